@@ -1,0 +1,218 @@
+#include "base/items.h"
+
+#include "base/numbers.h"
+#include "base/textfile.h"
+
+#include <climits>
+#include <cmath>
+
+namespace orvelt {
+
+ItemReader::ItemReader(std::vector<std::string> lines, std::string path)
+    : lines_(std::move(lines)), path_(std::move(path)) {}
+
+ItemReader ItemReader::FromFile(const std::string& path) {
+    std::vector<std::string> lines;
+    Status status = ReadTextLines(path, lines);
+    ItemReader reader(std::move(lines), path);
+    if (!status)
+        reader.status_ = status;
+    return reader;
+}
+
+void ItemReader::Fail(StatusCode code, std::string detail) {
+    if (status_.ok())
+        status_ = Status::Error(code, path_,
+                                "line " + FormatInteger(static_cast<long long>(line_ + 1)) + ": " + detail);
+}
+
+bool ItemReader::AtEnd() const {
+    return line_ >= lines_.size();
+}
+
+std::optional<std::string> ItemReader::ReadLine() {
+    if (AtEnd()) {
+        Fail(StatusCode::EndOfFile, "the file ends here");
+        return std::nullopt;
+    }
+    const std::string& line = lines_[line_];
+    std::string rest = column_ < line.size() ? line.substr(column_) : std::string();
+    ++line_;
+    column_ = 0;
+    return rest;
+}
+
+bool ItemReader::SkipLines(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!ReadLine())
+            return false;
+    return true;
+}
+
+// Moves to the first character that is not a blank. With acrossLines, empty (or all blank)
+// remainders of lines are passed over; without it the position may stay at a line's end.
+// False when the file ends first.
+bool ItemReader::SkipToItem(bool acrossLines) {
+    while (!AtEnd()) {
+        const std::string& line = lines_[line_];
+        while (column_ < line.size() && line[column_] == ' ')
+            ++column_;
+        if (column_ < line.size() || !acrossLines)
+            return true;
+        ++line_;
+        column_ = 0;
+    }
+    return false;
+}
+
+// After an item: blanks, then one comma, are consumed; at a line end the next read starts on
+// the next line.
+void ItemReader::ConsumeDelimiter() {
+    if (AtEnd())
+        return;
+    const std::string& line = lines_[line_];
+    while (column_ < line.size() && line[column_] == ' ')
+        ++column_;
+    if (column_ < line.size() && line[column_] == ',')
+        ++column_;
+    if (column_ >= line.size()) {
+        ++line_;
+        column_ = 0;
+    }
+}
+
+std::optional<std::string> ItemReader::ReadText() {
+    if (!SkipToItem(false)) {
+        Fail(StatusCode::EndOfFile, "the file ends before a text item");
+        return std::nullopt;
+    }
+    const std::string& line = lines_[line_];
+    std::string item;
+    if (column_ < line.size() && line[column_] == '"') {
+        std::size_t close = line.find('"', column_ + 1);
+        if (close == std::string::npos) {
+            item = line.substr(column_ + 1);
+            column_ = line.size();
+        } else {
+            item = line.substr(column_ + 1, close - column_ - 1);
+            std::size_t comma = line.find(',', close + 1);
+            column_ = comma == std::string::npos ? line.size() : comma;
+        }
+    } else {
+        std::size_t comma = line.find(',', column_);
+        std::size_t end = comma == std::string::npos ? line.size() : comma;
+        item = std::string(TrimRightBlanks(std::string_view(line).substr(column_, end - column_)));
+        column_ = end;
+    }
+    ConsumeDelimiter();
+    return item;
+}
+
+std::optional<double> ItemReader::ParseItem(std::string_view item) {
+    auto value = ParseNumber(item);
+    if (!value)
+        Fail(StatusCode::Malformed, "\"" + std::string(item) + "\" is not a number");
+    return value;
+}
+
+std::optional<double> ItemReader::ReadNumber() {
+    if (!SkipToItem(true)) {
+        Fail(StatusCode::EndOfFile, "the file ends before a number");
+        return std::nullopt;
+    }
+    const std::string& line = lines_[line_];
+    if (line[column_] == ',') {
+        // An empty item between two delimiters.
+        ++column_;
+        if (column_ >= line.size()) {
+            ++line_;
+            column_ = 0;
+        }
+        return 0.0;
+    }
+    std::size_t end = line.find_first_of(" ,", column_);
+    if (end == std::string::npos)
+        end = line.size();
+    std::string item = line.substr(column_, end - column_);
+    column_ = end;
+    ConsumeDelimiter();
+    return ParseItem(item);
+}
+
+namespace {
+std::optional<int> WholeInt(double value) {
+    if (!std::isfinite(value) || value != std::floor(value) || value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+} // namespace
+
+std::optional<int> ItemReader::ReadInteger() {
+    auto value = ReadNumber();
+    if (!value)
+        return std::nullopt;
+    auto whole = WholeInt(*value);
+    if (!whole)
+        Fail(StatusCode::Malformed, FormatShortest(*value) + " is not a whole number");
+    return whole;
+}
+
+std::optional<std::vector<double>> ItemReader::ReadRecord(std::size_t count) {
+    const bool partlyRead = column_ != 0;
+    if (partlyRead) {
+        ++line_;
+        column_ = 0;
+    }
+    if (count == 0) {
+        // A read of no values passes over one line: the partly read one, or the next.
+        if (!partlyRead && !AtEnd())
+            ++line_;
+        return std::vector<double>{};
+    }
+    std::vector<double> values;
+    values.reserve(count);
+    while (values.size() < count) {
+        // Blanks, commas and line ends all separate numbers here.
+        while (!AtEnd()) {
+            const std::string& line = lines_[line_];
+            while (column_ < line.size() && (line[column_] == ' ' || line[column_] == ','))
+                ++column_;
+            if (column_ < line.size())
+                break;
+            ++line_;
+            column_ = 0;
+        }
+        if (AtEnd()) {
+            Fail(StatusCode::EndOfFile, "the file ends before " +
+                                            FormatInteger(static_cast<long long>(count)) +
+                                            " numbers were read");
+            return std::nullopt;
+        }
+        const std::string& line = lines_[line_];
+        std::size_t end = line.find_first_of(" ,", column_);
+        if (end == std::string::npos)
+            end = line.size();
+        std::string item = line.substr(column_, end - column_);
+        column_ = end;
+        auto value = ParseItem(item);
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+    }
+    // The rest of the last line is dropped.
+    ++line_;
+    column_ = 0;
+    return values;
+}
+
+std::optional<int> ItemReader::ReadRecordInteger() {
+    auto values = ReadRecord(1);
+    if (!values)
+        return std::nullopt;
+    auto whole = WholeInt((*values)[0]);
+    if (!whole)
+        Fail(StatusCode::Malformed, FormatShortest((*values)[0]) + " is not a whole number");
+    return whole;
+}
+
+} // namespace orvelt

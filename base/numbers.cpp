@@ -1,0 +1,232 @@
+#include "base/numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace orvelt {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// std::to_chars into a small buffer; the formats here never exceed it for finite values
+// except fixed notation of huge magnitudes, which gets a larger buffer.
+template <typename... Args> std::string ToChars(double value, Args... args) {
+    std::array<char, 400> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, args...);
+    if (result.ec != std::errc())
+        return "*";
+    return std::string(buffer.data(), result.ptr);
+}
+
+bool AllZeroDigits(std::string_view text) {
+    for (char c : text)
+        if (IsDigit(c) && c != '0')
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string FormatFixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+    if (decimals < 0)
+        decimals = 0;
+    std::string text = ToChars(value, std::chars_format::fixed, decimals);
+    if (!text.empty() && text[0] == '-' && AllZeroDigits(text))
+        text.erase(0, 1);
+    return text;
+}
+
+std::string FormatShortest(double value) {
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+    if (value == 0)
+        return "0";
+    return ToChars(value);
+}
+
+std::string FormatGeneral(double value, int significant) {
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+    if (value == 0)
+        return "0";
+    if (significant < 1)
+        significant = 1;
+    return ToChars(value, std::chars_format::general, significant);
+}
+
+std::string FormatInteger(long long value) {
+    std::array<char, 32> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::size_t NumberPrefixLength(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < n && IsDigit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    std::size_t end = i;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t j = i + 1;
+        if (j < n && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        std::size_t expDigits = 0;
+        while (j < n && IsDigit(text[j]))
+            ++j, ++expDigits;
+        if (expDigits > 0)
+            end = j;
+    }
+    return end;
+}
+
+namespace {
+
+// Converts a text that NumberPrefixLength accepts whole.
+std::optional<double> ConvertNumber(std::string_view text) {
+    std::string copy;
+    copy.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (i == 0 && c == '+')
+            continue;
+        if (c == 'D' || c == 'd')
+            c = 'E';
+        copy.push_back(c);
+    }
+    double value = 0;
+    auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value, std::chars_format::general);
+    if (result.ptr != copy.data() + copy.size())
+        return std::nullopt;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is no usable number.
+        if (copy.find_first_of("123456789") == std::string::npos)
+            return 0.0;
+        std::size_t e = copy.find('E');
+        if (e != std::string::npos && e + 1 < copy.size() && copy[e + 1] == '-')
+            return 0.0;
+        return std::nullopt;
+    }
+    if (result.ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<double> ParseNumber(std::string_view text) {
+    text = TrimBlanks(text);
+    if (text.empty())
+        return std::nullopt;
+    if (NumberPrefixLength(text) != text.size())
+        return std::nullopt;
+    return ConvertNumber(text);
+}
+
+std::optional<long long> ParseInteger(std::string_view text) {
+    text = TrimBlanks(text);
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+double NumericPrefix(std::string_view text) {
+    text = TrimLeftBlanks(text);
+    std::size_t length = NumberPrefixLength(text);
+    if (length == 0)
+        return 0;
+    return ConvertNumber(text.substr(0, length)).value_or(0);
+}
+
+double RoundHalfEven(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(value * scale) / scale;
+}
+
+double RoundHalfUp(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::floor(value * scale + 0.5) / scale;
+}
+
+double Truncate(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::trunc(value * scale) / scale;
+}
+
+double FloorInt(double value) {
+    return std::floor(value);
+}
+
+std::string_view TrimLeftBlanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    return text.substr(i);
+}
+
+std::string_view TrimRightBlanks(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    return text.substr(0, n);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    return TrimRightBlanks(TrimLeftBlanks(text));
+}
+
+std::string ToUpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string ToLowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace orvelt

@@ -1,0 +1,36 @@
+#include "base/status.h"
+
+namespace orvelt {
+
+const char* StatusText(StatusCode code) {
+    switch (code) {
+    case StatusCode::Ok:
+        return "Operazione riuscita";
+    case StatusCode::NotFound:
+        return "File non trovato";
+    case StatusCode::CannotOpen:
+        return "Impossibile aprire il file";
+    case StatusCode::ReadError:
+        return "Errore di lettura del file";
+    case StatusCode::WriteError:
+        return "Errore di scrittura del file";
+    case StatusCode::EndOfFile:
+        return "Fine del file inattesa";
+    case StatusCode::Malformed:
+        return "Dato non valido nel file";
+    case StatusCode::LimitExceeded:
+        return "Superato il limite del file";
+    }
+    return "Errore";
+}
+
+std::string Status::Message() const {
+    std::string text = StatusText(code);
+    if (!path.empty())
+        text += ": " + path;
+    if (!detail.empty())
+        text += " (" + detail + ")";
+    return text;
+}
+
+} // namespace orvelt

@@ -1,0 +1,152 @@
+#include "base/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <optional>
+
+namespace orvelt {
+namespace {
+
+struct ParseCase {
+    const char* text;
+    std::optional<double> value;
+};
+
+TEST(ParseNumber, NotationsOfTheFiles) {
+    const ParseCase cases[] = {
+        {"12", 12},
+        {"-3", -3},
+        {"+4", 4},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"5.", 5},
+        {"  2.25  ", 2.25},
+        {"1E3", 1000},
+        {"1e-2", 0.01},
+        {"2E+05", 2e5},
+        {"1.5D2", 150},
+        {"-1d-1", -0.1},
+        {"0", 0},
+        {"1E400", std::nullopt},
+        {"1E-400", 0},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12,5", std::nullopt},
+        {"1 2", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"1E", std::nullopt},
+        {"E3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"\t5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto value = ParseNumber(c.text);
+        ASSERT_EQ(value.has_value(), c.value.has_value());
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, *c.value);
+        }
+    }
+}
+
+TEST(NumericPrefix, LongestLeadingNumberOrZero) {
+    const std::pair<const char*, double> cases[] = {
+        {"12,5", 12}, {"12.5", 12.5}, {"abc", 0}, {" -.5x", -0.5}, {"3E2m", 300}, {"3Ex", 3},
+        {"", 0},      {"-", 0},       {"7 8", 7}, {"+.25", 0.25},  {"1d1", 10},   {".e5", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_DOUBLE_EQ(NumericPrefix(text), value);
+    }
+}
+
+TEST(ParseInteger, PlainDigitsOnly) {
+    EXPECT_EQ(ParseInteger(" 25 "), 25);
+    EXPECT_EQ(ParseInteger("-3"), -3);
+    EXPECT_EQ(ParseInteger("+7"), 7);
+    EXPECT_FALSE(ParseInteger("1.5"));
+    EXPECT_FALSE(ParseInteger("1E3"));
+    EXPECT_FALSE(ParseInteger(""));
+    EXPECT_FALSE(ParseInteger("99999999999999999999"));
+}
+
+TEST(FormatNumbers, FixedShortestGeneral) {
+    const std::tuple<double, int, const char*> fixed[] = {
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {-0.004, 2, "0.00"},
+        {-0.006, 2, "-0.01"},
+        {1.25, 1, "1.2"},
+        {0.1, 3, "0.100"},
+        {1e20, 1, "100000000000000000000.0"},
+        {-12.345678, 4, "-12.3457"},
+    };
+    for (const auto& [value, decimals, text] : fixed)
+        EXPECT_EQ(FormatFixed(value, decimals), text) << value;
+
+    EXPECT_EQ(FormatShortest(2), "2");
+    EXPECT_EQ(FormatShortest(-0.5), "-0.5");
+    EXPECT_EQ(FormatShortest(0.1), "0.1");
+    EXPECT_EQ(FormatShortest(-0.0), "0");
+    EXPECT_EQ(FormatShortest(1e20), "1e+20");
+    EXPECT_EQ(ParseNumber(FormatShortest(0.1 + 0.2)), 0.1 + 0.2);
+
+    EXPECT_EQ(FormatGeneral(1234.5, 15), "1234.5");
+    EXPECT_EQ(FormatGeneral(1e20, 15), "1e+20");
+    EXPECT_EQ(FormatGeneral(2.0 / 3.0, 4), "0.6667");
+    EXPECT_EQ(FormatInteger(-12), "-12");
+}
+
+TEST(FormatNumbers, IgnoreACommaDecimalLocale) {
+    // The C locale of a program that honours an Italian environment writes and reads "3,25".
+    if (std::setlocale(LC_ALL, "it_IT.UTF-8") == nullptr)
+        GTEST_SKIP() << "it_IT.UTF-8 not installed";
+    EXPECT_EQ(FormatFixed(3.25, 2), "3.25");
+    EXPECT_EQ(FormatShortest(3.25), "3.25");
+    EXPECT_EQ(ParseNumber("3.25"), 3.25);
+    EXPECT_FALSE(ParseNumber("3,25"));
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(Rounding, HalfEvenHalfUpTruncate) {
+    const std::tuple<double, int, double, double, double> cases[] = {
+        // value, decimals, half-even, half-up, truncated
+        {2.5, 0, 2, 3, 2},
+        {3.5, 0, 4, 4, 3},
+        {-2.5, 0, -2, -2, -2},
+        {-2.79, 1, -2.8, -2.8, -2.7},
+        {0.0625, 3, 0.062, 0.063, 0.062},
+        {-0.125, 2, -0.12, -0.12, -0.12},
+        {1.3333333, 3, 1.333, 1.333, 1.333},
+        {0.6163, 3, 0.616, 0.616, 0.616},
+    };
+    for (const auto& [value, decimals, even, up, cut] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_DOUBLE_EQ(RoundHalfEven(value, decimals), even);
+        EXPECT_DOUBLE_EQ(RoundHalfUp(value, decimals), up);
+        EXPECT_DOUBLE_EQ(Truncate(value, decimals), cut);
+    }
+    EXPECT_EQ(FloorInt(-0.5), -1);
+}
+
+TEST(TextHelpers, TrimAndCase) {
+    EXPECT_EQ(TrimBlanks("  a b  "), "a b");
+    EXPECT_EQ(TrimBlanks("\ta\t"), "\ta\t");
+    EXPECT_EQ(TrimLeftBlanks("  a "), "a ");
+    EXPECT_EQ(TrimRightBlanks("  a "), "  a");
+    EXPECT_EQ(TrimBlanks("    "), "");
+    EXPECT_EQ(ToUpperAscii("prova.ril\xe8"), "PROVA.RIL\xe8");
+    EXPECT_TRUE(EqualsIgnoreCase("B.Par", "b.PAR"));
+    EXPECT_FALSE(EqualsIgnoreCase("B.PAR", "B.PA"));
+    EXPECT_FALSE(EqualsIgnoreCase("\xe8", "\xc8"));
+}
+
+} // namespace
+} // namespace orvelt

@@ -1,0 +1,128 @@
+#include "base/textfile.h"
+
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace orvelt {
+namespace {
+
+using testing::TestFolder;
+
+std::string RawBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void PutBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+TEST(SplitLines, CrLfLfAndMissingLastEnd) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\r\nc\n", {"a", "b", "c"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r\n", {""}},
+        {"a\rb\n", {"a\rb"}}, // a lone CR is no line end
+        {"\n\n", {"", ""}},
+    };
+    for (const auto& [bytes, lines] : cases)
+        EXPECT_EQ(SplitLines(bytes), lines) << bytes;
+}
+
+TEST(TextLines, Windows1252BytesRoundTripWithCrLf) {
+    TestFolder folder;
+    std::string high;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        high.push_back(static_cast<char>(c));
+    const std::vector<std::string> lines = {"perch\xe8 \x80 \x9f", high, "", "  blanks kept  "};
+    const std::string path = folder.file("t.tit");
+    ASSERT_TRUE(WriteTextLines(path, lines));
+    EXPECT_EQ(RawBytes(path), lines[0] + "\r\n" + high + "\r\n\r\n  blanks kept  \r\n");
+    std::vector<std::string> back;
+    ASSERT_TRUE(ReadTextLines(path, back));
+    EXPECT_EQ(back, lines);
+}
+
+TEST(FindFile, ExactNameFirstThenAnyCase) {
+    TestFolder folder;
+    PutBytes(folder.file("Prova.RIL"), "x");
+    PutBytes(folder.file("g.PAR"), "upper");
+    PutBytes(folder.file("g.par"), "lower");
+
+    EXPECT_EQ(FindFile(folder.file("Prova.RIL")), folder.file("Prova.RIL"));
+    EXPECT_EQ(FindFile(folder.file("prova.ril")), folder.file("Prova.RIL"));
+    EXPECT_EQ(FindFile(folder.file("g.par")), folder.file("g.par"));
+    EXPECT_EQ(FindFile(folder.file("g.PAR")), folder.file("g.PAR"));
+    EXPECT_FALSE(FindFile(folder.file("prova.ri")));
+    EXPECT_FALSE(FindFile(folder.file("none/prova.ril")));
+    EXPECT_TRUE(FileExists(folder.file("PROVA.ril")));
+    EXPECT_FALSE(FileExists(folder.path())); // a folder is no file
+
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(folder.file("G.Par"), bytes));
+    EXPECT_EQ(bytes, "upper"); // first match in name order
+    EXPECT_EQ(ReadFileBytes(folder.file("missing.ril"), bytes).code, StatusCode::NotFound);
+
+    EXPECT_TRUE(RemoveFileIfPresent(folder.file("PROVA.RIL")));
+    EXPECT_FALSE(FileExists(folder.file("Prova.RIL")));
+    EXPECT_TRUE(RemoveFileIfPresent(folder.file("PROVA.RIL")));
+}
+
+TEST(FindFile, BareNameInCurrentFolder) {
+    TestFolder folder;
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    PutBytes("TEMPORAN", "x");
+    EXPECT_EQ(FindFile("temporan"), "TEMPORAN");
+    std::filesystem::current_path(old);
+}
+
+TEST(PathParts, FolderNameJoin) {
+    EXPECT_EQ(FolderOf("/dati/prova"), "/dati");
+    EXPECT_EQ(FolderOf("prova"), ".");
+    EXPECT_EQ(FolderOf("/prova"), "/");
+    EXPECT_EQ(NameOf("/dati/prova.ril"), "prova.ril");
+    EXPECT_EQ(JoinPath(".", "temporan"), "temporan");
+    EXPECT_EQ(JoinPath("/a/", "b"), "/a/b");
+    EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
+}
+
+TEST(WriteFileAtomic, ReplacesWholeAndLeavesNoTemporary) {
+    TestFolder folder;
+    const std::string path = folder.file("g.FAM");
+    ASSERT_TRUE(WriteFileAtomic(path, "old content that is longer\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(path, "new\r\n"));
+    EXPECT_EQ(RawBytes(path), "new\r\n");
+    ASSERT_TRUE(WriteFileAtomic(path, ""));
+    EXPECT_EQ(RawBytes(path), "");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(WriteFileAtomic, FailureIsAnErrorAndKeepsTheOldFile) {
+    TestFolder folder;
+    Status missingFolder = WriteFileAtomic(folder.file("none/g.FAM"), "x");
+    EXPECT_EQ(missingFolder.code, StatusCode::WriteError);
+    EXPECT_EQ(missingFolder.path, folder.file("none/g.FAM"));
+
+    std::filesystem::create_directory(folder.file("sub"));
+    PutBytes(folder.file("sub/keep"), "k");
+    EXPECT_EQ(WriteFileAtomic(folder.file("sub"), "x").code, StatusCode::WriteError);
+    EXPECT_EQ(RawBytes(folder.file("sub/keep")), "k");
+    EXPECT_FALSE(WriteFileAtomic("", "x"));
+}
+
+} // namespace
+} // namespace orvelt

@@ -1,0 +1,198 @@
+#include "base/textfile.h"
+
+#include "base/numbers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orvelt {
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder == ".")
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::optional<std::string> FindFile(const std::string& path) {
+    if (path.empty())
+        return std::nullopt;
+    std::error_code ec;
+    if (fs::exists(fs::path(path), ec))
+        return path;
+    const std::string name = NameOf(path);
+    if (name.empty())
+        return std::nullopt;
+    const std::string folder = path.find('/') == std::string::npos ? std::string(".") : FolderOf(path);
+    std::vector<std::string> matches;
+    fs::directory_iterator it(fs::path(folder), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (EqualsIgnoreCase(entry, name))
+            matches.push_back(entry);
+    }
+    if (matches.empty())
+        return std::nullopt;
+    std::sort(matches.begin(), matches.end());
+    if (path.find('/') == std::string::npos)
+        return matches.front();
+    return JoinPath(FolderOf(path), matches.front());
+}
+
+bool FileExists(const std::string& path) {
+    auto found = FindFile(path);
+    if (!found)
+        return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(*found), ec);
+}
+
+std::string ResolvePath(const std::string& path) {
+    return FindFile(path).value_or(path);
+}
+
+bool RemoveFileIfPresent(const std::string& path) {
+    auto found = FindFile(path);
+    if (!found)
+        return true;
+    std::error_code ec;
+    fs::remove(fs::path(*found), ec);
+    return !ec;
+}
+
+Status ReadFileBytes(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    auto found = FindFile(path);
+    if (!found)
+        return Status::Error(StatusCode::NotFound, path);
+    std::error_code ec;
+    if (fs::is_directory(fs::path(*found), ec))
+        return Status::Error(StatusCode::CannotOpen, path, "is a folder");
+    std::ifstream in(*found, std::ios::binary);
+    if (!in)
+        return Status::Error(StatusCode::CannotOpen, path, std::strerror(errno));
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return Status::Error(StatusCode::ReadError, path);
+    bytes = std::move(data);
+    return Status::Success();
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t lf = bytes.find('\n', start);
+        if (lf == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        std::size_t end = lf;
+        if (end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+Status ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+    std::string bytes;
+    Status status = ReadFileBytes(path, bytes);
+    lines = status ? SplitLines(bytes) : std::vector<std::string>{};
+    return status;
+}
+
+std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines)
+        AppendLine(out, line);
+    return out;
+}
+
+void AppendLine(std::string& out, std::string_view line) {
+    out.append(line);
+    out.append("\r\n");
+}
+
+Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty() || NameOf(path).empty())
+        return Status::Error(StatusCode::WriteError, path, "no file name");
+    const std::string folder = FolderOf(path);
+    std::error_code ec;
+    if (fs::is_directory(fs::path(path), ec))
+        return Status::Error(StatusCode::WriteError, path, "a folder has that name");
+
+    // A private name in the same folder, so that the rename stays on one file system; "x"
+    // creates it only when no such file exists yet.
+    static std::atomic<unsigned long> counter{0};
+    const long long stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::string temp;
+    std::FILE* file = nullptr;
+    for (int attempt = 0; attempt < 20 && file == nullptr; ++attempt) {
+        temp =
+            JoinPath(folder, "." + NameOf(path) + ".tmp" + FormatInteger(static_cast<long long>(::getpid())) +
+                                 "-" + FormatInteger(stamp % 1000000007LL) + "-" +
+                                 FormatInteger(static_cast<long long>(counter++)));
+        file = std::fopen(temp.c_str(), "wbx");
+        if (file == nullptr && errno != EEXIST)
+            break;
+    }
+    if (file == nullptr)
+        return Status::Error(StatusCode::WriteError, path, std::strerror(errno));
+
+    bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    good = std::fflush(file) == 0 && good;
+    good = std::ferror(file) == 0 && good;
+    const int closeResult = std::fclose(file);
+    good = closeResult == 0 && good;
+    if (good) {
+        // The written size must be the size asked for (a full disk can cut a file short).
+        auto size = fs::file_size(fs::path(temp), ec);
+        good = !ec && size == bytes.size();
+    }
+    if (!good) {
+        std::string reason = std::strerror(errno);
+        fs::remove(fs::path(temp), ec);
+        return Status::Error(StatusCode::WriteError, path, reason);
+    }
+    fs::rename(fs::path(temp), fs::path(path), ec);
+    if (ec) {
+        std::string reason = ec.message();
+        std::error_code ignored;
+        fs::remove(fs::path(temp), ignored);
+        return Status::Error(StatusCode::WriteError, path, reason);
+    }
+    return Status::Success();
+}
+
+Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+    return WriteFileAtomic(path, JoinLinesCrLf(lines));
+}
+
+} // namespace orvelt

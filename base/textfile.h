@@ -1,0 +1,70 @@
+// Windows-1252 text files with CR LF line ends, case-insensitive lookup and atomic writes.
+// Text in memory is the file's own bytes; nothing is converted. Paths are file-system paths
+// with "/" as separator.
+#pragma once
+
+#include "base/status.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvelt {
+
+// ---- looking files up -----------------------------------------------------------------
+
+// The existing file that `path` names: the exact name first, then a name in the same folder
+// that differs from the last component only in the case of ASCII letters (the first such
+// entry in name order). Folders above the last component must match exactly. nullopt when
+// neither exists. Every existence test and every open-for-read goes through this.
+std::optional<std::string> FindFile(const std::string& path);
+
+// True when FindFile finds a regular file.
+bool FileExists(const std::string& path);
+
+// FindFile's result, or `path` itself when nothing is found.
+std::string ResolvePath(const std::string& path);
+
+// Removes the file that FindFile finds, if any. Returns false only when a file exists and
+// could not be removed.
+bool RemoveFileIfPresent(const std::string& path);
+
+// The folder part of `path` (before the last "/"; "." when there is none) and the name part.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+// folder + "/" + name ("name" alone when folder is empty or ".").
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// ---- reading --------------------------------------------------------------------------
+
+// The whole file (found by FindFile) as bytes.
+Status ReadFileBytes(const std::string& path, std::string& bytes);
+
+// Splits bytes into lines: a line ends at CR LF or at a lone LF (a lone CR stays in the line);
+// a missing end after the last line is accepted; an empty text has no lines; "a\r\n" is one
+// line, "a\r\n\r\n" two (the second empty).
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// ReadFileBytes + SplitLines.
+Status ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+
+// ---- writing --------------------------------------------------------------------------
+
+// Every line followed by CR LF, byte for byte.
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+
+// Appends `line` and CR LF to `out` (for files built in memory and written whole).
+void AppendLine(std::string& out, std::string_view line);
+
+// Replaces the file at `path` whole: writes a temporary file in the same folder, flushes and
+// checks it, then renames it over `path`. On any failure the old file is left as it was, the
+// temporary file is removed and the status says what failed. The name is written exactly as
+// given (writers use the spelling of the format). The new file is readable and writable by the
+// user (and by group and others as the umask allows).
+Status WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// WriteFileAtomic(path, JoinLinesCrLf(lines)).
+Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+} // namespace orvelt

@@ -1,0 +1,407 @@
+#include "blocks/blkgeom/blkgeom_core.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace orvelt::blkgeom {
+namespace {
+
+using geometry::PointsCoincide;
+using geometry::Segment;
+using geometry::VecDistance;
+
+std::string Fixture(const std::string& name) {
+    return std::string(ORVELT_SOURCE_DIR) + "/blocks/blkgeom/tests/data/" + name;
+}
+
+// The kind of failure a call ends in; nullopt when it does not fail.
+template <typename Call> std::optional<FailureKind> FailureOf(Call call) {
+    try {
+        call();
+    } catch (const BlkgeomError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+struct ReaderCase {
+    const char* file;
+    std::vector<int> facesPerBlock; // when it reads
+    std::optional<FailureKind> failure;
+};
+
+TEST(ReadConvexBlocks, FixturesReadOrFail) {
+    const ReaderCase cases[] = {
+        {"one_cube.cvx", {6}, std::nullopt},
+        {"two_overlapping_cubes.cvx", {6, 6}, std::nullopt},
+        {"tetrahedron.cvx", {4}, std::nullopt},
+        {"groups_without_blocks.cvx", {}, std::nullopt},
+        // The third slot of the first group is used again by the block of the second group.
+        {"end_record_after_two_of_three.cvx", {6, 6, 6}, std::nullopt},
+        {"empty.cvx", {}, FailureKind::ReadPastEnd},
+        {"truncated.cvx", {}, FailureKind::ReadPastEnd},
+        {"missing_end_record.cvx", {}, FailureKind::General},
+        {"eleven_faces.cvx", {}, FailureKind::General},
+        {"negative_vertex_count.cvx", {}, FailureKind::General},
+        {"non_numeric_coordinate.cvx", {}, FailureKind::General},
+        {"fractional_block_count.cvx", {}, FailureKind::General},
+        {"trailing_blank_lines.cvx", {6}, std::nullopt},
+        {"no_such_file.cvx", {}, FailureKind::General},
+    };
+    for (const auto& c : cases) {
+        std::vector<ConvexBlock> blocks;
+        const auto failure = FailureOf([&] { blocks = ReadConvexBlocks(Fixture(c.file)); });
+        EXPECT_EQ(failure, c.failure) << c.file;
+        if (c.failure) {
+            continue;
+        }
+        ASSERT_EQ(blocks.size(), c.facesPerBlock.size()) << c.file;
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            EXPECT_EQ(blocks[b].id, static_cast<int>(b) + 1) << c.file;
+            EXPECT_EQ(static_cast<int>(blocks[b].faces.size()), c.facesPerBlock[b]) << c.file;
+            for (const auto& face : blocks[b].faces) {
+                EXPECT_EQ(face.vertices.front(), face.vertices.back()) << c.file; // closed
+            }
+        }
+    }
+    const auto blocks = ReadConvexBlocks(Fixture("end_record_after_two_of_three.cvx"));
+    EXPECT_EQ(blocks[2].faces[0].vertices[0], (Vector3{10, 0, 0}));
+}
+
+// A convex-blocks file written in the format's fixed columns.
+class CvxFile {
+public:
+    void Group(int expected) { Line(Int(expected, 5)); }
+    void End(int formed, int expected) { Line(Int(-1000000, 10) + Int(formed, 10) + Int(expected, 10)); }
+    void Block(const std::vector<std::vector<Vector3>>& faces) {
+        Line(Int(static_cast<int>(faces.size()), 5));
+        for (const auto& face : faces) {
+            Line(Int(static_cast<int>(face.size()), 5));
+            for (const auto& v : face) {
+                char buffer[64];
+                std::snprintf(buffer, sizeof buffer, "%15.8f%15.8f%15.8f", v.x, v.y, v.z);
+                std::string text = buffer;
+                for (char& ch : text) {
+                    ch = ch == ',' ? '.' : ch; // whatever the locale of the test
+                }
+                Line(text);
+            }
+        }
+    }
+    std::string Write(const std::string& name) const {
+        const auto path = std::filesystem::temp_directory_path() / ("blkgeom_core_" + name);
+        std::ofstream(path, std::ios::binary) << text_;
+        return path.string();
+    }
+
+private:
+    static std::string Int(int value, int width) {
+        std::string digits = std::to_string(value);
+        return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(digits.size()))),
+                           ' ') +
+               digits;
+    }
+    void Line(const std::string& line) { text_ += line + "\r\n"; }
+    std::string text_;
+};
+
+// A pyramid over a regular n-gon: n + 1 faces, the base with n corners.
+std::vector<std::vector<Vector3>> Pyramid(int n, const Vector3& at) {
+    std::vector<Vector3> base;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * geometry::Pi() * k / n;
+        base.push_back({at.x + std::cos(a), at.y + std::sin(a), at.z});
+    }
+    const Vector3 apex{at.x, at.y, at.z + 1};
+    std::vector<std::vector<Vector3>> faces{base};
+    for (int k = 0; k < n; ++k) {
+        faces.push_back(
+            {base[static_cast<std::size_t>(k)], base[static_cast<std::size_t>((k + 1) % n)], apex});
+    }
+    return faces;
+}
+
+TEST(ReadConvexBlocks, TableLimits) {
+    // Ten faces and a face of nine corners fit.
+    CvxFile fits;
+    fits.Group(1);
+    fits.Block(Pyramid(9, {0, 0, 0}));
+    fits.End(1, 1);
+    EXPECT_EQ(ReadConvexBlocks(fits.Write("fits.cvx")).size(), 1u);
+
+    CvxFile elevenFaces;
+    elevenFaces.Group(1);
+    elevenFaces.Block(Pyramid(10, {0, 0, 0}));
+    elevenFaces.End(1, 1);
+    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks(elevenFaces.Write("eleven.cvx")); }), FailureKind::General);
+
+    CvxFile tenCorners;
+    tenCorners.Group(1);
+    auto faces = Pyramid(9, {0, 0, 0});
+    faces.resize(4);
+    faces[0].push_back({0.5, -0.5, 0});
+    tenCorners.Block(faces);
+    tenCorners.End(1, 1);
+    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks(tenCorners.Write("ten.cvx")); }), FailureKind::General);
+
+    // Fifty blocks fit; a later group that expects a block, even one that forms none, does not.
+    CvxFile fifty;
+    for (int g = 0; g < 5; ++g) {
+        fifty.Group(10);
+        for (int b = 0; b < 10; ++b) {
+            fifty.Block(Pyramid(3, {3.0 * (10 * g + b), 0, 0}));
+        }
+        fifty.End(10, 10);
+    }
+    EXPECT_EQ(ReadConvexBlocks(fifty.Write("fifty.cvx")).size(), 50u);
+    CvxFile more = fifty;
+    more.Group(1);
+    more.End(0, 1);
+    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks(more.Write("more.cvx")); }), FailureKind::General);
+    CvxFile empty = fifty;
+    empty.Group(0);
+    empty.End(0, 0);
+    EXPECT_EQ(ReadConvexBlocks(empty.Write("fifty_then_empty.cvx")).size(), 50u);
+}
+
+// Deterministic random damage to a good file: every run either builds a wire frame or ends in a
+// failure of the run, never in anything else.
+TEST(ReadConvexBlocks, DamagedFilesFailCleanly) {
+    std::ifstream in(Fixture("two_overlapping_cubes.cvx"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::mt19937 random(4711);
+    const std::string alphabet = "0123456789-. ,Ex\r\n";
+    int failures = 0;
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        std::string text = good;
+        const int damage = 1 + static_cast<int>(random() % 4);
+        for (int d = 0; d < damage; ++d) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text[at] = alphabet[random() % alphabet.size()];
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 20);
+                break;
+            default:
+                text.resize(at);
+                break;
+            }
+            if (text.empty()) {
+                break;
+            }
+        }
+        const auto path = std::filesystem::temp_directory_path() / "blkgeom_core_damaged.cvx";
+        std::ofstream(path, std::ios::binary) << text;
+        const auto failure = FailureOf([&] {
+            auto blocks = ReadConvexBlocks(path.string());
+            BuildWireFrame(blocks, FacePlaneNormal(90, 0));
+        });
+        failures += failure ? 1 : 0;
+    }
+    EXPECT_GT(failures, 100);
+}
+
+TEST(OrientFaceNormals, TetrahedronNormalsPointAwayFromTheFourthVertex) {
+    auto blocks = ReadConvexBlocks(Fixture("tetrahedron.cvx"));
+    OrientFaceNormals(blocks);
+    const double r = 1.0 / std::sqrt(3.0);
+    const Vector3 expected[] = {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}, {r, r, r}};
+    ASSERT_EQ(blocks[0].faces.size(), 4u);
+    for (std::size_t f = 0; f < 4; ++f) {
+        EXPECT_TRUE(PointsCoincide(blocks[0].faces[f].normal, expected[f], 1E-12)) << f;
+    }
+    // The same faces in the other turning direction get the same normals.
+    for (auto& face : blocks[0].faces) {
+        std::reverse(face.vertices.begin(), face.vertices.end());
+    }
+    OrientFaceNormals(blocks);
+    for (std::size_t f = 0; f < 4; ++f) {
+        EXPECT_TRUE(PointsCoincide(blocks[0].faces[f].normal, expected[f], 1E-12)) << f;
+    }
+}
+
+TEST(FacePlaneNormal, FromDipAndDipDirection) {
+    EXPECT_TRUE(PointsCoincide(FacePlaneNormal(90, 0), {0, 1, 0}, 1E-15));
+    EXPECT_TRUE(PointsCoincide(FacePlaneNormal(90, 90), {1, 0, 0}, 1E-15));
+    EXPECT_TRUE(PointsCoincide(FacePlaneNormal(0, 123), {0, 0, 1}, 1E-15));
+    const double s = std::sqrt(0.5);
+    EXPECT_TRUE(PointsCoincide(FacePlaneNormal(45, 180), {0, -s, s}, 1E-15));
+}
+
+ConvexBlock Box(int id, Vector3 lo, Vector3 hi) {
+    ConvexBlock block;
+    block.id = id;
+    const auto c = [&](int i, int j, int k) {
+        return Vector3{i ? hi.x : lo.x, j ? hi.y : lo.y, k ? hi.z : lo.z};
+    };
+    const std::vector<std::vector<Vector3>> faces{
+        {c(0, 0, 0), c(0, 1, 0), c(0, 1, 1), c(0, 0, 1)}, {c(1, 0, 0), c(1, 1, 0), c(1, 1, 1), c(1, 0, 1)},
+        {c(0, 0, 0), c(1, 0, 0), c(1, 0, 1), c(0, 0, 1)}, {c(0, 1, 0), c(1, 1, 0), c(1, 1, 1), c(0, 1, 1)},
+        {c(0, 0, 0), c(1, 0, 0), c(1, 1, 0), c(0, 1, 0)}, {c(0, 0, 1), c(1, 0, 1), c(1, 1, 1), c(0, 1, 1)}};
+    for (auto f : faces) {
+        f.push_back(f.front());
+        block.faces.push_back({f, {}});
+    }
+    return block;
+}
+
+double TotalLength(const SegmentList& segments) {
+    double total = 0.0;
+    for (const auto& s : segments) {
+        total += VecDistance(s.p1, s.p2);
+    }
+    return total;
+}
+
+TEST(BuildWireFrame, UnitCubeGivesItsTwelveEdges) {
+    auto blocks = ReadConvexBlocks(Fixture("one_cube.cvx"));
+    const SegmentList segments = BuildWireFrame(blocks, FacePlaneNormal(90, 0));
+    ASSERT_EQ(segments.size(), 12u);
+    int alongY = 0;
+    for (const auto& s : segments) {
+        EXPECT_EQ(s.blockA, 1);
+        EXPECT_EQ(s.blockB, 1);
+        EXPECT_NE(s.faceA, s.faceB);
+        EXPECT_NE(s.faceB, 0);
+        for (double v : {s.p1.x, s.p1.y, s.p1.z, s.p2.x, s.p2.y, s.p2.z}) {
+            EXPECT_EQ(std::fabs(v), 0.5);
+        }
+        const bool yEdge = s.p1.y != s.p2.y;
+        alongY += yEdge ? 1 : 0;
+        EXPECT_EQ(s.flag, yEdge ? 0 : -1);
+    }
+    EXPECT_EQ(alongY, 4);
+}
+
+TEST(BuildWireFrame, TwoOverlappingCubes) {
+    // Cubes [0,2]^3 and [1,3]^3: of each cube the three edges at the corner inside the other keep
+    // half their length; six lines of length 1 where the faces cross.
+    auto blocks = ReadConvexBlocks(Fixture("two_overlapping_cubes.cvx"));
+    const SegmentList segments = BuildWireFrame(blocks, FacePlaneNormal(90, 0));
+    ASSERT_EQ(segments.size(), 30u);
+    EXPECT_NEAR(TotalLength(segments), 2 * (9 * 2 + 3 * 1) + 6 * 1, 1E-9);
+    // After centring on [0,3]^3 the corner (2,1,1)-(2,1,2) of a line is (0.5,-0.5,-0.5)-(0.5,-0.5,0.5).
+    const std::vector<std::pair<Vector3, Vector3>> lines{{{2, 1, 1}, {2, 1, 2}}, {{2, 1, 1}, {2, 2, 1}},
+                                                         {{1, 2, 1}, {2, 2, 1}}, {{1, 2, 1}, {1, 2, 2}},
+                                                         {{1, 1, 2}, {2, 1, 2}}, {{1, 1, 2}, {1, 2, 2}}};
+    int crossings = 0;
+    for (const auto& s : segments) {
+        if (s.blockA == s.blockB) {
+            continue;
+        }
+        ++crossings;
+        EXPECT_EQ(s.blockA, 1);
+        EXPECT_EQ(s.blockB, 2);
+        bool found = false;
+        for (const auto& [a, b] : lines) {
+            const Vector3 a0{a.x - 1.5, a.y - 1.5, a.z - 1.5}, b0{b.x - 1.5, b.y - 1.5, b.z - 1.5};
+            found = found || (PointsCoincide(s.p1, a0, 1E-9) && PointsCoincide(s.p2, b0, 1E-9));
+        }
+        EXPECT_TRUE(found) << s.p1.x << " " << s.p1.y << " " << s.p1.z;
+    }
+    EXPECT_EQ(crossings, 6);
+}
+
+TEST(BuildWireFrame, TetrahedronEdges) {
+    auto blocks = ReadConvexBlocks(Fixture("tetrahedron.cvx"));
+    const SegmentList segments = BuildWireFrame(blocks, FacePlaneNormal(45, 30));
+    ASSERT_EQ(segments.size(), 6u);
+    EXPECT_NEAR(TotalLength(segments), 3 + 3 * std::sqrt(2.0), 1E-12);
+    for (const auto& s : segments) {
+        EXPECT_GE(s.faceA, 1);
+        EXPECT_GE(s.faceB, 1);
+        EXPECT_NE(s.faceA, s.faceB);
+    }
+}
+
+struct PairCase {
+    const char* name;
+    Vector3 lo2, hi2;
+    std::size_t segments;
+    double length;
+};
+
+TEST(BuildWireFrame, CubesThatTouch) {
+    const PairCase cases[] = {
+        // Touching at a corner: the collinear edges through it join, no line.
+        {"corner", {1, 1, 1}, {2, 2, 2}, 21, 24},
+        // Stacked: the shared square is kept once, the vertical edges join, no line.
+        {"face", {0, 0, 1}, {1, 1, 2}, 16, 20},
+        // Apart: both cubes whole.
+        {"apart", {3, 0, 0}, {4, 1, 1}, 24, 24},
+    };
+    for (const auto& c : cases) {
+        std::vector<ConvexBlock> blocks{Box(1, {0, 0, 0}, {1, 1, 1}), Box(2, c.lo2, c.hi2)};
+        const SegmentList segments = BuildWireFrame(blocks, FacePlaneNormal(90, 0));
+        EXPECT_EQ(segments.size(), c.segments) << c.name;
+        EXPECT_NEAR(TotalLength(segments), c.length, 1E-9) << c.name;
+    }
+}
+
+TEST(BuildWireFrame, LineThroughAThirdBlockKeepsOnlyThePartsOutsideIt) {
+    // Two slabs cross along the line y = 0, z = 0 for x in [-2, 2]; a small cube around the middle of
+    // that line takes out x in [-0.5, 0.5].
+    std::vector<ConvexBlock> blocks{Box(1, {-2, -1, -1}, {2, 1, 0}), Box(2, {-2, 0, -3}, {2, 2, 3}),
+                                    Box(3, {-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5})};
+    OrientFaceNormals(blocks);
+    SegmentList lines;
+    AddIntersectionLines(blocks, lines);
+    double onAxis = 0.0;
+    for (const auto& s : lines) {
+        if (s.blockA == 1 && s.blockB == 2 && s.p1.z == 0 && s.p2.z == 0 && s.p1.y == 0 && s.p2.y == 0) {
+            onAxis += VecDistance(s.p1, s.p2);
+            EXPECT_FALSE(std::fabs(0.5 * (s.p1.x + s.p2.x)) < 0.5);
+        }
+    }
+    EXPECT_NEAR(onAxis, 3.0, 1E-12);
+}
+
+TEST(CutAtBlockFaces, EndsAndPlanes) {
+    std::vector<ConvexBlock> blocks{Box(1, {0, 0, 0}, {1, 1, 1}), Box(2, {1, 0, 0}, {2, 1, 1})};
+    OrientFaceNormals(blocks);
+    // An edge crossing block 2 is cut twice.
+    auto cuts = CutAtBlockFaces({0.5, 0.5, 0.5}, {3, 0.5, 0.5}, {1}, blocks);
+    ASSERT_EQ(cuts.size(), 4u);
+    EXPECT_TRUE(PointsCoincide(cuts[1].point, {1, 0.5, 0.5}, 1E-12));
+    EXPECT_TRUE(PointsCoincide(cuts[2].point, {2, 0.5, 0.5}, 1E-12));
+    EXPECT_EQ(cuts[1].block, 2);
+    // Touching block 2 only at the end: the cut point takes the place of the end.
+    cuts = CutAtBlockFaces({0.5, 0.5, 0.5}, {1, 0.5, 0.5}, {1}, blocks);
+    EXPECT_EQ(cuts.size(), 2u);
+    // Lying in the plane of a face of block 2 (z = 1): not cut by that face, only where it enters
+    // and leaves the face's square.
+    cuts = CutAtBlockFaces({0.5, 0.5, 1}, {2.5, 0.5, 1}, {1}, blocks);
+    ASSERT_EQ(cuts.size(), 4u);
+    EXPECT_TRUE(PointsCoincide(cuts[1].point, {1, 0.5, 1}, 1E-12));
+    EXPECT_TRUE(PointsCoincide(cuts[2].point, {2, 0.5, 1}, 1E-12));
+}
+
+TEST(WireFrameText, CountLineZonesAndWholeNumbers) {
+    Segment s;
+    s.p1 = {-0.5, 12.25, 1E-7};
+    s.p2 = {100, -3, 0};
+    s.blockA = 3;
+    s.blockB = 12;
+    s.faceA = 1;
+    s.faceB = 0;
+    s.flag = -1;
+    EXPECT_EQ(WireFrameText({s}), " 1 \r\n"
+                                  "-0.5          12.25         1E-07\r\n"
+                                  "100           -3            0\r\n"
+                                  "3             12\r\n"
+                                  "1             0\r\n"
+                                  "-1\r\n");
+    EXPECT_EQ(WireFrameText({}), " 0 \r\n");
+}
+
+} // namespace
+} // namespace orvelt::blkgeom

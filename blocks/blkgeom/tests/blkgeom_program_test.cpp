@@ -1,0 +1,138 @@
+// Runs the built blkgeom in a temporary folder on small data sets and checks what it leaves.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const char* const kNoBlockEnglish =
+    "An error occurred, probably because no block forms with the selected mechanism. "
+    "Compute the map again after choosing a different mechanism.";
+const char* const kGeneralEnglish =
+    "An unknown error occurred. Compute the map again after choosing a different mechanism.";
+
+// A program folder with blkgeom, the text tables and English as the language; a data folder beside it.
+class BlkgeomRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ =
+            fs::temp_directory_path() /
+            ("blkgeom_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "prog");
+        fs::create_directories(root_ / "work");
+        for (const char* name : {"blkgeom", "texts01.txt", "texts47.txt"}) {
+            fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, root_ / "prog" / name);
+        }
+        WriteAll(root_ / "prog" / "language.cfg", " 5 \r\n");
+        WriteAll(work() / "temporan", (work() / "B").string() + "\r\n0\r\n 1 \r\n 0 \r\n");
+        WriteAll(work() / "B.PAR", "2.6\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");
+        WriteAll(root_ / "answers", "OK\n");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path work() const { return root_ / "work"; }
+
+    void UseConvexBlocks(const std::string& fixture) {
+        fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "blocks/blkgeom/tests/data" / fixture, work() / "B.cvx");
+    }
+
+    // Runs blkgeom in the data folder with scripted answers; returns its exit status.
+    int Run() {
+        const std::string command = "cd '" + work().string() + "' && ORVELT_UI_SCRIPT='" +
+                                    (root_ / "answers").string() + "' ORVELT_UI_LOG='" +
+                                    (root_ / "log").string() + "' '" + (root_ / "prog" / "blkgeom").string() +
+                                    "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Log() const { return ReadAll(root_ / "log"); }
+
+    fs::path root_;
+};
+
+TEST_F(BlkgeomRun, OneCubeWritesTwelveSegments) {
+    UseConvexBlocks("one_cube.cvx");
+    ASSERT_EQ(Run(), 0);
+    const std::string fac = ReadAll(work() / "B.FAC");
+    EXPECT_EQ(fac.substr(0, 6), " 12 \r\n");
+    // Five lines a segment, CR LF each.
+    std::size_t lines = 0;
+    for (std::size_t at = fac.find("\r\n"); at != std::string::npos; at = fac.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u + 12u * 5u);
+    EXPECT_EQ(fac.find(','), std::string::npos);
+    EXPECT_TRUE(Log().empty()); // no message
+}
+
+TEST_F(BlkgeomRun, GroupsWithoutBlocksWriteTheCountLineOnly) {
+    UseConvexBlocks("groups_without_blocks.cvx");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadAll(work() / "B.FAC"), " 0 \r\n");
+}
+
+struct FailureCase {
+    const char* name;
+    const char* fixture; // nullptr: no B.cvx
+    const char* parameters;
+    bool withRunRequest;
+    const char* message;
+};
+
+TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
+    const FailureCase cases[] = {
+        {"no group at all", "empty.cvx", nullptr, true, kNoBlockEnglish},
+        {"file ends inside a group", "truncated.cvx", nullptr, true, kNoBlockEnglish},
+        {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kNoBlockEnglish},
+        {"non-numeric coordinate", "non_numeric_coordinate.cvx", nullptr, true, kGeneralEnglish},
+        {"bad face count", "eleven_faces.cvx", nullptr, true, kGeneralEnglish},
+        {"missing end record", "missing_end_record.cvx", nullptr, true, kGeneralEnglish},
+        {"no convex blocks file", nullptr, nullptr, true, kGeneralEnglish},
+        {"no run request", "one_cube.cvx", nullptr, false, kGeneralEnglish},
+    };
+    for (const auto& c : cases) {
+        fs::remove(work() / "B.cvx");
+        fs::remove(root_ / "log");
+        WriteAll(root_ / "answers", "OK\n");
+        if (c.fixture) {
+            UseConvexBlocks(c.fixture);
+        }
+        WriteAll(work() / "B.PAR", c.parameters ? c.parameters : "2.6\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");
+        if (c.withRunRequest) {
+            WriteAll(work() / "temporan", (work() / "B").string() + "\r\n0\r\n 1 \r\n 0 \r\n");
+        } else {
+            fs::remove(work() / "temporan");
+        }
+        // A wire frame left by an earlier run of the data set must not survive (without a run
+        // request the data set is unknown).
+        fs::remove(work() / "B.FAC");
+        if (c.withRunRequest) {
+            WriteAll(work() / "B.FAC", " 0 \r\n");
+        }
+        EXPECT_EQ(Run(), 0) << c.name;
+        EXPECT_FALSE(fs::exists(work() / "B.FAC")) << c.name;
+        EXPECT_FALSE(fs::exists(work() / ".FAC")) << c.name;
+        EXPECT_EQ(Log(), std::string("msgbox\tWARNING!\t") + c.message + "\tOK\n") << c.name;
+    }
+}
+
+} // namespace

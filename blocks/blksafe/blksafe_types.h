@@ -1,0 +1,111 @@
+// Data of one blksafe run: what it reads, the face polygons it rebuilds, the blocks it forms and
+// their stability. Standard library only.
+#pragma once
+
+#include "blocks/geometry/records.h"
+#include "blocks/geometry/vector3.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvelt::blksafe {
+
+using geometry::Segment;
+using geometry::Vector3;
+
+// Italian source text in, text of the current language out (the program passes orvelt::Translate).
+using Translator = std::function<std::string(std::string_view)>;
+
+// Capacities of the run; each is checked and reported, never exceeded silently.
+inline constexpr int kMaxSegments = 300;
+inline constexpr int kMaxFamilies = 30;
+inline constexpr int kMaxFaces = 299;
+inline constexpr int kMaxVertices = 1000;
+inline constexpr int kMaxVerticesPerFace = 300;
+inline constexpr int kMaxBlocks = 50;
+
+// A failure that ends the run: no B.FOS is left, and the message (already translated) is shown.
+class BlksafeFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One row of `FamilyData` (radians; cohesion in the unit of the unit weight times metres).
+struct FamilyRow {
+    double polePlunge = 0.0;
+    double poleAngle = 0.0;
+    double friction = 0.0;
+    double cohesion = 0.0;
+};
+
+// How the blocks are taken to move, decoded from the sliding code.
+enum class SlidingMode { Fall, OnePlane, TwoPlanes };
+
+struct SlidingDecision {
+    SlidingMode mode = SlidingMode::Fall;
+    int family1 = 0; // the sliding family (one plane) or the lower of the two (wedge)
+    int family2 = 0; // the higher of the two (wedge)
+    // True when the code named no usable movement (a family that does not exist, one family for
+    // two planes, three or more planes, a text that is not a code): the blocks are taken as falling
+    // and the report says why.
+    bool invalidCode = false;
+    // Number of sliding planes the code is read as (`SlidingPlaneCount`).
+    int planeCount = 0;
+    // True for a family that slides in the decision taken (`SlidingFlags`, the report's SI/NO).
+    bool Slides(int family) const {
+        return family > 0 && ((mode != SlidingMode::Fall && family == family1) ||
+                              (mode == SlidingMode::TwoPlanes && family == family2));
+    }
+};
+
+// Everything blksafe reads.
+struct BlksafeInputs {
+    std::string basePath;            // B
+    std::string pyramidCode;         // B.RJP line 1, trimmed
+    std::string slidingCode;         // B.RJP line 2, trimmed
+    std::vector<FamilyRow> families; // rows 1..M at index 0..M-1
+    double unitWeight = 0.0;         // gamma, t/m3
+    double faceDip = 0.0;            // degrees
+    double faceDipDirection = 0.0;   // degrees
+    std::vector<Segment> segments;   // B.FAC in file order
+    std::vector<std::string> titles; // B.tit lines 1..4 (empty when there is no B.tit)
+
+    int FamilyCount() const { return static_cast<int>(families.size()); }
+    // Face angles alpha = 90 - dip and beta = 90 - dip direction, in radians.
+    double Alpha() const;
+    double Beta() const;
+};
+
+// A face polygon of `FacePolygonsFile`: family, area and closed vertex list.
+struct FacePolygon {
+    int family = 0;
+    double area = 0.0;
+    std::vector<Vector3> vertices; // closed: back() == front()
+    int block = 0;                 // 1-based block number, 0 before the grouping
+    int firstSlot = 0;             // slot of its first vertex in the file's running vertex count (from 1)
+};
+
+// A note line of the report: a translated text, and the family it concerns (0 for none).
+struct ReportNote {
+    std::string text;
+    int family = 0;
+};
+
+// What the stability step gives one block.
+struct BlockStability {
+    double volume = 0.0;
+    double weight = 0.0;
+    double factorOfSafety = 0.0;
+    bool factorDefined = true; // false: "non definito" (no driving force)
+    double bolt10 = 0.0;       // tonnes-force
+    double bolt13 = 0.0;
+    double normalForce1 = 0.0; // wedge: normal forces on the two planes; one plane: on that plane
+    double normalForce2 = 0.0;
+    double drivingForce = 0.0;
+    double resistingForce = 0.0;
+};
+
+} // namespace orvelt::blksafe

@@ -1,0 +1,28 @@
+// Blocks from face polygons (faces that share a vertex belong to one block) and block volumes.
+#pragma once
+
+#include "blocks/blksafe/blksafe_types.h"
+
+#include <vector>
+
+namespace orvelt::blksafe {
+
+// Vertices of the faces turned into the frame of the excavation face (the face a plane of constant
+// z) and measured from the face: from the lowest z, or from the highest z when the rock lies on the
+// other side of the face (face digit "0" of the block-pyramid code). Only the vertices change.
+std::vector<FacePolygon> FacesInFaceFrame(const std::vector<FacePolygon>& faces, double alpha, double beta,
+                                          char faceDigit);
+
+// Numbers the blocks 1..NB in the order of their first face: faces with a vertex in common (within
+// the tolerance) get the same block. Sets FacePolygon::block; returns NB. More than 50 blocks
+// throws BlksafeFailure.
+int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, const Translator& Translate);
+
+// Volume of blocks 1..blockCount: the absolute sum of the prism volumes of their faces down to
+// z = 0 of the face frame (FacesInFaceFrame).
+std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount);
+
+// The face digit of a block-pyramid code: its last character, '\0' for an empty code.
+char FaceDigit(const std::string& pyramidCode);
+
+} // namespace orvelt::blksafe

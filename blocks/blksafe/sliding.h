@@ -1,0 +1,20 @@
+// The sliding code of the block-pyramid file read into the movement of the blocks.
+#pragma once
+
+#include "blocks/blksafe/blksafe_types.h"
+
+#include <string_view>
+
+namespace orvelt::blksafe {
+
+// Decodes the trimmed sliding code for M families, as the kinematic analysis writes it:
+//  - with nine families or fewer, one digit a sliding family: "0" a fall, "3" family 3, "12" (or
+//    "21") the wedge on families 1 and 2; the count of characters is the count of planes;
+//  - with ten families or more, the number 10 i + j (i < j) for a wedge, i for one family and 0
+//    for a fall, so that 10 and 11 name families 10 and 11; a number that can be read in two ways
+//    (possible only above eleven families) names nothing.
+// An empty code is a fall. A code that names no existing family for each of its planes, the same
+// family twice, or three or more planes is taken as a fall with invalidCode set.
+SlidingDecision DecodeSlidingCode(std::string_view code, int familyCount);
+
+} // namespace orvelt::blksafe

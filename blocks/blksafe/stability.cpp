@@ -1,0 +1,127 @@
+#include "blocks/blksafe/stability.h"
+
+#include "blocks/geometry/vector3.h"
+
+#include <cmath>
+
+namespace orvelt::blksafe {
+
+using namespace orvelt::geometry;
+
+char PyramidCharacter(const std::string& code, int k) {
+    return (k >= 1 && static_cast<std::size_t>(k) <= code.size()) ? code[static_cast<std::size_t>(k - 1)]
+                                                                  : '\0';
+}
+
+Vector3 FamilyOutwardNormal(const FamilyRow& row, char pyramidCharacter) {
+    Vector3 n = VecFromAngles(row.polePlunge, row.poleAngle);
+    VecNormalize(n);
+    return pyramidCharacter == '0' ? VecScale(n, -1.0) : n;
+}
+
+namespace {
+
+// Sets the factor and the bolt forces from R and D; no driving force leaves the factor undefined.
+void Finish(BlockStability& s, double resisting, double driving) {
+    s.resistingForce = resisting;
+    s.drivingForce = driving;
+    s.bolt10 = driving - resisting;
+    s.bolt13 = 1.3 * driving - resisting;
+    if (driving <= kNoDrivingForce * std::fabs(s.weight)) {
+        s.factorDefined = false;
+        s.factorOfSafety = 0.0;
+    } else {
+        s.factorDefined = true;
+        s.factorOfSafety = resisting / driving;
+    }
+}
+
+} // namespace
+
+BlockStability FallStability(double weight) {
+    BlockStability s;
+    s.weight = weight;
+    s.factorOfSafety = 0.0;
+    s.factorDefined = true;
+    s.bolt10 = weight;
+    s.bolt13 = 1.3 * weight;
+    s.drivingForce = weight;
+    return s;
+}
+
+BlockStability PlaneStability(double weight, const SlidingPlane& plane) {
+    BlockStability s;
+    s.weight = weight;
+    const Vector3 W{0.0, 0.0, -weight};
+    const double normal = std::fabs(VecDot(plane.normal, W));
+    s.normalForce1 = normal;
+    const double resisting = normal * std::tan(plane.friction) + plane.area * plane.cohesion;
+    const double driving = VecLength(VecCross(W, plane.normal));
+    Finish(s, resisting, driving);
+    return s;
+}
+
+BlockStability WedgeStability(double weight, const SlidingPlane& plane1, const SlidingPlane& plane2,
+                              double tol) {
+    const Vector3 W{0.0, 0.0, -weight};
+    const Vector3 s = VecCross(plane1.normal, plane2.normal);
+    if (PointsCoincide(s, kZeroVector, tol)) {
+        BlockStability fall = FallStability(weight);
+        fall.factorDefined = false;
+        return fall;
+    }
+    BlockStability result;
+    result.weight = weight;
+    const double q = VecDot(s, s);
+    result.normalForce1 = std::fabs(VecDot(VecCross(W, plane2.normal), s) / q);
+    result.normalForce2 = std::fabs(VecDot(VecCross(W, plane1.normal), s) / q);
+    const double resisting =
+        plane1.area * plane1.cohesion +
+        (result.normalForce1 * std::tan(plane1.friction) + result.normalForce2 * std::tan(plane2.friction)) +
+        plane2.area * plane2.cohesion;
+    const double driving = std::fabs(VecDot(W, s)) / std::sqrt(q);
+    Finish(result, resisting, driving);
+    return result;
+}
+
+std::vector<BlockStability> ComputeStability(const BlksafeInputs& inputs, const SlidingDecision& sliding,
+                                             const std::vector<FacePolygon>& faces,
+                                             const std::vector<double>& volumes) {
+    auto planeOf = [&](int family, int block) {
+        SlidingPlane p;
+        const FamilyRow& row = inputs.families[static_cast<std::size_t>(family - 1)];
+        p.normal = FamilyOutwardNormal(row, PyramidCharacter(inputs.pyramidCode, family));
+        p.friction = row.friction;
+        p.cohesion = row.cohesion;
+        for (const FacePolygon& f : faces) {
+            if (f.block == block && f.family == family) {
+                p.area += f.area;
+            }
+        }
+        return p;
+    };
+    std::vector<BlockStability> results;
+    results.reserve(volumes.size());
+    for (std::size_t b = 0; b < volumes.size(); ++b) {
+        const int block = static_cast<int>(b) + 1;
+        const double weight = volumes[b] * inputs.unitWeight;
+        BlockStability s;
+        switch (sliding.mode) {
+        case SlidingMode::Fall:
+            s = FallStability(weight);
+            break;
+        case SlidingMode::OnePlane:
+            s = PlaneStability(weight, planeOf(sliding.family1, block));
+            break;
+        case SlidingMode::TwoPlanes:
+            s = WedgeStability(weight, planeOf(sliding.family1, block), planeOf(sliding.family2, block),
+                               kBlksafeTolerance);
+            break;
+        }
+        s.volume = volumes[b];
+        results.push_back(s);
+    }
+    return results;
+}
+
+} // namespace orvelt::blksafe

@@ -1,0 +1,133 @@
+#include "blocks/blksafe/blockvolumes.h"
+#include "blocks/blksafe/facepolygons.h"
+#include "blocks/blksafe/inputs.h"
+
+#include "blocks/geometry/vector3.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+using namespace orvelt::blksafe;
+using orvelt::geometry::Vector3;
+
+std::string Identity(std::string_view text) {
+    return std::string(text);
+}
+
+BlksafeInputs Fixture(const std::string& name) {
+    BlksafeInputs in;
+    in.basePath = std::string(ORVELT_SOURCE_DIR) + "/blocks/blksafe/tests/fixtures/" + name + "/" + name;
+    ReadBlksafeInputs(in, Identity);
+    return in;
+}
+
+std::vector<std::pair<int, double>> FamiliesAndAreas(const std::vector<FacePolygon>& faces) {
+    std::vector<std::pair<int, double>> out;
+    for (const FacePolygon& f : faces) {
+        out.emplace_back(f.family, std::round(f.area * 1e9) / 1e9);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(FacePolygons, TetrahedronFacesOnTheirFamilies) {
+    const BlksafeInputs in = Fixture("planar_tetrahedron");
+    std::vector<ReportNote> notes;
+    const auto faces = BuildFacePolygons(in, notes, Identity);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_EQ(FamiliesAndAreas(faces), (std::vector<std::pair<int, double>>{{1, 10.0}, {2, 6.0}, {3, 10.0}}));
+    for (const FacePolygon& f : faces) {
+        ASSERT_EQ(f.vertices.size(), 4u);
+        EXPECT_EQ(f.vertices.front(), f.vertices.back());
+    }
+}
+
+// Segments out of order and with reversed directions chain into the same faces.
+TEST(FacePolygons, SegmentOrderAndDirectionDoNotMatter) {
+    const BlksafeInputs in = Fixture("overlapping_tetrahedra");
+    std::vector<ReportNote> notes;
+    const auto expected = FamiliesAndAreas(BuildFacePolygons(in, notes, Identity));
+    ASSERT_EQ(expected.size(), 5u);
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 20; ++trial) {
+        BlksafeInputs shuffled = in;
+        std::shuffle(shuffled.segments.begin(), shuffled.segments.end(), random);
+        for (Segment& s : shuffled.segments) {
+            if (random() % 2 == 0) {
+                std::swap(s.p1, s.p2);
+            }
+        }
+        std::vector<ReportNote> trialNotes;
+        EXPECT_EQ(FamiliesAndAreas(BuildFacePolygons(shuffled, trialNotes, Identity)), expected) << trial;
+        EXPECT_TRUE(trialNotes.empty());
+    }
+}
+
+TEST(FacePolygons, FileTextReadsBackWithRunningVertexSlots) {
+    const BlksafeInputs in = Fixture("two_tetrahedra");
+    std::vector<ReportNote> notes;
+    const auto faces = BuildFacePolygons(in, notes, Identity);
+    const std::string text = FacePolygonsText(faces);
+    EXPECT_EQ(text.substr(0, 3), "4\r\n"); // vertex count of a triangle, closing vertex included
+    const auto back = ReadFacePolygons(text, Identity);
+    ASSERT_EQ(back.size(), faces.size());
+    int slot = 1;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        EXPECT_EQ(back[i].family, faces[i].family);
+        EXPECT_EQ(back[i].area, faces[i].area);
+        EXPECT_EQ(back[i].vertices, faces[i].vertices);
+        EXPECT_EQ(back[i].firstSlot, slot);
+        slot += static_cast<int>(faces[i].vertices.size());
+    }
+    EXPECT_THROW(ReadFacePolygons("4\r\n1\r\n", Identity), BlksafeFailure);
+    EXPECT_THROW(ReadFacePolygons("4\r\n1\r\n2\r\nx 0 0\r\n", Identity), BlksafeFailure);
+}
+
+TEST(BlockGrouping, FacesThatShareAVertexFormOneBlockInOrderOfTheirFirstFace) {
+    auto face = [](Vector3 a, Vector3 b, Vector3 c) {
+        FacePolygon f;
+        f.vertices = {a, b, c, a};
+        return f;
+    };
+    std::vector<FacePolygon> faces = {
+        face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}),   // block 1
+        face({5, 5, 5}, {6, 5, 5}, {5, 6, 5}),   // block 2
+        face({9, 9, 9}, {8, 9, 9}, {0, 1, 0}),   // touches the first face at one vertex: block 1
+        face({6, 5, 5}, {7, 7, 7}, {7, 8, 7}),   // block 2
+        face({20, 0, 0}, {21, 0, 0}, {8, 9, 9}), // linked to block 1 only through the third face
+    };
+    EXPECT_EQ(GroupFacesIntoBlocks(faces, Identity), 2);
+    const int blocks[] = {1, 2, 1, 2, 1};
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        EXPECT_EQ(faces[i].block, blocks[i]) << i;
+    }
+}
+
+// The face frame puts the excavation face at z = 0 whichever side the rock lies on.
+TEST(BlockVolumes, ExcavationFaceAtZeroOnEitherSide) {
+    FacePolygon f;
+    f.vertices = {{0, 0, 0}, {1, -2, 0}, {0, -3, 1}, {0, 0, 0}}; // behind a vertical face of dip direction 0
+    const double alpha = 0.0, beta = 2.0 * std::atan(1.0);
+    const auto below = FacesInFaceFrame({f}, alpha, beta, '1');
+    // The face frame's z is -y: the vertex on the face lies at 0, the deepest one at 3.
+    EXPECT_NEAR(below[0].vertices[0].z, 0.0, 1e-12);
+    EXPECT_NEAR(below[0].vertices[2].z, 3.0, 1e-12);
+    FacePolygon mirrored = f;
+    for (Vector3& v : mirrored.vertices) {
+        v.y = -v.y;
+    }
+    const auto above = FacesInFaceFrame({mirrored}, alpha, beta, '0');
+    EXPECT_NEAR(above[0].vertices[0].z, 0.0, 1e-12);
+    EXPECT_NEAR(above[0].vertices[2].z, 3.0, 1e-12);
+    EXPECT_EQ(FaceDigit("0110"), '0');
+    EXPECT_EQ(FaceDigit(""), '\0');
+}
+
+} // namespace

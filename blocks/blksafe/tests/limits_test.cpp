@@ -1,0 +1,167 @@
+// Capacities, malformed inputs and deterministic random damage: never a crash, never a stale or
+// partial report, never a number that is not finite.
+#include "blocks/blksafe/tests/report_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace blksafe_test;
+
+std::string FamiliesText(int rows, int families) {
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+        text += "\r\n";
+    text += std::to_string(rows) + "\r\n";
+    for (int i = 0; i < rows; ++i)
+        text += "0.9 1.5 0.9 1.5 0.5 0\r\n";
+    text += std::to_string(families) + "\r\n0\r\n";
+    return text;
+}
+
+std::string WireFrameText(int segments) {
+    std::string text = " " + std::to_string(segments) + " \r\n";
+    for (int i = 0; i < segments; ++i) {
+        text += std::to_string(i) + " 0 0\r\n" + std::to_string(i) + " 1 0\r\n1 1\r\n1 2\r\n0\r\n";
+    }
+    return text;
+}
+
+struct LimitCase {
+    const char* name;
+    const char* extension;
+    std::string bytes;
+    bool ok;
+};
+
+class Capacities : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(Capacities, AreCheckedAndReported) {
+    const LimitCase& c = GetParam();
+    DataSetCopy ds("planar_tetrahedron", c.name);
+    ds.Write(".FOS", "stale\r\n");
+    ds.Write(c.extension, c.bytes);
+    const auto outcome = ds.Run();
+    EXPECT_EQ(outcome.ok, c.ok) << outcome.message;
+    EXPECT_EQ(ds.Has(".FOS"), c.ok);
+    if (!c.ok) {
+        EXPECT_NE(outcome.message.find('\n'), std::string::npos);
+    } else {
+        EXPECT_NE(ds.Read(".FOS"), "stale\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Capacities,
+    ::testing::Values(LimitCase{"families_30", ".FAM", FamiliesText(35, 30), true},
+                      LimitCase{"families_31", ".FAM", FamiliesText(35, 31), false},
+                      LimitCase{"more_families_than_rows", ".FAM", FamiliesText(2, 3), false},
+                      LimitCase{"segments_300", ".FAC", WireFrameText(300), true},
+                      LimitCase{"segments_301", ".FAC", WireFrameText(301), false},
+                      LimitCase{"infinite_unit_weight", ".PAR", "1e999\r\n0\r\n90\r\n0\r\n10\r\n5\r\n",
+                                false}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// Every number of a report line is finite: no "nan" or "inf" text anywhere.
+void ExpectFiniteReport(const DataSetCopy& ds) {
+    const std::string report = ds.Read(".FOS");
+    EXPECT_EQ(report.find("nan"), std::string::npos);
+    EXPECT_EQ(report.find("inf"), std::string::npos);
+    EXPECT_EQ(report.substr(report.size() - 14), "#ENDDOCUMENT\r\n");
+}
+
+TEST(DegenerateRuns, ZeroUnitWeightGivesAnUndefinedFactor) {
+    DataSetCopy ds("planar_tetrahedron_cohesion");
+    ds.Write(".PAR", "0\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");
+    ASSERT_TRUE(ds.Run().ok);
+    const Report r = ReadReport(ds.Path(".FOS"));
+    ASSERT_EQ(r.blocks.size(), 1u);
+    EXPECT_EQ(r.blocks[0].factor, "non definito");
+    EXPECT_EQ(r.blocks[0].bolt10, "-50.00"); // -10 x c A = -10 x 0.5 x 10
+    EXPECT_EQ(r.blocks[0].bolt13, "-50.00");
+    ExpectFiniteReport(ds);
+}
+
+TEST(DegenerateRuns, InvalidSlidingCodesFallWithANote) {
+    for (const char* code : {"9", "11", "123", "x"}) {
+        DataSetCopy ds("planar_tetrahedron", code);
+        ds.Write(".RJP", std::string("0011\r\n ") + code + " \r\n");
+        ASSERT_TRUE(ds.Run().ok);
+        const Report r = ReadReport(ds.Path(".FOS"));
+        EXPECT_NE(
+            std::find(r.lines.begin(), r.lines.end(),
+                      "Il codice di scivolamento non indica uno o due piani di famiglie esistenti: i blocchi "
+                      "sono considerati in caduta libera."),
+            r.lines.end())
+            << code;
+        ASSERT_EQ(r.blocks.size(), 1u);
+        EXPECT_EQ(r.blocks[0].bolt10, "200.00") << code; // the weight: bolts for a fall, not zero
+        for (const FaceReport& f : r.blocks[0].faces) {
+            EXPECT_EQ(f.sliding, "NO") << code;
+        }
+    }
+}
+
+TEST(DegenerateRuns, ParallelWedgePlanes) {
+    // Families 1 and 3 of the tetrahedron given as a wedge: 1 and a copy of 1.
+    DataSetCopy ds("planar_tetrahedron");
+    std::string fam = ds.Read(".FAM");
+    ds.Write(".RJP", "0011\r\n 13 \r\n");
+    // Make family 3 parallel to family 1: replace its mean pole by family 1's.
+    std::vector<std::string> lines;
+    ASSERT_TRUE(orvelt::ReadTextLines(ds.Path(".FAM"), lines).ok());
+    lines[10 + 12 + 2] = lines[10 + 2];
+    lines[10 + 12 + 3] = lines[10 + 3];
+    ASSERT_TRUE(orvelt::WriteTextLines(ds.Path(".FAM"), lines).ok());
+    ASSERT_TRUE(ds.Run().ok);
+    ExpectFiniteReport(ds);
+    const Report r = ReadReport(ds.Path(".FOS"));
+    for (const BlockReport& b : r.blocks) {
+        EXPECT_EQ(b.factor, "non definito");
+    }
+}
+
+// Deterministic random damage to the inputs: each run either writes a whole report of finite
+// numbers or fails with a message and leaves none.
+TEST(DamagedInputs, NeverCrashOrLeaveAPartialReport) {
+    std::mt19937 random(20261214);
+    const char* extensions[] = {".FAC", ".FAM", ".PAR", ".RJP"};
+    const std::string alphabet = "0123456789.-+eE ,\r\n#x";
+    DataSetCopy ds("overlapping_tetrahedra");
+    std::vector<std::string> originals;
+    for (const char* ext : extensions) {
+        originals.push_back(ds.Read(ext));
+    }
+    for (int iteration = 0; iteration < 150; ++iteration) {
+        const std::size_t which = random() % 4;
+        std::string bytes = originals[which];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
+            const std::size_t at = random() % bytes.size();
+            switch (random() % 3) {
+            case 0:
+                bytes[at] = alphabet[random() % alphabet.size()];
+                break;
+            case 1:
+                bytes.erase(at, 1 + random() % 8);
+                break;
+            default:
+                bytes.insert(at, 1, alphabet[random() % alphabet.size()]);
+                break;
+            }
+        }
+        ds.Write(extensions[which], bytes);
+        const auto outcome = ds.Run();
+        if (outcome.ok) {
+            ExpectFiniteReport(ds);
+        } else {
+            EXPECT_FALSE(ds.Has(".FOS"));
+            EXPECT_FALSE(outcome.message.empty());
+        }
+        ds.Write(extensions[which], originals[which]);
+    }
+}
+
+} // namespace

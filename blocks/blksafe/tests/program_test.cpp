@@ -1,0 +1,111 @@
+// The blksafe program itself, in a private program folder, with scripted answers: a good data set
+// leaves its report and shows nothing; malformed inputs leave no report and show why.
+#include "blocks/blksafe/tests/report_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace blksafe_test;
+
+struct ProgramFolder {
+    fs::path folder;
+    explicit ProgramFolder(int languageCode) {
+        folder = fs::temp_directory_path() / ("blksafe_program_" + std::to_string(languageCode) + "_" +
+                                              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path bin(ORVELT_BIN_DIR);
+        for (const char* name : {"blksafe", "texts01.txt", "texts47.txt"}) {
+            fs::copy_file(bin / name, folder / name);
+        }
+        std::ofstream(folder / "language.cfg", std::ios::binary) << " " << languageCode << " \r\n";
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+
+// Runs blksafe in the data set's folder with one "OK" scripted; returns the transcript.
+std::string RunProgram(const ProgramFolder& program, const DataSetCopy& ds) {
+    const fs::path script = ds.folder / "answers.txt";
+    const fs::path log = ds.folder / "ui.log";
+    std::ofstream(script) << "OK\n";
+    const std::string command =
+        "cd '" + ds.folder.string() + "' && QT_QPA_PLATFORM=offscreen ORVELT_UI_SCRIPT='" + script.string() +
+        "' ORVELT_UI_LOG='" + log.string() + "' '" + (program.folder / "blksafe").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(BlksafeProgram, GoodDataSetLeavesTheReportAndShowsNothing) {
+    ProgramFolder program(1);
+    DataSetCopy ds("symmetric_wedge");
+    ds.Write(".FOS", "stale\r\n");
+    EXPECT_EQ(RunProgram(program, ds), "");
+    ASSERT_TRUE(ds.Has(".FOS"));
+    EXPECT_EQ(ReadReport(ds.Path(".FOS")).blocks.size(), 1u);
+}
+
+TEST(BlksafeProgram, EnglishReport) {
+    ProgramFolder program(5);
+    DataSetCopy ds("planar_tetrahedron");
+    RunProgram(program, ds);
+    const std::string report = ds.Read(".FOS");
+    EXPECT_NE(report.find("DESCRIPTION OF THE BLOCKS\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Factor of safety [-]\t"), std::string::npos);
+    EXPECT_NE(report.find("Bolt force needed for FS=1.3 [kN]\t"), std::string::npos);
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* extension; // file replaced ("" none)
+    const char* bytes;     // its new bytes, or nullptr to remove it
+};
+
+class BrokenInputs : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenInputs, LeaveNoReportAndSayWhy) {
+    const BrokenCase& c = GetParam();
+    ProgramFolder program(1);
+    DataSetCopy ds("planar_tetrahedron", c.name);
+    ds.Write(".FOS", "report of an earlier run\r\n");
+    if (c.bytes == nullptr) {
+        fs::remove(ds.folder / (fs::path(ds.base).filename().string() + c.extension));
+    } else {
+        ds.Write(c.extension, c.bytes);
+    }
+    const std::string log = RunProgram(program, ds);
+    EXPECT_FALSE(ds.Has(".FOS")) << c.name;
+    EXPECT_EQ(log.rfind("msgbox\tATTENZIONE!\tIl calcolo della stabilit", 0), 0u) << log;
+    EXPECT_NE(log.find("\tOK\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenInputs,
+    ::testing::Values(BrokenCase{"no_wireframe", ".FAC", nullptr}, BrokenCase{"no_families", ".FAM", nullptr},
+                      BrokenCase{"short_face_parameters", ".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n"},
+                      BrokenCase{"word_in_families", ".FAM",
+                                 "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\nabc\r\n"},
+                      BrokenCase{"wireframe_ends_early", ".FAC", " 6 \r\n0 0 0\r\n1 0 0\r\n"},
+                      BrokenCase{"pyramid_file_one_line", ".RJP", "0011\r\n"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST(BlksafeProgram, NoRunRequestSaysWhy) {
+    ProgramFolder program(1);
+    DataSetCopy ds("planar_tetrahedron");
+    fs::remove(ds.folder / "temporan");
+    const std::string log = RunProgram(program, ds);
+    EXPECT_EQ(log.rfind("msgbox\tATTENZIONE!\t", 0), 0u) << log;
+    EXPECT_FALSE(ds.Has(".FOS"));
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "blocks/blksafe/stability.h"
+
+#include "blocks/geometry/vector3.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace orvelt::blksafe;
+using orvelt::geometry::Vector3;
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+// Outward (downward) normal of a sliding plane of dip psi and dip direction dd, both in degrees.
+Vector3 SlidingNormal(double dip, double dipDirection) {
+    return {-std::sin(dipDirection * kDeg) * std::sin(dip * kDeg),
+            -std::cos(dipDirection * kDeg) * std::sin(dip * kDeg), -std::cos(dip * kDeg)};
+}
+
+struct PlanarCase {
+    double dip, dipDirection, friction, cohesion, area, weight;
+};
+
+class PlanarSliding : public ::testing::TestWithParam<PlanarCase> {};
+
+// Hoek & Bray, plane failure without water or tension crack: FS = (c A + W cos(psi) tan(phi)) / (W sin(psi)).
+TEST_P(PlanarSliding, MatchesThePlaneFailureFormula) {
+    const PlanarCase& c = GetParam();
+    SlidingPlane plane{SlidingNormal(c.dip, c.dipDirection), c.area, c.friction * kDeg, c.cohesion};
+    const BlockStability s = PlaneStability(c.weight, plane);
+    const double driving = c.weight * std::sin(c.dip * kDeg);
+    const double resisting =
+        c.cohesion * c.area + c.weight * std::cos(c.dip * kDeg) * std::tan(c.friction * kDeg);
+    ASSERT_TRUE(s.factorDefined);
+    EXPECT_NEAR(s.factorOfSafety, resisting / driving, 1e-12);
+    EXPECT_NEAR(s.bolt10, driving - resisting, 1e-9);
+    EXPECT_NEAR(s.bolt13, 1.3 * driving - resisting, 1e-9);
+    // The bolt force brings the factor of safety to 1.0 and 1.3.
+    EXPECT_NEAR((s.resistingForce + s.bolt10) / s.drivingForce, 1.0, 1e-12);
+    EXPECT_NEAR((s.resistingForce + s.bolt13) / s.drivingForce, 1.3, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, PlanarSliding,
+                         ::testing::Values(PlanarCase{45, 0, 30, 0, 10, 20},
+                                           PlanarCase{36.8699, 135, 30, 0.5, 10, 20},
+                                           PlanarCase{60, 270, 35, 2.0, 4.5, 3.2},
+                                           PlanarCase{20, 359, 40, 0, 0, 100}));
+
+TEST(PlanarSliding, NoCohesionGivesTanPhiOverTanPsiWhateverTheSize) {
+    for (double weight : {0.01, 1.0, 1000.0}) {
+        const BlockStability s = PlaneStability(weight, {SlidingNormal(45, 0), 7.0, 30 * kDeg, 0.0});
+        EXPECT_NEAR(s.factorOfSafety, std::tan(30 * kDeg) / std::tan(45 * kDeg), 1e-12);
+        EXPECT_NEAR(s.bolt10, weight * (std::sin(45 * kDeg) - std::cos(45 * kDeg) * std::tan(30 * kDeg)),
+                    1e-12);
+    }
+}
+
+// A symmetric wedge: planes of dip 60 with dip directions 0 +- 40 degrees (Hoek & Bray's wedge factor
+// K = sin(beta) / sin(xi / 2), beta = 90 degrees for a symmetric wedge).
+TEST(WedgeSliding, MatchesTheWedgeFactorOfASymmetricWedge) {
+    const double dip = 60, spread = 40, friction = 30 * kDeg, weight = 50;
+    const Vector3 n1 = SlidingNormal(dip, -spread);
+    const Vector3 n2 = SlidingNormal(dip, spread);
+    const BlockStability s = WedgeStability(weight, {n1, 0, friction, 0}, {n2, 0, friction, 0}, 1e-4);
+    // Line of intersection: its trend is 0 by symmetry; its plunge from tan(psi_i) = tan(dip) cos(spread).
+    const double plunge = std::atan(std::tan(dip * kDeg) * std::cos(spread * kDeg));
+    // The included angle xi between the two planes, measured across the line of intersection:
+    // the angle between the planes' lines of steepest slope projected on the section normal to it.
+    const Vector3 line{0, std::cos(plunge), -std::sin(plunge)};
+    auto across = [&](double dd) {
+        // A horizontal direction in the plane (its strike), made normal to the line of intersection.
+        Vector3 strike{std::cos(dd * kDeg), -std::sin(dd * kDeg), 0};
+        const double along = strike.x * line.x + strike.y * line.y + strike.z * line.z;
+        Vector3 v{strike.x - along * line.x, strike.y - along * line.y, strike.z - along * line.z};
+        // Point it up from the line: the wedge lies between the two planes, above both.
+        if (v.z < 0) {
+            v = {-v.x, -v.y, -v.z};
+        }
+        return v;
+    };
+    const Vector3 u1 = across(-spread), u2 = across(spread);
+    const double cosXi = (u1.x * u2.x + u1.y * u2.y + u1.z * u2.z) /
+                         (std::hypot(u1.x, u1.y, u1.z) * std::hypot(u2.x, u2.y, u2.z));
+    const double xi = std::acos(cosXi);
+    const double k = 1.0 / std::sin(xi / 2);
+    EXPECT_NEAR(s.normalForce1 + s.normalForce2, weight * std::cos(plunge) * k, 1e-9);
+    EXPECT_NEAR(s.normalForce1, s.normalForce2, 1e-9);
+    EXPECT_NEAR(s.factorOfSafety, k * std::tan(friction) / std::tan(plunge), 1e-12);
+    EXPECT_NEAR(s.drivingForce, weight * std::sin(plunge), 1e-9);
+}
+
+// Any wedge: the normal forces and the driving force balance the weight.
+TEST(WedgeSliding, ForcesBalanceTheWeight) {
+    const Vector3 n1 = SlidingNormal(55, 320), n2 = SlidingNormal(70, 60);
+    const double weight = 12.5;
+    const BlockStability s =
+        WedgeStability(weight, {n1, 3.0, 25 * kDeg, 0.4}, {n2, 5.0, 35 * kDeg, 0.1}, 1e-4);
+    const Vector3 line = orvelt::geometry::VecCross(n1, n2);
+    const double len = orvelt::geometry::VecLength(line);
+    const Vector3 t{line.x / len, line.y / len, line.z / len};
+    const double along = -weight * t.z;
+    // W = N1 n1 + N2 n2 + (W.t) t: the part of the weight across the line of intersection presses
+    // the block onto both planes along their outward normals.
+    EXPECT_NEAR(s.normalForce1 * n1.x + s.normalForce2 * n2.x + along * t.x, 0.0, 1e-9);
+    EXPECT_NEAR(s.normalForce1 * n1.y + s.normalForce2 * n2.y + along * t.y, 0.0, 1e-9);
+    EXPECT_NEAR(s.normalForce1 * n1.z + s.normalForce2 * n2.z + along * t.z, -weight, 1e-9);
+    const double resisting =
+        3.0 * 0.4 + s.normalForce1 * std::tan(25 * kDeg) + s.normalForce2 * std::tan(35 * kDeg) + 5.0 * 0.1;
+    EXPECT_NEAR(s.factorOfSafety, resisting / std::fabs(along), 1e-12);
+}
+
+TEST(FallStability, FactorZeroAndTheWeightAsBoltForces) {
+    const BlockStability s = FallStability(20.0);
+    EXPECT_TRUE(s.factorDefined);
+    EXPECT_EQ(s.factorOfSafety, 0.0);
+    EXPECT_DOUBLE_EQ(s.bolt10, 20.0);
+    EXPECT_DOUBLE_EQ(s.bolt13, 26.0);
+}
+
+// No driving force: the factor of safety is not defined, never infinite or NaN.
+TEST(DegenerateStability, HorizontalPlaneOrNoWeightLeavesTheFactorUndefined) {
+    const double phi = 30 * kDeg;
+    const BlockStability flat = PlaneStability(10.0, {{0, 0, -1}, 4.0, phi, 0.5});
+    EXPECT_FALSE(flat.factorDefined);
+    EXPECT_TRUE(std::isfinite(flat.factorOfSafety));
+    EXPECT_NEAR(flat.bolt10, -(10.0 * std::tan(phi) + 2.0), 1e-12);
+    EXPECT_NEAR(flat.bolt13, -(10.0 * std::tan(phi) + 2.0), 1e-12);
+
+    const BlockStability weightless = PlaneStability(0.0, {SlidingNormal(45, 0), 4.0, phi, 0.5});
+    EXPECT_FALSE(weightless.factorDefined);
+    EXPECT_NEAR(weightless.bolt10, -2.0, 1e-12);
+
+    const BlockStability weightlessWedge =
+        WedgeStability(0.0, {SlidingNormal(60, 320), 1, phi, 0}, {SlidingNormal(60, 40), 1, phi, 0}, 1e-4);
+    EXPECT_FALSE(weightlessWedge.factorDefined);
+    EXPECT_TRUE(std::isfinite(weightlessWedge.bolt10));
+}
+
+TEST(DegenerateStability, ParallelWedgePlanesGiveTheBoltForcesOfAFall) {
+    const Vector3 n = SlidingNormal(50, 10);
+    for (const Vector3& other : {n, Vector3{-n.x, -n.y, -n.z}}) {
+        const BlockStability s = WedgeStability(8.0, {n, 2, 0.5, 0.1}, {other, 2, 0.5, 0.1}, 1e-4);
+        EXPECT_FALSE(s.factorDefined);
+        EXPECT_DOUBLE_EQ(s.bolt10, 8.0);
+        EXPECT_DOUBLE_EQ(s.bolt13, 10.4);
+    }
+}
+
+TEST(DegenerateStability, HorizontalLineOfIntersection) {
+    // Planes dipping 40 degrees north and south meet along a horizontal east-west line.
+    const BlockStability s = WedgeStability(10.0, {SlidingNormal(40, 0), 2, 30 * kDeg, 0.2},
+                                            {SlidingNormal(40, 180), 3, 30 * kDeg, 0.2}, 1e-4);
+    EXPECT_FALSE(s.factorDefined);
+    EXPECT_TRUE(std::isfinite(s.bolt10));
+    EXPECT_NEAR(s.bolt10, -s.resistingForce, 1e-9);
+    EXPECT_NEAR(s.bolt13, -s.resistingForce, 1e-9);
+}
+
+TEST(FamilyOutwardNormal, ReversedWhenTheBlockLiesAbove) {
+    const FamilyRow row{std::asin(0.8), 2 * std::atan(1.0), 0, 0}; // dip 36.87, dip direction 0
+    const Vector3 up = FamilyOutwardNormal(row, '1');
+    const Vector3 down = FamilyOutwardNormal(row, '0');
+    EXPECT_NEAR(up.x, 0.0, 1e-12);
+    EXPECT_NEAR(up.y, 0.6, 1e-12);
+    EXPECT_NEAR(up.z, 0.8, 1e-12);
+    EXPECT_NEAR(down.z, -0.8, 1e-12);
+    EXPECT_EQ(PyramidCharacter("0121", 1), '0');
+    EXPECT_EQ(PyramidCharacter("0121", 4), '1');
+    EXPECT_EQ(PyramidCharacter("01", 3), '\0');
+}
+
+} // namespace

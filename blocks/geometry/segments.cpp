@@ -1,0 +1,170 @@
+#include "blocks/geometry/segments.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvelt::geometry {
+
+namespace {
+
+bool Degenerate(const Segment& s, double tol) {
+    return PointsCoincide(s.p1, s.p2, tol);
+}
+
+void MarkRemoved(Segment& s) {
+    s.p1 = kZeroVector;
+    s.p2 = kZeroVector;
+}
+
+} // namespace
+
+bool PointGreater(const Vector3& p, const Vector3& q) {
+    if (p.x != q.x) {
+        return p.x > q.x;
+    }
+    if (p.y != q.y) {
+        return p.y > q.y;
+    }
+    return p.z > q.z;
+}
+
+void CompactSegments(SegmentList& list, double tol) {
+    std::size_t i = 0;
+    while (i < list.size()) {
+        if (Degenerate(list[i], tol)) {
+            SwapSegment(list[i], list.back());
+            list.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void SortAndDedupSegments(SegmentList& list, double tol) {
+    for (Segment& s : list) {
+        if (PointGreater(s.p1, s.p2)) {
+            SwapVec(s.p1, s.p2);
+        }
+    }
+    // The exchange sort of neighbours: by p2 where the p1 coincide, otherwise by p1. Written as the
+    // same passes of neighbour exchanges, so the order is the same as that of the plain sort even
+    // though "coincide" is not transitive.
+    const std::size_t count = list.size();
+    for (std::size_t a = 1; a < count; ++a) {
+        bool swapped = false;
+        for (std::size_t j = 0; j + a < count; ++j) {
+            Segment& s = list[j];
+            Segment& next = list[j + 1];
+            const bool exchange = PointsCoincide(s.p1, next.p1, tol) ? PointGreater(s.p2, next.p2)
+                                                                     : PointGreater(s.p1, next.p1);
+            if (exchange) {
+                SwapSegment(s, next);
+                swapped = true;
+            }
+        }
+        if (!swapped) {
+            break;
+        }
+    }
+    for (std::size_t j = 0; j + 1 < count; ++j) {
+        if (PointsCoincide(list[j].p1, list[j + 1].p1, tol) &&
+            PointsCoincide(list[j].p2, list[j + 1].p2, tol)) {
+            MarkRemoved(list[j]);
+        }
+    }
+    CompactSegments(list, tol);
+}
+
+void MergeSegments(SegmentList& list, double tol) {
+    SortAndDedupSegments(list, tol);
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const Vector3 Di = VecSub(list[i].p2, list[i].p1);
+        for (std::size_t j = i + 1; j < count; ++j) {
+            Segment& sj = list[j];
+            const Vector3 Dj = VecSub(sj.p2, sj.p1);
+            if (!PointsCoincide(VecCross(Di, Dj), kZeroVector, tol)) {
+                continue; // not parallel
+            }
+            const Vector3 W = PointsCoincide(list[i].p1, sj.p1, tol) ? VecSub(list[i].p2, sj.p1)
+                                                                     : VecSub(list[i].p1, sj.p1);
+            if (!PointsCoincide(VecCross(W, Dj), kZeroVector, tol)) {
+                continue; // not on one line
+            }
+            const Vector3 A = list[i].p1;
+            const Vector3 D = Di;
+            const Vector3 a = VecSub(sj.p1, A);
+            const Vector3 b = VecSub(sj.p2, A);
+            double ta = 0.0, tb = 0.0;
+            if (std::fabs(D.x) > tol) {
+                ta = a.x / D.x;
+                tb = b.x / D.x;
+            } else if (std::fabs(D.y) > tol) {
+                ta = a.y / D.y;
+                tb = b.y / D.y;
+            } else if (std::fabs(D.z) > tol) {
+                ta = a.z / D.z;
+                tb = b.z / D.z;
+            } else {
+                continue; // slot i has no length (the lists hold none after the de-duplication)
+            }
+            const auto inside = [tol](double t) { return t >= -tol && t <= 1.0 + tol; };
+            double u = 0.0, v = 0.0;
+            if (inside(ta)) {
+                if (tb >= 1.0 - tol) {
+                    u = 0.0;
+                    v = tb;
+                } else if (tb > tol) {
+                    u = 0.0;
+                    v = 1.0;
+                } else {
+                    u = tb;
+                    v = 1.0;
+                }
+            } else if (inside(tb)) {
+                if (ta >= 1.0 - tol) {
+                    u = 0.0;
+                    v = ta;
+                } else {
+                    u = ta;
+                    v = 1.0;
+                }
+            }
+            if (u != 0.0 || v != 0.0) {
+                MarkRemoved(list[i]);
+                sj.p1 = VecAdd(A, VecScale(D, u));
+                sj.p2 = VecAdd(A, VecScale(D, v));
+                break;
+            }
+        }
+    }
+    CompactSegments(list, tol);
+}
+
+void FlagParallelToPlane(SegmentList& list, const Vector3& R, double tol) {
+    for (Segment& s : list) {
+        s.flag = std::fabs(VecDot(VecSub(s.p2, s.p1), R)) < tol ? -1 : 0;
+    }
+}
+
+void CentreOnBoundingBox(SegmentList& list) {
+    if (list.empty()) {
+        return;
+    }
+    Vector3 lo{1E+30, 1E+30, 1E+30};
+    Vector3 hi{-1E+30, -1E+30, -1E+30};
+    for (const Segment& s : list) {
+        for (const Vector3& p : {s.p1, s.p2}) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    }
+    const auto centre = [](double v, double mn, double mx) { return v - mn - (mx - mn) / 2.0; };
+    for (Segment& s : list) {
+        for (Vector3* p : {&s.p1, &s.p2}) {
+            *p = {centre(p->x, lo.x, hi.x), centre(p->y, lo.y, hi.y), centre(p->z, lo.z, hi.z)};
+        }
+    }
+}
+
+} // namespace orvelt::geometry

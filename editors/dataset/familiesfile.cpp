@@ -1,0 +1,135 @@
+#include "editors/dataset/familiesfile.h"
+
+#include "base/items.h"
+#include "base/numbers.h"
+#include "base/textfile.h"
+#include "plot/varsub.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace orvelt::dataset {
+
+using plot::FormatNumberDot;
+
+namespace {
+
+Status CountError(const ItemReader& reader, const std::string& path, const char* what, int value) {
+    return Status::Error(StatusCode::Malformed, path,
+                         "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) + ": " +
+                             what + " " + FormatInteger(value));
+}
+
+} // namespace
+
+Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, FamiliesScope scope) {
+    ItemReader reader = ItemReader::FromFile(path);
+    if (!reader.status())
+        return reader.status();
+    FamiliesFile read;
+    for (std::size_t i = 0; i < kFamiliesHeaderLines; ++i) {
+        auto line = reader.ReadLine();
+        if (!line)
+            return reader.status();
+        read.header[i] = *line;
+    }
+    auto rowCount = reader.ReadInteger();
+    if (!rowCount)
+        return reader.status();
+    if (*rowCount < 0)
+        return CountError(reader, path, "row count", *rowCount);
+    read.rows.resize(static_cast<std::size_t>(*rowCount));
+    for (auto& row : read.rows) {
+        double* values[] = {&row.polePlunge,  &row.poleAngle, &row.familyPlunge,
+                            &row.familyAngle, &row.friction,  &row.cohesion};
+        for (double* value : values) {
+            auto number = reader.ReadNumber();
+            if (!number)
+                return reader.status();
+            *value = *number;
+        }
+    }
+    auto familyCount = reader.ReadInteger();
+    if (!familyCount)
+        return reader.status();
+    if (*familyCount < 0)
+        return CountError(reader, path, "family count", *familyCount);
+    read.familyCount = *familyCount;
+    if (scope == FamiliesScope::Whole) {
+        if (*familyCount > *rowCount)
+            return CountError(reader, path, "family count above the row count:", *familyCount);
+        auto maxAngle = reader.ReadNumber();
+        if (!maxAngle)
+            return reader.status();
+        read.maxAngle = *maxAngle;
+        read.members.resize(static_cast<std::size_t>(*familyCount));
+        for (auto& list : read.members) {
+            auto size = reader.ReadInteger();
+            if (!size)
+                return reader.status();
+            if (*size < 0 || *size > *rowCount)
+                return CountError(reader, path, "member count", *size);
+            list.reserve(static_cast<std::size_t>(*size));
+            for (int k = 0; k < *size; ++k) {
+                auto member = reader.ReadInteger();
+                if (!member)
+                    return reader.status();
+                if (*member < 1 || *member > *rowCount)
+                    return CountError(reader, path, "member", *member);
+                list.push_back(*member);
+            }
+        }
+    }
+    families = std::move(read);
+    return Status::Success();
+}
+
+std::string FamiliesFileText(const FamiliesFile& families) {
+    std::string out;
+    for (std::size_t i = 0; i < kFamiliesHeaderLines; ++i)
+        AppendLine(out, i < families.header.size() ? families.header[i] : std::string());
+    AppendLine(out, FormatNumberDot(static_cast<double>(families.rows.size())));
+    for (const auto& row : families.rows) {
+        for (double value :
+             {row.polePlunge, row.poleAngle, row.familyPlunge, row.familyAngle, row.friction, row.cohesion})
+            AppendLine(out, FormatNumberDot(value));
+    }
+    AppendLine(out, FormatNumberDot(families.familyCount));
+    AppendLine(out, FormatNumberDot(families.maxAngle));
+    for (int f = 0; f < families.familyCount; ++f) {
+        const std::size_t index = static_cast<std::size_t>(f);
+        const std::vector<int> none;
+        const auto& list = index < families.members.size() ? families.members[index] : none;
+        AppendLine(out, FormatNumberDot(static_cast<double>(list.size())));
+        for (int member : list)
+            AppendLine(out, FormatNumberDot(member));
+    }
+    return out;
+}
+
+Status WriteFamiliesFile(const std::string& path, const FamiliesFile& families) {
+    return WriteFileAtomic(path, FamiliesFileText(families));
+}
+
+double DipFromPlunge(double plunge) {
+    return 90.0 - plunge * 180.0 / std::numbers::pi;
+}
+
+double DipDirectionFromAngle(double angle) {
+    return 90.0 - angle * 180.0 / std::numbers::pi;
+}
+
+double PlungeFromDip(double dip) {
+    return (90.0 - dip) * std::numbers::pi / 180.0;
+}
+
+double AngleFromDipDirection(double dipDirection) {
+    double angle = std::fmod((90.0 - dipDirection) * std::numbers::pi / 180.0, 2 * std::numbers::pi);
+    if (angle < 0)
+        angle += 2 * std::numbers::pi;
+    if (angle >= 2 * std::numbers::pi)
+        angle = 0;
+    return angle;
+}
+
+} // namespace orvelt::dataset

@@ -1,0 +1,65 @@
+// FamiliesFile (B.FAM): poles and family mean poles in radians, friction and cohesion per family,
+// the refinement's maximum angle and the member lists.
+#pragma once
+
+#include "base/status.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace orvelt::dataset {
+
+inline constexpr std::size_t kFamiliesHeaderLines = 9;
+
+// Row i: values (1) and (2) describe pole i (survey record i); values (3) to (6) family i, for
+// i from 1 to the family count only. Plunge = pi/2 - dip; angle = pi/2 - dip direction,
+// counter-clockwise from east (any range: the family editor writes -3 pi/2 to pi/2).
+struct FamilyRow {
+    double polePlunge = 0;
+    double poleAngle = 0;
+    double familyPlunge = 0;
+    double familyAngle = 0;
+    double friction = 0; // radians
+    double cohesion = 0; // tonnes-force per m2, as in the survey
+
+    bool operator==(const FamilyRow&) const = default;
+};
+
+struct FamiliesFile {
+    std::vector<std::string> header =
+        std::vector<std::string>(kFamiliesHeaderLines); // written empty by famgen
+    std::vector<FamilyRow> rows;                        // N rows
+    int familyCount = 0;                                // M, not greater than N
+    double maxAngle = 0;                                // radians, 0 without refinement
+    std::vector<std::vector<int>> members;              // M lists of pole rows 1..N (empty when not read)
+};
+
+enum class FamiliesScope {
+    Whole,             // everything, the member lists included
+    ThroughFamilyCount // up to M: the maximum angle and the member lists stay unread
+};
+
+// Reads free number items (blanks, commas or line ends between them) after nine header lines.
+// Malformed when a count is negative or not whole, M > N (Whole scope), or a member is not a
+// pole row 1..N; EndOfFile when the file ends early. No table limit is applied here: callers
+// with fixed tables (300 rows, 30 families, ...) check the sizes.
+Status ReadFamiliesFile(const std::string& path, FamiliesFile& families,
+                        FamiliesScope scope = FamiliesScope::Whole);
+
+// Nine header lines, N, the N rows of six values, M, the maximum angle, the member lists
+// (count, then one pole row a line): one FormatNumberDot value a line, CR LF. Exactly
+// familyCount lists are written: members[f] for f < members.size(), an empty list (count 0) for
+// the rest.
+std::string FamiliesFileText(const FamiliesFile& families);
+Status WriteFamiliesFile(const std::string& path, const FamiliesFile& families);
+
+// Angle conventions between the survey (degrees, dip direction clockwise from north) and the
+// families file (radians). DipFromPlunge(pi/2 - 30 deg) == 30; DipDirectionFromAngle is not
+// wrapped (angle 0 gives 90, pi gives -90); AngleFromDipDirection is wrapped into [0, 2 pi).
+double DipFromPlunge(double plunge);
+double DipDirectionFromAngle(double angle);
+double PlungeFromDip(double dip);
+double AngleFromDipDirection(double dipDirection);
+
+} // namespace orvelt::dataset

@@ -1,0 +1,65 @@
+// SurveyFile (B.ril) and TitlesFile (B.tit) of a data set.
+#pragma once
+
+#include "base/status.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvelt::dataset {
+
+inline constexpr std::size_t kSurveyHeaderLines = 9;
+// Rows of the survey tables of the main program and of famgen; the reader itself has no limit,
+// each caller that holds a fixed table checks records.size() against it.
+inline constexpr std::size_t kMaxSurveyRecords = 300;
+
+// One surveyed discontinuity: angles in degrees, lengths in metres, cohesion in tonnes-force
+// per m2 as stored (the survey editor shows ten times it, in kN/m2).
+struct SurveyRecord {
+    double dip = 0;
+    double dipDirection = 0; // clockwise from north
+    double traceX = 0;       // start of the trace on the face
+    double traceY = 0;
+    double traceLength = 0;
+    double friction = 0; // friction angle
+    double cohesion = 0;
+
+    bool operator==(const SurveyRecord&) const = default;
+};
+
+struct SurveyFile {
+    std::vector<std::string> header = std::vector<std::string>(kSurveyHeaderLines); // nine free lines
+    std::vector<SurveyRecord> records; // record k (from 1) is the survey-record index k
+};
+
+// Takes one record line apart: values are separated by one or more blanks (a tab is no
+// separator), each read by the numeric-prefix rule ("12,5" gives 12, letters give 0), a missing
+// value is 0 and values after the seventh are ignored.
+SurveyRecord ParseSurveyRecord(std::string_view line);
+
+// The record's seven values as FormatNumberDot text in print zones of 14 columns.
+std::string SurveyRecordLine(const SurveyRecord& record);
+
+// Skips nine header lines (kept in `header`), then every further line is one record, an empty
+// line included (seven zeros). A file of fewer than nine lines gives its lines as header
+// (padded with empty lines) and no record.
+Status ReadSurveyFile(const std::string& path, SurveyFile& survey);
+
+// The nine header lines (missing ones empty, extra ones dropped) and one line per record, CR LF.
+std::string SurveyFileText(const SurveyFile& survey);
+Status WriteSurveyFile(const std::string& path, const SurveyFile& survey);
+
+// TitlesFile: four free title lines, each taken whole (blanks, commas and quotes included).
+struct TitlesFile {
+    std::array<std::string, 4> lines;
+};
+
+// The first four lines; missing lines read as empty, lines after the fourth are ignored.
+Status ReadTitlesFile(const std::string& path, TitlesFile& titles);
+std::string TitlesFileText(const TitlesFile& titles);
+Status WriteTitlesFile(const std::string& path, const TitlesFile& titles);
+
+} // namespace orvelt::dataset

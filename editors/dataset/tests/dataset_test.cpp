@@ -1,0 +1,271 @@
+#include "editors/dataset/blockpyramidfile.h"
+#include "editors/dataset/faceparametersfile.h"
+#include "editors/dataset/familiesfile.h"
+#include "editors/dataset/surveyfile.h"
+
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+
+namespace orvelt::dataset {
+namespace {
+
+const std::string kFixtures = std::string(ORVELT_SOURCE_DIR) + "/editors/dataset/tests/";
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device device;
+        path_ = std::filesystem::temp_directory_path() / ("orvelt-dataset-" + std::to_string(device()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string RawBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(SurveyRecord, TakenApartAtBlanksByNumericPrefix) {
+    const std::pair<const char*, SurveyRecord> cases[] = {
+        {"45 120 1.5 2 10 30 1.2", {45, 120, 1.5, 2, 10, 30, 1.2}},
+        {"", {}},
+        {"12,5 12.5 abc -.5 .5 1E1 3", {12, 12.5, 0, -0.5, 0.5, 10, 3}}, // decimal comma cuts; letters give 0
+        {"  7   8   9  ", {7, 8, 9, 0, 0, 0, 0}},                        // missing values are 0
+        {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6, 7}},                      // the eighth is ignored
+        {"5\t6 7", {5, 7, 0, 0, 0, 0, 0}},                               // a tab separates nothing
+    };
+    for (const auto& [line, record] : cases)
+        EXPECT_EQ(ParseSurveyRecord(line), record) << line;
+}
+
+TEST(SurveyRecord, WrittenInPrintZones) {
+    EXPECT_EQ(SurveyRecordLine({45, 120, 0, 0, 0, 0, 0}),
+              "45            120           0             0             0             0             0");
+    EXPECT_EQ(SurveyRecordLine({-0.5, 12.3456789, 1e-8, 0, 0, 0, 0.15}).substr(0, 29),
+              "-.5           12.3456789    0");
+    // A value of 14 characters or more still leaves a blank before the next one.
+    const std::string wide = SurveyRecordLine({123456789.1234567, 1, 0, 0, 0, 0, 0});
+    EXPECT_EQ(ParseSurveyRecord(wide).dipDirection, 1);
+}
+
+TEST(SurveyFile, EdgeCaseFileReadsRecordByLine) {
+    SurveyFile survey;
+    ASSERT_TRUE(ReadSurveyFile(kFixtures + "survey_edge_cases.ril", survey));
+    EXPECT_EQ(survey.header[0], "h1");
+    EXPECT_EQ(survey.header[8], "h9");
+    ASSERT_EQ(survey.records.size(), 7u); // the closing empty line is a record of zeros
+    EXPECT_EQ(survey.records[0], (SurveyRecord{45, 120, 1.5, 2, 10, 30, 1.2}));
+    EXPECT_EQ(survey.records[1], SurveyRecord{});
+    EXPECT_EQ(survey.records[2].dip, 12);
+    EXPECT_EQ(survey.records[6], SurveyRecord{});
+
+    ASSERT_TRUE(ReadSurveyFile(kFixtures + "survey_lf_no_last_end.ril", survey));
+    ASSERT_EQ(survey.records.size(), 1u);
+    EXPECT_EQ(survey.records[0], (SurveyRecord{30, 40, 1, 2, 3, 4, 5}));
+
+    ASSERT_TRUE(ReadSurveyFile(kFixtures + "survey_short_header.ril", survey));
+    EXPECT_EQ(survey.header[2], "lines");
+    EXPECT_EQ(survey.header[3], "");
+    EXPECT_TRUE(survey.records.empty());
+
+    EXPECT_EQ(ReadSurveyFile(kFixtures + "none.ril", survey).code, StatusCode::NotFound);
+}
+
+TEST(SurveyFile, WriteReadBack) {
+    TempFolder folder;
+    SurveyFile survey;
+    survey.header[0] = "Rilievo \xe8 \x80";
+    survey.records = {{45, 120, 1.5, 2, 10, 30, 0.15}, {89.9, 359.99, 0, 19.5, 0.25, 0, 0}, {}};
+    ASSERT_TRUE(WriteSurveyFile(folder.file("s.ril"), survey));
+    const std::string bytes = RawBytes(folder.file("s.ril"));
+    EXPECT_EQ(bytes.substr(0, 13), "Rilievo \xe8 \x80\r\n");
+    EXPECT_NE(bytes.find("\r\n45            120           1.5           2             10            30       "
+                         "     0.15\r\n"),
+              std::string::npos);
+    SurveyFile back;
+    ASSERT_TRUE(ReadSurveyFile(folder.file("S.RIL"), back));
+    EXPECT_EQ(back.header, survey.header);
+    EXPECT_EQ(back.records, survey.records);
+}
+
+TEST(TitlesFile, LinesTakenWhole) {
+    TempFolder folder;
+    TitlesFile titles{{"Galleria, \"parete\" sud", "", "  blanks  ", "perch\xe8"}};
+    ASSERT_TRUE(WriteTitlesFile(folder.file("t.tit"), titles));
+    EXPECT_EQ(RawBytes(folder.file("t.tit")), "Galleria, \"parete\" sud\r\n\r\n  blanks  \r\nperch\xe8\r\n");
+    TitlesFile back;
+    ASSERT_TRUE(ReadTitlesFile(folder.file("t.tit"), back));
+    EXPECT_EQ(back.lines, titles.lines);
+
+    // Fewer than four lines: the rest empty; more: the rest ignored.
+    ASSERT_TRUE(WriteTextLines(folder.file("short.tit"), {"one"}));
+    ASSERT_TRUE(ReadTitlesFile(folder.file("short.tit"), back));
+    EXPECT_EQ(back.lines[0], "one");
+    EXPECT_EQ(back.lines[3], "");
+    ASSERT_TRUE(WriteTextLines(folder.file("long.tit"), {"1", "2", "3", "4", "5"}));
+    ASSERT_TRUE(ReadTitlesFile(folder.file("long.tit"), back));
+    EXPECT_EQ(back.lines[3], "4");
+}
+
+TEST(FaceParametersFile, LayoutsReadAlike) {
+    const FaceParameters expected{2.7, 0, 80, 120, 40, 20};
+    FaceParameters face;
+    ASSERT_TRUE(ReadFaceParametersFile(kFixtures + "face_six_lines.PAR", face));
+    EXPECT_EQ(face, expected);
+    ASSERT_TRUE(ReadFaceParametersFile(kFixtures + "face_one_line_commas.PAR", face));
+    EXPECT_EQ(face, expected);
+    // Found whatever the case of the name.
+    ASSERT_TRUE(ReadFaceParametersFile(kFixtures + "FACE_SIX_LINES.par", face));
+
+    Status bad = ReadFaceParametersFile(kFixtures + "face_not_a_number.PAR", face);
+    EXPECT_EQ(bad.code, StatusCode::Malformed);
+    Status shortFile = ReadFaceParametersFile(kFixtures + "face_three_values.PAR", face);
+    EXPECT_EQ(shortFile.code, StatusCode::EndOfFile);
+    EXPECT_EQ(face.faceDip, 80);
+    EXPECT_EQ(face.faceDipDirection, 0);
+}
+
+TEST(FaceParametersFile, WrittenOneValueALine) {
+    TempFolder folder;
+    // A unit weight entered as 27 kN/m3 is stored as 2.7.
+    const FaceParameters face{27 / 10.0, -0.5, 90, 180, 40, 20.125};
+    ASSERT_TRUE(WriteFaceParametersFile(folder.file("f.PAR"), face));
+    EXPECT_EQ(RawBytes(folder.file("f.PAR")), "2.7\r\n-.5\r\n90\r\n180\r\n40\r\n20.125\r\n");
+    FaceParameters back;
+    ASSERT_TRUE(ReadFaceParametersFile(folder.file("f.PAR"), back));
+    EXPECT_EQ(back, face);
+}
+
+FamiliesFile SmallFamilies() {
+    FamiliesFile families;
+    families.rows = {{0.3996804, 3.4836772, 0.6108652, 5.0614548, 0.616, 1.333},
+                     {1.5707963, 0, -0.7831816, 0, 0, 0},
+                     {0.25, 6.2831853, 0, 0, 0, 0}};
+    families.familyCount = 2;
+    families.maxAngle = 0;
+    families.members = {{1, 3}, {2}};
+    return families;
+}
+
+TEST(FamiliesFile, WrittenOneValueALineAndReadBack) {
+    TempFolder folder;
+    const FamiliesFile families = SmallFamilies();
+    ASSERT_TRUE(WriteFamiliesFile(folder.file("g.FAM"), families));
+    const std::string expected = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                                 "3\r\n"
+                                 "0.3996804\r\n3.4836772\r\n0.6108652\r\n5.0614548\r\n0.616\r\n1.333\r\n"
+                                 "1.5707963\r\n0\r\n-.7831816\r\n0\r\n0\r\n0\r\n"
+                                 "0.25\r\n6.2831853\r\n0\r\n0\r\n0\r\n0\r\n"
+                                 "2\r\n0\r\n2\r\n1\r\n3\r\n1\r\n2\r\n";
+    EXPECT_EQ(RawBytes(folder.file("g.FAM")), expected);
+
+    FamiliesFile back;
+    ASSERT_TRUE(ReadFamiliesFile(folder.file("G.fam"), back));
+    EXPECT_EQ(back.rows, families.rows);
+    EXPECT_EQ(back.familyCount, 2);
+    EXPECT_EQ(back.members, families.members);
+}
+
+TEST(FamiliesFile, MalformedFilesAreReported) {
+    TempFolder folder;
+    const std::string path = folder.file("g.FAM");
+    auto withTail = [&](const std::vector<std::string>& tail) {
+        std::vector<std::string> lines(9);
+        lines.push_back("1");
+        for (int i = 0; i < 6; ++i)
+            lines.push_back("0.5");
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        EXPECT_TRUE(WriteTextLines(path, lines));
+    };
+    FamiliesFile families;
+
+    withTail({"1", "0", "1", "1"});
+    ASSERT_TRUE(ReadFamiliesFile(path, families));
+    EXPECT_EQ(families.members, (std::vector<std::vector<int>>{{1}}));
+
+    withTail({"2", "0", "1", "1", "0"}); // more families than rows
+    EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::Malformed);
+    // The kinematic readers stop at the family count and do not look further.
+    ASSERT_TRUE(ReadFamiliesFile(path, families, FamiliesScope::ThroughFamilyCount));
+    EXPECT_EQ(families.familyCount, 2);
+    EXPECT_TRUE(families.members.empty());
+
+    withTail({"1", "0", "1", "2"}); // a member that is no pole row
+    EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::Malformed);
+    withTail({"1", "0", "1"}); // the list ends early
+    EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::EndOfFile);
+    withTail({"1.5"}); // a count that is not whole
+    EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::Malformed);
+    withTail({"x"});
+    EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::Malformed);
+
+    // Values separated by blanks and commas on one line read like one a line.
+    std::vector<std::string> compact(9);
+    compact.push_back("1, 0.5 0.5,0.5 0.5 0.5 0.5");
+    compact.push_back("1 0 1 1");
+    ASSERT_TRUE(WriteTextLines(path, compact));
+    ASSERT_TRUE(ReadFamiliesFile(path, families));
+    EXPECT_EQ(families.rows[0].cohesion, 0.5);
+}
+
+TEST(FamiliesFile, AngleConventions) {
+    const double pi = std::numbers::pi;
+    const std::tuple<double, double> dips[] = {{pi / 2 - 30 * pi / 180, 30}, {0, 90}, {pi / 2, 0}};
+    for (const auto& [plunge, dip] : dips) {
+        EXPECT_NEAR(DipFromPlunge(plunge), dip, 1e-12);
+        EXPECT_NEAR(PlungeFromDip(dip), plunge, 1e-12);
+    }
+    EXPECT_NEAR(DipDirectionFromAngle(0), 90, 1e-12);
+    EXPECT_NEAR(DipDirectionFromAngle(pi), -90, 1e-12);
+    EXPECT_NEAR(DipDirectionFromAngle(2 * pi - 1e-9), -270, 1e-6);
+    const std::pair<double, double> angles[] = {{90, 0},       {0, pi / 2}, {180, 3 * pi / 2},
+                                                {360, pi / 2}, {-270, 0},   {450, 0}};
+    for (const auto& [dipDirection, angle] : angles)
+        EXPECT_NEAR(AngleFromDipDirection(dipDirection), angle, 1e-12) << dipDirection;
+    EXPECT_LT(AngleFromDipDirection(90.0000000001), 2 * pi);
+}
+
+TEST(BlockPyramidFile, CodeAndSlidingCode) {
+    TempFolder folder;
+    const std::string path = folder.file("g.RJP");
+    ASSERT_TRUE(WriteBlockPyramidFile(path, {"0101", 2, ""}));
+    EXPECT_EQ(RawBytes(path), "0101\r\n 2 \r\n");
+    BlockPyramidFile back;
+    ASSERT_TRUE(ReadBlockPyramidFile(path, back));
+    EXPECT_EQ(back.code, "0101");
+    EXPECT_EQ(back.slidingCode, 2);
+    EXPECT_EQ(back.slidingCodeText, "2");
+
+    ASSERT_TRUE(WriteBlockPyramidFile(path, {"", 0, ""}));
+    EXPECT_EQ(RawBytes(path), "\r\n 0 \r\n");
+    ASSERT_TRUE(ReadBlockPyramidFile(path, back));
+    EXPECT_EQ(back.code, "");
+    EXPECT_EQ(back.slidingCode, 0);
+
+    ASSERT_TRUE(WriteTextLines(path, {"  0121  ", " 13 "}));
+    ASSERT_TRUE(ReadBlockPyramidFile(path, back));
+    EXPECT_EQ(back.code, "0121");
+    EXPECT_EQ(back.slidingCode, 13);
+
+    ASSERT_TRUE(WriteTextLines(path, {"0111"}));
+    EXPECT_EQ(ReadBlockPyramidFile(path, back).code, StatusCode::EndOfFile);
+    EXPECT_EQ(back.code, "0111");
+}
+
+} // namespace
+} // namespace orvelt::dataset

@@ -1,0 +1,794 @@
+#include "engines/regsplit/blocks.h"
+
+#include "base/fixedcol.h"
+#include "base/textfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace orvelt::regsplit {
+
+namespace {
+
+constexpr double kDegrad = std::numbers::pi / 180.0;
+
+std::size_t Ix(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+
+Vec3 Sub(const Vec3& p, const Vec3& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+Vec3 Cross(const Vec3& p, const Vec3& q) { return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x}; }
+double Dot(const Vec3& p, const Vec3& q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
+double Norm(const Vec3& p) { return std::sqrt(Dot(p, p)); }
+
+double Determinant3(double a1, double b1, double c1, double a2, double b2, double c2, double a3, double b3, double c3)
+{
+    return a1 * (b2 * c3 - b3 * c2) - b1 * (a2 * c3 - a3 * c2) + c1 * (a2 * b3 - a3 * b2);
+}
+
+bool Solve3Planes(const BlockPlane& p, const BlockPlane& q, const BlockPlane& r, Vec3& out)
+{
+    const double det = Determinant3(p.a, p.b, p.c, q.a, q.b, q.c, r.a, r.b, r.c);
+    if (std::abs(det) < 1e-30)
+        return false;
+    out.x = Determinant3(p.d, p.b, p.c, q.d, q.b, q.c, r.d, r.b, r.c) / det;
+    out.y = Determinant3(p.a, p.d, p.c, q.a, q.d, q.c, r.a, r.d, r.c) / det;
+    out.z = Determinant3(p.a, p.b, p.d, q.a, q.b, q.d, r.a, r.b, r.d) / det;
+    return true;
+}
+
+// The half-space test of the block former: up to 1e-9 on the wrong side still passes.
+bool Passes(const BlockPlane& p, const Vec3& v)
+{
+    const double s = p.is;
+    const double value = p.a * v.x + p.b * v.y + p.c * v.z - (p.d - s * 1e-9);
+    return s > 0 ? value >= 0 : value <= 0;
+}
+
+Vec3 Outward(const BlockPlane& p) { return {-p.is * p.a, -p.is * p.b, -p.is * p.c}; }
+
+[[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit)
+{
+    Stop(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6) + " -> STOP");
+}
+
+struct BlockVertex {
+    Vec3 p;
+    std::vector<int> planes;
+};
+
+// Adds the plane numbers to a vertex within 1e-6 of p and returns true; false when none is near.
+bool AddVertexPlanes(std::vector<BlockVertex>& vertices, const Vec3& p, std::array<int, 3> names, int planeLimit,
+                     bool& overflow)
+{
+    for (BlockVertex& v : vertices) {
+        if (Norm(Sub(v.p, p)) <= 1e-6) {
+            for (int n : names)
+                if (std::find(v.planes.begin(), v.planes.end(), n) == v.planes.end()) {
+                    if (static_cast<int>(v.planes.size()) >= planeLimit) {
+                        overflow = true;
+                        return true;
+                    }
+                    v.planes.push_back(n);
+                }
+            return true;
+        }
+    }
+    return false;
+}
+
+struct FacesUsed {
+    int ip3 = 3;
+    bool facesMissing = false;
+    bool familiesMissing = false;
+    std::vector<int> familyList;
+    int faces = 0;
+};
+
+// Which planes carry a vertex (faces); names of the others are negated.
+FacesUsed BlockFacesUsed(const std::vector<BlockVertex>& vertices, int nfam, std::vector<int>& names)
+{
+    FacesUsed r;
+    const int np = static_cast<int>(names.size());
+    for (int q = 1; q <= np; ++q) {
+        bool found = false;
+        for (const BlockVertex& v : vertices) {
+            r.ip3 = std::max(r.ip3, static_cast<int>(v.planes.size()));
+            if (std::find(v.planes.begin(), v.planes.end(), q) != v.planes.end()) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            r.facesMissing = true;
+            names[Ix(q)] = -names[Ix(q)];
+        }
+    }
+    r.familyList.assign(static_cast<std::size_t>(std::max(nfam, 0)), 0);
+    for (int f = 1; f <= nfam; ++f) {
+        bool hasFace = false;
+        for (int q = 1; q <= np; ++q) {
+            if (names[Ix(q)] == f) {
+                hasFace = true;
+                break;
+            }
+            if (names[Ix(q)] <= 0 && std::abs(names[Ix(q)]) == f)
+                r.familyList[Ix(f)] = f;
+        }
+        if (!hasFace)
+            r.familiesMissing = true;
+    }
+    for (int n : names)
+        if (n >= 0)
+            ++r.faces;
+    return r;
+}
+
+void ListFacesUsed(Listing& listing, long long combinations, int planeCount, long long examined, const FacesUsed& used,
+                   const std::vector<int>& names, int nv)
+{
+    listing.Line();
+    listing.Line(" Esistono " + I(combinations, 7) + " conbinaz. delle " + I(planeCount, 9) + " facce possibili");
+    listing.Line(" Esaminate " + I(examined, 7) + " combinaz. attive su " + I(combinations, 9) + " possibili");
+    if (used.facesMissing) {
+        listing.Line(" Blocco formato senza le facce:");
+        for (std::size_t q = 0; q < names.size(); ++q)
+            if (names[q] < 0)
+                listing.Line(I(static_cast<long long>(q) + 1, 5));
+        if (used.faces < planeCount)
+            listing.Line(" pertanto il blocco ha" + I(used.faces, 5) + " facce");
+    }
+    if (used.familiesMissing) {
+        listing.Line(" Blocco formato senza i piani:");
+        for (int f : used.familyList)
+            if (f > 0)
+                listing.Line(I(f, 5));
+    }
+    listing.Line(" Trovati" + I(nv, 6) + " vertici reali del blocco");
+    listing.Line();
+}
+
+void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices, int ip3)
+{
+    if (ip3 == 3) {
+        listing.Line(" Vertice #  facce  i,  j,  k       xv         yv         zv");
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            std::string line = Blanks(5) + I(static_cast<long long>(v) + 1, 5) + Blanks(6);
+            for (int p : vertices[v].planes)
+                line += I(p, 4);
+            line += " " + F(vertices[v].p.x, 10, 3) + " " + F(vertices[v].p.y, 10, 3) + " " + F(vertices[v].p.z, 10, 3);
+            listing.Line(line);
+        }
+    } else {
+        listing.Line(" Vertice #     xv         yv         zv     # facce  nomi facce i, j, k, l, ...");
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            std::string line = I(static_cast<long long>(v) + 1, 10) + F(vertices[v].p.x, 10, 3) + F(vertices[v].p.y, 10, 3) +
+                               F(vertices[v].p.z, 10, 3) + I(static_cast<long long>(vertices[v].planes.size()), 10) + "  ";
+            int onLine = 0;
+            for (int p : vertices[v].planes) {
+                if (onLine == 6) {
+                    listing.Line(line);
+                    line = Blanks(52);
+                    onLine = 0;
+                }
+                line += I(p, 4);
+                ++onLine;
+            }
+            listing.Line(line);
+        }
+    }
+    listing.Line();
+    listing.Line();
+    listing.Line(" N.B. i riferimenti locali OX2D,Y2D su ogni faccia hanno:");
+    listing.Line(" O coincidente con il nodo 1 del contorno");
+    listing.Line(" Y2D con verso 1->2, X2D ortogonale a 1->2 ossia uscente dal contorno");
+}
+
+// First vertex other than `current` that lies on planes q and p, or -1.
+int NeighbourOnEdge(const std::vector<BlockVertex>& vertices, int current, int q, int p)
+{
+    for (std::size_t w = 0; w < vertices.size(); ++w) {
+        if (static_cast<int>(w) == current)
+            continue;
+        const auto& pl = vertices[w].planes;
+        if (std::find(pl.begin(), pl.end(), q) != pl.end() && std::find(pl.begin(), pl.end(), p) != pl.end())
+            return static_cast<int>(w);
+    }
+    return -1;
+}
+
+// Closed ring (0-based vertex indices, last = first) around face q; empty when no ring closes.
+// Every walk is bounded by the number of vertices.
+std::vector<int> TraceFaceRing(const std::vector<BlockVertex>& vertices, int q)
+{
+    const int nv = static_cast<int>(vertices.size());
+    for (int start = 0; start < nv; ++start) {
+        const auto& sp = vertices[static_cast<std::size_t>(start)].planes;
+        if (std::find(sp.begin(), sp.end(), q) == sp.end())
+            continue;
+        for (int first : sp) {
+            if (first == q)
+                continue;
+            const int w0 = NeighbourOnEdge(vertices, start, q, first);
+            if (w0 < 0)
+                continue;
+            std::vector<int> ring{start, w0};
+            int current = w0;
+            int arrival = first;
+            bool closed = false;
+            while (static_cast<int>(ring.size()) <= nv) {
+                int next = -1;
+                int via = 0;
+                for (int p : vertices[static_cast<std::size_t>(current)].planes) {
+                    if (p == q || p == arrival)
+                        continue;
+                    const int n = NeighbourOnEdge(vertices, current, q, p);
+                    if (n >= 0) {
+                        next = n;
+                        via = p;
+                        break;
+                    }
+                }
+                if (next < 0)
+                    break;
+                ring.push_back(next);
+                if (next == start) {
+                    closed = true;
+                    break;
+                }
+                current = next;
+                arrival = via;
+            }
+            if (closed && ring.size() >= 4) {
+                // A ring that visits a vertex twice is no face polygon.
+                std::vector<int> distinct(ring.begin(), ring.end() - 1);
+                std::sort(distinct.begin(), distinct.end());
+                if (std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end())
+                    return ring;
+            }
+        }
+    }
+    return {};
+}
+
+struct LocalFrame {
+    bool ok = false;
+    std::vector<double> x2d;
+    std::vector<double> y2d;
+};
+
+LocalFrame FaceLocalFrame(const std::vector<Vec3>& ring, const Vec3& outward)
+{
+    LocalFrame f;
+    const Vec3 o = ring[0];
+    const Vec3 e = Sub(ring[1], o);
+    const double len = Norm(e);
+    if (len < 1e-9)
+        return f;
+    const Vec3 yAxis{e.x / len, e.y / len, e.z / len};
+    Vec3 xAxis = Cross(yAxis, outward);
+    const double xl = Norm(xAxis);
+    if (xl <= 1e-8)
+        return f;
+    xAxis = {xAxis.x / xl, xAxis.y / xl, xAxis.z / xl};
+    for (const Vec3& p : ring) {
+        const Vec3 r = Sub(p, o);
+        f.x2d.push_back(Dot(xAxis, r));
+        f.y2d.push_back(Dot(yAxis, r));
+    }
+    f.ok = true;
+    return f;
+}
+
+void RingAreaCentroid(const std::vector<double>& x, const std::vector<double>& y, double& area, double& xbar, double& ybar)
+{
+    double s = 0;
+    double sx = 0;
+    double sy = 0;
+    const std::size_t n = x.size();
+    std::size_t prev = n - 1;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double t = x[prev] * y[m] - x[m] * y[prev];
+        s += t;
+        sx += (x[m] + x[prev]) * t;
+        sy += (y[m] + y[prev]) * t;
+        prev = m;
+    }
+    area = s / 2;
+    if (std::abs(3 * s) < 1e-7) {
+        xbar = ybar = 9999;
+    } else {
+        xbar = sx / (3 * s);
+        ybar = sy / (3 * s);
+    }
+}
+
+double RingPartialVolume(const std::vector<Vec3>& closedRing)
+{
+    double v = 0;
+    const Vec3& p0 = closedRing[0];
+    for (std::size_t m = 1; m + 2 < closedRing.size(); ++m)
+        v += Dot(p0, Cross(closedRing[m], closedRing[m + 1]));
+    return v / 6;
+}
+
+// Lists one measured face (ring closed) and returns its area and partial volume.
+void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<Vec3> ring, const Vec3& outward,
+                 bool& overturned, double& area, double& vparz)
+{
+    LocalFrame frame = FaceLocalFrame(ring, outward);
+    double xbar = 0;
+    double ybar = 0;
+    area = 0;
+    overturned = false;
+    std::vector<int> nodes = numbers;
+    if (frame.ok) {
+        RingAreaCentroid(frame.x2d, frame.y2d, area, xbar, ybar);
+        if (area < 0) {
+            overturned = true;
+            std::reverse(nodes.begin(), nodes.end());
+            std::reverse(ring.begin(), ring.end());
+            std::reverse(frame.x2d.begin(), frame.x2d.end());
+            std::reverse(frame.y2d.begin(), frame.y2d.end());
+            area = -area;
+        }
+    }
+    vparz = RingPartialVolume(ring);
+    for (std::size_t m = 0; m < nodes.size(); ++m)
+        listing.Line("  " + I(nodes[m], 5) + "  " + F(frame.ok ? frame.x2d[m] : 0.0, 10, 3) + "  " +
+                     F(frame.ok ? frame.y2d[m] : 0.0, 10, 3));
+    listing.Line(" Area faccia=" + F(area, 10, 3) + " Xbar.=" + F(xbar, 10, 3) + " Ybar.=" + F(ybar, 10, 3) +
+                 " Vparz.=" + F(vparz, 10, 3));
+}
+
+void ListOverturned(Listing& listing, const std::vector<int>& overturned)
+{
+    if (overturned.empty())
+        return;
+    listing.IntegerRows(overturned, 4, 10, " Facce con ribaltamento vert. (area<0)");
+}
+
+// Largest coordinate that keeps a blank before every number of a 15-column vertex field.
+constexpr double kCoordinateLimit = 10000.0;
+
+// Builds, lists and (when it closes properly) writes the convex block of one kept polygon.
+bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
+                          int nsl, Listing& listing, std::string& cvx, ConvexBlock3& block)
+{
+    const ConvexPolygon& polygon = region.polygons[Ix(polygonNumber)];
+    const int ns = region.NS();
+    block.polygon = polygonNumber;
+    for (std::size_t i = 0; i + 1 < polygon.ring.size(); ++i)
+        block.piece.push_back(region.V(polygon.ring[i]));
+    for (int side : polygon.sides)
+        block.planeSet.push_back(side);
+    for (int j = 1; j <= nsl; ++j)
+        block.planeSet.push_back(ns + j);
+    for (int e : block.planeSet)
+        block.planes.push_back(planeSet[Ix(e)]);
+    const int nf = static_cast<int>(block.planes.size());
+    listing.Line(" *** Blocco conv. nblk=" + I(polygonNumber, 5) + " facce nf=" + I(nf, 5) +
+                 " vertici poligono su p. tracce nv=" + I(polygon.count, 5));
+
+    std::vector<BlockVertex> vertices;
+    long long examined = 0;
+    for (int i = 1; i <= nf - 2; ++i)
+        for (int j = i + 1; j <= nf - 1; ++j)
+            for (int k = j + 1; k <= nf; ++k) {
+                ++examined;
+                Vec3 p;
+                if (!Solve3Planes(block.planes[Ix(i)], block.planes[Ix(j)], block.planes[Ix(k)], p))
+                    continue;
+                bool inside = true;
+                for (const BlockPlane& plane : block.planes)
+                    if (!Passes(plane, p)) {
+                        inside = false;
+                        break;
+                    }
+                if (!inside)
+                    continue;
+                bool overflow = false;
+                if (!vertices.empty() && AddVertexPlanes(vertices, p, {i, j, k}, Limits::kPlanesAtVertex, overflow)) {
+                    if (overflow)
+                        LimitStop(listing, "PIANI PER VERTICE DEL BLOCCO", Limits::kPlanesAtVertex);
+                    continue;
+                }
+                if (static_cast<int>(vertices.size()) >= Limits::kBlockVertices)
+                    LimitStop(listing, "VERTICI DEL BLOCCO", Limits::kBlockVertices);
+                vertices.push_back({p, {i, j, k}});
+            }
+    const int nv = static_cast<int>(vertices.size());
+    if (nv < 4) {
+        listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(polygonNumber, 5) + " non si forma");
+        return false;
+    }
+    std::vector<int> names(static_cast<std::size_t>(nf));
+    for (int q = 1; q <= nf; ++q)
+        names[Ix(q)] = q;
+    const FacesUsed used = BlockFacesUsed(vertices, nf, names);
+    ListFacesUsed(listing, BinomialCoefficient(nf, 3), nf, examined, used, names, nv);
+    ListVertexTable(listing, vertices, used.ip3);
+
+    // Every face ring is traced and checked before anything of the block is written, so that a
+    // block goes to the file whole or not at all.
+    struct Traced {
+        int q;
+        std::vector<int> ring; // closed, 0-based
+    };
+    std::vector<Traced> traced;
+    std::string failure;
+    for (int q = 1; q <= nf && failure.empty(); ++q) {
+        if (names[Ix(q)] < 0)
+            continue;
+        std::vector<int> ring = TraceFaceRing(vertices, q);
+        if (ring.size() < 4) {
+            failure = " Faccia" + I(q, 5) + " senza anello chiuso di almeno 3 vertici:";
+            break;
+        }
+        const Vec3 e1 = Sub(vertices[static_cast<std::size_t>(ring[1])].p, vertices[static_cast<std::size_t>(ring[0])].p);
+        const Vec3 e2 = Sub(vertices[static_cast<std::size_t>(ring[2])].p, vertices[static_cast<std::size_t>(ring[1])].p);
+        const Vec3 n = Cross(e1, e2);
+        if (Norm(n) <= 1e-8) {
+            failure = " Faccia" + I(q, 5) + " Modulo vett. p. est.=0:";
+            break;
+        }
+        // The ring runs counter-clockwise seen from outside when its turn agrees with the
+        // outward normal.
+        if (Dot(n, Outward(block.planes[Ix(q)])) < 0)
+            std::reverse(ring.begin(), ring.end());
+        traced.push_back({q, std::move(ring)});
+    }
+    if (failure.empty())
+        for (const BlockVertex& v : vertices)
+            if (std::abs(v.p.x) >= kCoordinateLimit || std::abs(v.p.y) >= kCoordinateLimit || std::abs(v.p.z) >= kCoordinateLimit)
+                failure = " Coordinate di vertice >=" + F(kCoordinateLimit, 10, 1) + ":";
+    if (!failure.empty()) {
+        listing.Line(failure + " il blocco convesso" + I(polygonNumber, 5) + " non si forma");
+        return false;
+    }
+
+    std::string text;
+    AppendLine(text, I(static_cast<long long>(traced.size()), 5));
+    std::vector<int> overturned;
+    int faceNumber = 0;
+    for (const Traced& t : traced) {
+        ++faceNumber;
+        const BlockPlane& plane = block.planes[Ix(t.q)];
+        BlockFace3 face;
+        face.localPlane = t.q;
+        face.regionPlane = block.planeSet[Ix(t.q)];
+        AppendLine(text, I(static_cast<long long>(t.ring.size()) - 1, 5));
+        std::vector<Vec3> ring;
+        std::vector<int> numbers;
+        for (std::size_t m = 0; m < t.ring.size(); ++m) {
+            const Vec3& p = vertices[static_cast<std::size_t>(t.ring[m])].p;
+            ring.push_back(p);
+            numbers.push_back(t.ring[m] + 1);
+            if (m + 1 < t.ring.size()) {
+                AppendLine(text, F(p.x, 15, 8) + F(p.y, 15, 8) + F(p.z, 15, 8));
+                face.ring.push_back(p);
+            }
+        }
+        listing.Line();
+        listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceNumber, 5) + " ex #" + I(t.q, 5) + " Piano #" +
+                     I(names[Ix(t.q)], 5) + " Cod." + I(plane.jpb, 5));
+        bool over = false;
+        double vparz = 0;
+        MeasureFace(listing, numbers, ring, Outward(plane), over, face.area, vparz);
+        if (over)
+            overturned.push_back(t.q);
+        block.volume += vparz;
+        block.faces.push_back(std::move(face));
+    }
+    listing.Line(" Volume blocco=" + F(block.volume, 10, 3));
+    ListOverturned(listing, overturned);
+    for (const BlockVertex& v : vertices)
+        block.vertices.push_back(v.p);
+    cvx += text;
+    return true;
+}
+
+// ---- union of convex blocks ----
+
+// Part of a convex polygon (in a plane) on the inner side of a half-space.
+std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane)
+{
+    std::vector<Vec3> out;
+    const auto value = [&](const Vec3& p) { return plane.is * (plane.a * p.x + plane.b * p.y + plane.c * p.z - plane.d); };
+    const double tol = 1e-9;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec3& p = polygon[i];
+        const Vec3& q = polygon[(i + 1) % polygon.size()];
+        const double vp = value(p);
+        const double vq = value(q);
+        if (vp >= -tol)
+            out.push_back(p);
+        if ((vp >= -tol) != (vq >= -tol)) {
+            const double t = vp / (vp - vq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)});
+        }
+    }
+    return out;
+}
+
+bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q)
+{
+    const Vec3 np = Outward(p);
+    const Vec3 nq = Outward(q);
+    return Dot(np, nq) > 1 - 1e-9 && std::abs(-p.is * p.d - (-q.is * q.d)) <= 1e-7;
+}
+
+// Area of the part of face f of block i that bounds the union of the blocks.
+double VisibleArea(const std::vector<ConvexBlock3>& blocks, std::size_t i, const BlockFace3& face)
+{
+    const BlockPlane& plane = blocks[i].planes[Ix(face.localPlane)];
+    const Vec3 n = Outward(plane);
+    const Vec3 o = face.ring[0];
+    Vec3 u = Sub(face.ring[1], o);
+    const double ul = Norm(u);
+    u = {u.x / ul, u.y / ul, u.z / ul};
+    const Vec3 w = Cross(n, u);
+    const auto to2d = [&](const Vec3& p) {
+        const Vec3 r = Sub(p, o);
+        return Vec2{Dot(r, u), Dot(r, w)};
+    };
+    std::vector<Vec2> own;
+    for (const Vec3& p : face.ring)
+        own.push_back(to2d(p));
+    const double total = UnionAreaOfConvex({own});
+    std::vector<std::vector<Vec2>> covered;
+    for (std::size_t j = 0; j < blocks.size(); ++j) {
+        if (j == i)
+            continue;
+        // A face that two blocks share on the same side belongs to the union once: to the
+        // first of them.
+        if (j > i && std::any_of(blocks[j].planes.begin(), blocks[j].planes.end(),
+                                 [&](const BlockPlane& q) { return SamePlaneSameSide(plane, q); }))
+            continue;
+        std::vector<Vec3> clipped = face.ring;
+        for (const BlockPlane& q : blocks[j].planes) {
+            clipped = ClipByPlane(clipped, q);
+            if (clipped.size() < 3)
+                break;
+        }
+        if (clipped.size() < 3)
+            continue;
+        std::vector<Vec2> poly;
+        for (const Vec3& p : clipped)
+            poly.push_back(to2d(p));
+        covered.push_back(std::move(poly));
+    }
+    if (covered.empty())
+        return total;
+    return std::max(0.0, total - UnionAreaOfConvex(covered));
+}
+
+} // namespace
+
+Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg)
+{
+    const double beta = azimuthDeg * kDegrad;
+    const double alpha = zenithDeg * kDegrad;
+    const double c1 = std::cos(beta);
+    const double s1 = std::sin(beta);
+    const double c2 = std::cos(alpha);
+    const double s2 = std::sin(alpha);
+    // Rows of the frame matrix applied to (x, y, 0).
+    return {-c1 * x - c2 * s1 * y, s1 * x - c2 * c1 * y, 0 * x + s2 * y};
+}
+
+double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces)
+{
+    double v = 0;
+    for (const auto& face : faces) {
+        std::vector<Vec3> closed = face;
+        closed.push_back(face.front());
+        v += RingPartialVolume(closed);
+    }
+    return v;
+}
+
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing)
+{
+    RegionBlocks result;
+    const int ns = region.NS();
+    const int nsl = planes.nsl;
+    const int npf = planes.npf;
+    const int np = ns + nsl;
+
+    // Contour vertices in space, on the free surface (the last surface's mapping stands).
+    std::vector<Vec3> xyz(region.vertex.size());
+    for (std::size_t v = 0; v < region.vertex.size(); ++v)
+        xyz[v] = {region.vertex[v].x, region.vertex[v].y, 0};
+    for (int k = 1; k <= nsl; ++k)
+        for (int j = 1; j <= ns; ++j) {
+            const int p = region.contourOrder[Ix(j)];
+            xyz[Ix(p)] = FacePointTo3D(xyz[Ix(p)].x, xyz[Ix(p)].y, planes.zenith[Ix(npf + k)], planes.azimuth[Ix(npf + k)]);
+        }
+    listing.Line(" Coord. 3D (x,y,z) vertici dei" + I(ns, 5) + " vertici pol. conc");
+    for (int j = 1; j <= ns; ++j) {
+        const int p = region.contourOrder[Ix(j)];
+        listing.Line(I(p, 5) + F(xyz[Ix(p)].x, 12, 5) + F(xyz[Ix(p)].y, 12, 5) + F(xyz[Ix(p)].z, 12, 5));
+    }
+
+    // Plane table: the plane of each side's family through its first vertex, then the free
+    // surfaces through their vertex.
+    std::vector<BlockPlane> planeSet(static_cast<std::size_t>(np));
+    listing.Line(" Cos dir.:a,b,c, & dist.:d) dei" + I(ns, 4) + " piani roccia +" + I(nsl, 4) + " sup. lib.");
+    for (int k = 1; k <= np; ++k) {
+        const int f = region.sideFamily[Ix(k)];
+        const double beta = planes.azimuth[Ix(f)] * kDegrad;
+        const double alpha = planes.zenith[Ix(f)] * kDegrad;
+        BlockPlane& pl = planeSet[Ix(k)];
+        pl.a = std::sin(alpha) * std::sin(beta);
+        pl.b = std::sin(alpha) * std::cos(beta);
+        pl.c = std::cos(alpha);
+        const int p = k <= ns ? region.contourOrder[Ix(k)] : region.freeSurfaceVertex[Ix(k - ns)];
+        pl.d = pl.a * xyz[Ix(p)].x + pl.b * xyz[Ix(p)].y + pl.c * xyz[Ix(p)].z;
+        listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) + F(pl.d, 12, 5));
+    }
+    for (int i = 1; i <= np; ++i)
+        listing.Line(" Piano disc.=" + I(i, 5) + " Famiglia=" + I(region.sideFamily[Ix(i)], 5));
+
+    // Plane codes.
+    for (int k = 1; k <= np; ++k) {
+        BlockPlane& pl = planeSet[Ix(k)];
+        pl.jpb = planes.jp[Ix(region.sideFamily[Ix(k)])];
+        pl.is = pl.jpb == 0 ? 1 : -1;
+        listing.Line(" # p. disc.=" + I(k, 3) + " # set=" + I(region.sideFamily[Ix(k)], 3) + " jpb(n)=" + I(pl.jpb, 3) +
+                     " is=" + I(pl.is, 3));
+    }
+    // Contour vertices of the whole-region block: the two sides at the vertex and the free surface.
+    std::vector<BlockVertex> whole;
+    listing.Line(" Connettiv. " + I(ns, 5));
+    listing.Line(" vertici su sup. lib.");
+    for (int i = 1; i <= ns; ++i) {
+        const int before = region.referenceSide[Ix(i == 1 ? ns : i - 1)];
+        const int after = region.referenceSide[Ix(i)];
+        whole.push_back({xyz[Ix(region.contourOrder[Ix(i)])], {before, after, np}});
+        listing.Line(I(i, 5) + I(before, 5) + I(after, 5) + I(np, 5));
+    }
+
+    // Convex blocks of the kept polygons: one group of the convex blocks file.
+    for (const ConvexPolygon& p : region.polygons)
+        if (p.count > 0)
+            ++result.expected;
+    listing.Line(" Previsti Numblk=" + I(result.expected, 5));
+    listing.Line(" blocchi convessi");
+    std::string cvx;
+    AppendLine(cvx, I(result.expected, 5));
+    for (std::size_t k = 0; k < region.polygons.size(); ++k) {
+        if (region.polygons[k].count <= 0)
+            continue;
+        ConvexBlock3 block;
+        if (ConvexBlockOfPolygon(region, static_cast<int>(k) + 1, planeSet, nsl, listing, cvx, block)) {
+            ++result.formed;
+            result.blocks.push_back(std::move(block));
+        }
+    }
+    listing.Line(" Formati " + I(result.formed, 5) + " blocchi convessi su" + I(result.expected, 5) + " blocchi previsti");
+    AppendLine(cvx, I(-1000000, 10) + I(result.formed, 10) + I(result.expected, 10));
+    result.cvx = std::move(cvx);
+
+    // Whole-region block: contour vertices and every point where three side planes meet on the
+    // boundary of the union of the convex prisms.
+    const long long combinations = BinomialCoefficient(ns, 3);
+    listing.Line(" Per i punti validi scrivi: n=# pol. conv., kvr=#vert. interno, ivert=connett.");
+    long long examined = 0;
+    for (int i = 1; i <= ns - 2; ++i)
+        for (int j = i + 1; j <= ns - 1; ++j) {
+            if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
+                continue;
+            for (int k = j + 1; k <= ns; ++k) {
+                if (region.sideFamily[Ix(k)] == region.sideFamily[Ix(i)] || region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
+                    continue;
+                ++examined;
+                Vec3 p;
+                if (!Solve3Planes(planeSet[Ix(i)], planeSet[Ix(j)], planeSet[Ix(k)], p))
+                    continue;
+                int npIn = 0;
+                int nOn = 0;
+                bool everyOnBoundary = true;
+                std::vector<int> containing;
+                for (std::size_t pk = 0; pk < region.polygons.size(); ++pk) {
+                    const ConvexPolygon& poly = region.polygons[pk];
+                    if (poly.count <= 0)
+                        continue;
+                    std::vector<int> entries = poly.sides;
+                    for (int s = 1; s <= nsl; ++s)
+                        entries.push_back(ns + s);
+                    bool inside = true;
+                    for (int e : entries)
+                        if (!Passes(planeSet[Ix(e)], p)) {
+                            inside = false;
+                            break;
+                        }
+                    if (!inside)
+                        continue;
+                    int on = 0;
+                    for (int e : entries) {
+                        const BlockPlane& pl = planeSet[Ix(e)];
+                        if (std::abs(pl.a * p.x + pl.b * p.y + pl.c * p.z - pl.d) <= 1e-5)
+                            ++on;
+                    }
+                    if (on == 0)
+                        everyOnBoundary = false;
+                    nOn += on;
+                    ++npIn;
+                    containing.push_back(static_cast<int>(pk) + 1);
+                }
+                if (!(npIn > 0 && nOn > 2 && everyOnBoundary && (npIn < 2 || nOn >= 2 * npIn - 1)))
+                    continue;
+                bool overflow = false;
+                const std::array<int, 3> names{region.referenceSide[Ix(i)], region.referenceSide[Ix(j)], region.referenceSide[Ix(k)]};
+                if (AddVertexPlanes(whole, p, names, Limits::kWholePlanesAtVertex, overflow)) {
+                    if (overflow) {
+                        listing.Line(" SUPERATO N. MAX PIANI PER VERTICE=" + I(Limits::kWholePlanesAtVertex, 6) +
+                                     " : blocco della regione non formato");
+                        return result;
+                    }
+                    continue;
+                }
+                if (static_cast<int>(whole.size()) >= Limits::kWholeVertices) {
+                    listing.Line(" SUPERATO N. MAX VERTICI=" + I(Limits::kWholeVertices, 6) + " : blocco della regione non formato");
+                    return result;
+                }
+                whole.push_back({p, {names[0], names[1], names[2]}});
+                listing.Line(I(static_cast<long long>(whole.size()), 5) + F(p.x, 12, 5) + F(p.y, 12, 5) + F(p.z, 12, 5) + I(npIn, 5));
+                listing.IntegerRows(containing, 5, 15);
+            }
+        }
+    const int nv = static_cast<int>(whole.size());
+    if (nv < 4) {
+        listing.Line(" # vertici reali=" + I(nv, 5));
+        listing.Line(" <4 Il blocco non si forma");
+        return result;
+    }
+    std::vector<int> names(region.sideFamily.begin(), region.sideFamily.begin() + np);
+    const FacesUsed used = BlockFacesUsed(whole, npf, names);
+    ListFacesUsed(listing, combinations, ns, examined, used, names, nv);
+    ListVertexTable(listing, whole, used.ip3);
+    for (const BlockVertex& v : whole)
+        result.wholeVertices.push_back(v.p);
+    if (used.ip3 != 3) {
+        // Only the whole-region block is given up; later regions go on.
+        listing.Line(" IP3=" + I(used.ip3, 5));
+        listing.Line("(>3 (# piani per punto) ->STOP");
+        return result;
+    }
+
+    // Faces and volume of the whole-region block: the boundary of the union of the convex
+    // blocks, plane by plane (collinear sides of one family share their reference side).
+    const auto wholeName = [&](int entry) { return entry <= ns ? region.referenceSide[Ix(entry)] : np; };
+    std::vector<double> areaOf(static_cast<std::size_t>(np) + 1, 0.0);
+    std::vector<double> volumeOf(static_cast<std::size_t>(np) + 1, 0.0);
+    for (std::size_t b = 0; b < result.blocks.size(); ++b)
+        for (const BlockFace3& face : result.blocks[b].faces) {
+            const double visible = VisibleArea(result.blocks, b, face);
+            const BlockPlane& pl = result.blocks[b].planes[Ix(face.localPlane)];
+            const double height = -pl.is * pl.d; // outward normal . any point of the plane
+            const int name = wholeName(face.regionPlane);
+            areaOf[static_cast<std::size_t>(name)] += visible;
+            volumeOf[static_cast<std::size_t>(name)] += visible * height / 3;
+        }
+    double volume = 0;
+    int faceCounter = 0;
+    for (int l = 1; l <= np; ++l) {
+        if (areaOf[static_cast<std::size_t>(l)] <= 1e-10)
+            continue;
+        ++faceCounter;
+        listing.Line(" *** Generaz. facce su piano per lato #" + I(l, 5) + " del contorno Reg. Max.");
+        listing.Line(" Faccia # " + I(faceCounter, 5) + " Piano #" + I(region.sideFamily[Ix(l)], 5) + " Cod." +
+                     I(planeSet[Ix(l)].jpb, 5));
+        listing.Line(" Area faccia=" + F(areaOf[static_cast<std::size_t>(l)], 10, 3) + " Vparz.=" +
+                     F(volumeOf[static_cast<std::size_t>(l)], 10, 3));
+        volume += volumeOf[static_cast<std::size_t>(l)];
+        result.wholeFaceArea.emplace_back(l, areaOf[static_cast<std::size_t>(l)]);
+    }
+    listing.Line(" Volume blocco=" + F(volume, 10, 3));
+    result.wholeFormed = true;
+    result.wholeVolume = volume;
+    return result;
+}
+
+} // namespace orvelt::regsplit

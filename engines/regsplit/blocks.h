@@ -1,0 +1,77 @@
+// Convex blocks in three dimensions: face frame and plane table, convex block former, faces and
+// volume, the whole-region block, and the convex blocks file records.
+#pragma once
+
+#include "engines/regsplit/listing.h"
+#include "engines/regsplit/region.h"
+
+#include <string>
+#include <vector>
+
+namespace orvelt::regsplit {
+
+struct Vec3 {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+};
+
+// Planes of one analysis: 1..npf joint planes, npf+1..npf+nsl free surfaces; angles in degrees.
+struct AnalysisPlanes {
+    int npf = 0;
+    int nsl = 0;
+    std::vector<double> zenith;
+    std::vector<double> azimuth;
+    std::vector<int> jp; // code digit per plane
+};
+
+// A plane a x + b y + c z = d with unit normal; the solid lies where is (a x + b y + c z - d) >= 0.
+struct BlockPlane {
+    double a = 0;
+    double b = 0;
+    double c = 0;
+    double d = 0;
+    int is = 1;
+    int jpb = 0;
+};
+
+struct BlockFace3 {
+    int localPlane = 0;     // number among the block's planes
+    int regionPlane = 0;    // PlaneSet entry
+    std::vector<Vec3> ring; // distinct vertices, counter-clockwise seen from outside
+    double area = 0;
+};
+
+struct ConvexBlock3 {
+    int polygon = 0;                 // its kept convex polygon
+    std::vector<Vec2> piece;         // that polygon on the face, counter-clockwise
+    std::vector<BlockPlane> planes;  // sides of the polygon, then the free surfaces
+    std::vector<int> planeSet;       // PlaneSet entry of each local plane
+    std::vector<Vec3> vertices;
+    std::vector<BlockFace3> faces;
+    double volume = 0;
+};
+
+// What the block steps built for one region (the file records are in `cvx`).
+struct RegionBlocks {
+    int expected = 0;
+    int formed = 0;
+    std::vector<ConvexBlock3> blocks;
+    bool wholeFormed = false;
+    double wholeVolume = 0;
+    std::vector<std::pair<int, double>> wholeFaceArea; // plane name, area
+    std::vector<Vec3> wholeVertices;
+    std::string cvx; // the region group of the convex blocks file, CR LF lines
+};
+
+// Face point (x, y) in space for a free surface of zenith and azimuth in degrees.
+Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg);
+
+// 3D places of the contour vertices, the plane table and the whole block construction of one
+// region; listing lines as the engine writes them.
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing);
+
+// Volume of a closed polyhedron from its faces (rings counter-clockwise seen from outside).
+double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces);
+
+} // namespace orvelt::regsplit

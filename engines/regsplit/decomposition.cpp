@@ -1,0 +1,752 @@
+// Convex polygons from exploratory points, uncovered contour stretches, side assignment,
+// redundant polygons and the union check.
+#include "engines/regsplit/region.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orvelt::regsplit {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPlaneTolerance = 1e-5;
+constexpr double kSameVertex = 0.005;
+constexpr double kOnLine = 0.005;
+constexpr double kParallelAngle = 1e-7;
+
+std::size_t Ix(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+
+// Lines that the half-plane routines work on: per side its line, family and reference side.
+struct SideTable {
+    std::vector<SideLine> line;
+    std::vector<int> family;
+    std::vector<int> reference;
+};
+
+struct LocalVertex {
+    double x = 0;
+    double y = 0;
+    std::vector<int> lines; // reference side numbers of the lines through the vertex
+};
+
+[[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit)
+{
+    Stop(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6) + " -> STOP");
+}
+
+// Vertices of the intersection of the listed half-planes.
+std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list, Listing& listing)
+{
+    std::vector<LocalVertex> local;
+    for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
+        for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
+            const int s1 = list[i1];
+            const int s2 = list[i2];
+            if (table.family[Ix(s1)] == table.family[Ix(s2)] || table.reference[Ix(s1)] == table.reference[Ix(s2)])
+                continue;
+            const SideLine& l1 = table.line[Ix(s1)];
+            const SideLine& l2 = table.line[Ix(s2)];
+            double x = 0;
+            double y = 0;
+            if (!IntersectTwoLines(l1.a, l1.b, l1.d, l2.a, l2.b, l2.d, x, y))
+                continue;
+            bool inside = true;
+            for (int s : list) {
+                const SideLine& l = table.line[Ix(s)];
+                if (l.a * x + l.b * y < l.d - kHalfPlaneTolerance) {
+                    inside = false;
+                    break;
+                }
+            }
+            if (!inside)
+                continue;
+            bool merged = false;
+            for (LocalVertex& v : local) {
+                if (std::hypot(v.x - x, v.y - y) <= kSameVertex) {
+                    // Both lines pass through the vertex: the walk around the polygon needs
+                    // each of them, also when the pair that made the vertex was skipped.
+                    for (int ref : {table.reference[Ix(s1)], table.reference[Ix(s2)]})
+                        if (std::find(v.lines.begin(), v.lines.end(), ref) == v.lines.end()) {
+                            if (static_cast<int>(v.lines.size()) >= Limits::kLinesAtVertex)
+                                LimitStop(listing, "LINEE PER VERTICE", Limits::kLinesAtVertex);
+                            v.lines.push_back(ref);
+                        }
+                    merged = true;
+                    break;
+                }
+            }
+            if (merged)
+                continue;
+            if (static_cast<int>(local.size()) >= Limits::kPolygonTable)
+                LimitStop(listing, "VERTICI POLIGONO CONVESSO", Limits::kPolygonTable);
+            local.push_back({x, y, {table.reference[Ix(s1)], table.reference[Ix(s2)]}});
+        }
+    }
+    return local;
+}
+
+// VertexTable numbers of the local vertices; new ones are appended.
+std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing)
+{
+    const std::size_t before = region.vertex.size();
+    std::vector<int> numbers;
+    for (const LocalVertex& v : local) {
+        int found = 0;
+        for (std::size_t e = 0; e < region.vertex.size(); ++e)
+            if (std::hypot(region.vertex[e].x - v.x, region.vertex[e].y - v.y) <= kSameVertex) {
+                found = static_cast<int>(e) + 1;
+                break;
+            }
+        if (found == 0) {
+            if (static_cast<int>(region.vertex.size()) >= Limits::kVertices)
+                LimitStop(listing, "VERTICI DELLA REGIONE", Limits::kVertices);
+            region.vertex.push_back({v.x, v.y});
+            found = static_cast<int>(region.vertex.size());
+            listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" + F(v.x, 12, 4) + F(v.y, 12, 4));
+        }
+        numbers.push_back(found);
+    }
+    if (region.vertex.size() == before)
+        listing.Line(" Non aggiunti vertici");
+    else
+        listing.Line(" Aggiunti in xv,yv" + I(static_cast<long long>(region.vertex.size() - before), 4) + " vertici");
+    return numbers;
+}
+
+// Walks from vertex to vertex along the shared lines; local indices of the ring (not closed),
+// or an empty ring on failure (with the vertex the walk got stuck at).
+bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring, int& stuck, Listing& listing)
+{
+    const int n = static_cast<int>(local.size());
+    std::vector<std::vector<int>> erased(local.size());
+    ring.assign(1, 0);
+    int current = 0;
+    int arrival = local[0].lines.front();
+    // Each step appends a vertex or erases a line, so the walk is bounded.
+    int budget = n * (Limits::kLinesAtVertex + 2) + 4;
+    while (budget-- > 0) {
+        const auto& lines = local[static_cast<std::size_t>(current)].lines;
+        const auto& gone = erased[static_cast<std::size_t>(current)];
+        int leave = 0;
+        bool have = false;
+        for (int line : lines)
+            if (line != arrival && std::find(gone.begin(), gone.end(), line) == gone.end()) {
+                leave = line;
+                have = true;
+                break;
+            }
+        if (!have) {
+            listing.Line(" Colonna ncol=" + I(current + 1, 5) + " senza nuovo IPS: STOP");
+            stuck = current;
+            return false;
+        }
+        int next = -1;
+        for (int w = 0; w < n; ++w) {
+            if (w == current)
+                continue;
+            const auto& wl = local[static_cast<std::size_t>(w)].lines;
+            if (std::find(wl.begin(), wl.end(), leave) != wl.end()) {
+                next = w;
+                break;
+            }
+        }
+        if (next == 0)
+            return true;
+        if (next > 0) {
+            if (static_cast<int>(ring.size()) >= n) {
+                stuck = current;
+                return false;
+            }
+            current = next;
+            arrival = leave;
+            ring.push_back(next);
+            continue;
+        }
+        erased[static_cast<std::size_t>(current)].push_back(leave);
+    }
+    stuck = current;
+    return false;
+}
+
+// Closed counter-clockwise ring of VertexTable numbers from the local vertices.
+std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& local, const std::vector<int>& numbers,
+                      Listing& listing)
+{
+    std::vector<int> localRing;
+    int stuck = 0;
+    if (!ChainVertices(local, localRing, stuck, listing)) {
+        listing.IntegerRows(numbers, 4, 15, " n. vertici pol. conv.=" + I(static_cast<long long>(numbers.size()), 4) + " numlati:");
+        listing.Line(" icon(1->nterm,1->nvpolc=" + I(static_cast<long long>(numbers.size()), 5) + ":");
+        for (const LocalVertex& v : local)
+            listing.IntegerRows(v.lines, 4, 16);
+        std::vector<int> made;
+        for (int r : localRing)
+            made.push_back(numbers[static_cast<std::size_t>(r)]);
+        listing.Line(" k=n. vert. caricati=" + I(static_cast<long long>(made.size()), 4) + " ivert(1->k):");
+        listing.IntegerRows(made, 4, 15);
+        Stop(listing, " (ORDV) Impossibile ordinare questi vertici ->STOP");
+    }
+    std::vector<int> ring;
+    for (int r : localRing)
+        ring.push_back(numbers[static_cast<std::size_t>(r)]);
+    ring.push_back(ring.front());
+    listing.Line(" Nomi dei" + I(static_cast<long long>(ring.size()), 4) + " vertici poligono:");
+    listing.IntegerRows(ring, 4, 15);
+    if (ring.size() >= 4) {
+        const Vec2& p1 = region.V(ring[0]);
+        const Vec2& p2 = region.V(ring[1]);
+        const Vec2& p3 = region.V(ring[2]);
+        if ((p2.x - p1.x) * (p3.y - p2.y) - (p3.x - p2.x) * (p2.y - p1.y) < 0) {
+            std::reverse(ring.begin(), ring.end());
+            listing.Line(" Vertici ribaltati ");
+        }
+    }
+    return ring;
+}
+
+// Position (1-based) of the first of polygons 1..upTo with the same vertices, or 0.
+int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const std::vector<int>& ring, Listing& listing)
+{
+    for (int k = 1; k <= upTo; ++k) {
+        const ConvexPolygon& p = polygons[Ix(k)];
+        if (std::abs(p.count) != static_cast<int>(ring.size()))
+            continue;
+        bool all = true;
+        for (int v : p.ring)
+            if (std::find(ring.begin(), ring.end(), v) == ring.end()) {
+                all = false;
+                break;
+            }
+        if (all) {
+            listing.Line(" coincide con poligono #" + I(k, 4) + " in lista");
+            return k;
+        }
+    }
+    return 0;
+}
+
+int PackedEntries(const std::vector<ConvexPolygon>& polygons)
+{
+    int total = 0;
+    for (const ConvexPolygon& p : polygons)
+        total += std::abs(p.count);
+    return total;
+}
+
+void StorePolygon(Region& region, std::vector<int> ring, int count, Listing& listing)
+{
+    if (static_cast<int>(region.polygons.size()) >= Limits::kPolygons)
+        LimitStop(listing, "POLIGONI CONVESSI", Limits::kPolygons);
+    if (PackedEntries(region.polygons) + std::abs(count) > Limits::kPacked)
+        LimitStop(listing, "NOMI DI VERTICI IN LISTA", Limits::kPacked);
+    region.polygons.push_back({count, std::move(ring), {}});
+}
+
+SideTable ContourTable(const Region& region)
+{
+    return {region.side, region.sideFamily, region.referenceSide};
+}
+
+// The polygon of one exploratory point: the intersection of all contour half-planes that hold
+// it. Empty when fewer than three vertices bound it.
+std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing)
+{
+    std::vector<int> list;
+    for (int s = 1; s <= region.NS(); ++s) {
+        const SideLine& l = region.side[Ix(s)];
+        if (l.a * point.x + l.b * point.y >= l.d - kHalfPlaneTolerance) {
+            if (static_cast<int>(list.size()) >= Limits::kPolygonTable)
+                LimitStop(listing, "SEMIPIANI DEL POLIGONO CONVESSO", Limits::kPolygonTable);
+            list.push_back(s);
+        }
+    }
+    // A point beside a side that lies on the line of a side facing the other way (the two
+    // sides of a slit) would be held in a strip of zero width: the side whose outer side
+    // holds the point is left out.
+    std::vector<int> kept;
+    for (int s : list) {
+        const SideLine& l = region.side[Ix(s)];
+        bool opposite = false;
+        if (l.a * point.x + l.b * point.y < l.d)
+            for (int t : list) {
+                const SideLine& m = region.side[Ix(t)];
+                if (std::abs(l.a + m.a) <= 1e-9 && std::abs(l.b + m.b) <= 1e-9 && std::abs(l.d + m.d) <= kHalfPlaneTolerance &&
+                    m.a * point.x + m.b * point.y >= m.d)
+                    opposite = true;
+            }
+        if (!opposite)
+            kept.push_back(s);
+    }
+    list = std::move(kept);
+    const std::vector<LocalVertex> local = HalfPlaneVertices(ContourTable(region), list, listing);
+    if (local.size() < 3)
+        return {};
+    const std::vector<int> numbers = AddVertices(region, local, listing);
+    return ORDV(region, local, numbers, listing);
+}
+
+struct FrameSide {
+    Vec2 origin;
+    Vec2 u;
+    Vec2 n;
+    double length = 0;
+};
+
+FrameSide SideFrame(const Region& region, int j)
+{
+    FrameSide f;
+    const SideLine& l = region.side[Ix(j)];
+    f.origin = region.V(region.contourOrder[Ix(j)]);
+    f.u = {l.b, -l.a};
+    f.n = {l.a, l.b};
+    const Vec2& end = region.V(region.contourOrder[Ix(j) + 1]);
+    f.length = (end.x - f.origin.x) * f.u.x + (end.y - f.origin.y) * f.u.y;
+    return f;
+}
+
+double AlongSide(const FrameSide& f, const Vec2& p)
+{
+    return (p.x - f.origin.x) * f.u.x + (p.y - f.origin.y) * f.u.y;
+}
+
+struct Stretch {
+    double start = 0;
+    double end = 0;
+};
+
+std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double length, Listing& listing)
+{
+    std::stable_sort(segments.begin(), segments.end(), [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+    for (const Stretch& s : segments)
+        if (s.start <= 0 && s.end >= length)
+            return {};
+    int overlapping = 0;
+    for (const Stretch& s : segments)
+        if (s.end > 0 && s.start < length)
+            ++overlapping;
+    if (overlapping == 0) {
+        listing.Line(" Segmento XA-XB" + F(0, 10, 3) + F(length, 10, 3) + " senza ricoprimento -> (=buco)");
+        return {{0, length}};
+    }
+    listing.Line(" Segmento XA-XB" + F(0, 10, 3) + F(length, 10, 3) + " Ricoprimento tot./parz. con" + I(overlapping, 5) + " segmenti");
+    int first = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].start >= 0 || segments[i].end > 0) {
+            first = static_cast<int>(i) + 1;
+            break;
+        }
+    listing.Line(" Segmento di partenza ns=" + I(first, 3));
+    std::vector<Stretch> holes;
+    double covered = 0; // [0, covered] is covered
+    for (const Stretch& s : segments) {
+        if (s.end <= 0 || s.start >= length)
+            continue;
+        if (s.start > covered)
+            holes.push_back({covered, s.start});
+        covered = std::max(covered, s.end);
+    }
+    if (covered < length)
+        holes.push_back({covered, length});
+    if (static_cast<int>(holes.size()) > Limits::kSegments)
+        LimitStop(listing, "BUCHI DI UN LATO", Limits::kSegments);
+    return holes;
+}
+
+// New exploratory points along the stretches of the contour that no polygon side covers.
+int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing)
+{
+    AssignConcaveSides(region, listing);
+    int holesFound = 0;
+    int ne = lastPoint;
+    for (int j = 1; j <= region.NS(); ++j) {
+        const FrameSide frame = SideFrame(region, j);
+        const int reference = region.referenceSide[Ix(j)];
+        std::vector<Stretch> segments;
+        for (const ConvexPolygon& p : region.polygons) {
+            if (p.count <= 0)
+                continue;
+            for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
+                if (p.sides[i] != reference)
+                    continue;
+                double s1 = AlongSide(frame, region.V(p.ring[i]));
+                double s2 = AlongSide(frame, region.V(p.ring[i + 1]));
+                if (s1 > s2)
+                    std::swap(s1, s2);
+                const bool seen = std::any_of(segments.begin(), segments.end(), [&](const Stretch& s) {
+                    return std::abs(s.start - s1) <= 1e-9 && std::abs(s.end - s2) <= 1e-9;
+                });
+                if (seen)
+                    continue;
+                if (static_cast<int>(segments.size()) >= Limits::kSegments)
+                    LimitStop(listing, "SEGMENTI DI RICOPRIMENTO", Limits::kSegments);
+                segments.push_back({s1, s2});
+            }
+        }
+        const std::vector<Stretch> holes = SegmentCoverage(segments, frame.length, listing);
+        if (holes.empty())
+            continue;
+        holesFound += static_cast<int>(holes.size());
+        int ndiv = 2;
+        for (std::size_t h = 0; h < holes.size(); ++h) {
+            const int holeNumber = static_cast<int>(h) + 1;
+            bool placed = false;
+            while (!placed) {
+                bool repeated = false;
+                for (int m = 1; m <= ndiv - 1; ++m) {
+                    const double s = (holes[h].start * (ndiv - m) + holes[h].end * m) / ndiv;
+                    const Vec2 candidate{frame.origin.x + s * frame.u.x + region.eps * frame.n.x,
+                                         frame.origin.y + s * frame.u.y + region.eps * frame.n.y};
+                    int repeat = 0;
+                    for (int e = 1; e <= ne; ++e)
+                        if (std::hypot(region.exploratory[Ix(e)].x - candidate.x, region.exploratory[Ix(e)].y - candidate.y) <= 1e-5)
+                            repeat = e;
+                    if (repeat > 0) {
+                        listing.Line(" Buco #" + I(holeNumber, 5) + " Ripetuto p. espl. #" + I(repeat, 5));
+                        repeated = true;
+                        break;
+                    }
+                    if (ne + m > Limits::kExploratory)
+                        LimitStop(listing, "PUNTI ESPLORATIVI", Limits::kExploratory);
+                    if (static_cast<int>(region.exploratory.size()) < ne + m)
+                        region.exploratory.resize(static_cast<std::size_t>(ne + m));
+                    region.exploratory[Ix(ne + m)] = candidate;
+                    listing.Line(" Lato #" + I(j, 5) + " **Nuovo p. espl #" + I(ne + m, 5) + " x,y=" + F(candidate.x, 10, 3) + F(candidate.y, 10, 3));
+                }
+                if (!repeated) {
+                    ne += ndiv - 1;
+                    placed = true;
+                    continue;
+                }
+                ++ndiv;
+                if (ndiv > Limits::kMaxie) {
+                    listing.Line(" # p. espl. interni segm." + I(holeNumber, 5) + " > lim. maxie=" + I(Limits::kMaxie, 5) + " passa altro segm.");
+                    break;
+                }
+            }
+        }
+    }
+    region.exploratory.resize(static_cast<std::size_t>(ne));
+    if (holesFound == 0) {
+        listing.Line(" Non sono stati trovati buchi sul perimetro del poligono concavo");
+        return 0;
+    }
+    listing.Line(" ** Trovati" + I(holesFound, 5) + "buchi sul perimetro poligono concavo -> nuovi punti espl." + I(ne - lastPoint, 5));
+    return ne - lastPoint;
+}
+
+void ListPolygons(const Region& region, Listing& listing)
+{
+    listing.Line(" Lista dei" + I(static_cast<long long>(region.polygons.size()), 4) + " poligoni convessi");
+    for (std::size_t k = 0; k < region.polygons.size(); ++k) {
+        const ConvexPolygon& p = region.polygons[k];
+        listing.Line("Polig. #" + I(static_cast<long long>(k) + 1, 4) + " di" + I(p.count, 4) + " nodi di numeri:");
+        listing.IntegerRows(p.ring, 4, 15);
+    }
+}
+
+// True when the points lie on one line (an intersection that only touches).
+bool Collinear(const std::vector<LocalVertex>& local)
+{
+    std::size_t far = 0;
+    double best = -1;
+    for (std::size_t i = 1; i < local.size(); ++i) {
+        const double dist = std::hypot(local[i].x - local[0].x, local[i].y - local[0].y);
+        if (dist > best) {
+            best = dist;
+            far = i;
+        }
+    }
+    if (best <= kHalfPlaneTolerance)
+        return true;
+    const double ux = (local[far].x - local[0].x) / best;
+    const double uy = (local[far].y - local[0].y) / best;
+    for (const LocalVertex& v : local)
+        if (std::abs((v.x - local[0].x) * uy - (v.y - local[0].y) * ux) > kHalfPlaneTolerance)
+            return false;
+    return true;
+}
+
+std::vector<int> GroupParallelSides(const std::vector<SideLine>& lines)
+{
+    std::vector<int> family(lines.size(), 0);
+    int counter = 0;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (family[j] != 0)
+            continue;
+        family[j] = ++counter;
+        for (std::size_t k = j + 1; k < lines.size(); ++k) {
+            if (family[k] != 0)
+                continue;
+            // Parallel or opposite, across the wrap at 0 as well. The angle allowance only
+            // absorbs rounding: sides a few degrees apart do cross, and their crossing is a
+            // vertex of the overlap.
+            const double diff = std::fmod(std::abs(lines[k].alfa - lines[j].alfa), kPi);
+            if (diff < kParallelAngle || kPi - diff < kParallelAngle)
+                family[k] = family[j];
+        }
+    }
+    return family;
+}
+
+void RemovePolygons(Region& region, int n0)
+{
+    for (int r : region.removal)
+        region.polygons[Ix(r)].count = -std::abs(region.polygons[Ix(r)].count);
+    std::vector<ConvexPolygon> kept;
+    for (int k = 0; k < n0; ++k)
+        if (region.polygons[static_cast<std::size_t>(k)].count >= 0)
+            kept.push_back(region.polygons[static_cast<std::size_t>(k)]);
+    region.polygons = std::move(kept);
+}
+
+void VERINTSZ(Region& region, Listing& listing)
+{
+    listing.Line(" ***************** VERINTSZ *****************");
+    for (int pass = 1; pass <= 2; ++pass) {
+        const int n0 = static_cast<int>(region.polygons.size());
+        region.removal.clear();
+        for (int k1 = 1; k1 <= n0; ++k1) {
+            for (int k2 = k1 + 1; k2 <= n0; ++k2) {
+                SideTable table;
+                for (int k : {k1, k2}) {
+                    const std::vector<int>& ring = region.polygons[Ix(k)].ring;
+                    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+                        table.line.push_back(MakeSideLine(region.V(ring[i]), region.V(ring[i + 1])));
+                }
+                const int nl = static_cast<int>(table.line.size());
+                if (nl > Limits::kPolygonTable)
+                    LimitStop(listing, "LATI DI DUE POLIGONI", Limits::kPolygonTable);
+                table.family = GroupParallelSides(table.line);
+                table.reference.assign(table.line.size(), 0);
+                for (int i = 0; i < nl; ++i)
+                    for (int j = i; j < nl; ++j)
+                        if (table.reference[Ix(j + 1)] == 0 && table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
+                            std::abs(table.line[Ix(j + 1)].d - table.line[Ix(i + 1)].d) <= 0.005)
+                            table.reference[Ix(j + 1)] = i + 1;
+                std::vector<int> all(static_cast<std::size_t>(nl));
+                for (int i = 0; i < nl; ++i)
+                    all[static_cast<std::size_t>(i)] = i + 1;
+                const std::vector<LocalVertex> local = HalfPlaneVertices(table, all, listing);
+                // Polygons that do not meet, or only touch at a point or along a side, do not overlap.
+                if (local.size() < 3 || Collinear(local))
+                    continue;
+                const std::vector<int> numbers = AddVertices(region, local, listing);
+                std::vector<int> ring = ORDV(region, local, numbers, listing);
+                const int same = FindSamePolygon(region.polygons, n0, ring, listing);
+                if (same > 0) {
+                    if (std::find(region.removal.begin(), region.removal.end(), same) == region.removal.end())
+                        region.removal.push_back(same);
+                } else if (pass == 2) {
+                    const int count = -static_cast<int>(ring.size());
+                    StorePolygon(region, std::move(ring), count, listing);
+                }
+            }
+        }
+        if (pass == 1 && !region.removal.empty()) {
+            listing.Line(" Lista dei" + I(static_cast<long long>(region.removal.size()), 4) + " polig. da rimuovere");
+            listing.IntegerRows(region.removal, 4, 16);
+            RemovePolygons(region, n0);
+        }
+    }
+}
+
+} // namespace
+
+void AssignConcaveSides(Region& region, Listing& listing)
+{
+    for (std::size_t k = 0; k < region.polygons.size(); ++k) {
+        ConvexPolygon& p = region.polygons[k];
+        if (p.count <= 0)
+            continue;
+        const int polygonNumber = static_cast<int>(k) + 1;
+        listing.IntegerRows(p.ring, 3, 15, " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
+        p.sides.assign(p.ring.size() - 1, 0);
+        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
+            const Vec2& p1 = region.V(p.ring[i]);
+            const Vec2& p2 = region.V(p.ring[i + 1]);
+            int found = 0;
+            for (int j = 1; j <= region.NS(); ++j) {
+                const SideLine& l = region.side[Ix(j)];
+                if (std::abs(l.a * p1.x + l.b * p1.y - l.d) <= kOnLine && std::abs(l.a * p2.x + l.b * p2.y - l.d) <= kOnLine) {
+                    found = j;
+                    break;
+                }
+            }
+            if (found == 0)
+                Stop(listing, " lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" + I(polygonNumber, 5) +
+                                  " non aggiudicato lati pol. concavo -> STOP");
+            p.sides[i] = found;
+            listing.Line(" Polig. conv=" + I(polygonNumber, 5) + " lato #" + I(static_cast<long long>(i) + 1, 5) +
+                         " lato pol. conc. corr. #" + I(found, 5));
+        }
+    }
+}
+
+double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons)
+{
+    // Slabs between every vertex abscissa and every crossing of two edges: inside a slab the
+    // covered length varies linearly, so its value at the slab's middle gives the exact area.
+    struct Edge {
+        Vec2 p;
+        Vec2 q;
+    };
+    std::vector<Edge> edges;
+    std::vector<double> xs;
+    for (const auto& poly : polygons)
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            edges.push_back({poly[i], poly[(i + 1) % poly.size()]});
+            xs.push_back(poly[i].x);
+        }
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            const Vec2 r{edges[i].q.x - edges[i].p.x, edges[i].q.y - edges[i].p.y};
+            const Vec2 s{edges[j].q.x - edges[j].p.x, edges[j].q.y - edges[j].p.y};
+            const double den = r.x * s.y - r.y * s.x;
+            if (std::abs(den) < 1e-300)
+                continue;
+            const Vec2 w{edges[j].p.x - edges[i].p.x, edges[j].p.y - edges[i].p.y};
+            const double t = (w.x * s.y - w.y * s.x) / den;
+            const double u = (w.x * r.y - w.y * r.x) / den;
+            if (t > 0 && t < 1 && u > 0 && u < 1)
+                xs.push_back(edges[i].p.x + t * r.x);
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    double area = 0;
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double width = xs[k + 1] - xs[k];
+        if (width <= 0)
+            continue;
+        const double xm = (xs[k] + xs[k + 1]) / 2;
+        spans.clear();
+        for (const auto& poly : polygons) {
+            double lo = 0;
+            double hi = 0;
+            bool any = false;
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const Vec2& p = poly[i];
+                const Vec2& q = poly[(i + 1) % poly.size()];
+                if ((p.x < xm) == (q.x < xm))
+                    continue;
+                const double y = p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x);
+                if (!any) {
+                    lo = hi = y;
+                    any = true;
+                } else {
+                    lo = std::min(lo, y);
+                    hi = std::max(hi, y);
+                }
+            }
+            if (any && hi > lo)
+                spans.emplace_back(lo, hi);
+        }
+        std::sort(spans.begin(), spans.end());
+        double length = 0;
+        double top = -1e300;
+        for (const auto& [lo, hi] : spans) {
+            const double from = std::max(lo, top);
+            if (hi > from)
+                length += hi - from;
+            top = std::max(top, hi);
+        }
+        area += length * width;
+    }
+    return area;
+}
+
+double UnionArea(const Region& region)
+{
+    std::vector<std::vector<Vec2>> polys;
+    for (std::size_t k = 0; k < region.polygons.size(); ++k) {
+        const ConvexPolygon& p = region.polygons[k];
+        if (p.count < 1 || std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) != region.removal.end())
+            continue;
+        std::vector<Vec2> pts;
+        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+            pts.push_back(region.V(p.ring[i]));
+        polys.push_back(std::move(pts));
+    }
+    return UnionAreaOfConvex(polys);
+}
+
+void DecomposeRegion(Region& region, Listing& listing)
+{
+    const int ns = region.NS();
+    region.exploratory.clear();
+    region.polygons.clear();
+    region.removal.clear();
+    if (ns > Limits::kExploratory)
+        LimitStop(listing, "PUNTI ESPLORATIVI", Limits::kExploratory);
+    for (int i = 1; i <= ns; ++i) {
+        const Vec2& p1 = region.V(region.contourOrder[Ix(i)]);
+        const Vec2& p2 = region.V(region.contourOrder[Ix(i) + 1]);
+        const SideLine& l = region.side[Ix(i)];
+        region.exploratory.push_back({l.a * region.eps + (p1.x + p2.x) / 2, l.b * region.eps + (p1.y + p2.y) / 2});
+    }
+    int first = 1;
+    int last = ns;
+    while (true) {
+        for (int k = first; k <= last; ++k) {
+            const Vec2 point = region.exploratory[Ix(k)];
+            listing.Line(" Punto esplorativo #, x,y=" + I(k, 4) + F(point.x, 10, 4) + F(point.y, 10, 4));
+            std::vector<int> ring = ConvexFromPoint(region, point, listing);
+            const bool isNew = ring.size() >= 4 && (region.polygons.empty() ||
+                                                   FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()), ring, listing) == 0);
+            if (!isNew) {
+                listing.Line(" Punto esplorativo " + I(k, 4));
+                listing.Line(" non forma poligono");
+                continue;
+            }
+            const int nv = static_cast<int>(ring.size());
+            listing.Line(" poligono convesso n." + I(static_cast<long long>(region.polygons.size()) + 1, 5) + " # vertici=" + I(nv, 5));
+            listing.IntegerRows(ring, 4, 19);
+            StorePolygon(region, std::move(ring), nv, listing);
+        }
+        const int added = FindPerimeterHoles(region, last, listing);
+        if (added == 0)
+            break;
+        first = last + 1;
+        last += added;
+    }
+
+    listing.Line(" # vert. origin.    x           y");
+    for (int i = 1; i <= ns; ++i) {
+        const int v = region.contourOrder[Ix(i)];
+        listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
+    }
+    const auto listAdded = [&] {
+        if (static_cast<int>(region.vertex.size()) > region.np) {
+            listing.Line(" # vert. nuovo      x           y");
+            for (int v = region.np + 1; v <= static_cast<int>(region.vertex.size()); ++v)
+                listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
+        }
+    };
+    listAdded();
+    ListPolygons(region, listing);
+    // Fewer polygons than the concave vertices suggest can still cover the region (a plus is
+    // covered by four): the message is listed and the region goes on.
+    if (static_cast<int>(region.polygons.size()) < region.npol)
+        listing.Line(" Trovati NUMPOL=" + I(static_cast<long long>(region.polygons.size()), 5) + " poligoni convessi < NPOL sufficiente -> ESCI");
+
+    VERINTSZ(region, listing);
+    ListPolygons(region, listing);
+    int nunion = 0;
+    for (std::size_t k = 0; k < region.polygons.size(); ++k)
+        if (region.polygons[k].count >= 1 &&
+            std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) == region.removal.end())
+            ++nunion;
+    if (nunion == region.npol)
+        listing.Line(" # poligoni convessi Unione coincide con i " + I(region.npol, 4) + " # da vertici concavi");
+    else if (nunion > region.npol)
+        listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " supera i " + I(region.npol, 4) + " # da vertici concavi");
+    else
+        listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " inferiore ai " + I(region.npol, 4) + " # da vertici concavi");
+    region.unionArea = UnionArea(region);
+    listing.Line(" Area poligono concavo (Unione)=" + F(region.unionArea, 12, 4));
+    listing.Line(" area poligono (percorrenza contorno)=" + F(region.area, 12, 4));
+}
+
+} // namespace orvelt::regsplit

@@ -1,0 +1,40 @@
+// Listing of the region engine and the fixed-column fields it is written with.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvelt::regsplit {
+
+// Integer right-aligned in w columns; asterisks when it does not fit.
+std::string I(long long value, int width);
+// Real in fixed point, w columns, d decimals; asterisks when it does not fit.
+std::string F(double value, int width, int decimals);
+
+// Lines of RegionSplitListing, kept in memory and written whole at the end of the run.
+class Listing {
+public:
+    void Line(std::string_view text = {}) { lines_.emplace_back(text); }
+    // Integers in fields of `width` columns, `perLine` to a line, after an optional lead text.
+    void IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead = {});
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Thrown after a stopping message has gone to the listing: the run ends cleanly.
+class EngineStop : public std::exception {
+public:
+    const char* what() const noexcept override { return "regsplit stop"; }
+};
+
+[[noreturn]] inline void Stop(Listing& listing, std::string_view message)
+{
+    listing.Line(message);
+    throw EngineStop{};
+}
+
+} // namespace orvelt::regsplit

@@ -1,0 +1,31 @@
+// Region profiles: the maximum regions of the trace-map engine turned into simple polygons.
+#pragma once
+
+#include "engines/regsplit/listing.h"
+#include "engines/regsplit/region.h"
+
+#include <string>
+#include <vector>
+
+namespace orvelt::regsplit {
+
+// One region as the maximum regions file gives it: point numbers of its closed node list and
+// the family of every side.
+struct MaximumRegion {
+    int number = 0;
+    std::vector<int> nodes;     // closed: last = first
+    std::vector<int> families;  // nodes.size() - 1 entries
+};
+
+// Reverses the node list (to counter-clockwise) and merges consecutive sides of one family.
+// Returns the kept point numbers (closed) and their side families.
+void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::vector<int>& families);
+
+// Reads the first block of the intersection points file and every region block of the first
+// code of the maximum regions file (all its passes, up to the empty closing block) and returns
+// one profile per region, with the listing lines of the region profiles. Malformed input or a
+// node number outside the point list lists a message and stops the run.
+std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, const std::string& regionsPath,
+                                              Listing& listing);
+
+} // namespace orvelt::regsplit

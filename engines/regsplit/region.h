@@ -1,0 +1,126 @@
+// The region tables of the decomposition of one maximum region into convex polygons.
+// Vertex and side numbers are 1-based, as the listing shows them; vectors are 0-based.
+#pragma once
+
+#include "engines/regsplit/listing.h"
+
+#include <vector>
+
+namespace orvelt::regsplit {
+
+// Fixed table sizes of the engine; every one is checked and an overflow stops the run cleanly.
+struct Limits {
+    static constexpr int kPlanes = 20;           // digits of a code line
+    static constexpr int kRegions = 50;          // regions of one code
+    static constexpr int kPoints = 4000;         // points of the intersection points file
+    static constexpr int kRegionNodes = 500;     // nodes of a maximum region
+    static constexpr int kVertices = 5000;       // vertex table of a region
+    static constexpr int kSides = 200;           // contour sides
+    static constexpr int kExploratory = 200;     // exploratory points
+    static constexpr int kPolygons = 200;        // convex polygons of a region
+    static constexpr int kPacked = 10000;        // packed vertex numbers of a region
+    static constexpr int kPolygonTable = 50;     // half-planes or vertices of one polygon
+    static constexpr int kLinesAtVertex = 19;    // lines through one polygon vertex
+    static constexpr int kSegments = 100;        // covering segments or holes of one side
+    static constexpr int kMaxie = 10;            // parts into which one hole is divided
+    static constexpr int kBlockVertices = 900;   // vertices of a convex block
+    static constexpr int kPlanesAtVertex = 90;   // planes through one block vertex
+    static constexpr int kWholeVertices = 5000;  // vertices of a whole-region block
+    static constexpr int kWholePlanesAtVertex = 10;
+};
+
+struct Vec2 {
+    double x = 0;
+    double y = 0;
+};
+
+// Line of a side: a x + b y = d, inside where a x + b y >= d; alfa the inward normal's angle.
+struct SideLine {
+    double alfa = 0;
+    double a = 0;
+    double b = 0;
+    double d = 0;
+};
+
+// A convex polygon of the ConvexPolygonList: ring of vertex numbers closed by its first vertex;
+// count = ring length, negative for an overlap polygon. `sides` holds, after the side
+// assignment, the contour side on whose line each polygon side lies.
+struct ConvexPolygon {
+    int count = 0;
+    std::vector<int> ring;
+    std::vector<int> sides;
+};
+
+// One region record group as the region profiles hand it over.
+struct RegionProfile {
+    int regionNumber = 0;              // number in the maximum regions file
+    std::vector<Vec2> vertices;        // K contour vertices, counter-clockwise as delivered
+    std::vector<int> sideFamily;       // K families, side k from vertex k to k + 1
+    std::vector<int> freeSurfaceVertex; // one vertex number per free surface (vertex 1)
+};
+
+// All tables of one region during decomposition and block building.
+struct Region {
+    int np = 0;                        // contour vertices read
+    std::vector<Vec2> vertex;          // VertexTable
+    std::vector<int> contourOrder;     // NN entries, closed
+    std::vector<int> sideFamily;       // NS entries (+ NSL after the restoration)
+    std::vector<int> referenceSide;    // NS entries
+    std::vector<SideLine> side;        // NS entries
+    std::vector<int> concave;          // contour positions of the concave vertices
+    std::vector<int> sign;             // side signs
+    std::vector<int> freeSurfaceVertex;
+    int ior = 0;
+    double area = 0;                   // signed contour area as read
+    double dmin = 0;
+    double eps = 0;
+    int npol = 1;
+    std::vector<Vec2> exploratory;
+    std::vector<ConvexPolygon> polygons;
+    std::vector<int> removal;
+    double unionArea = 0;
+    // saved for the restoration
+    std::vector<int> savedOrder;
+    std::vector<int> savedFamily;
+    std::vector<int> savedReference;
+
+    int NS() const { return static_cast<int>(contourOrder.size()) - 1; }
+    const Vec2& V(int number) const { return vertex[static_cast<std::size_t>(number - 1)]; }
+};
+
+// ---- small numeric routines shared by the engine ----
+
+double DirectionAngle(double x1, double y1, double x2, double y2);
+// Shoelace area of a closed ring of vertex numbers (last = first); positive counter-clockwise.
+double SignedArea(const std::vector<int>& ring, const std::vector<Vec2>& vertex);
+// Intersection of a1 x + b1 y = d1 and a2 x + b2 y = d2; false when singular.
+bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, double d2, double& x, double& y);
+long long BinomialCoefficient(int n, int k);
+// The side line of the side from p1 to p2, its inward normal to the left.
+SideLine MakeSideLine(const Vec2& p1, const Vec2& p2);
+
+// ---- contour preparation ----
+
+// Region tables from a profile: vertices 1..K, ContourOrder 1..K,1, families.
+Region RegionFromProfile(const RegionProfile& profile);
+// Shortest side, orientation (a clockwise contour is reversed with its per-side lists), side
+// lines, reference sides, concave vertices and side signs, with their listing lines.
+void PrepareContour(Region& region, Listing& listing, double degrad);
+// Side lines of the contour, and their listing table.
+void ComputeSideLines(Region& region);
+void ListSideTable(const Region& region, Listing& listing, double degrad);
+// Puts back the contour as prepared, recomputes its side lines and lists them.
+void RestoreContour(Region& region, Listing& listing, double degrad);
+
+// ---- decomposition ----
+
+// Exploratory passes, hole search, listing of vertices and polygons, VERINTSZ and the union check.
+void DecomposeRegion(Region& region, Listing& listing);
+// Contour side of every polygon side of the kept polygons (`sides`), with its listing lines.
+void AssignConcaveSides(Region& region, Listing& listing);
+// Exact area of the union of the kept polygons (positive count, not in the removal list).
+double UnionArea(const Region& region);
+// Area of the union of convex polygons given by their vertices (counter-clockwise or not).
+double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons);
+
+} // namespace orvelt::regsplit

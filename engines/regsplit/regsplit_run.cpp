@@ -1,0 +1,163 @@
+#include "engines/regsplit/regsplit_run.h"
+
+#include "base/fixedcol.h"
+#include "base/handover.h"
+#include "base/items.h"
+#include "base/textfile.h"
+#include "engines/regsplit/profiles.h"
+
+#include <numbers>
+
+namespace orvelt::regsplit {
+
+namespace {
+
+[[noreturn]] void InputStop(Listing& listing, const ItemReader& in)
+{
+    Stop(listing, " Dati di input mancanti o non leggibili alla riga" + I(static_cast<long long>(in.LineNumber()), 6) + " -> STOP");
+}
+
+int ReadCount(ItemReader& in, Listing& listing)
+{
+    const auto value = in.ReadRecordInteger();
+    if (!value)
+        InputStop(listing, in);
+    return *value;
+}
+
+} // namespace
+
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing)
+{
+    const double degrad = std::numbers::pi / 180.0;
+    Region region = RegionFromProfile(profile);
+    PrepareContour(region, listing, degrad);
+    DecomposeRegion(region, listing);
+    RestoreContour(region, listing, degrad);
+    for (int j = 1; j <= planes.nsl; ++j)
+        region.sideFamily.push_back(planes.npf + j);
+    for (int i = 0; i < region.NS(); ++i) {
+        const int v = region.contourOrder[static_cast<std::size_t>(i)];
+        listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
+    }
+    AssignConcaveSides(region, listing);
+    return BuildRegionBlocks(region, planes, listing);
+}
+
+namespace {
+
+void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& summary)
+{
+    ItemReader in = ItemReader::FromFile(files.input);
+    if (!in.status().ok())
+        Stop(listing, " Non trovo il file di input " + files.input + " -> STOP");
+    while (true) {
+        const auto title = in.ReadLine();
+        if (!title)
+            return;
+        listing.Line(PadText(*title, 80));
+        AnalysisPlanes planes;
+        planes.npf = ReadCount(in, listing);
+        listing.Line(" # Piani paralleli alle facce                =" + I(planes.npf, 5));
+        planes.nsl = ReadCount(in, listing);
+        listing.Line(" # Superf. libere (p. tracce)                 =" + I(planes.nsl, 5));
+        // The region record names one vertex on the face: exactly one free surface is handled.
+        if (planes.nsl != 1)
+            Stop(listing, " NSL=" + I(planes.nsl, 5) + " superfici libere: ammessa solo 1 -> STOP");
+        if (planes.npf < 1)
+            Stop(listing, " NPF=" + I(planes.npf, 5) + " piani di discontinuita' < 1 -> STOP");
+        if (planes.npf + planes.nsl > Limits::kPlanes)
+            Stop(listing, " NPF+NSL=" + I(planes.npf + planes.nsl, 5) + " > N. MAX AMMESSO=" + I(Limits::kPlanes, 5) + " -> STOP");
+        const int nplanes = planes.npf + planes.nsl;
+        for (int n = 0; n < nplanes; ++n) {
+            const auto angles = in.ReadRecord(2);
+            if (!angles)
+                InputStop(listing, in);
+            planes.zenith.push_back((*angles)[0]);
+            planes.azimuth.push_back((*angles)[1]);
+        }
+        bool announced = false;
+        while (true) {
+            const auto codeLine = in.ReadLine();
+            if (!codeLine)
+                InputStop(listing, in);
+            planes.jp.assign(static_cast<std::size_t>(nplanes), 0);
+            bool wrong = false;
+            for (int i = 0; i < nplanes; ++i) {
+                const char c = static_cast<std::size_t>(i) < codeLine->size() ? (*codeLine)[static_cast<std::size_t>(i)] : ' ';
+                const int digit = c == ' ' ? 0 : (c >= '0' && c <= '9' ? c - '0' : -1);
+                planes.jp[static_cast<std::size_t>(i)] = digit;
+                if (digit != 0 && digit != 1) {
+                    listing.Line(" Set o sup. libera i #" + I(i + 1, 5) + " con jp(i)=" + I(digit, 5) + " diverso da 0 o 1 -> STOP ****");
+                    wrong = true;
+                }
+            }
+            if (wrong)
+                throw EngineStop{};
+            if (announced) {
+                listing.Line();
+                listing.Line(" **** Analisi con nuova BP ****");
+            }
+            listing.Line(" Piano #  beta (azm.)  alfa (znt.) BPcod(0/1/2/3)");
+            for (int i = 0; i < nplanes; ++i)
+                listing.Line("   " + I(i + 1, 5) + "    " + F(planes.azimuth[static_cast<std::size_t>(i)], 9, 2) + "    " +
+                             F(planes.zenith[static_cast<std::size_t>(i)], 9, 2) + "    " + I(planes.jp[static_cast<std::size_t>(i)], 5));
+            listing.Line(" N.B. azimut zenit delle normali ai piani");
+            listing.Line();
+            listing.Line(" BP piani generatori" + FormatDigits(planes.jp));
+
+            const std::vector<RegionProfile> profiles = ReadRegionProfiles(files.points, files.regions, listing);
+            if (profiles.empty())
+                Stop(listing, " Trovati" + I(0, 5) + " profili di Reg. Max. ->STOP");
+            for (const RegionProfile& profile : profiles)
+                for (int f : profile.sideFamily)
+                    if (f < 1 || f > planes.npf)
+                        Stop(listing, " Famiglia" + I(f, 5) + " di un lato della regione" + I(profile.regionNumber, 5) +
+                                          " fuori da 1 -" + I(planes.npf, 5) + " -> STOP");
+            for (const RegionProfile& profile : profiles) {
+                RegionBlocks blocks = ProcessRegion(profile, planes, listing);
+                cvx += blocks.cvx;
+                summary.regions.push_back(std::move(blocks));
+            }
+
+            const auto newbp = in.ReadRecordInteger();
+            if (!newbp) {
+                if (in.status().code == StatusCode::EndOfFile)
+                    return;
+                InputStop(listing, in);
+            }
+            if (*newbp != 1)
+                break;
+            announced = true;
+        }
+    }
+}
+
+} // namespace
+
+RunSummary RunRegionSplit(const RunFiles& files)
+{
+    RunSummary summary;
+    Listing listing;
+    std::string cvx;
+    try {
+        Run(files, listing, cvx, summary);
+    } catch (const EngineStop&) {
+        summary.stopped = true;
+    }
+    const bool listingOk = WriteTextLines(files.listing, listing.Lines()).ok();
+    const bool blocksOk = WriteFileAtomic(files.blocks, cvx).ok();
+    summary.written = listingOk && blocksOk;
+    return summary;
+}
+
+int RegsplitMain(const std::string& folder)
+{
+    EngineFileList list;
+    if (!ReadEngineFileList(list, 5, folder).ok())
+        return 0;
+    RunRegionSplit({list.paths[0], list.paths[1], list.paths[2], list.paths[3], list.paths[4]});
+    return 0;
+}
+
+} // namespace orvelt::regsplit

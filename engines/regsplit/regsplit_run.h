@@ -1,0 +1,41 @@
+// The region engine's run: analyses, code lines and regions of the region-split input, from
+// the region profiles to the convex blocks file.
+#pragma once
+
+#include "engines/regsplit/blocks.h"
+#include "engines/regsplit/region.h"
+
+#include <string>
+#include <vector>
+
+namespace orvelt::regsplit {
+
+// The five files of the engine file list, in its order.
+struct RunFiles {
+    std::string input;   // B.cvi
+    std::string listing; // B.cvo
+    std::string blocks;  // B.cvx
+    std::string points;  // B.p
+    std::string regions; // B.mr
+};
+
+// What a run built, for the callers that look inside (tests, benchmarks).
+struct RunSummary {
+    std::vector<RegionBlocks> regions;
+    bool stopped = false; // ended by a stopping message
+    bool written = true;  // listing and convex blocks file written
+};
+
+// One region from its profile to its blocks: contour preparation, decomposition, restoration,
+// side assignment and the block steps, with the listing lines of each.
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing);
+
+// Runs the engine on the files: reads the input and the trace-map engine's files, writes the
+// listing and the convex blocks file whole at the end of the run, whatever ends it.
+RunSummary RunRegionSplit(const RunFiles& files);
+
+// The program: reads the engine file list `orvname` in `folder` (all five paths at once) and
+// runs. Without a readable list nothing is written. Always returns 0.
+int RegsplitMain(const std::string& folder = ".");
+
+} // namespace orvelt::regsplit

@@ -1,0 +1,355 @@
+// Convex blocks in space: closed forms (a tetrahedron, pyramids over a notched region on a
+// vertical and on a sloping face), properties of random regions against independent geometry,
+// and the convex blocks file read back by blkgeom's rules.
+#include "engines/regsplit/regsplit_run.h"
+#include "independent_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace orvelt::regsplit {
+namespace {
+
+using namespace regsplit_test;
+
+constexpr double kPi = std::numbers::pi;
+
+// Face point (x, y) in space: x along the face's strike, y up its dip, for the face's normal
+// of zenith `zen` and azimuth `az` (degrees).
+P3 FaceTo3D(double x, double y, double zen, double az)
+{
+    const double b = az * kPi / 180;
+    const double a = zen * kPi / 180;
+    const P3 e1{-std::cos(b), std::sin(b), 0};
+    const P3 e2{-std::cos(a) * std::sin(b), -std::cos(a) * std::cos(b), std::sin(a)};
+    return {x * e1.x + y * e2.x, x * e1.y + y * e2.y, x * e1.z + y * e2.z};
+}
+
+P3 Normal(double zen, double az)
+{
+    const double b = az * kPi / 180;
+    const double a = zen * kPi / 180;
+    return {std::sin(a) * std::sin(b), std::sin(a) * std::cos(b), std::cos(a)};
+}
+
+// Zenith and azimuth (degrees) of a plane's normal, taken upward.
+std::pair<double, double> Angles(P3 n)
+{
+    if (n.z < 0)
+        n = {-n.x, -n.y, -n.z};
+    const double l = Len(n);
+    n = {n.x / l, n.y / l, n.z / l};
+    double az = std::atan2(n.x, n.y) * 180 / kPi;
+    if (az < 0)
+        az += 360;
+    return {std::acos(std::clamp(n.z, -1.0, 1.0)) * 180 / kPi, az};
+}
+
+// A region on a face and the planes of its sides, each through its side and a point behind
+// the face; the code digits put the block on the side of a point just behind the region.
+struct Scene {
+    RegionProfile profile;
+    AnalysisPlanes planes;
+    std::vector<HalfSpace> sideHalfSpace; // per contour side, then the face
+};
+
+Scene MakeScene(const std::vector<P2>& pts, double faceZen, double faceAz, P2 inner, double depth,
+                const std::vector<P3>& apexShift = {})
+{
+    Scene s;
+    const P3 nf = Normal(faceZen, faceAz);
+    const P3 c = FaceTo3D(inner.x, inner.y, faceZen, faceAz);
+    const P3 apex{c.x - depth * nf.x, c.y - depth * nf.y, c.z - depth * nf.z};
+    const P3 m{c.x + 0.01 * (apex.x - c.x), c.y + 0.01 * (apex.y - c.y), c.z + 0.01 * (apex.z - c.z)};
+    const std::size_t n = pts.size();
+    s.planes.npf = static_cast<int>(n);
+    s.planes.nsl = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const P3 p1 = FaceTo3D(pts[i].x, pts[i].y, faceZen, faceAz);
+        const P3 p2 = FaceTo3D(pts[(i + 1) % n].x, pts[(i + 1) % n].y, faceZen, faceAz);
+        P3 a = apex;
+        if (!apexShift.empty())
+            a = {a.x + apexShift[i].x, a.y + apexShift[i].y, a.z + apexShift[i].z};
+        const auto [zen, az] = Angles(Cross(Sub(p2, p1), Sub(a, p1)));
+        s.planes.zenith.push_back(zen);
+        s.planes.azimuth.push_back(az);
+        const P3 nn = Normal(zen, az);
+        const double d = Dot(nn, p1);
+        const int digit = Dot(nn, m) - d > 0 ? 0 : 1;
+        s.planes.jp.push_back(digit);
+        s.sideHalfSpace.push_back(digit == 0 ? HalfSpace{nn, d} : HalfSpace{{-nn.x, -nn.y, -nn.z}, -d});
+        s.profile.vertices.push_back({pts[i].x, pts[i].y});
+        s.profile.sideFamily.push_back(static_cast<int>(i) + 1);
+    }
+    s.planes.zenith.push_back(faceZen);
+    s.planes.azimuth.push_back(faceAz);
+    const int faceDigit = Dot(nf, m) > 0 ? 0 : 1;
+    s.planes.jp.push_back(faceDigit);
+    s.sideHalfSpace.push_back(faceDigit == 0 ? HalfSpace{nf, 0} : HalfSpace{{-nf.x, -nf.y, -nf.z}, 0});
+    s.profile.freeSurfaceVertex = {1};
+    return s;
+}
+
+bool HasLine(const Listing& listing, const std::string& text)
+{
+    for (const std::string& l : listing.Lines())
+        if (l == text)
+            return true;
+    return false;
+}
+
+std::string Dump(const Listing& listing)
+{
+    std::string s;
+    for (const std::string& l : listing.Lines())
+        s += l + "\n";
+    return s;
+}
+
+// Every face of the file runs counter-clockwise seen from outside its block.
+void ExpectOutwardRings(const std::vector<ReadBlock>& blocks)
+{
+    for (const ReadBlock& b : blocks) {
+        P3 c{};
+        int count = 0;
+        for (const auto& f : b.faces)
+            for (const P3& p : f) {
+                c = {c.x + p.x, c.y + p.y, c.z + p.z};
+                ++count;
+            }
+        c = {c.x / count, c.y / count, c.z / count};
+        for (const auto& f : b.faces) {
+            P3 n{};
+            P3 fc{};
+            for (std::size_t i = 0; i < f.size(); ++i) {
+                const P3& p = f[i];
+                const P3& q = f[(i + 1) % f.size()];
+                n = {n.x + (p.y - q.y) * (p.z + q.z), n.y + (p.z - q.z) * (p.x + q.x), n.z + (p.x - q.x) * (p.y + q.y)};
+                fc = {fc.x + p.x / f.size(), fc.y + p.y / f.size(), fc.z + p.z / f.size()};
+            }
+            EXPECT_GT(Dot(n, Sub(fc, c)), 0) << "face ring not counter-clockwise seen from outside";
+        }
+    }
+}
+
+TEST(ConvexBlocks, TriangleUnderThreePlanesIsATetrahedron)
+{
+    // Horizontal face; three planes dipping 45 degrees toward azimuths 0, 120 and 240 meet 1 m
+    // below the face: the trace triangle is equilateral with inradius 1.
+    const double h = 1.0;
+    std::vector<P2> tri;
+    const double az[3] = {0, 120, 240};
+    for (int i = 0; i < 3; ++i) {
+        // the vertex between the traces of planes i and i + 1: sin(b) X + cos(b) Y = -h in space,
+        // and the face point is (-X, -Y)
+        const double b1 = az[i] * kPi / 180;
+        const double b2 = az[(i + 1) % 3] * kPi / 180;
+        const double det = std::sin(b1) * std::cos(b2) - std::sin(b2) * std::cos(b1);
+        const double X = (-h * std::cos(b2) + h * std::cos(b1)) / det;
+        const double Y = (-std::sin(b1) * h + std::sin(b2) * h) / det;
+        tri.push_back({-X, -Y});
+    }
+    // Side k runs from vertex k to k + 1 and lies on the trace of plane k + 1 (counted from 1).
+    Scene s;
+    s.planes = {3, 1, {45, 45, 45, 0}, {az[0], az[1], az[2], 0}, {0, 0, 0, 1}};
+    std::vector<int> fam{2, 3, 1};
+    if (Area(tri) < 0) {
+        std::reverse(tri.begin(), tri.end());
+        fam = {3, 2, 1};
+    }
+    for (const P2& p : tri)
+        s.profile.vertices.push_back({p.x, p.y});
+    s.profile.sideFamily = fam;
+    s.profile.freeSurfaceVertex = {1};
+    // each side must lie on the trace of its family's plane
+    for (int k = 0; k < 3; ++k) {
+        const P3 n = Normal(45, az[fam[static_cast<std::size_t>(k)] - 1]);
+        for (const P2& p : {tri[static_cast<std::size_t>(k)], tri[static_cast<std::size_t>((k + 1) % 3)]})
+            ASSERT_NEAR(Dot(n, FaceTo3D(p.x, p.y, 0, 0)), -h * std::cos(kPi / 4), 1e-12);
+    }
+
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    ASSERT_EQ(r.formed, 1) << Dump(listing);
+    const ConvexBlock3& b = r.blocks[0];
+    EXPECT_EQ(b.vertices.size(), 4u);
+    ASSERT_EQ(b.faces.size(), 4u);
+    const double faceArea = 3 * std::sqrt(3.0) * h * h;
+    EXPECT_NEAR(b.volume, faceArea * h / 3, 1e-12);
+    for (const BlockFace3& f : b.faces) {
+        EXPECT_EQ(f.ring.size(), 3u);
+        EXPECT_NEAR(f.area, f.regionPlane == 4 ? faceArea : std::sqrt(6.0) * h * h, 1e-12);
+    }
+    EXPECT_TRUE(HasLine(listing, " Volume blocco=     1.732")) << Dump(listing);
+    std::string error;
+    const auto blocks = ReadConvexBlocksFile(r.cvx, error);
+    ASSERT_TRUE(blocks) << error;
+    ASSERT_EQ(blocks->size(), 1u);
+    for (const auto& f : (*blocks)[0].faces)
+        EXPECT_EQ(f.size(), 3u);
+    ExpectOutwardRings(*blocks);
+    // the apex is written in the three side faces with the same value
+    int apexCount = 0;
+    for (const auto& f : (*blocks)[0].faces)
+        for (const P3& p : f)
+            if (std::abs(p.z + h) < 1e-7 && std::abs(p.x) < 1e-7 && std::abs(p.y) < 1e-7)
+                ++apexCount;
+    EXPECT_EQ(apexCount, 3);
+}
+
+struct FaceCase {
+    const char* name;
+    double zen;
+    double az;
+};
+
+class NotchedRegion : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(NotchedRegion, TwoOverlappingPyramidsAndTheWholeBlockTheirUnion)
+{
+    // Pieces (0,0)(4,0)(4,3)(0,1) and (0,0)(4,0)(4,1)(0,3) of area 8 overlap in an area of 6;
+    // every side plane passes through one point 1.5 m behind the face, so every block is a
+    // pyramid of that height: volumes 8 x 1.5 / 3 each and 10 x 1.5 / 3 for the union.
+    const FaceCase& fc = GetParam();
+    const Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, fc.zen, fc.az, {2, 1}, 1.5);
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    ASSERT_EQ(r.expected, 2) << Dump(listing);
+    ASSERT_EQ(r.formed, 2) << Dump(listing);
+    for (const ConvexBlock3& b : r.blocks) {
+        EXPECT_NEAR(b.volume, 8 * 1.5 / 3, 1e-9);
+        EXPECT_EQ(b.faces.size(), 5u);
+    }
+    ASSERT_TRUE(r.wholeFormed) << Dump(listing);
+    EXPECT_NEAR(r.wholeVolume, 10 * 1.5 / 3, 1e-9);
+    // the whole block's face on the free surface is the region itself
+    double freeSurface = 0;
+    for (const auto& [plane, area] : r.wholeFaceArea)
+        if (plane == 6)
+            freeSurface = area;
+    EXPECT_NEAR(freeSurface, 10, 1e-9);
+    std::string error;
+    const auto blocks = ReadConvexBlocksFile(r.cvx, error);
+    ASSERT_TRUE(blocks) << error;
+    EXPECT_EQ(blocks->size(), 2u);
+    ExpectOutwardRings(*blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, NotchedRegion,
+                         ::testing::Values(FaceCase{"vertical_face_dip_90", 90, 0}, FaceCase{"vertical_face_azimuth_130", 90, 130},
+                                           FaceCase{"sloping_face", 60, 200}, FaceCase{"horizontal_face", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten)
+{
+    Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, 90, 0, {2, 1}, 1.5);
+    s.planes.jp.back() = 1 - s.planes.jp.back(); // the rock taken on the open side of the face
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    EXPECT_EQ(r.expected, 2);
+    EXPECT_EQ(r.formed, 0) << Dump(listing);
+    EXPECT_TRUE(HasLine(listing, " Formati     0 blocchi convessi su    2 blocchi previsti"));
+    EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
+}
+
+TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry)
+{
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int formedBlocks = 0;
+    int wholeChecked = 0;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        const int n = 4 + attempt % 7;
+        std::vector<double> ang;
+        for (int i = 0; i < n; ++i)
+            ang.push_back(unit(rng) * 2 * kPi);
+        std::sort(ang.begin(), ang.end());
+        // the centre must lie inside: no angular gap of half a turn
+        bool centred = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
+        for (int i = 0; i + 1 < n; ++i)
+            centred = centred && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
+        if (!centred)
+            continue;
+        std::vector<P2> pts;
+        for (double t : ang) {
+            const double r = 2 + 3 * unit(rng);
+            pts.push_back({std::round(1000 * (6 + r * std::cos(t))) / 1000, std::round(1000 * (6 + r * std::sin(t))) / 1000});
+        }
+        bool ok = true;
+        for (int i = 0; i < n && ok; ++i) {
+            const P2& a = pts[static_cast<std::size_t>(i)];
+            const P2& b = pts[static_cast<std::size_t>((i + 1) % n)];
+            const P2& c = pts[static_cast<std::size_t>((i + 2) % n)];
+            ok = std::hypot(b.x - a.x, b.y - a.y) > 0.3 && std::abs((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x)) > 0.1;
+        }
+        if (!ok)
+            continue;
+        std::vector<P3> shift;
+        for (int i = 0; i < n; ++i)
+            shift.push_back({0.4 * (unit(rng) - 0.5), 0.4 * (unit(rng) - 0.5), 0.4 * (unit(rng) - 0.5)});
+        const double zen = 30 + 60 * unit(rng);
+        const double az = 360 * unit(rng);
+        // a point inside: the polygon is star-shaped around (6, 6)
+        const Scene s = MakeScene(pts, zen, az, {6, 6}, 4 + 2 * unit(rng), shift);
+        Listing listing;
+        RegionBlocks r;
+        try {
+            r = ProcessRegion(s.profile, s.planes, listing);
+        } catch (const EngineStop&) {
+            ADD_FAILURE() << "stopped\n" << Dump(listing);
+            return;
+        }
+        std::string error;
+        const auto read = ReadConvexBlocksFile(r.cvx, error);
+        ASSERT_TRUE(read) << error;
+        ASSERT_EQ(static_cast<int>(read->size()), r.formed);
+        ExpectOutwardRings(*read);
+        std::vector<std::vector<HalfSpace>> solids;
+        for (const ConvexBlock3& b : r.blocks) {
+            ++formedBlocks;
+            std::vector<P3> vs;
+            for (const Vec3& v : b.vertices)
+                vs.push_back({v.x, v.y, v.z});
+            EXPECT_NEAR(b.volume, HullVolume(vs), 1e-7 * std::max(1.0, b.volume)) << "attempt " << attempt;
+            // the block's own half-spaces, taken from the scene: its sides' planes and the face
+            std::vector<HalfSpace> hs;
+            for (int e : b.planeSet)
+                hs.push_back(s.sideHalfSpace[static_cast<std::size_t>(e - 1)]);
+            for (const P3& v : vs)
+                for (const HalfSpace& h : hs)
+                    EXPECT_GE(Dot(h.n, v) - h.d, -1e-7) << "attempt " << attempt;
+            solids.push_back(hs);
+            // the face on the free surface is the block's convex piece
+            bool found = false;
+            for (const BlockFace3& f : b.faces) {
+                if (f.regionPlane != n + 1)
+                    continue;
+                found = true;
+                EXPECT_EQ(f.ring.size(), b.piece.size()) << "attempt " << attempt;
+                for (const Vec2& q : b.piece) {
+                    const P3 want = FaceTo3D(q.x, q.y, zen, az);
+                    double best = 1e300;
+                    for (const Vec3& v : f.ring)
+                        best = std::min(best, Len(Sub(want, {v.x, v.y, v.z})));
+                    EXPECT_LT(best, 1e-7) << "attempt " << attempt;
+                }
+            }
+            EXPECT_TRUE(found) << "attempt " << attempt;
+        }
+        if (r.wholeFormed && r.formed == r.expected && r.formed <= 6) {
+            ++wholeChecked;
+            EXPECT_NEAR(r.wholeVolume, UnionVolume(solids), 1e-6 * std::max(1.0, r.wholeVolume)) << "attempt " << attempt << "\n"
+                                                                                                    << Dump(listing);
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(formedBlocks, 20);
+    EXPECT_GT(wholeChecked, 10);
+}
+
+} // namespace
+} // namespace orvelt::regsplit

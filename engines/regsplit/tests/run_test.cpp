@@ -1,0 +1,240 @@
+// The engine run on data-set files: the listing, the mends of the run, malformed inputs and a
+// bounded fuzz of the readers.
+#include "engines/regsplit/profiles.h"
+#include "independent_geometry.h"
+#include "run_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+namespace orvelt::regsplit {
+namespace {
+
+using namespace regsplit_test;
+
+TEST(RegionProfiles, ReversalAndMergeOfSidesOfOneFamily)
+{
+    // 1 2 3 4 1 with families 1 1 2 3: reversed 1 4 3 2 1 with 3 2 1 1; node 2 dropped.
+    std::vector<int> kept;
+    std::vector<int> fam;
+    MergeRegionSides({1, {1, 2, 3, 4, 1}, {1, 1, 2, 3}}, kept, fam);
+    EXPECT_EQ(kept, (std::vector<int>{1, 4, 3, 1}));
+    EXPECT_EQ(fam, (std::vector<int>{3, 2, 1}));
+    // First and last side of one family: the first node is dropped, the merged side is the last.
+    MergeRegionSides({1, {1, 2, 3, 4, 5, 1}, {2, 3, 4, 5, 2}}, kept, fam);
+    // reversed: 1 5 4 3 2 1, families 2 5 4 3 2 -> node 1 dropped
+    EXPECT_EQ(kept, (std::vector<int>{5, 4, 3, 2, 5}));
+    EXPECT_EQ(fam, (std::vector<int>{5, 4, 3, 2}));
+}
+
+TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion)
+{
+    DataSetFolder folder;
+    folder.Load("notched_region_vertical_face");
+    const RunSummary summary = RunRegionSplit(folder.Files());
+    const auto listing = Lines(folder.Path("cvo"));
+    ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
+    EXPECT_TRUE(Contains(listing, " Scritte su IUNSCR (Scratch)    1 gruppi di vertici delle Regioni Massime"));
+    EXPECT_TRUE(Contains(listing, " Formati     2 blocchi convessi su    2 blocchi previsti"));
+    // Both pyramids have the apex 2 m behind the face: volume = base area x 2 / 3.
+    ASSERT_EQ(summary.regions.size(), 1u);
+    const RegionBlocks& r = summary.regions[0];
+    ASSERT_EQ(r.blocks.size(), 2u);
+    EXPECT_NEAR(r.blocks[0].volume, 8.0 * 2 / 3, 1e-9);
+    EXPECT_NEAR(r.blocks[1].volume, 8.0 * 2 / 3, 1e-9);
+    ASSERT_TRUE(r.wholeFormed);
+    EXPECT_NEAR(r.wholeVolume, 10.0 * 2 / 3, 1e-9);
+    EXPECT_TRUE(Contains(listing, " Volume blocco=     6.667"));
+
+    std::string error;
+    const auto blocks = ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error);
+    ASSERT_TRUE(blocks) << error;
+    ASSERT_EQ(blocks->size(), 2u);
+    for (const ReadBlock& b : *blocks) {
+        EXPECT_EQ(b.faces.size(), 5u);
+        std::vector<P3> all;
+        for (const auto& f : b.faces)
+            all.insert(all.end(), f.begin(), f.end());
+        EXPECT_NEAR(HullVolume(all), 16.0 / 3, 1e-6);
+    }
+    const auto cvx = Lines(folder.Path("cvx"));
+    EXPECT_EQ(cvx.front(), "    2");
+    EXPECT_EQ(cvx.back(), "  -1000000         2         2");
+}
+
+TEST(RegionSplitRun, EveryPassOfTheFirstCodeIsReadAndNoLaterCode)
+{
+    DataSetFolder folder;
+    folder.Load("two_pieces_in_one_map");
+    const RunSummary summary = RunRegionSplit(folder.Files());
+    ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
+    EXPECT_EQ(summary.regions.size(), 2u);
+    const auto listing = Lines(folder.Path("cvo"));
+    EXPECT_TRUE(Contains(listing, " ireg=    2"));
+    EXPECT_TRUE(Contains(listing, " Scritte su IUNSCR (Scratch)    2 gruppi di vertici delle Regioni Massime"));
+    std::string error;
+    const auto blocks = ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error);
+    ASSERT_TRUE(blocks) << error;
+    EXPECT_EQ(blocks->size(), 4u);
+}
+
+TEST(RegionSplitRun, SecondCodeLineAndSecondAnalysisStillFindTheRegionFiles)
+{
+    DataSetFolder folder;
+    folder.Load("second_code_and_analysis", "notched_region_vertical_face");
+    const RunSummary summary = RunRegionSplit(folder.Files());
+    ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
+    EXPECT_EQ(summary.regions.size(), 3u);
+    EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), " **** Analisi con nuova BP ****"));
+    std::string error;
+    const auto blocks = ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error);
+    ASSERT_TRUE(blocks) << error;
+    EXPECT_EQ(blocks->size(), 6u);
+}
+
+TEST(RegionSplitRun, EmptyInputEndsAtOnceWithEmptyFiles)
+{
+    DataSetFolder folder;
+    folder.Load("notched_region_vertical_face");
+    folder.Write("cvi", "");
+    const RunSummary summary = RunRegionSplit(folder.Files());
+    EXPECT_FALSE(summary.stopped);
+    EXPECT_TRUE(summary.written);
+    EXPECT_EQ(ReadAll(folder.Path("cvo")), "");
+    EXPECT_EQ(ReadAll(folder.Path("cvx")), "");
+}
+
+// Replaces line `n` (0-based) of a CR LF text.
+std::string WithLine(const std::string& text, std::size_t n, const std::string& replacement)
+{
+    std::vector<std::string> lines = SplitLines(text);
+    lines.at(n) = replacement;
+    return JoinLinesCrLf(lines);
+}
+
+std::string FirstLines(const std::string& text, std::size_t n)
+{
+    std::vector<std::string> lines = SplitLines(text);
+    lines.resize(std::min(n, lines.size()));
+    return JoinLinesCrLf(lines);
+}
+
+struct MalformedCase {
+    const char* name;
+    const char* file;
+    std::function<std::string(const std::string&)> edit;
+    const char* message;
+};
+
+class MalformedInput : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedInput, ListsAMessageStopsCleanlyAndLeavesAConsistentBlocksFile)
+{
+    const MalformedCase& c = GetParam();
+    DataSetFolder folder;
+    folder.Load("notched_region_vertical_face");
+    const std::string ext = c.file;
+    if (ext == "nop")
+        std::filesystem::remove(folder.Path("p"));
+    else
+        folder.Write(ext, c.edit(ReadAll(folder.Path(ext))));
+    const RunSummary summary = RunRegionSplit(folder.Files());
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(summary.written);
+    EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), c.message)) << ReadAll(folder.Path("cvo"));
+    std::string error;
+    EXPECT_TRUE(ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MalformedInput,
+    ::testing::Values(
+        MalformedCase{"two_free_surfaces", "cvi", [](const std::string& t) { return WithLine(t, 2, "2"); },
+                      " NSL=    2 superfici libere: ammessa solo 1 -> STOP"},
+        MalformedCase{"no_joint_plane", "cvi", [](const std::string& t) { return WithLine(t, 1, "0"); },
+                      " NPF=    0 piani di discontinuita' < 1 -> STOP"},
+        MalformedCase{"too_many_planes", "cvi", [](const std::string& t) { return WithLine(t, 1, "20"); },
+                      " NPF+NSL=   21 > N. MAX AMMESSO=   20 -> STOP"},
+        MalformedCase{"code_digit_two", "cvi", [](const std::string& t) { return WithLine(t, 9, "001201"); },
+                      " Set o sup. libera i #    4 con jp(i)=    2 diverso da 0 o 1 -> STOP ****"},
+        MalformedCase{"count_not_a_number", "cvi", [](const std::string& t) { return WithLine(t, 1, "cinque"); },
+                      " Dati di input mancanti o non leggibili alla riga"},
+        MalformedCase{"input_ends_in_plane_lines", "cvi", [](const std::string& t) { return FirstLines(t, 5); },
+                      " Dati di input mancanti o non leggibili alla riga"},
+        MalformedCase{"node_out_of_range", "mr", [](const std::string& t) { return WithLine(t, 4, "    1    5    4    3    9    1"); },
+                      " Nodo     9 della regione    1 fuori dai     5 punti di intersezione -> STOP"},
+        MalformedCase{"family_out_of_range", "mr", [](const std::string& t) { return WithLine(t, 5, "    5    4    3    2    7"); },
+                      " Famiglia    7 di un lato della regione    1 fuori da 1 -    5 -> STOP"},
+        MalformedCase{"node_count_over_table", "mr",
+                      [](const std::string& t) { return WithLine(t, 3, "    1  600    10.000     2.000     1.400"); },
+                      " Regione    1 con N. nodi=       600.0 fuori da 2 -  500 -> STOP"},
+        MalformedCase{"no_region", "mr", [](const std::string&) { return std::string(); },
+                      " Trovati    0 profili di Reg. Max. ->STOP"},
+        MalformedCase{"points_file_missing", "nop", [](const std::string& t) { return t; },
+                      " Non trovo il file dei punti di intersezione"},
+        MalformedCase{"point_count_over_table", "p", [](const std::string& t) { return WithLine(t, 3, " 4001"); },
+                      " Punti di intersezione=  4001 > N. MAX AMMESSO=  4000 -> STOP"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles)
+{
+    const std::string base[3] = {ReadAll(FixturePath("two_pieces_in_one_map.cvi")), ReadAll(FixturePath("two_pieces_in_one_map.p")),
+                                 ReadAll(FixturePath("two_pieces_in_one_map.mr"))};
+    const char* exts[3] = {"cvi", "p", "mr"};
+    const std::string alphabet = "0123456789 -.,*\r\nEe+x";
+    std::mt19937 rng(4242);
+    DataSetFolder folder;
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        std::string files[3] = {base[0], base[1], base[2]};
+        const int mutations = 1 + iteration % 4;
+        for (int m = 0; m < mutations; ++m) {
+            std::string& t = files[rng() % 3];
+            if (t.empty())
+                continue;
+            const std::size_t at = rng() % t.size();
+            switch (rng() % 4) {
+            case 0: t[at] = alphabet[rng() % alphabet.size()]; break;
+            case 1: t.erase(at, 1 + rng() % 8); break;
+            case 2: t.insert(at, t.substr(at, rng() % 40)); break;
+            default: t.resize(at); break;
+            }
+        }
+        for (int f = 0; f < 3; ++f)
+            folder.Write(exts[f], files[f]);
+        const RunSummary summary = RunRegionSplit(folder.Files());
+        ASSERT_TRUE(summary.written) << "iteration " << iteration;
+        std::string error;
+        ASSERT_TRUE(ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error)) << "iteration " << iteration << ": " << error;
+    }
+}
+
+TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles)
+{
+    DataSetFolder folder;
+    folder.Load("notched_region_vertical_face");
+    const std::string list = folder.Path("cvi") + "\r\n" + folder.Path("cvo") + "\r\n" + folder.Path("cvx") + "\r\n" +
+                             folder.Path("p") + "\r\n" + folder.Path("mr") + "\r\n";
+    ASSERT_TRUE(WriteFileAtomic(folder.Dir() + "/orvname", list).ok());
+    const std::string command = "cd '" + folder.Dir() + "' && '" + std::string(ORVELT_BIN_DIR) + "/regsplit'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string cvx = ReadAll(folder.Path("cvx"));
+    std::string error;
+    const auto blocks = ReadConvexBlocksFile(cvx, error);
+    ASSERT_TRUE(blocks) << error;
+    EXPECT_EQ(blocks->size(), 2u);
+    EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), " Formati     2 blocchi convessi su    2 blocchi previsti"));
+}
+
+TEST(RegsplitProgram, WithoutFileListWritesNothingAndEndsNormally)
+{
+    DataSetFolder folder;
+    const std::string command = "cd '" + folder.Dir() + "' && '" + std::string(ORVELT_BIN_DIR) + "/regsplit'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Dir()));
+}
+
+} // namespace
+} // namespace orvelt::regsplit

@@ -1,0 +1,40 @@
+// tracemap: reads its file names from "orvname" in the current folder, one trace map from the
+// input, and writes the listing, the intersection points and the maximum regions. No window, no
+// arguments; the exit status is always 0.
+#include "engines/tracemap/run.h"
+#include "engines/tracemap/scratch.h"
+
+#include "base/handover.h"
+#include "base/textfile.h"
+
+#include <cstdio>
+
+int main() {
+    using namespace orvelt;
+    using namespace orvelt::tracemap;
+
+    EngineFileList files;
+    if (!ReadEngineFileList(files, 4).ok()) return 0;
+    const std::string& inputPath = files.paths[0];
+    const std::string& listingPath = files.paths[1];
+    const std::string& pointsPath = files.paths[2];
+    const std::string& regionsPath = files.paths[3];
+
+    RunOutput output;
+    std::vector<std::string> input;
+    const Status read = ReadTextLines(inputPath, input);
+    if (read.ok()) {
+        FileScratch scratch = FileScratch::InTemporaryFolder();
+        output = RunTracemap(std::move(input), scratch);
+    } else {
+        output.List(" IMPOSSIBILE LEGGERE IL FILE DI INPUT: " + inputPath);
+    }
+
+    // Notices meant for a console; nobody reads them.
+    for (const std::string& line : output.console) std::fprintf(stdout, "%s\n", line.c_str());
+
+    WriteTextLines(listingPath, output.listing);
+    WriteTextLines(pointsPath, output.points);
+    WriteTextLines(regionsPath, output.regions);
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "engines/tracemap/scratch.h"
+
+#include "base/numbers.h"
+#include "base/textfile.h"
+
+#include <filesystem>
+#include <random>
+
+namespace orvelt::tracemap {
+
+bool MemoryScratch::SaveTraces(const std::vector<Trace>& traces) {
+    traces_ = traces;
+    return true;
+}
+std::optional<std::vector<Trace>> MemoryScratch::LoadTraces() { return traces_; }
+bool MemoryScratch::SaveGraph(const NodeGraph& graph) {
+    graph_ = graph;
+    return true;
+}
+std::optional<NodeGraph> MemoryScratch::LoadGraph() { return graph_; }
+
+namespace {
+
+// The blank-separated numbers of a line; nullopt when one is not a number.
+std::optional<std::vector<double>> Numbers(std::string_view line) {
+    std::vector<double> values;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        std::size_t end = line.find(' ', i);
+        if (end == std::string_view::npos) end = line.size();
+        auto v = ParseNumber(line.substr(i, end - i));
+        if (!v) return std::nullopt;
+        values.push_back(*v);
+        i = end;
+    }
+    return values;
+}
+
+} // namespace
+
+FileScratch::FileScratch(std::string tracePath, std::string graphPath)
+    : tracePath_(std::move(tracePath)), graphPath_(std::move(graphPath)) {}
+
+FileScratch::~FileScratch() {
+    RemoveFileIfPresent(tracePath_);
+    RemoveFileIfPresent(graphPath_);
+}
+
+FileScratch FileScratch::InTemporaryFolder() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) folder = ".";
+    std::random_device device;
+    std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    const std::string stem = "tracemap-" + FormatInteger(static_cast<long long>(random() >> 2));
+    return FileScratch((folder / (stem + "-traces.tmp")).generic_string(),
+                       (folder / (stem + "-graph.tmp")).generic_string());
+}
+
+bool FileScratch::SaveTraces(const std::vector<Trace>& traces) {
+    std::vector<std::string> lines;
+    lines.reserve(traces.size() + 1);
+    lines.push_back(FormatInteger(static_cast<long long>(traces.size())));
+    for (const Trace& t : traces)
+        lines.push_back(FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) + " " +
+                        FormatShortest(t.y2) + " " + FormatInteger(t.iplan));
+    return WriteTextLines(tracePath_, lines).ok();
+}
+
+std::optional<std::vector<Trace>> FileScratch::LoadTraces() {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(tracePath_, lines).ok() || lines.empty()) return std::nullopt;
+    auto count = ParseInteger(lines[0]);
+    if (!count || *count < 0 || static_cast<std::size_t>(*count) + 1 != lines.size()) return std::nullopt;
+    std::vector<Trace> traces;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        auto v = Numbers(lines[k]);
+        if (!v || v->size() != 5) return std::nullopt;
+        traces.push_back({(*v)[0], (*v)[1], (*v)[2], (*v)[3], static_cast<int>((*v)[4])});
+    }
+    return traces;
+}
+
+bool FileScratch::SaveGraph(const NodeGraph& graph) {
+    std::vector<std::string> lines;
+    lines.reserve(graph.rows.size() + 1);
+    lines.push_back(FormatInteger(static_cast<long long>(graph.rows.size())));
+    for (const auto& row : graph.rows) {
+        std::string line = FormatInteger(static_cast<long long>(row.size()));
+        for (const Pair& p : row) line += " " + FormatInteger(p.neighbour) + " " + FormatInteger(p.state);
+        lines.push_back(std::move(line));
+    }
+    return WriteTextLines(graphPath_, lines).ok();
+}
+
+std::optional<NodeGraph> FileScratch::LoadGraph() {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(graphPath_, lines).ok() || lines.empty()) return std::nullopt;
+    auto count = ParseInteger(lines[0]);
+    if (!count || *count < 0 || static_cast<std::size_t>(*count) + 1 != lines.size()) return std::nullopt;
+    NodeGraph graph;
+    graph.rows.resize(static_cast<std::size_t>(*count));
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        auto v = Numbers(lines[k]);
+        if (!v || v->empty() || (*v)[0] * 2 + 1 != static_cast<double>(v->size())) return std::nullopt;
+        auto& row = graph.rows[k - 1];
+        for (std::size_t p = 1; p + 1 < v->size(); p += 2)
+            row.push_back({static_cast<int>((*v)[p]), static_cast<int>((*v)[p + 1])});
+    }
+    return graph;
+}
+
+} // namespace orvelt::tracemap

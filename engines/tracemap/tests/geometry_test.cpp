@@ -1,0 +1,289 @@
+// The small routines of the engine against hand calculation: angles, offset points, areas and
+// centroids, the map code, the graph build's edge cases, the lookups and the block walk.
+#include "engines/tracemap/blocks.h"
+#include "engines/tracemap/graph.h"
+#include "engines/tracemap/mapcode.h"
+#include "engines/tracemap/regions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvelt::tracemap {
+namespace {
+
+const double kPi = 4.0 * std::atan(1.0);
+
+struct AngleCase {
+    double dx, dy, expected;
+};
+
+TEST(VectorAngle, DirectionsCounterClockwiseFromX) {
+    const AngleCase cases[] = {
+        {1, 0, 0},          {1, 1, kPi / 4},      {0, 2, kPi / 2},     {-1, 1, 3 * kPi / 4}, {-3, 0, kPi},
+        {-1, -1, 5 * kPi / 4}, {0, -2, 3 * kPi / 2}, {1, -1, 7 * kPi / 4}, {1E-6, 5, kPi / 2}, {-1E-6, -5, 3 * kPi / 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(VectorAngle(kPi, 2.0, 3.0, 2.0 + c.dx, 3.0 + c.dy), c.expected, 1E-12) << c.dx << "," << c.dy;
+    EXPECT_EQ(VectorAngle(kPi, 1.0, 1.0, 1.0, 1.0), kIndeterminateAngle);
+    EXPECT_EQ(VectorAngle(kPi, 0.0, 0.0, 5E-6, 0.0), kIndeterminateAngle);
+}
+
+struct OffsetCase {
+    int digit;
+    double x0, y0, x1, y1;
+    double px, py;
+};
+
+TEST(OffsetPointOnCircle, SideSelectedByTheDigit) {
+    const double r = std::sqrt(0.5);
+    const OffsetCase cases[] = {
+        // Horizontal: upper +y, lower -y (digits 1 and 3 lower, others upper).
+        {0, 0, 0, 4, 0, 2, 1}, {1, 0, 0, 4, 0, 2, -1}, {3, 4, 0, 0, 0, 2, -1}, {2, 0, 0, 4, 0, 2, 1},
+        // Exactly vertical: digit 0 to +x, digit 1 to -x.
+        {0, 1, 0, 1, 4, 2, 2}, {1, 1, 4, 1, 0, 0, 2},
+        // Diagonal: the perpendicular at distance 1, above or below the line.
+        {0, 0, 0, 2, 2, 1 - r, 1 + r}, {1, 0, 0, 2, 2, 1 + r, 1 - r}, {0, 2, 0, 0, 2, 1 + r, 1 + r},
+        {1, 2, 0, 0, 2, 1 - r, 1 - r},
+    };
+    for (const auto& c : cases) {
+        const Point p = OffsetPointOnCircle(c.digit, c.x0, c.y0, c.x1, c.y1, (c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
+        EXPECT_NEAR(p.x, c.px, 1E-12) << c.digit << " " << c.x0 << "," << c.y0 << "->" << c.x1 << "," << c.y1;
+        EXPECT_NEAR(p.y, c.py, 1E-12);
+    }
+}
+
+TEST(OffsetPointOnCircle, NearlyHorizontalLongEdgeFarFromOrigin) {
+    // |dy| just above 1E-4 on a long edge far from the origin: the point must still lie at
+    // distance 1 on the perpendicular, on the selected side.
+    const double x0 = 5000, y0 = 20, x1 = 5100, y1 = 20.00011;
+    const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+    for (int digit : {0, 1}) {
+        const Point p = OffsetPointOnCircle(digit, x0, y0, x1, y1, xm, ym);
+        EXPECT_NEAR(std::hypot(p.x - xm, p.y - ym), 1.0, 1E-12);
+        EXPECT_NEAR((p.x - xm) * (x1 - x0) + (p.y - ym) * (y1 - y0), 0.0, 1E-9); // perpendicular
+        EXPECT_EQ(p.y > ym, digit == 0);
+    }
+}
+
+TEST(PolygonAreaCentroid, AreaNeverNegativeAndZeroAreaCentroid) {
+    const std::vector<Point> pts{{0, 0}, {4, 0}, {4, 3}, {0, 3}, {8, 0}};
+    const auto ccw = PolygonAreaCentroid({1, 2, 3, 4, 1}, pts);
+    EXPECT_DOUBLE_EQ(ccw.area, 12.0);
+    EXPECT_DOUBLE_EQ(ccw.bx, 2.0);
+    EXPECT_DOUBLE_EQ(ccw.by, 1.5);
+    const auto cw = PolygonAreaCentroid({1, 4, 3, 2, 1}, pts);
+    EXPECT_DOUBLE_EQ(cw.area, 12.0);
+    EXPECT_DOUBLE_EQ(cw.bx, 2.0);
+    EXPECT_DOUBLE_EQ(cw.by, 1.5);
+    // A ring along one line has no area; its centroid is 9999.
+    const auto flat = PolygonAreaCentroid({1, 2, 5, 1}, pts);
+    EXPECT_DOUBLE_EQ(flat.area, 0.0);
+    EXPECT_DOUBLE_EQ(flat.bx, 9999.0);
+    EXPECT_DOUBLE_EQ(flat.by, 9999.0);
+}
+
+struct MapCodeCase {
+    const char* what;
+    Code jpcod;
+    std::vector<Orientation> families;
+    Orientation face;
+    Code expected;
+};
+
+TEST(JpcodToMapcod, FlipsWhereTheFacePointLiesInsideTheCircle) {
+    // Face dip 60 toward 0: face point at (0, tan(75 deg)) = (0, 3.732). A family dipping 70
+    // toward 0 has its circle centre at (0, tan 70 = 2.747) and radius 1/cos 70 = 2.924: distance
+    // 0.985, inside, flips. Dipping 60 toward 180: centre (0, -1.732), radius 2, distance 5.46,
+    // stays.
+    const MapCodeCase cases[] = {
+        {"vertical face copies", {0, 1, 2, 3}, {{30, 0}, {90, 10}, {45, 0}, {45, 0}}, {90, 123}, {0, 1, 2, 3}},
+        {"vertical family flips", {0, 1, 2, 3}, {{90, 0}, {90, 45}, {90, 0}, {90, 0}}, {60, 0}, {1, 0, 2, 3}},
+        {"horizontal family stays", {0, 1}, {{0, 0}, {0, 200}}, {60, 0}, {0, 1}},
+        {"inside flips, far stays", {0, 0}, {{70, 0}, {60, 180}}, {60, 0}, {1, 0}},
+        {"digits 2 and 3 never change", {2, 3}, {{70, 0}, {70, 0}}, {60, 0}, {2, 3}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JpcodToMapcod(c.jpcod, c.families, c.face), c.expected) << c.what;
+}
+
+std::vector<Trace> Square() {
+    // Four traces crossing pairwise at the corners of the square 0..10.
+    return {{-2, 0, 12, 0, 1}, {10, -2, 10, 12, 2}, {12, 10, -2, 10, 1}, {0, 12, 0, -2, 2}};
+}
+
+TEST(BuildTraceGraph, SquareCornersOnlyAreEdges) {
+    const GraphBuild b = BuildTraceGraph(Square());
+    ASSERT_EQ(b.outcome, GraphOutcome::Built);
+    ASSERT_EQ(b.points.size(), 4u);
+    EXPECT_TRUE(b.removed.empty());
+    EXPECT_EQ(CountFreePairs(b.mi), 8); // four edges both ways
+    for (const auto& row : b.mi.rows) EXPECT_EQ(row.size(), 2u);
+}
+
+TEST(BuildTraceGraph, TouchingCountsCollinearOverlapDoesNot) {
+    // End to end at (5, 0) and (5, 5): points. Two collinear overlapping traces: none.
+    const GraphBuild touch = BuildTraceGraph({{0, 0, 5, 0, 1}, {5, 0, 5, 5, 2}, {5, 5, 0, 5, 1}});
+    ASSERT_EQ(touch.found.size(), 2u);
+    EXPECT_DOUBLE_EQ(touch.found[0].x, 5.0);
+    EXPECT_DOUBLE_EQ(touch.found[0].y, 0.0);
+    const GraphBuild overlap = BuildTraceGraph({{0, 0, 5, 0, 1}, {2, 0, 8, 0, 1}});
+    EXPECT_TRUE(overlap.found.empty());
+    EXPECT_EQ(overlap.removed, (std::vector<int>{1, 2}));
+}
+
+TEST(BuildTraceGraph, PruningFollowsTheChain) {
+    // Trace 3 crosses only trace 2; trace 2 then holds one point only and goes too; trace 1,
+    // left alone on its point, goes as well. Trace 4 crosses nothing.
+    const GraphBuild b =
+        BuildTraceGraph({{0, 0, 10, 0, 1}, {5, -1, 5, 5, 2}, {4, 4, 6, 4, 1}, {20, 20, 21, 21, 1}});
+    EXPECT_EQ(b.found.size(), 2u);
+    EXPECT_TRUE(b.points.empty());
+    EXPECT_EQ(b.removed, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(BuildTraceGraph, TwentyFiveTracesAtAPointAcceptedTwentySixStop) {
+    auto star = [](int n) {
+        std::vector<Trace> traces;
+        for (int k = 0; k < n; ++k) {
+            const double a = kPi * k / n;
+            traces.push_back({-10 * std::cos(a), -10 * std::sin(a), 10 * std::cos(a), 10 * std::sin(a), 1});
+        }
+        return traces;
+    };
+    const GraphBuild ok = BuildTraceGraph(star(25));
+    EXPECT_EQ(ok.outcome, GraphOutcome::Built);
+    ASSERT_EQ(ok.found.size(), 1u);
+    // Framed by a square that every line crosses twice, the centre has 50 neighbours: one
+    // bounded block per wedge and per frame piece, all found.
+    auto framed = star(25);
+    framed.push_back({-8, -8, 8, -8, 2});
+    framed.push_back({8, -8, 8, 8, 2});
+    framed.push_back({8, 8, -8, 8, 2});
+    framed.push_back({-8, 8, -8, -8, 2});
+    GraphBuild b = BuildTraceGraph(framed);
+    ASSERT_EQ(b.outcome, GraphOutcome::Built);
+    ASSERT_EQ(b.mi.rows[0].size(), 50u);
+    std::vector<Block> blocks;
+    RunOutput out;
+    ASSERT_EQ(TraceBlocks(b.mi, b.points, blocks, out), BlockOutcome::Done);
+    // V = 1 + 50 + 4 corners... the frame points: 50 crossings and 4 corners; E = 50 spokes +
+    // 54 frame pieces; bounded faces = E - V + 1 = 104 - 55 + 1 = 50.
+    EXPECT_EQ(b.points.size(), 55u);
+    EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const Block& k) { return k.type == 1; }), 50);
+    const GraphBuild stop = BuildTraceGraph(star(26));
+    EXPECT_EQ(stop.outcome, GraphOutcome::TooManyTracesAtPoint);
+    EXPECT_EQ(stop.failPoint, 1);
+}
+
+TEST(BuildTraceGraph, MoreThan2500PointsCountsTheOverflow) {
+    // 51 horizontal and 51 vertical traces: 2601 crossings, 101 of them over the limit.
+    std::vector<Trace> traces;
+    for (int k = 0; k < 51; ++k) traces.push_back({-1, double(k), 60, double(k), 1});
+    for (int k = 0; k < 51; ++k) traces.push_back({double(k), -1, double(k), 60, 2});
+    const GraphBuild b = BuildTraceGraph(traces);
+    EXPECT_EQ(b.outcome, GraphOutcome::TooManyPoints);
+    EXPECT_EQ(b.requestedPoints, 2601);
+}
+
+TEST(BuildTraceGraph, LongTraceHoldsManyPointsInOrder) {
+    // One trace crossed by 699 others: all its points in order along it, none lost.
+    std::vector<Trace> traces{{0, 0, 1000, 0, 1}};
+    for (int k = 699; k >= 1; --k) traces.push_back({k * 1.0, -1, k * 1.0, 1, 2});
+    traces.push_back({-1, 0.5, 1001, 0.5, 1}); // keeps every crossing trace on two points
+    const GraphBuild b = BuildTraceGraph(traces);
+    ASSERT_EQ(b.outcome, GraphOutcome::Built);
+    ASSERT_EQ(b.mt[0].size(), 699u);
+    for (std::size_t l = 1; l < b.mt[0].size(); ++l)
+        EXPECT_LT(b.points[static_cast<std::size_t>(b.mt[0][l - 1] - 1)].x,
+                  b.points[static_cast<std::size_t>(b.mt[0][l] - 1)].x);
+}
+
+TEST(Lookups, FindPairColumnAndFindInRow) {
+    const TracePoints mt{{1, 2, 3}, {}, {3, 2}, {4, 2}};
+    EXPECT_EQ(FindPairColumn(mt, 2, 3), 1);
+    EXPECT_EQ(FindPairColumn(mt, 3, 2), 1);
+    EXPECT_EQ(FindPairColumn(mt, 2, 4), 4);
+    EXPECT_FALSE(FindPairColumn(mt, 1, 3));
+    NodeGraph mi;
+    mi.rows = {{{2, 1}, {0, 0}, {3, 1}}, {{1, -1}}};
+    EXPECT_EQ(FindInRow(mi, 2, 1), 0u);
+    EXPECT_FALSE(FindInRow(mi, 3, 1)); // stops at the first empty pair
+    EXPECT_EQ(FindInRow(mi, 1, 2), 0u);
+    EXPECT_FALSE(FindInRow(mi, 1, 3));
+}
+
+TEST(TraceBlocks, SquareGivesOneBlockAndOneOuterRing) {
+    GraphBuild b = BuildTraceGraph(Square());
+    std::vector<Block> blocks;
+    RunOutput out;
+    ASSERT_EQ(TraceBlocks(b.mi, b.points, blocks, out), BlockOutcome::Done);
+    ASSERT_EQ(blocks.size(), 2u);
+    int bounded = 0, outer = 0;
+    for (const Block& block : blocks) {
+        EXPECT_EQ(block.ring.size(), 5u);
+        EXPECT_EQ(block.ring.front(), block.ring.back());
+        const double a2 = SignedArea2(block.ring, b.points);
+        if (block.type == 1) {
+            ++bounded;
+            EXPECT_DOUBLE_EQ(a2, 200.0); // counter-clockwise
+        } else if (block.type == -1) {
+            ++outer;
+            EXPECT_DOUBLE_EQ(a2, -200.0); // clockwise
+        }
+    }
+    EXPECT_EQ(bounded, 1);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(out.listing.back(), " TROVATI     2 BLOCCHI");
+}
+
+TEST(TraceBlocks, DeadEndIsRemovedAndTheBlocksAreStillFound) {
+    // A square with one extra node 5 hanging from node 1 (twice, as merged points can leave it).
+    const std::vector<Point> pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-5, -5}};
+    NodeGraph mi;
+    mi.rows = {{{2, 1}, {4, 1}, {5, 1}}, {{1, 1}, {3, 1}}, {{2, 1}, {4, 1}}, {{3, 1}, {1, 1}}, {{1, 1}, {1, 1}}};
+    std::vector<Block> blocks;
+    RunOutput out;
+    ASSERT_EQ(TraceBlocks(mi, pts, blocks, out), BlockOutcome::Done);
+    int bounded = 0, outer = 0;
+    for (const Block& block : blocks) {
+        bounded += block.type == 1;
+        outer += block.type == -1;
+    }
+    EXPECT_EQ(bounded, 1);
+    EXPECT_EQ(outer, 1);
+    EXPECT_FALSE(out.console.empty());
+    EXPECT_EQ(out.console.front().rfind(" IL VETTORE IC=", 0), 0u);
+    // Its edge is gone from the walk's graph, both ways.
+    for (const Pair& p : mi.rows[0]) EXPECT_NE(p.neighbour, 5);
+}
+
+TEST(TraceBlocks, RingOfUndecidedTypeGetsTypeZeroAndALine) {
+    // A bow-tie: edges 2-3 and 4-1 cross without a node, an inconsistent graph.
+    const std::vector<Point> pts{{0, 0}, {10, 0}, {0, 10}, {10, 10}};
+    NodeGraph mi;
+    mi.rows = {{{2, 1}, {4, 1}}, {{1, 1}, {3, 1}}, {{2, 1}, {4, 1}}, {{3, 1}, {1, 1}}};
+    std::vector<Block> blocks;
+    RunOutput out;
+    ASSERT_EQ(TraceBlocks(mi, pts, blocks, out), BlockOutcome::Done);
+    ASSERT_FALSE(blocks.empty());
+    for (const Block& b : blocks) EXPECT_EQ(b.type, 0);
+    EXPECT_NE(std::find_if(out.listing.begin(), out.listing.end(),
+                           [](const std::string& l) { return l.find("DI TIPO INDETERMINATO (0)") != std::string::npos; }),
+              out.listing.end());
+}
+
+TEST(TraceBlocks, CoincidentNodesStopOnTheIndeterminateAngle) {
+    const std::vector<Point> pts{{0, 0}, {0, 0}, {5, 5}};
+    NodeGraph mi;
+    mi.rows = {{{2, 1}, {3, 1}}, {{1, 1}, {3, 1}}, {{1, 1}, {2, 1}}};
+    std::vector<Block> blocks;
+    RunOutput out;
+    EXPECT_EQ(TraceBlocks(mi, pts, blocks, out), BlockOutcome::IndeterminateAngle);
+    ASSERT_GE(out.listing.size(), 2u);
+    EXPECT_EQ(out.listing[out.listing.size() - 2], " ANGOLO DEL VETTORE INDETERMINATO -->STOP");
+    EXPECT_EQ(out.listing.back().rfind(" P1=    1 XP=       0.00000 YP=       0.00000 P2=    2", 0), 0u);
+}
+
+} // namespace
+} // namespace orvelt::tracemap

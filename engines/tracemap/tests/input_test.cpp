@@ -1,0 +1,187 @@
+// The run's reading of its input and its stops: edge cases of the files, malformed inputs (each
+// ends with a message, the final summary and no crash), and a bounded fuzz of the reader.
+#include "engines/tracemap/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace orvelt::tracemap {
+namespace {
+
+using testing::RunText;
+
+std::string Join(const std::vector<std::string>& lines) { return testing::Crlf(lines); }
+
+// A valid header with one crossing-free trace and the face and family lines.
+std::vector<std::string> Header(int nfam) {
+    std::vector<std::string> lines{"5", "PROVA", std::to_string(nfam), "1", "0 0 1 1 1", "90 0"};
+    for (int f = 0; f < nfam; ++f) lines.push_back("45 " + std::to_string(10 * f));
+    return lines;
+}
+
+TEST(TracemapInput, EmptyInputWritesNothing) {
+    const RunOutput out = RunText("");
+    EXPECT_TRUE(out.listing.empty());
+    EXPECT_TRUE(out.points.empty());
+    EXPECT_TRUE(out.regions.empty());
+}
+
+TEST(TracemapInput, FirstCodeLineWithANine) {
+    auto lines = Header(3);
+    lines.push_back("029");
+    const RunOutput out = RunText(Join(lines));
+    const std::vector<std::string> expected{
+        " ** ANALISI N.    1 N. ANALISI (LETTA)    5",
+        std::string("PROVA").append(75, ' '),
+        " N. TRACCE=    1",
+        " N. TRACCIA, COORDINATE, IPLAN",
+        "    1      0.0000      0.0000           1.0000      1.0000    1",
+        " PARETE DI RILEVAMENTO: DIP=   90.00 DIPDIR=    0.00",
+        " SET DI DISC. N.    1 DIP=   45.00 DIPDIR=    0.00",
+        " SET DI DISC. N.    2 DIP=   45.00 DIPDIR=   10.00",
+        " SET DI DISC. N.    3 DIP=   45.00 DIPDIR=   20.00",
+        " * JPCOD  029",
+        "",
+        " ----------------------------------",
+        " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI -0.10000000E+20",
+        " CORRISPONDENTE AL MAPCOD=  999",
+    };
+    EXPECT_EQ(out.listing, expected);
+    EXPECT_TRUE(out.points.empty());
+    EXPECT_TRUE(out.regions.empty());
+}
+
+TEST(TracemapInput, MoreThanTenFamiliesContinueTheCodeEcho) {
+    auto lines = Header(12);
+    lines.push_back("010101010120");
+    lines.push_back("           9");
+    const RunOutput out = RunText(Join(lines));
+    auto has = [&](const std::string& line) {
+        return std::find(out.listing.begin(), out.listing.end(), line) != out.listing.end();
+    };
+    EXPECT_TRUE(has(" * JPCOD  0101010101"));
+    EXPECT_TRUE(has(" * JPCOD  20"));
+    EXPECT_TRUE(has(" * MAPCOD  0101010101"));
+    EXPECT_TRUE(has(" * MAPCOD  20"));
+    EXPECT_TRUE(has(" N. FAMIGLIE DI FRATTURE= 12 MAPCODE=010101010120"));
+    EXPECT_TRUE(has(" * JPCOD  0000000000"));
+    EXPECT_TRUE(has(" * JPCOD  09"));
+    EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  999999999999");
+}
+
+TEST(TracemapInput, CountsOverTheirLimitsStopWithTheNotice) {
+    const RunOutput families = RunText(Join({"1", "T", "21", "0"}));
+    const std::vector<std::string> notice{" DATI  21 SISTEMI DI FRATTURE" "N. MAX PREVISTO=  20", " --> STOP"};
+    EXPECT_EQ(families.console, notice);
+    ASSERT_EQ(families.listing.size(), 2u + 2u + 4u);
+    EXPECT_EQ(families.listing[2], notice[0]);
+    EXPECT_EQ(families.listing.back(), " CORRISPONDENTE AL MAPCOD=  99999999999999999999");
+
+    const RunOutput traces = RunText(Join({"1", "T", "2", "701"}));
+    EXPECT_EQ(traces.console,
+              (std::vector<std::string>{" DATE 701 TRACCE DI FRATTURE  N. MAX. PREVISTO= 700", " -->STOP"}));
+    EXPECT_EQ(traces.listing.back(), " CORRISPONDENTE AL MAPCOD=  99");
+}
+
+struct Malformed {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* message; // a line the listing must hold
+};
+
+class MalformedInput : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedInput, EndsWithMessageAndSummary) {
+    const Malformed& c = GetParam();
+    const RunOutput out = RunText(Join(c.lines));
+    ASSERT_GE(out.listing.size(), 5u);
+    EXPECT_NE(std::find(out.listing.begin(), out.listing.end(), c.message), out.listing.end()) << c.message;
+    EXPECT_EQ(out.listing[out.listing.size() - 3], " ----------------------------------");
+    EXPECT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=  ", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedInput,
+    ::testing::Values(
+        Malformed{"truncated_traces", {"1", "T", "2", "3", "0 0 1 1 1", "2 2"},
+                  " FINE DEL FILE DI INPUT PRIMA DI: COORDINATE DELLE TRACCE --> STOP"},
+        Malformed{"letters_in_a_number", {"1", "T", "2", "1", "0 0 1x 1 1", "90 0", "1 1", "1 1", "00", "99"},
+                  " DATO NON NUMERICO O NON VALIDO IN: COORDINATE DELLE TRACCE --> STOP"},
+        Malformed{"letters_in_the_family_count", {"1", "T", "due"},
+                  " DATO NON NUMERICO O NON VALIDO IN: N. SISTEMI DI FRATTURE --> STOP"},
+        Malformed{"not_finite", {"1", "T", "2", "1", "0 0 1E999 1 1", "90 0", "1 1", "1 1", "00", "99"},
+                  " DATO NON NUMERICO O NON VALIDO IN: COORDINATE DELLE TRACCE --> STOP"},
+        Malformed{"missing_nine_line", {"1", "T", "2", "1", "0 0 1 1 1", "90 0", "1 1", "1 1", "00"},
+                  " MANCA LA RIGA FINALE DEI CODICI (CON 9) --> STOP"},
+        Malformed{"family_out_of_range", {"1", "T", "2", "2", "0 0 1 1 1", "0 1 1 0 3", "90 0", "1 1", "1 1", "9"},
+                  " TRACCIA N.    2 CON IPLAN=      3.00 FUORI DAI LIMITI 1 -  2 --> STOP"},
+        Malformed{"family_zero", {"1", "T", "2", "1", "0 0 1 1 0", "90 0", "1 1", "1 1", "9"},
+                  " TRACCIA N.    1 CON IPLAN=      0.00 FUORI DAI LIMITI 1 -  2 --> STOP"},
+        Malformed{"no_families", {"1", "T", "0", "1"}, " N. SISTEMI DI FRATTURE=    0 MINORE DI 1 --> STOP"},
+        Malformed{"negative_trace_count", {"1", "T", "2", "-4"}, " N. TRACCE=   -4 NEGATIVO --> STOP"},
+        Malformed{"bad_code_digit", {"1", "T", "2", "1", "0 0 1 1 1", "90 0", "1 1", "1 1", "05", "99"},
+                  " CODICE CON CIFRA NON AMMESSA IN COLONNA  2 --> STOP"},
+        Malformed{"missing_title", {"1"}, " FINE DEL FILE DI INPUT PRIMA DI: TITOLO --> STOP"},
+        Malformed{"missing_family_line", {"1", "T", "2", "0", "90 0", "1 1"},
+                  " FINE DEL FILE DI INPUT PRIMA DI: GIACITURA DEL SET  2 --> STOP"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TracemapInput, BlankCodeColumnsReadAsZero) {
+    // The square 0..10 with both horizontal traces in family 1 and both vertical ones in family 2:
+    // no code keeps it, since one of each pair always faces outwards. An empty line is code 00,
+    // " 1" is code 01.
+    const std::vector<std::string> lines{"1", "T", "2", "4", "-1 0 11 0 1", "-1 10 11 10 1", "0 -1 0 11 2",
+                                         "10 -1 10 11 2", "90 0", "1 1", "1 1", "", " 1", "01", "9"};
+    RunDetails details;
+    const RunOutput out = RunText(Join(lines), &details);
+    ASSERT_EQ(details.regionsPerCode.size(), 3u);
+    for (const auto& regions : details.regionsPerCode) EXPECT_TRUE(regions.empty());
+    EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), " * JPCOD  00"), 1);
+    EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), " * JPCOD  01"), 2);
+    EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  99");
+}
+
+TEST(TracemapInput, TiesKeepTheEarlierCode) {
+    // A square region: bottom family 1 (upper), top family 3 (lower), left 2 (+x = upper), right 4
+    // (lower); family 5 has no trace, so codes 01010 and 01011 give the same area 100.
+    const std::vector<std::string> lines{"1", "T", "5", "4", "-1 0 11 0 1", "-1 10 11 10 3", "0 -1 0 11 2",
+                                         "10 -1 10 11 4", "90 0", "1 1", "1 1", "1 1", "1 1", "1 1",
+                                         "00110", "00111", "99999"};
+    const RunOutput out = RunText(Join(lines));
+    EXPECT_EQ(out.listing[out.listing.size() - 2], " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.10000000E+03");
+    EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  00110");
+}
+
+// Deterministic mutations of a valid input: whatever the bytes, the run ends cleanly, with the
+// final summary or one of the stops that end the run at once.
+TEST(TracemapInputFuzz, MutatedInputsNeverCrash) {
+    const std::string seed = testing::ReadBytes(testing::FixturePath("triangle_with_inner_trace.tri")) +
+                             testing::ReadBytes(testing::FixturePath("two_pieces_in_one_map.tri"));
+    ASSERT_FALSE(seed.empty());
+    std::mt19937 random(20261214);
+    const std::string alphabet = "0123456789 ,.-+eEdD9\r\nx";
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        std::string text = seed.substr(0, seed.size() / 2 + random() % (seed.size() / 2));
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 4) {
+            case 0: text[at] = alphabet[random() % alphabet.size()]; break;
+            case 1: text.erase(at, 1 + random() % 5); break;
+            case 2: text.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+            default: text.insert(at, text.substr(at, random() % 40)); break;
+            }
+        }
+        const RunOutput out = RunText(text);
+        if (out.listing.empty()) continue;
+        const std::string& last = out.listing.back();
+        const bool summary = last.rfind(" CORRISPONDENTE AL MAPCOD=", 0) == 0;
+        const bool stoppedAtOnce = last.find("-> STOP") != std::string::npos || last.rfind(" P1=", 0) == 0 ||
+                                   last.empty();
+        EXPECT_TRUE(summary || stoppedAtOnce) << "iteration " << iteration << ": " << last;
+    }
+}
+
+} // namespace
+} // namespace orvelt::tracemap

@@ -1,0 +1,277 @@
+// Random trace maps against computations written here, independently of the engine: the
+// intersection points, Euler's formula for the number of bounded blocks, the areas of the blocks,
+// and every maximum region being a union of blocks lying on the selected side of its traces.
+#include "engines/tracemap/blocks.h"
+#include "engines/tracemap/graph.h"
+#include "engines/tracemap/tests/test_support.h"
+
+#include "base/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <random>
+
+namespace orvelt::tracemap {
+namespace {
+
+std::vector<Trace> RandomTraces(std::mt19937& random, int count, int nfam) {
+    std::uniform_real_distribution<double> centre(0, 100), length(15, 70), angle(0, 3.14159265358979);
+    std::vector<Trace> traces;
+    for (int k = 0; k < count; ++k) {
+        const double cx = centre(random), cy = centre(random), l = length(random) / 2, a = angle(random);
+        traces.push_back({cx - l * std::cos(a), cy - l * std::sin(a), cx + l * std::cos(a), cy + l * std::sin(a),
+                          1 + static_cast<int>(random() % static_cast<unsigned>(nfam))});
+    }
+    return traces;
+}
+
+// Crossings by the parametric form, merged within 0.001 to the first one met.
+struct Independent {
+    std::vector<Point> points;
+    std::vector<std::vector<std::pair<double, int>>> along; // per trace: (parameter, point)
+};
+
+Independent Crossings(const std::vector<Trace>& t) {
+    Independent r;
+    r.along.resize(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        for (std::size_t j = i + 1; j < t.size(); ++j) {
+            const double px = t[i].x1, py = t[i].y1, rx = t[i].x2 - px, ry = t[i].y2 - py;
+            const double qx = t[j].x1, qy = t[j].y1, sx = t[j].x2 - qx, sy = t[j].y2 - qy;
+            const double den = rx * sy - ry * sx;
+            if (std::fabs(den) < 1E-9) continue;
+            const double u = ((qx - px) * sy - (qy - py) * sx) / den;
+            const double v = ((qx - px) * ry - (qy - py) * rx) / den;
+            if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+            const Point p{px + u * rx, py + u * ry};
+            int k = -1;
+            for (std::size_t m = 0; m < r.points.size() && k < 0; ++m)
+                if (std::hypot(p.x - r.points[m].x, p.y - r.points[m].y) < 0.001) k = static_cast<int>(m);
+            if (k < 0) {
+                k = static_cast<int>(r.points.size());
+                r.points.push_back(p);
+            }
+            r.along[i].push_back({u, k});
+            r.along[j].push_back({v, k});
+        }
+    return r;
+}
+
+int Find(std::vector<int>& parent, int x) {
+    while (parent[static_cast<std::size_t>(x)] != x) x = parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    return x;
+}
+
+// E - V + C of the graph of consecutive crossings along the traces.
+int BoundedFaces(const Independent& g) {
+    std::map<std::pair<int, int>, bool> edges;
+    for (auto along : g.along) {
+        std::sort(along.begin(), along.end());
+        for (std::size_t l = 1; l < along.size(); ++l) {
+            const int a = along[l - 1].second, b = along[l].second;
+            if (a != b) edges[{std::min(a, b), std::max(a, b)}] = true;
+        }
+    }
+    std::vector<int> parent(g.points.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<bool> used(g.points.size(), false);
+    for (const auto& [e, _] : edges) {
+        used[static_cast<std::size_t>(e.first)] = used[static_cast<std::size_t>(e.second)] = true;
+        parent[static_cast<std::size_t>(Find(parent, e.first))] = Find(parent, e.second);
+    }
+    int v = 0, c = 0;
+    for (std::size_t k = 0; k < g.points.size(); ++k)
+        if (used[k]) {
+            ++v;
+            if (Find(parent, static_cast<int>(k)) == static_cast<int>(k)) ++c;
+        }
+    return static_cast<int>(edges.size()) - v + c;
+}
+
+std::vector<Point> Polygon(const std::vector<int>& ring, const std::vector<Point>& points) {
+    std::vector<Point> poly;
+    for (int n : ring) poly.push_back(points[static_cast<std::size_t>(n - 1)]);
+    return poly;
+}
+
+double Area(const std::vector<Point>& poly) {
+    double s = 0;
+    for (std::size_t k = 0; k + 1 < poly.size(); ++k) s += poly[k].x * poly[k + 1].y - poly[k + 1].x * poly[k].y;
+    return std::fabs(s) / 2;
+}
+
+bool Inside(const std::vector<Point>& poly, Point p) {
+    bool in = false;
+    for (std::size_t k = 0; k + 1 < poly.size(); ++k) {
+        const Point& a = poly[k];
+        const Point& b = poly[k + 1];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+// A point just inside a counter-clockwise ring: left of the middle of one of its sides.
+std::optional<Point> InteriorPoint(const std::vector<Point>& poly) {
+    for (std::size_t k = 0; k + 1 < poly.size(); ++k) {
+        const Point& a = poly[k];
+        const Point& b = poly[k + 1];
+        const double l = std::hypot(b.x - a.x, b.y - a.y);
+        if (l < 1E-6) continue;
+        const Point p{(a.x + b.x) / 2 - (b.y - a.y) / l * 1E-5, (a.y + b.y) / 2 + (b.x - a.x) / l * 1E-5};
+        if (Inside(poly, p)) return p;
+    }
+    return std::nullopt;
+}
+
+TEST(RandomMaps, IntersectionPointsAndEulersFormula) {
+    std::mt19937 random(7);
+    for (int map = 0; map < 40; ++map) {
+        const auto traces = RandomTraces(random, 10 + map * 2, 3);
+        const Independent expected = Crossings(traces);
+        GraphBuild build = BuildTraceGraph(traces);
+        ASSERT_EQ(build.outcome, GraphOutcome::Built);
+        ASSERT_EQ(build.found.size(), expected.points.size()) << "map " << map;
+        for (std::size_t k = 0; k < expected.points.size(); ++k) {
+            EXPECT_NEAR(build.found[k].x, expected.points[k].x, 1E-9);
+            EXPECT_NEAR(build.found[k].y, expected.points[k].y, 1E-9);
+        }
+        std::vector<Block> blocks;
+        RunOutput out;
+        ASSERT_EQ(TraceBlocks(build.mi, build.points, blocks, out), BlockOutcome::Done);
+        int bounded = 0;
+        double boundedArea = 0, outerArea = 0;
+        for (const Block& b : blocks) {
+            const double a2 = SignedArea2(b.ring, build.points);
+            if (b.type == 1) {
+                ++bounded;
+                EXPECT_GT(a2, 0) << "bounded blocks run counter-clockwise";
+                boundedArea += a2 / 2;
+            } else {
+                EXPECT_EQ(b.type, -1);
+                EXPECT_LT(a2, 1E-9) << "outer rings run clockwise";
+                outerArea -= a2 / 2;
+            }
+        }
+        EXPECT_EQ(bounded, BoundedFaces(expected)) << "map " << map;
+        // Every point of the plane lies in as many bounded blocks as outer rings around it.
+        EXPECT_NEAR(boundedArea, outerArea, 1E-6 * (1 + outerArea)) << "map " << map;
+    }
+}
+
+TEST(RandomMaps, SamplePointsLieInAsManyBlocksAsOuterRings) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> where(-20, 120);
+    for (int map = 0; map < 20; ++map) {
+        const auto traces = RandomTraces(random, 30, 3);
+        GraphBuild build = BuildTraceGraph(traces);
+        std::vector<Block> blocks;
+        RunOutput out;
+        ASSERT_EQ(TraceBlocks(build.mi, build.points, blocks, out), BlockOutcome::Done);
+        for (int s = 0; s < 300; ++s) {
+            const Point p{where(random), where(random)};
+            int inBounded = 0, inOuter = 0;
+            for (const Block& b : blocks) {
+                if (!Inside(Polygon(b.ring, build.points), p)) continue;
+                if (b.type == 1) ++inBounded;
+                if (b.type == -1) ++inOuter;
+            }
+            EXPECT_EQ(inBounded, inOuter) << "map " << map << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
+// Which side of the trace line a point lies on, as the digit names it: 0 above (or +x of a
+// vertical line), 1 below.
+int SideOf(const Trace& t, Point p) {
+    const double dx = t.x2 - t.x1, dy = t.y2 - t.y1;
+    if (std::fabs(dx) <= 1E-4 && std::fabs(dy) > 1E-4) return p.x > t.x1 ? 0 : 1;
+    const double yLine = t.y1 + (p.x - t.x1) * dy / dx;
+    return p.y > yLine ? 0 : 1;
+}
+
+bool OnTrace(const Trace& t, Point p) {
+    const double dx = t.x2 - t.x1, dy = t.y2 - t.y1, l = std::hypot(dx, dy);
+    const double distance = std::fabs((p.x - t.x1) * dy - (p.y - t.y1) * dx) / l;
+    const double along = ((p.x - t.x1) * dx + (p.y - t.y1) * dy) / (l * l);
+    return distance < 1E-6 && along > -1E-9 && along < 1 + 1E-9;
+}
+
+TEST(RandomMaps, MaximumRegionsAreUnionsOfBlocksOnTheSelectedSides) {
+    std::mt19937 random(23);
+    int regionsChecked = 0;
+    for (int map = 0; map < 25; ++map) {
+        const int nfam = 3;
+        const auto traces = RandomTraces(random, 25 + map, nfam);
+        std::vector<std::string> lines{"1", "MAPPA CASUALE", std::to_string(nfam), std::to_string(traces.size())};
+        for (const Trace& t : traces)
+            lines.push_back(FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) + " " +
+                            FormatShortest(t.y2) + " " + std::to_string(t.iplan));
+        lines.push_back("90 0");
+        for (int f = 0; f < nfam; ++f) lines.push_back("45 0");
+        std::vector<Code> codes;
+        for (int c = 0; c < 6; ++c) {
+            Code code;
+            std::string text;
+            for (int f = 0; f < nfam; ++f) {
+                code.push_back(static_cast<int>(random() % 2));
+                text += static_cast<char>('0' + code.back());
+            }
+            codes.push_back(code);
+            lines.push_back(text);
+        }
+        lines.push_back("999");
+        RunDetails details;
+        const RunOutput out = testing::RunText(testing::Crlf(lines), &details);
+        ASSERT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=", 0), 0u) << "map " << map;
+        ASSERT_EQ(details.regionsPerCode.size(), codes.size());
+        EXPECT_TRUE(out.console.empty()) << "map " << map << ": " << out.console.front();
+
+        const auto& pts = details.points;
+        std::vector<std::pair<std::vector<Point>, Point>> blocks; // bounded blocks with an inner point
+        for (const Block& b : details.blocks) {
+            if (b.type != 1 && b.type != 3) continue;
+            auto poly = Polygon(b.ring, pts);
+            auto inner = InteriorPoint(poly);
+            ASSERT_TRUE(inner);
+            blocks.push_back({poly, *inner});
+        }
+        for (std::size_t c = 0; c < codes.size(); ++c) {
+            std::vector<std::vector<Point>> regionPolys;
+            for (const MaxRegion& region : details.regionsPerCode[c]) {
+                ++regionsChecked;
+                const auto poly = Polygon(region.ring, pts);
+                EXPECT_NEAR(Area(poly), region.measure.area, 1E-9 * (1 + region.measure.area));
+                // A union of whole blocks.
+                double covered = 0;
+                for (const auto& [block, inner] : blocks)
+                    if (Inside(poly, inner)) covered += Area(block);
+                EXPECT_NEAR(covered, region.measure.area, 1E-6 * (1 + region.measure.area)) << "map " << map;
+                // Each side: the region (on the right of the clockwise contour) on the selected side.
+                for (std::size_t k = 0; k + 1 < region.ring.size(); ++k) {
+                    const Point a = pts[static_cast<std::size_t>(region.ring[k] - 1)];
+                    const Point b = pts[static_cast<std::size_t>(region.ring[k + 1] - 1)];
+                    const double l = std::hypot(b.x - a.x, b.y - a.y);
+                    const Point right{(a.x + b.x) / 2 + (b.y - a.y) / l * 1E-4, (a.y + b.y) / 2 - (b.x - a.x) / l * 1E-4};
+                    const Trace* trace = nullptr;
+                    for (const Trace& t : traces)
+                        if (t.iplan == region.sides[k] && OnTrace(t, a) && OnTrace(t, b)) trace = &t;
+                    ASSERT_NE(trace, nullptr);
+                    EXPECT_EQ(SideOf(*trace, right), codes[c][static_cast<std::size_t>(trace->iplan - 1)])
+                        << "map " << map << " code " << c << " side " << k;
+                }
+                // Regions of a code do not overlap.
+                for (const auto& other : regionPolys)
+                    for (const auto& [block, inner] : blocks)
+                        EXPECT_FALSE(Inside(poly, inner) && Inside(other, inner));
+                regionPolys.push_back(poly);
+            }
+        }
+    }
+    EXPECT_GT(regionsChecked, 20);
+}
+
+} // namespace
+} // namespace orvelt::tracemap

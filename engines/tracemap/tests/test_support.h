@@ -1,0 +1,34 @@
+// Small helpers of the tracemap tests: fixtures, runs in memory, text joins.
+#pragma once
+
+#include "engines/tracemap/run.h"
+#include "engines/tracemap/scratch.h"
+
+#include "base/textfile.h"
+
+#include <string>
+#include <vector>
+
+namespace orvelt::tracemap::testing {
+
+inline std::string FixturePath(const std::string& name) {
+    return std::string(ORVELT_SOURCE_DIR) + "/engines/tracemap/tests/" + name;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::string bytes;
+    ReadFileBytes(path, bytes);
+    return bytes;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) { return SplitLines(text); }
+
+// Runs the engine in memory on the lines of a text.
+inline RunOutput RunText(const std::string& text, RunDetails* details = nullptr) {
+    MemoryScratch scratch;
+    return RunTracemap(SplitLines(text), scratch, details);
+}
+
+inline std::string Crlf(const std::vector<std::string>& lines) { return JoinLinesCrLf(lines); }
+
+} // namespace orvelt::tracemap::testing

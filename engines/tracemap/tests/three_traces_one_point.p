@@ -1,0 +1,7 @@
+ Punti intersezione tracce attive                                               
+    3
+100
+    3
+    1    0.0000    0.0000
+    2    0.0000    3.0000
+    3    2.9995    3.0000

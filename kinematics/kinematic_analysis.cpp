@@ -1,0 +1,185 @@
+#include "kinematics/kinematic_analysis.h"
+
+#include "base/handover.h"
+#include "base/textfile.h"
+#include "editors/dataset/blockpyramidfile.h"
+#include "kinematics/families_face.h"
+#include "kinematics/pyrinp.h"
+#include "platform/dialogs.h"
+#include "platform/script.h"
+#include "texts/translate.h"
+
+#include <QWidget>
+
+namespace orvelt::kinematics {
+
+namespace {
+
+std::string WarningTitle() {
+    return Translate("ATTENZIONE") + "!";
+}
+
+void Warn(const std::string& text, platform::MsgIcon icon) {
+    platform::MessageBox(text, WarningTitle(), icon, platform::MsgButtons::OK);
+}
+
+// A file that could not be read or written: the status kind in the user's language, the file and
+// what was wrong with it.
+void ReportFileFailure(const Status& status) {
+    std::string text = Translate(StatusText(status.code));
+    if (!status.path.empty())
+        text += ": " + status.path;
+    if (!status.detail.empty())
+        text += " (" + status.detail + ")";
+    Warn(text, platform::MsgIcon::Critical);
+}
+
+void InvalidateFile(const std::string& path, const std::string& marker) {
+    // Created with its marker line, then deleted: afterwards no file of that name exists.
+    WriteFileAtomic(path, marker + "\r\n");
+    while (FileExists(path)) {
+        if (!RemoveFileIfPresent(path))
+            break;
+    }
+}
+
+} // namespace
+
+PlotPage KinematicAnalysisPage() {
+    return PlotPage{2.5, 19.0, 25.0, 0.0};
+}
+
+ClipWindow KinematicAnalysisWindow() {
+    ClipWindow window{0.0, 25.0, 0.0, 19.0, 0.0};
+    window.CentreY = (window.Bottom + window.Top) / 2.0;
+    return window;
+}
+
+std::string AskPyramidCode(const KinematicContext& context) {
+    const std::string prompt = Translate("Codice della Block Pyramid:");
+    if (context.raisePlotWindow)
+        context.raisePlotWindow();
+    std::string typed;
+    if (std::optional<std::string> answer = platform::ScriptedAnswer("form:pyrinp", "", prompt)) {
+        typed = *answer;
+    } else {
+        PyramidCodeForm form(prompt);
+        form.exec();
+        typed = form.TypedCode();
+    }
+    return typed;
+}
+
+KinematicResult KinematicAnalysis(KinematicContext& context) {
+    KinematicResult result;
+
+    RunRequest request;
+    if (Status s = ReadRunRequest(request, context.handOverFolder); !s) {
+        ReportFileFailure(s);
+        return result;
+    }
+    context.currentDataSet = request.dataSet;
+    const std::string& dataSet = context.currentDataSet;
+
+    FamiliesAndFace data;
+    if (Status s = ReadFamiliesAndFace(dataSet, data); !s) {
+        ReportFileFailure(s);
+        return result;
+    }
+    if (data.titles && context.storeTitles)
+        context.storeTitles(*data.titles);
+
+    // Two identical families make no pyramids: the command is given up before anything is drawn.
+    if (const auto pair = FindIdenticalFamilies(data.table.families)) {
+        platform::MessageBox(IdenticalPlanesMessage(pair->first, pair->second), platform::ProgramTitle(),
+                             platform::MsgIcon::None, platform::MsgButtons::OK);
+        return result;
+    }
+
+    const PlotPage page = KinematicAnalysisPage();
+    context.plotter.PlotOpen(0.0, 0.0, page.Width, page.Height, 0);
+    ProjectionPlotter out(context.plotter, page, KinematicAnalysisWindow());
+    result.listing = DrawKinematicDiagram(out, data.table);
+
+    // Ask until a listed removable code, a code holding a "2" or no code is given; the diagram
+    // stays on screen while the user reads the codes.
+    CodeJudgement judgement;
+    if (context.mainWindow != nullptr)
+        context.mainWindow->hide();
+    for (;;) {
+        judgement = JudgePyramidCode(AskPyramidCode(context), result.listing.list);
+        if (judgement.verdict == CodeVerdict::Accepted || judgement.verdict == CodeVerdict::Empty)
+            break;
+        if (judgement.verdict == CodeVerdict::NotRemovable)
+            Warn(Translate("La Block Pyramid indicata non e' rimuovibile!"), platform::MsgIcon::Exclamation);
+    }
+    if (context.closePlotWindow)
+        context.closePlotWindow();
+    if (context.mainWindow != nullptr)
+        context.mainWindow->show();
+    if (judgement.verdict == CodeVerdict::Empty)
+        Warn(
+            Translate(
+                "La Block Pyramid non \xE8 ancora stata definita. Se necessario utilizzare i normali comando "
+                "di Zoom per migliorare la leggibilit\xE0 dei codici e ripetere l'analisi dei cinematismi."),
+            platform::MsgIcon::Exclamation);
+
+    dataset::BlockPyramidFile file;
+    file.code = judgement.code;
+    file.slidingCode = judgement.slidingCode;
+    if (Status s = dataset::WriteBlockPyramidFile(dataSet + ".RJP", file); !s) {
+        ReportFileFailure(s);
+        return result;
+    }
+    result.outcome = KinematicOutcome::Written;
+    result.code = judgement.code;
+    result.slidingCode = judgement.slidingCode;
+    return result;
+}
+
+void CalcoloAnalisiBlocchi(KinematicContext& context) {
+    const std::string base = context.currentDataSet;
+    if (base.empty()) {
+        Warn(Translate("Occorre definire il nome del file prima di poter eseguire l'analisi del cinematismo "
+                       "dei blocchi."),
+             platform::MsgIcon::Critical);
+        return;
+    }
+    if (!FileExists(base + ".FAM")) {
+        Warn(Translate("Occorre identificare le famiglie prima di poter eseguire l'analisi del cinematismo "
+                       "dei blocchi."),
+             platform::MsgIcon::Critical);
+        return;
+    }
+    if (!FileExists(base + ".PAR")) {
+        Warn(Translate("Occorre definire i parametri generali prima di poter eseguire l'analisi del "
+                       "cinematismo dei blocchi."),
+             platform::MsgIcon::Critical);
+        return;
+    }
+    if (Status s = WriteRunRequest(MakeRunRequest(base, 0), context.handOverFolder); !s) {
+        ReportFileFailure(s);
+        return;
+    }
+    const KinematicResult result = KinematicAnalysis(context);
+    // The maximum regions were made for the old block pyramid.
+    if (result.outcome == KinematicOutcome::Written)
+        InvalidateFile(base + ".mr", "temporary file");
+}
+
+void CalcoloAnalisiBlocchi(std::string& currentDataSet, plot::PlotHost& plotHost, QWidget* mainWindow,
+                           std::function<void(const std::array<std::string, 4>&)> storeTitles) {
+    KinematicContext context(currentDataSet, plotHost.plotter());
+    context.mainWindow = mainWindow;
+    context.storeTitles = std::move(storeTitles);
+    context.raisePlotWindow = [&plotHost] {
+        if (QWidget* window = plotHost.Window()) {
+            window->raise();
+            window->activateWindow();
+        }
+    };
+    context.closePlotWindow = [&plotHost] { plotHost.Close(); };
+    CalcoloAnalisiBlocchi(context);
+}
+
+} // namespace orvelt::kinematics

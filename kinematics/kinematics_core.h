@@ -1,0 +1,240 @@
+// Block theory on the stereographic projection: plane normals, candidate sliding directions,
+// joint pyramids with their removability and sliding codes, label points, great circles and
+// plane numbers, and the judging of a typed block-pyramid code. Plain data in, plain data out;
+// nothing here draws, reads a file or shows a window.
+//
+// Frame: x east, y north, z up. Angles of the family table in degrees, dip direction clockwise
+// from north. Projection units: the reference circle (image of the horizontal plane) has radius 1.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvelt::kinematics {
+
+struct Vec3 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+struct Point2 {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+inline double Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 Negated(const Vec3& a) {
+    return {-a.x, -a.y, -a.z};
+}
+
+// ---- constants of the analysis ------------------------------------------------------------
+
+inline constexpr double kDegree = 3.14159265358979323846 / 180.0; // one degree in radians
+inline constexpr double kTextHeight = 0.1;                        // h, projection units
+inline constexpr double kFarRadius = 5.0;                         // R0, projection units
+inline constexpr double kIdenticalTolerance = 0.001;              // degrees
+inline constexpr double kTiltTolerance = 1e-8;                    // |n_z| at most this is tilted
+inline constexpr double kTiltAngle = 1e-5;                        // degrees
+inline constexpr double kLengthTolerance = 1e-10;                 // below it no normalisation
+inline constexpr double kInPyramidTolerance = 1e-6;               // dot-product slack of the test
+inline constexpr Vec3 kDownVector{0.0, 0.0, -1.0};
+
+// Largest family count of the analysis: its plane table holds 11 families and the face.
+inline constexpr int kMaxFamilies = 11;
+
+// ---- family table ---------------------------------------------------------------------------
+
+// Dip and dip direction of one plane, degrees. The dip direction is kept as read (not wrapped).
+struct PlaneOrientation {
+    double dip = 0.0;
+    double dipDirection = 0.0;
+};
+
+// Rows 1 to M of the suite's family table are `families`, row M + 1 is `face`.
+struct FamilyTable {
+    std::vector<PlaneOrientation> families;
+    PlaneOrientation face;
+    int faceCount = 1;
+};
+
+// A dip of exactly 0 becomes 0.015, then one of exactly 90 becomes 89.985: no plane of the
+// analysis is exactly horizontal or vertical.
+double NudgeDip(double dip);
+
+// Dip and dip direction (degrees) of a family from its mean pole as the families file holds it:
+// plunge and counter-clockwise angle from east, radians. The dip is nudged; the dip direction is
+// 90 - angle in degrees, not wrapped (from -270 to 90 for angles from 0 to 2 pi).
+PlaneOrientation FamilyFromPole(double plunge, double angle);
+
+// The first pair i < j (1-based, in loop order) of identical families: the sum of the dip
+// difference and the dip-direction difference taken modulo 360 is at most 0.001 degrees.
+// The face takes no part. Nothing when fewer than two families.
+std::optional<std::pair<int, int>> FindIdenticalFamilies(const std::vector<PlaneOrientation>& families);
+
+// The identical-planes message: "<IDENTICAL PLANES 2, 5" for families 2 and 5.
+std::string IdenticalPlanesMessage(int i, int j);
+
+// ---- vectors and normals --------------------------------------------------------------------
+
+// c = a x b divided by its length; left as the plain product when the length is below 1E-10.
+Vec3 NormalisedCrossProduct(const Vec3& a, const Vec3& b);
+
+// Plain vector product u x v, no normalisation.
+Vec3 CrossProduct(const Vec3& u, const Vec3& v);
+
+// Upward unit normal (sin d sin a, sin d cos a, cos d) of a plane; a normal whose vertical
+// component is at most 1E-8 is tilted upward by 1E-5 degrees, keeping unit length.
+Vec3 PlaneNormal(const PlaneOrientation& plane);
+
+// Normals of planes 1 to M + 1: the families in order, then the face.
+std::vector<Vec3> PlaneNormals(const FamilyTable& table);
+
+// ---- candidate sliding directions -----------------------------------------------------------
+
+struct Direction {
+    Vec3 v;           // unit direction (practically zero for a pair of coinciding planes)
+    int code = 0;     // 0 straight down, k down-dip of family k, 10 i + j intersection of i < j
+    double angle = 0; // degrees from straight down, 0 to just under 90
+};
+
+// Down-dip direction of a plane with upward normal n: the steepest downward line of the plane.
+// A horizontal plane (normal parallel to the vertical) gets the horizontal direction east.
+Vec3 DownDipDirection(const Vec3& n);
+
+// Angle from straight down (degrees) by the analysis' rule; never NaN, never 90.
+double AngleFromVertical(const Vec3& v);
+
+// Straight down, the down-dip direction of every family, the downward intersection line of every
+// pair of families; sorted by angle from the vertical (equal angles in reverse building order).
+// Only the joint families take part: pass the M family normals, not the face.
+std::vector<Direction> BuildDirectionTable(const std::vector<Vec3>& familyNormals);
+
+// ---- joint pyramids -------------------------------------------------------------------------
+
+// Code of pyramid number k (0 .. 2^M - 1): character m is "1" when bit m - 1 of k is set.
+std::string JointPyramidCode(unsigned k, int familyCount);
+
+// Half-space signs of a code: +1 for "0" (upper half-space), -1 for "1".
+std::vector<int> HalfSpaceSigns(const std::string& code);
+
+// Mark of every row for the pyramid of these signs: 1 when the direction lies in the pyramid,
+// -1 when only its opposite does, 0 when neither (slack 1E-6 on every dot product).
+std::vector<int> MarkDirectionsInPyramid(const std::vector<Vec3>& familyNormals,
+                                         const std::vector<int>& signs, const std::vector<Direction>& table);
+
+enum class PyramidStatus {
+    Empty,      // no corner: the pyramid holds no direction
+    BeyondArea, // every direction lies within about 23.8 degrees of straight down: not drawn
+    Shown       // drawn and listed
+};
+
+struct JointPyramid {
+    std::string code; // M characters "0"/"1", no face digit
+    PyramidStatus status = PyramidStatus::Empty;
+    int slidingCode = -1;  // code of the steepest candidate inside; -1 none (not removable)
+    Vec3 slidingDirection; // that candidate's direction (zero when -1)
+    Vec3 highest;          // the flagged direction with the largest z
+    Vec3 cornerSum;        // normalised sum of the oriented corners
+    int cornerCount = 0;
+    Point2 labelPoint; // P, projection units (Shown only)
+};
+
+// Corners, label point and sliding code of one pyramid from its row marks.
+JointPyramid LocateJointPyramid(const std::string& code, const std::vector<Direction>& table,
+                                const std::vector<int>& marks, int familyCount,
+                                double farRadius = kFarRadius);
+
+// Every joint pyramid, k = 0 .. 2^M - 1, in enumeration order. More than kMaxEnumeratedFamilies
+// families give no pyramid at all (the count of codes doubles with every family).
+inline constexpr int kMaxEnumeratedFamilies = 20;
+std::vector<JointPyramid> EnumerateJointPyramids(const std::vector<Vec3>& familyNormals,
+                                                 const std::vector<Direction>& table,
+                                                 double farRadius = kFarRadius);
+
+// One entry of the list of shown pyramids, as the code dialog checks it.
+struct PyramidListEntry {
+    std::string code;
+    int slidingCode = -1;
+};
+
+// The lower-left point at which a text of `length` characters is written so that it stands centred
+// on `p` for characters as wide as they are high: (p_x - length h / 2, p_y - h / 2).
+Point2 LabelLowerLeft(const Point2& p, std::size_t length, double textHeight = kTextHeight);
+
+// The shown pyramids with their sliding codes, in enumeration order, and the lower-left points at
+// which their codes are written (centred on P for characters as wide as they are high).
+struct PyramidListing {
+    std::vector<PyramidListEntry> list;
+    std::vector<Point2> labels;
+};
+PyramidListing ListShownPyramids(const std::vector<JointPyramid>& pyramids, double textHeight = kTextHeight);
+
+// Visibility limit: a unit vector projects inside radius R0 sqrt(0.9) exactly when z > z_lim.
+double VisibilityLimit(double farRadius = kFarRadius);
+
+// Stereographic image (v_x, v_y) / (1 + v_z) of a direction.
+Point2 Project(const Vec3& v);
+
+// ---- drawing geometry -----------------------------------------------------------------------
+
+// Centre (n_x / n_z, n_y / n_z) and radius 1 / |n_z| of a plane's great circle.
+struct Circle {
+    Point2 centre;
+    double radius = 0.0;
+};
+Circle GreatCircle(const Vec3& n);
+
+// Points of a great circle to draw: a whole circle (N = 45, 90 points) when the radius is at
+// most R0, else an arc of length 2 pi R0 (N = 90, 180 points) centred on the point of the circle
+// nearest the projection centre. `points` holds points 1 to 2N.
+struct GreatCirclePath {
+    bool whole = true;
+    Point2 start;
+    std::vector<Point2> points;
+};
+GreatCirclePath GreatCirclePoints(const Vec3& n, double farRadius = kFarRadius);
+
+// Where a family's number goes: a tick from `tickStart` to `tickEnd` (towards the circle's
+// centre), the text starting at `textAt`, and the box from `boxLow` to `boxHigh`.
+struct PlaneNumberPlacement {
+    Point2 tickStart;
+    Point2 tickEnd;
+    Point2 textAt;
+    std::string text;
+    Point2 boxLow;
+    Point2 boxHigh;
+};
+PlaneNumberPlacement PlacePlaneNumber(const Vec3& n, int number, double farRadius = kFarRadius,
+                                      double textHeight = kTextHeight);
+
+// ---- the typed block-pyramid code ---------------------------------------------------------
+
+enum class CodeVerdict {
+    Accepted,     // listed removable code, or a code holding a "2"
+    Empty,        // no code given: accepted with sliding code 0 after its message
+    NotRemovable, // matches a listed pyramid with sliding code -1: message, ask again
+    NoMatch       // matches no listed pyramid: ask again without a message
+};
+
+struct CodeJudgement {
+    CodeVerdict verdict = CodeVerdict::NoMatch;
+    std::string code;    // the typed code without leading and trailing blanks
+    int slidingCode = 0; // meaningful when accepted or empty
+};
+
+// Judges a typed code against the shown pyramids: only the first M characters are compared
+// with a listed code; a code holding a "2" is taken without any check.
+CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list);
+
+// Whether a non-empty joint pyramid lies wholly in the given half-space of the face
+// (faceSign +1: the face's upper side, -1: its lower side), so that a block of it can leave
+// the rock through that face. `code` holds the joint-family digits only.
+bool PyramidInHalfSpace(const std::vector<Vec3>& familyNormals, const std::string& code,
+                        const Vec3& faceNormal, int faceSign);
+
+} // namespace orvelt::kinematics

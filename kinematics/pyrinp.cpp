@@ -1,0 +1,52 @@
+#include "kinematics/pyrinp.h"
+
+#include "platform/encoding.h"
+#include "platform/screen.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orvelt::kinematics {
+
+PyramidCodeForm::PyramidCodeForm(const std::string& labelText)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName("pyrinp");
+    QFont labelFont = font();
+    labelFont.setBold(true);
+    labelFont.setPointSizeF(13.5);
+    QFont textFont = labelFont;
+    textFont.setPointSizeF(12);
+    const auto x = [](int twips) { return platform::TwipsToPixelsX(twips); };
+    const auto y = [](int twips) { return platform::TwipsToPixelsY(twips); };
+
+    auto* label = new QLabel(platform::ToQString(labelText), this);
+    label->setObjectName("Label1");
+    label->setFont(labelFont);
+    label->setGeometry(x(120), y(0), x(4095), y(375));
+
+    text_ = new QLineEdit(this);
+    text_->setObjectName("Text1");
+    text_->setFont(textFont);
+    text_->setGeometry(x(4320), y(0), x(1815), y(420));
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Command1");
+    ok->setFont(labelFont);
+    ok->setGeometry(x(6240), y(0), x(1215), y(375));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+
+    // At the top-left corner of the screen, as wide as the screen.
+    setFixedSize(platform::TwipsToPixelsX(platform::Screen().ScreenWidthTwips()), y(435));
+    move(0, 0);
+    text_->setFocus();
+}
+
+std::string PyramidCodeForm::TypedCode() const {
+    return platform::FromQString(text_->text());
+}
+
+} // namespace orvelt::kinematics

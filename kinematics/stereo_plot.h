@@ -1,0 +1,93 @@
+// Drawing a block-theory diagram through the plot library: plotting in projection units on a page
+// (PlotPage, ClipWindow), the great circles, the family numbers, the reference circle and the
+// joint-pyramid codes. The kinematic analysis and the kinematic page draw with the same routines,
+// each with its own page and window.
+#pragma once
+
+#include "kinematics/kinematics_core.h"
+#include "plot/plotter.h"
+
+#include <string_view>
+#include <vector>
+
+namespace orvelt::kinematics {
+
+// The page of the current diagram, centimetres: Scale (cm per projection unit), Height, Width and
+// LeftMargin; the projection centre lies at x = Width / 2 + LeftMargin.
+struct PlotPage {
+    double Scale = 2.5;
+    double Height = 19.0;
+    double Width = 25.0;
+    double LeftMargin = 0.0;
+};
+
+// The rectangle everything is drawn in and the y of the projection centre, centimetres.
+struct ClipWindow {
+    double Left = 0.0;
+    double Right = 25.0;
+    double Bottom = 0.0;
+    double Top = 19.0;
+    double CentreY = 9.5;
+};
+
+// Pens of the stereographic diagrams (numbers of the pen table).
+inline constexpr int kPenFrame = 4;
+inline constexpr int kPenTick = 7;
+inline constexpr int kPenPlaneNumber = 8;
+inline constexpr int kPenNumberBox = 9;
+inline constexpr int kPenReferenceCircle = 10;
+inline constexpr int kPenFamilyCircle = 11;
+inline constexpr int kPenFaceCircle = 12;
+inline constexpr int kPenCodes = 13;
+
+// Symbol's text mode for a text placed from the start of its baseline.
+inline constexpr int kTextFromBaselineStart = 1;
+
+class ProjectionPlotter {
+public:
+    ProjectionPlotter(plot::Plotter& plotter, const PlotPage& page, const ClipWindow& window)
+        : plotter_(plotter), page_(page), window_(window) {}
+
+    plot::Plotter& plotter() { return plotter_; }
+    const PlotPage& page() const { return page_; }
+    const ClipWindow& window() const { return window_; }
+    void SetPage(const PlotPage& page) { page_ = page; }
+    void SetClipWindow(const ClipWindow& window) { window_ = window; }
+
+    // The outline of ClipWindow with pen 4, counter-clockwise from the lower-left corner.
+    void DrawPlotFrame();
+    // Pen 2: a line from the last projected point, clipped to ClipWindow; any other pen: a move.
+    // The last projected point becomes (x, y), unclipped.
+    void PlotProjected(double x, double y, int pen);
+    // A text at (x, y) of the given height (projection units), moved inside ClipWindow (0.2 cm in
+    // from an edge it would cross; the text's width taken as its length times the height).
+    void LabelProjected(double x, double y, double height, std::string_view text, double angle, int mode);
+
+    // The page point of a projection point.
+    double PageX(double x) const { return x * page_.Scale + (page_.Width / 2.0 + page_.LeftMargin); }
+    double PageY(double y) const { return y * page_.Scale + window_.CentreY; }
+
+private:
+    plot::Plotter& plotter_;
+    PlotPage page_;
+    ClipWindow window_;
+    double lastX_ = 0.0;
+    double lastY_ = 0.0;
+};
+
+// Great circles of planes 1 to M + 1 (`planeNormals`, the face last): the families solid with
+// pen 11, the face dashed with pen 12.
+void DrawGreatCircles(ProjectionPlotter& out, const std::vector<Vec3>& planeNormals, int familyCount);
+// Tick, number and box of every family (the face gets none).
+void DrawPlaneNumbers(ProjectionPlotter& out, const std::vector<Vec3>& planeNormals, int familyCount);
+// The dashed reference circle with pen 10: 120 dashes of one degree every three degrees.
+void DrawReferenceCircle(ProjectionPlotter& out);
+// One code text with pen 13 at a label's lower-left point, as the joint-pyramid diagrams write it.
+void DrawCodeLabel(ProjectionPlotter& out, const Point2& lowerLeft, std::string_view text);
+
+// The whole diagram of the kinematic analysis inside the current ClipWindow: frame, great circles,
+// family numbers, the code of every shown joint pyramid, reference circle. Returns the shown
+// pyramids with their sliding codes and label points.
+PyramidListing DrawKinematicDiagram(ProjectionPlotter& out, const FamilyTable& table);
+
+} // namespace orvelt::kinematics

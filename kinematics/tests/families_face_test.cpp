@@ -1,0 +1,74 @@
+// Reading the families and the face from small data sets beside the tests.
+#include "kinematics/families_face.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace k = orvelt::kinematics;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(ORVELT_SOURCE_DIR) + "/kinematics/tests/data/" + name;
+}
+
+} // namespace
+
+TEST(ReadFamiliesAndFace, ThreeFamiliesInFourteenRows) {
+    k::FamiliesAndFace data;
+    ASSERT_TRUE(k::ReadFamiliesAndFace(Fixture("three_families"), data).ok());
+    const auto& families = data.table.families;
+    ASSERT_EQ(families.size(), 3u);
+    struct Row {
+        double dip, dipDirection;
+    };
+    const Row expected[] = {{30, 90}, {60, -240}, {89.985, -90}}; // not wrapped; vertical nudged
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(families[i].dip, expected[i].dip, 1e-5) << i;
+        EXPECT_NEAR(families[i].dipDirection, expected[i].dipDirection, 1e-5) << i;
+    }
+    EXPECT_EQ(families[2].dip, 89.985);
+    EXPECT_EQ(data.table.face.dip, 89.985); // face dip 90 in the file
+    EXPECT_EQ(data.table.face.dipDirection, 180.0);
+    EXPECT_EQ(data.table.faceCount, 1);
+    ASSERT_TRUE(data.titles.has_value());
+    EXPECT_EQ((*data.titles)[0], "Galleria di prova");
+    EXPECT_EQ((*data.titles)[2], "Rilievo 2");
+    EXPECT_EQ((*data.titles)[3], "");
+}
+
+TEST(ReadFamiliesAndFace, ElevenFamiliesAndAFlatFace) {
+    k::FamiliesAndFace data;
+    ASSERT_TRUE(k::ReadFamiliesAndFace(Fixture("eleven_families"), data).ok());
+    ASSERT_EQ(data.table.families.size(), 11u);
+    EXPECT_NEAR(data.table.families[10].dip, 90 - 70, 1e-5);
+    EXPECT_EQ(data.table.face.dip, 0.015);
+    EXPECT_FALSE(data.titles.has_value()); // no titles file
+}
+
+TEST(ReadFamiliesAndFace, FailuresLeaveTheTableAlone) {
+    struct Case {
+        const char* name;
+        orvelt::StatusCode code;
+    };
+    for (const Case& c : {Case{"twelve_families", orvelt::StatusCode::LimitExceeded},
+                          Case{"count_above_rows", orvelt::StatusCode::Malformed},
+                          Case{"short_face", orvelt::StatusCode::EndOfFile},
+                          Case{"no_such_data_set", orvelt::StatusCode::NotFound}}) {
+        k::FamiliesAndFace data;
+        data.table.families = {{12, 34}};
+        const orvelt::Status status = k::ReadFamiliesAndFace(Fixture(c.name), data);
+        EXPECT_EQ(status.code, c.code) << c.name << ": " << status.Message();
+        ASSERT_EQ(data.table.families.size(), 1u) << c.name;
+        EXPECT_EQ(data.table.families[0].dip, 12.0);
+    }
+}
+
+TEST(ReadFamiliesAndFace, ItemsOnOneLineAndAShortFaceFile) {
+    // The families row is six items on one line between blanks and commas; the face file is short.
+    k::FamiliesAndFace data;
+    const orvelt::Status status = k::ReadFamiliesAndFace(Fixture("short_face"), data);
+    EXPECT_EQ(status.code, orvelt::StatusCode::EndOfFile);
+    EXPECT_NE(status.path.find("short_face.PAR"), std::string::npos);
+}

@@ -1,0 +1,496 @@
+// Table tests of the block-theory core against values worked out by hand.
+#include "kinematics/kinematics_core.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace k = orvelt::kinematics;
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+void ExpectVec(const k::Vec3& v, double x, double y, double z, double tol = 1e-6) {
+    EXPECT_NEAR(v.x, x, tol);
+    EXPECT_NEAR(v.y, y, tol);
+    EXPECT_NEAR(v.z, z, tol);
+}
+
+void ExpectPoint(const k::Point2& p, double x, double y, double tol = 1e-6) {
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
+
+std::vector<k::Vec3> Normals(const std::vector<k::PlaneOrientation>& planes) {
+    std::vector<k::Vec3> normals;
+    for (const auto& p : planes)
+        normals.push_back(k::PlaneNormal(p));
+    return normals;
+}
+
+std::map<std::string, const k::JointPyramid*> ByCode(const std::vector<k::JointPyramid>& pyramids) {
+    std::map<std::string, const k::JointPyramid*> map;
+    for (const auto& p : pyramids)
+        map[p.code] = &p;
+    return map;
+}
+
+} // namespace
+
+// ---- dips, poles and identical families ------------------------------------------------------
+
+TEST(KinematicsFamilies, DipNudgeOnlyForExactZeroAndNinety) {
+    struct Case {
+        double in, out;
+    };
+    for (const Case& c :
+         {Case{0.0, 0.015}, Case{90.0, 89.985}, Case{89.9, 89.9}, Case{1.5e-6, 1.5e-6}, Case{45.0, 45.0}}) {
+        EXPECT_EQ(k::NudgeDip(c.in), c.out) << c.in;
+    }
+}
+
+TEST(KinematicsFamilies, FamilyFromMeanPole) {
+    struct Case {
+        double plunge, angle, dip, dipDirection;
+    };
+    const double pi = std::numbers::pi;
+    for (const Case& c : {Case{0.0, 0.0, 89.985, 90.0},    // vertical family, nudged
+                          Case{pi / 3.0, pi, 30.0, -90.0}, // pole angle pi: dip direction -90
+                          Case{pi / 4.0, 2 * pi - 1e-9, 45.0, -270.0},
+                          Case{1.5707963, 0.5 * pi, 90.0 - 1.5707963 / kDeg, 0.0}}) {
+        const k::PlaneOrientation p = k::FamilyFromPole(c.plunge, c.angle);
+        EXPECT_NEAR(p.dip, c.dip, 1e-9);
+        EXPECT_NEAR(p.dipDirection, c.dipDirection, 1e-6);
+    }
+    // A plunge just under pi/2 gives a dip of about 1.5E-6, which is not nudged.
+    EXPECT_GT(k::FamilyFromPole(1.5707963, 0.0).dip, 0.0);
+    EXPECT_LT(k::FamilyFromPole(1.5707963, 0.0).dip, 1e-5);
+}
+
+TEST(KinematicsFamilies, IdenticalFamilies) {
+    using P = k::PlaneOrientation;
+    struct Case {
+        const char* name;
+        std::vector<P> families;
+        std::optional<std::pair<int, int>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"sum 0.0009", {{60, 120}, {60.0004, 120.0005}}, std::make_pair(1, 2)},
+        {"sum 0.0011", {{60, 120}, {60.0004, 120.0007}}, std::nullopt},
+        {"dip 0.002 alone", {{60, 120}, {60.002, 120}}, std::nullopt},
+        {"90 and -269.9996 are one direction", {{45, 90}, {45, -269.9996}}, std::make_pair(1, 2)},
+        {"-270 and 90", {{30, 90}, {10, 0}, {30, -270}}, std::make_pair(1, 3)},
+        {"first pair in loop order", {{10, 10}, {20, 20}, {20, 20}, {10, 10}}, std::make_pair(1, 4)},
+        {"one family", {{10, 10}}, std::nullopt},
+        {"none", {}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(k::FindIdenticalFamilies(c.families), c.expected) << c.name;
+    EXPECT_EQ(k::IdenticalPlanesMessage(2, 5), "<IDENTICAL PLANES 2, 5");
+}
+
+// ---- normals --------------------------------------------------------------------------------
+
+TEST(KinematicsNormals, UpwardUnitNormals) {
+    struct Case {
+        double dip, dipDirection, x, y, z;
+    };
+    const double s3 = std::sqrt(3.0) / 2.0;
+    const double r2 = std::sqrt(0.5);
+    for (const Case& c : {Case{30, 90, 0.5, 0, s3}, Case{45, 0, 0, r2, r2}, Case{60, 180, 0, -s3, 0.5},
+                          Case{60, -90, -s3, 0, 0.5}, Case{60, 270, -s3, 0, 0.5},
+                          Case{89.985, 90, std::sin(89.985 * kDeg), 0, std::cos(89.985 * kDeg)}}) {
+        const k::Vec3 n = k::PlaneNormal({c.dip, c.dipDirection});
+        ExpectVec(n, c.x, c.y, c.z, 1e-12);
+    }
+    // Dip 89.985 is not tilted: n_z is about 2.6E-4.
+    EXPECT_NEAR(k::PlaneNormal({89.985, 90}).z, 2.618e-4, 1e-7);
+}
+
+TEST(KinematicsNormals, VerticalPlanesAreTiltedUpward) {
+    const double e = 1e-5 * kDeg;
+    struct Case {
+        double dipDirection, x, y;
+    };
+    for (const Case& c : {Case{90, std::cos(e), 0}, Case{0, 0, std::cos(e)}, Case{180, 0, -std::cos(e)},
+                          Case{-90, -std::cos(e), 0}}) {
+        const k::Vec3 n = k::PlaneNormal({90.0, c.dipDirection});
+        ExpectVec(n, c.x, c.y, std::sin(e), 1e-12);
+        EXPECT_NEAR(k::Dot(n, n), 1.0, 1e-14);
+    }
+    // Within about 6E-7 degrees of vertical the normal is tilted as well.
+    EXPECT_NEAR(k::PlaneNormal({90.0 - 1e-7, 45}).z, std::sin(e), 1e-15);
+}
+
+TEST(KinematicsNormals, NormalisedCrossProduct) {
+    ExpectVec(k::NormalisedCrossProduct({1, 0, 0}, {0, 2, 0}), 0, 0, 1, 1e-15);
+    ExpectVec(k::NormalisedCrossProduct({0, 0, 3}, {0, 3, 0}), -1, 0, 0, 1e-15);
+    ExpectVec(k::NormalisedCrossProduct({1, 2, 3}, {2, 4, 6}), 0, 0, 0, 0.0);             // parallel
+    ExpectVec(k::NormalisedCrossProduct({1e-6, 0, 0}, {0, 1e-5, 0}), 0, 0, 1e-11, 1e-25); // too short
+    ExpectVec(k::CrossProduct({1, 2, 3}, {4, 5, 6}), -3, 6, -3, 0.0);
+}
+
+TEST(KinematicsNormals, FaceIsTheLastPlane) {
+    k::FamilyTable table;
+    table.families = {{30, 90}, {45, 0}};
+    table.face = {70, 180};
+    const auto normals = k::PlaneNormals(table);
+    ASSERT_EQ(normals.size(), 3u);
+    ExpectVec(normals[2], 0, -std::sin(70 * kDeg), std::cos(70 * kDeg), 1e-12);
+}
+
+// ---- direction table ------------------------------------------------------------------------
+
+TEST(KinematicsDirections, RowCountsAndCodesBeforeAndAfterTheSort) {
+    for (int m = 0; m <= 11; ++m) {
+        std::vector<k::PlaneOrientation> planes;
+        for (int i = 0; i < m; ++i)
+            planes.push_back({20.0 + 6.0 * i, 33.0 * i});
+        const auto table = k::BuildDirectionTable(Normals(planes));
+        ASSERT_EQ(table.size(), static_cast<std::size_t>(1 + m + m * (m - 1) / 2)) << m;
+        EXPECT_EQ(table.front().code, 0);
+        for (std::size_t r = 1; r < table.size(); ++r)
+            EXPECT_LE(table[r - 1].angle, table[r].angle);
+        if (m == 11) {
+            std::vector<int> codes;
+            for (const auto& row : table)
+                codes.push_back(row.code);
+            for (int code : {10, 11, 20, 111, 12, 100})
+                EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+        }
+    }
+}
+
+TEST(KinematicsDirections, OneFamilyDipping30East) {
+    const auto table = k::BuildDirectionTable(Normals({{30, 90}}));
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].code, 0);
+    ExpectVec(table[0].v, 0, 0, -1, 0.0);
+    EXPECT_NEAR(table[0].angle, 0.0, 1e-12);
+    EXPECT_EQ(table[1].code, 1);
+    ExpectVec(table[1].v, std::sqrt(3.0) / 2.0, 0, -0.5, 1e-12); // down the dip, east
+    EXPECT_NEAR(table[1].angle, 60.0, 1e-3);                     // 1.000001 shifts it a little only
+}
+
+TEST(KinematicsDirections, SymmetricWedge) {
+    // Families dip 60 towards 60 and 120: their line trends east, plunge atan(tan 60 cos 30) = atan 1.5.
+    const auto table = k::BuildDirectionTable(Normals({{60, 60}, {60, 120}}));
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0].code, 0);
+    const double plunge = std::atan(1.5);
+    EXPECT_EQ(table[3].code, 12);
+    ExpectVec(table[3].v, std::cos(plunge), 0, -std::sin(plunge), 1e-12);
+    EXPECT_NEAR(table[3].angle, 90.0 - plunge / kDeg, 1e-3);
+    for (int r : {1, 2})
+        EXPECT_NEAR(table[r].angle, 30.0, 1e-3);
+    EXPECT_EQ(table[1].code + table[2].code, 3);
+}
+
+TEST(KinematicsDirections, DegenerateFamilies) {
+    // A horizontal family: strike north after the shift, down-dip row east and horizontal.
+    auto table = k::BuildDirectionTable({{0, 0, 1}});
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1].code, 1);
+    ExpectVec(table[1].v, 1, 0, 0, 1e-12);
+    EXPECT_NEAR(table[1].angle, std::atan(1000.0) / kDeg, 1e-9); // about 89.943, never 90
+    // A vertical family (tilted): its down-dip row is practically vertical and sorts right after code 0.
+    table = k::BuildDirectionTable(Normals({{45, 0}, {90, 90}}));
+    EXPECT_EQ(table[0].code, 0);
+    EXPECT_EQ(table[1].code, 2);
+    EXPECT_LT(table[1].angle, 1e-4);
+    // Two horizontal families: the pair row keeps the practically zero product.
+    table = k::BuildDirectionTable({{0, 0, 1}, {0, 0, 1}});
+    ASSERT_EQ(table.size(), 4u);
+    const auto pair =
+        std::find_if(table.begin(), table.end(), [](const k::Direction& d) { return d.code == 12; });
+    ASSERT_NE(pair, table.end());
+    EXPECT_NEAR(pair->angle, std::atan(1000.0) / kDeg, 1e-9);
+    EXPECT_LT(std::fabs(pair->v.x) + std::fabs(pair->v.y) + std::fabs(pair->v.z), 1e-10);
+}
+
+TEST(KinematicsDirections, AngleWithinRoundingOfTheVertical) {
+    // c * c above 1 must not give NaN: such a row is vertical.
+    EXPECT_EQ(k::AngleFromVertical({0, 0, -1.0000000000000002}), 0.0);
+    EXPECT_FALSE(std::isnan(k::AngleFromVertical({1e-9, 0, -1.0000000000000004})));
+}
+
+TEST(KinematicsDirections, EqualAnglesEndInReverseBuildingOrder) {
+    // Two equal normals give two down-dip rows of exactly one angle: the later one comes first.
+    const k::Vec3 n = k::PlaneNormal({35, 70});
+    const auto table = k::BuildDirectionTable({n, n});
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0].code, 0);
+    EXPECT_EQ(table[1].code, 2);
+    EXPECT_EQ(table[2].code, 1);
+    EXPECT_EQ(table[3].code, 12);
+}
+
+// ---- joint pyramids -------------------------------------------------------------------------
+
+TEST(KinematicsPyramids, CodesInEnumerationOrder) {
+    const char* expected[] = {"000", "100", "010", "110", "001", "101", "011", "111"};
+    for (unsigned i = 0; i < 8; ++i)
+        EXPECT_EQ(k::JointPyramidCode(i, 3), expected[i]);
+    EXPECT_EQ(k::HalfSpaceSigns("0110"), (std::vector<int>{1, -1, -1, 1}));
+}
+
+TEST(KinematicsPyramids, InPyramidSlackIsStrict) {
+    const std::vector<k::Vec3> normals{{0, 0, 1}};
+    const std::vector<k::Direction> rows{{{1, 0, -1e-6}, 1, 0}, {{1, 0, -0.9e-6}, 2, 0}, {{0, 0, -1}, 0, 0}};
+    const auto marks = k::MarkDirectionsInPyramid(normals, {1}, rows);
+    EXPECT_EQ(marks, (std::vector<int>{-1, 1, -1}));
+}
+
+TEST(KinematicsPyramids, OneFamily) {
+    const auto normals = Normals({{30, 90}});
+    const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
+    ASSERT_EQ(pyramids.size(), 2u);
+    // "0": above the plane, slides down its dip; label at the corner sum up + down-dip.
+    EXPECT_EQ(pyramids[0].code, "0");
+    EXPECT_EQ(pyramids[0].status, k::PyramidStatus::Shown);
+    EXPECT_EQ(pyramids[0].slidingCode, 1);
+    ExpectPoint(pyramids[0].labelPoint, std::sqrt(3.0) / 2.0 / 1.5, 0);
+    // "1": below, holds straight down.
+    EXPECT_EQ(pyramids[1].code, "1");
+    EXPECT_EQ(pyramids[1].status, k::PyramidStatus::Shown);
+    EXPECT_EQ(pyramids[1].slidingCode, 0);
+    ExpectPoint(pyramids[1].labelPoint, 0.5 / (1.0 - std::sqrt(3.0) / 2.0), 0);
+    const auto listing = k::ListShownPyramids(pyramids);
+    ASSERT_EQ(listing.list.size(), 2u);
+    EXPECT_EQ(listing.list[0].code, "0");
+    EXPECT_EQ(listing.list[1].code, "1");
+    ExpectPoint(listing.labels[0], std::sqrt(3.0) / 3.0 - 0.05, -0.05);
+}
+
+TEST(KinematicsPyramids, SymmetricWedgeAndFace) {
+    k::FamilyTable familyTable;
+    familyTable.families = {{60, 60}, {60, 120}};
+    familyTable.face = {80, 90};
+    const auto planes = k::PlaneNormals(familyTable);
+    const std::vector<k::Vec3> normals(planes.begin(), planes.end() - 1);
+    const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
+    const auto by = ByCode(pyramids);
+    struct Case {
+        const char* code;
+        int sliding;
+    };
+    for (const Case& c : {Case{"00", 12}, Case{"10", 2}, Case{"01", 1}, Case{"11", 0}}) {
+        ASSERT_TRUE(by.count(c.code)) << c.code;
+        EXPECT_EQ(by.at(c.code)->status, k::PyramidStatus::Shown) << c.code;
+        EXPECT_EQ(by.at(c.code)->slidingCode, c.sliding) << c.code;
+    }
+    // "00": corners up, the two up-dip lines and the wedge line; label point from their sum.
+    const double plunge = std::atan(1.5);
+    const double sx = -2 * 0.5 * std::sin(60 * kDeg) + std::cos(plunge);
+    const double sz = 1 + 2 * std::sin(60 * kDeg) - std::sin(plunge);
+    const double len = std::hypot(sx, sz);
+    ExpectPoint(by.at("00")->labelPoint, (sx / len) / (1 + sz / len), 0);
+    // "11": the corner sum lies beyond z_lim, so the code stands at radius 4.5 towards the wedge line.
+    ExpectPoint(by.at("11")->labelPoint, 4.5, 0, 1e-6);
+    // Two joints and one face never make a finite block: each wedge holds its line both ways.
+    for (const auto& p : pyramids)
+        for (int side : {1, -1})
+            EXPECT_FALSE(k::PyramidInHalfSpace(normals, p.code, planes[2], side)) << p.code;
+}
+
+TEST(KinematicsPyramids, ThreeSymmetricFamilies) {
+    const auto normals = Normals({{45, 0}, {45, 120}, {45, 240}});
+    const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
+    ASSERT_EQ(pyramids.size(), 8u);
+    struct Case {
+        const char* code;
+        int sliding;
+    };
+    const Case cases[] = {{"000", -1}, {"100", 23}, {"010", 13}, {"110", 3},
+                          {"001", 12}, {"101", 2},  {"011", 1},  {"111", 0}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(pyramids[i].code, cases[i].code);
+        EXPECT_EQ(pyramids[i].status, k::PyramidStatus::Shown) << cases[i].code;
+        EXPECT_EQ(pyramids[i].slidingCode, cases[i].sliding) << cases[i].code;
+        EXPECT_EQ(pyramids[i].cornerCount, 3) << cases[i].code;
+    }
+    // "000" is the upward cone: its corner sum is vertical, nudged, and labelled near the centre.
+    EXPECT_LT(std::hypot(pyramids[0].labelPoint.x, pyramids[0].labelPoint.y), 1e-4);
+    // With a horizontal roof face the downward cone "111" falls out through the roof (its lower side).
+    const k::Vec3 roof = k::PlaneNormal({0.015, 0});
+    EXPECT_TRUE(k::PyramidInHalfSpace(normals, "111", roof, -1));
+    EXPECT_FALSE(k::PyramidInHalfSpace(normals, "111", roof, 1));
+    EXPECT_TRUE(k::PyramidInHalfSpace(normals, "000", roof, 1));
+    EXPECT_FALSE(k::PyramidInHalfSpace(normals, "011", roof, -1));
+    const auto listing = k::ListShownPyramids(pyramids);
+    EXPECT_EQ(listing.list.size(), 8u);
+}
+
+TEST(KinematicsPyramids, NoFamilyListsNothing) {
+    const auto pyramids = k::EnumerateJointPyramids({}, k::BuildDirectionTable({}));
+    ASSERT_EQ(pyramids.size(), 1u);
+    EXPECT_EQ(pyramids[0].code, "");
+    EXPECT_EQ(pyramids[0].status, k::PyramidStatus::BeyondArea);
+    EXPECT_TRUE(k::ListShownPyramids(pyramids).list.empty());
+}
+
+TEST(KinematicsPyramids, VerticalFamilyNeverStopsFreeFall) {
+    const auto normals = Normals({{90, 30}});
+    const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
+    for (const auto& p : pyramids)
+        EXPECT_EQ(p.slidingCode, 0) << p.code;
+}
+
+TEST(KinematicsPyramids, CoincidingHorizontalPairCountsInsideEveryPyramid) {
+    const std::vector<k::Vec3> normals{{0, 0, 1}, {0, 0, 1}, k::PlaneNormal({40, 200})};
+    const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
+    for (const auto& p : pyramids)
+        if (p.status == k::PyramidStatus::Shown) {
+            EXPECT_NE(p.slidingCode, -1) << p.code;
+        }
+}
+
+TEST(KinematicsPyramids, ManyFamiliesOverflowNoList) {
+    // M families in general position have M(M - 1) + 2 non-empty pyramids: 58 for 8, 112 for 11.
+    struct Case {
+        int families;
+        std::size_t nonEmpty;
+        std::size_t atLeastShown;
+    };
+    for (const Case& c : {Case{8, 58, 51}, Case{11, 112, 101}}) {
+        std::vector<k::PlaneOrientation> planes;
+        for (int i = 0; i < c.families; ++i)
+            planes.push_back({25.0 + 5.5 * i, 43.0 * i + 5.0});
+        const auto normals = Normals(planes);
+        const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
+        ASSERT_EQ(pyramids.size(), std::size_t{1} << c.families);
+        std::size_t nonEmpty = 0;
+        for (const auto& p : pyramids)
+            nonEmpty += p.status != k::PyramidStatus::Empty ? 1 : 0;
+        EXPECT_EQ(nonEmpty, c.nonEmpty);
+        const auto listing = k::ListShownPyramids(pyramids);
+        EXPECT_EQ(listing.list.size(), listing.labels.size());
+        EXPECT_GE(listing.list.size(), c.atLeastShown);
+    }
+}
+
+TEST(KinematicsPyramids, SlidingCodeLabelOfTheKinematicPage) {
+    // "13" is written half of 0.2 units left and half of 0.1 down of its label point.
+    const k::Point2 p = k::LabelLowerLeft({1.0, 2.0}, 2);
+    EXPECT_NEAR(p.x, 0.9, 1e-15);
+    EXPECT_NEAR(p.y, 1.95, 1e-15);
+    EXPECT_TRUE(k::EnumerateJointPyramids(std::vector<k::Vec3>(21, {0, 0, 1}), {}).empty());
+}
+
+TEST(KinematicsPyramids, VisibilityLimit) {
+    EXPECT_NEAR(k::VisibilityLimit(), -21.5 / 23.5, 1e-15);
+    // A direction at z_lim projects on the radius R0 sqrt(0.9).
+    const double z = k::VisibilityLimit();
+    const k::Point2 p = k::Project({std::sqrt(1 - z * z), 0, z});
+    EXPECT_NEAR(p.x, 5.0 * std::sqrt(0.9), 1e-12);
+}
+
+// ---- great circles and plane numbers ------------------------------------------------------
+
+TEST(KinematicsDrawing, GreatCircleClosedForms) {
+    struct Case {
+        double dip, dipDirection;
+    };
+    for (const Case& c : {Case{30, 90}, Case{10, 200}, Case{78.4, 315}, Case{0.015, 45}}) {
+        const k::Vec3 n = k::PlaneNormal({c.dip, c.dipDirection});
+        const k::Circle circle = k::GreatCircle(n);
+        EXPECT_NEAR(circle.radius, 1.0 / std::cos(c.dip * kDeg), 1e-12);
+        EXPECT_NEAR(std::hypot(circle.centre.x, circle.centre.y), std::tan(c.dip * kDeg), 1e-12);
+        // The images of the plane's own directions lie on it (strike and down-dip).
+        for (const k::Vec3& v : {k::DownDipDirection(n), k::NormalisedCrossProduct(n, {0, 0, 1})}) {
+            const k::Point2 p = k::Project(v);
+            EXPECT_NEAR(std::hypot(p.x - circle.centre.x, p.y - circle.centre.y), circle.radius, 1e-9);
+        }
+    }
+}
+
+TEST(KinematicsDrawing, WholeCircleAndArc) {
+    auto path = k::GreatCirclePoints(k::PlaneNormal({30, 90}));
+    EXPECT_TRUE(path.whole);
+    ASSERT_EQ(path.points.size(), 90u);
+    ExpectPoint(path.start, 0.577350 + 1.154701, 0, 1e-6);
+    ExpectPoint(path.points[89], path.start.x, path.start.y, 1e-12);
+    ExpectPoint(path.points[0], 0.577350269 + 1.154700538 * std::cos(4 * kDeg),
+                1.154700538 * std::sin(4 * kDeg));
+
+    path = k::GreatCirclePoints(k::PlaneNormal({80, 90}));
+    EXPECT_FALSE(path.whole);
+    ASSERT_EQ(path.points.size(), 180u);
+    ExpectPoint(path.points[89], -0.087489, 0, 1e-5); // middle: the point nearest the origin
+    // The arc has length 2 pi R0 on the circle of radius 5.758770.
+    const double r = 1.0 / std::cos(80 * kDeg);
+    double length = std::hypot(path.points[0].x - path.start.x, path.points[0].y - path.start.y);
+    for (std::size_t i = 1; i < path.points.size(); ++i)
+        length +=
+            std::hypot(path.points[i].x - path.points[i - 1].x, path.points[i].y - path.points[i - 1].y);
+    EXPECT_NEAR(r, 5.758770, 1e-6);
+    const double step = 2.0 * 5.0 / r * kDeg; // 180 chords of this angle span 2 pi R0 along the arc
+    EXPECT_NEAR(length, 180 * 2 * r * std::sin(step / 2), 1e-9);
+    EXPECT_NEAR(180 * step * r, 2 * std::numbers::pi * 5.0, 1e-9);
+
+    // R exactly 5 still gives a whole circle; dip 78.5 an arc.
+    EXPECT_TRUE(k::GreatCirclePoints({std::sqrt(1 - 0.04), 0, 0.2}).whole);
+    EXPECT_FALSE(k::GreatCirclePoints(k::PlaneNormal({78.5, 10})).whole);
+    // An arc towards the north-west keeps its middle nearest the origin too.
+    const k::Vec3 n = k::PlaneNormal({85, 300});
+    path = k::GreatCirclePoints(n);
+    const k::Circle c = k::GreatCircle(n);
+    const double nearest = c.radius - std::hypot(c.centre.x, c.centre.y);
+    EXPECT_NEAR(std::hypot(path.points[89].x, path.points[89].y), nearest, 1e-3);
+}
+
+TEST(KinematicsDrawing, PlaneNumbers) {
+    auto place = k::PlacePlaneNumber(k::PlaneNormal({30, 90}), 1);
+    ExpectPoint(place.tickStart, 1.732051, 0);
+    ExpectPoint(place.tickEnd, 1.632051, 0);
+    ExpectPoint(place.textAt, 1.482051, -0.05);
+    ExpectPoint(place.boxLow, 1.432051, -0.1);
+    ExpectPoint(place.boxHigh, 1.632051, 0.1);
+    EXPECT_EQ(place.text, "1");
+
+    // Dip 80 east: the down-dip image lies beyond 6.25, the number goes to the up-dip image.
+    place = k::PlacePlaneNumber(k::PlaneNormal({80, 90}), 12);
+    ExpectPoint(place.tickStart, -0.087489, 0);
+    ExpectPoint(place.tickEnd, 0.012511, 0);
+    EXPECT_EQ(place.text, "12");
+    ExpectPoint(place.textAt, -0.087489 + 0.2 - 0.1, -0.05);
+
+    // Horizontal family: number just outside the reference circle in the dip direction.
+    place = k::PlacePlaneNumber(k::PlaneNormal({0.015, 0}), 3);
+    EXPECT_NEAR(place.tickStart.x, 0.0, 1e-9);
+    EXPECT_NEAR(place.tickStart.y, 1.00026, 1e-5);
+}
+
+// ---- the typed code -------------------------------------------------------------------------
+
+TEST(KinematicsCode, JudgingTypedCodes) {
+    const std::vector<k::PyramidListEntry> list{{"010", 2}, {"110", -1}};
+    struct Case {
+        const char* typed;
+        k::CodeVerdict verdict;
+        const char* code;
+        int sliding;
+    };
+    const Case cases[] = {
+        {"0101", k::CodeVerdict::Accepted, "0101", 2}, {"  0101  ", k::CodeVerdict::Accepted, "0101", 2},
+        {"010", k::CodeVerdict::Accepted, "010", 2},   {"1100", k::CodeVerdict::NotRemovable, "1100", -1},
+        {"01", k::CodeVerdict::NoMatch, "01", 0},      {"0x01", k::CodeVerdict::NoMatch, "0x01", 0},
+        {"0 10", k::CodeVerdict::NoMatch, "0 10", 0},  {"0121", k::CodeVerdict::Accepted, "0121", 0},
+        {"2", k::CodeVerdict::Accepted, "2", 0},       {"", k::CodeVerdict::Empty, "", 0},
+        {"    ", k::CodeVerdict::Empty, "", 0},
+    };
+    for (const Case& c : cases) {
+        const k::CodeJudgement j = k::JudgePyramidCode(c.typed, list);
+        EXPECT_EQ(j.verdict, c.verdict) << '"' << c.typed << '"';
+        EXPECT_EQ(j.code, c.code) << '"' << c.typed << '"';
+        if (c.verdict != k::CodeVerdict::NoMatch) {
+            EXPECT_EQ(j.slidingCode, c.sliding) << c.typed;
+        }
+    }
+    EXPECT_EQ(k::JudgePyramidCode("0101", {}).verdict, k::CodeVerdict::NoMatch);
+    EXPECT_EQ(k::JudgePyramidCode("0121", {}).verdict, k::CodeVerdict::Accepted);
+}

@@ -1,0 +1,129 @@
+// The diagram as the plot record holds it: frame, clipping, texts kept inside the window, and the
+// whole diagram of a one-family data set checked against hand-placed points.
+#include "kinematics/stereo_plot.h"
+
+#include "kinematics/tests/recording_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace k = orvelt::kinematics;
+namespace plot = orvelt::plot;
+
+namespace {
+
+constexpr plot::RgbColour PenColour(int pen) {
+    return ((pen - 1) % 15 + 1) * 1001;
+} // the fixture's table
+
+struct Fixture {
+    k::testing::RecordingSink sink;
+    plot::Plotter plotter{sink};
+    k::ProjectionPlotter out{plotter, k::PlotPage{}, k::ClipWindow{}};
+    Fixture() {
+        plotter.SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/kinematics/tests/data/pens.CFG");
+        plotter.PlotOpen(0, 0, 25, 19, 0);
+    }
+    std::vector<plot::Segment> Segments() const {
+        const auto block = plotter.Segments().Block();
+        return {block.begin(), block.end()};
+    }
+    int CountColour(plot::RgbColour colour) const {
+        int n = 0;
+        for (const auto& s : Segments())
+            n += s.Colour == colour ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(StereoPlot, FrameOfTheWholePage) {
+    Fixture f;
+    ASSERT_TRUE(f.sink.failures.empty()) << f.sink.failures.front();
+    f.out.DrawPlotFrame();
+    const auto s = f.Segments();
+    ASSERT_EQ(s.size(), 4u);
+    const double expected[4][4] = {{0, 0, 25, 0}, {25, 0, 25, 19}, {25, 19, 0, 19}, {0, 19, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(s[i].X1, expected[i][0]);
+        EXPECT_DOUBLE_EQ(s[i].Y1, expected[i][1]);
+        EXPECT_DOUBLE_EQ(s[i].X2, expected[i][2]);
+        EXPECT_DOUBLE_EQ(s[i].Y2, expected[i][3]);
+        EXPECT_EQ(s[i].Colour, PenColour(k::kPenFrame));
+    }
+}
+
+TEST(StereoPlot, LinesOutsideTheWindowMoveButDrawNothing) {
+    Fixture f;
+    f.plotter.NewPen(11);
+    f.out.PlotProjected(6, 0, 3); // page x 27.5: right of the window
+    f.out.PlotProjected(6, 1, 2); // wholly outside: nothing
+    EXPECT_EQ(f.Segments().size(), 0u);
+    f.out.PlotProjected(4, 1, 2); // enters at x 25
+    const auto s = f.Segments();
+    ASSERT_EQ(s.size(), 1u);
+    const double xs[2] = {s[0].X1, s[0].X2};
+    EXPECT_NEAR(std::max(xs[0], xs[1]), 25.0, 1e-12);
+    EXPECT_NEAR(std::min(xs[0], xs[1]), 22.5, 1e-12);
+    EXPECT_NEAR(s[0].Y1, 12.0, 1e-12);
+}
+
+TEST(StereoPlot, TextsAreKeptInsideTheWindow) {
+    Fixture f;
+    f.plotter.NewPen(13);
+    f.out.LabelProjected(-6, 0, 0.1, "12", 0, 1);     // left of the window
+    f.out.LabelProjected(4.9, 0, 0.1, "01101", 0, 1); // near the right edge
+    f.out.LabelProjected(0, 4, 0.1, "0", 0, 1);       // above the top
+    f.out.LabelProjected(0, -4, 0.1, "0", 0, 1);      // below the bottom
+    const auto& t = f.plotter.Texts().Entries();
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_NEAR(t[0].X, 0.2, 1e-12);
+    EXPECT_LE(t[1].X, 25 - 0.7 + 1e-12);
+    EXPECT_NEAR(t[2].Y, 19 - 0.1 - 0.2, 1e-12);
+    EXPECT_NEAR(t[3].Y, 0.2, 1e-12);
+    EXPECT_NEAR(t[0].Height, 0.25, 1e-12);
+}
+
+TEST(StereoPlot, DiagramOfOneFamilyAndTheFace) {
+    Fixture f;
+    k::FamilyTable table;
+    table.families = {{30, 90}};
+    table.face = {20, 180};
+    const k::PyramidListing listing = k::DrawKinematicDiagram(f.out, table);
+    ASSERT_TRUE(f.sink.failures.empty()) << f.sink.failures.front();
+    ASSERT_EQ(listing.list.size(), 2u);
+    EXPECT_EQ(listing.list[0].slidingCode, 1);
+    EXPECT_EQ(listing.list[1].slidingCode, 0);
+
+    EXPECT_EQ(f.CountColour(PenColour(k::kPenFrame)), 4);
+    EXPECT_EQ(f.CountColour(PenColour(k::kPenFamilyCircle)), 90); // whole circle, inside the page
+    EXPECT_EQ(f.CountColour(PenColour(k::kPenFaceCircle)), 45);   // dashes of the face
+    EXPECT_EQ(f.CountColour(PenColour(k::kPenReferenceCircle)), 120);
+    EXPECT_EQ(f.CountColour(PenColour(k::kPenTick)), 1);
+    EXPECT_EQ(f.CountColour(PenColour(k::kPenNumberBox)), 4);
+
+    // Every family-circle point lies on the circle of centre (0.57735, 0), radius 1.1547 units.
+    for (const auto& s : f.Segments()) {
+        if (s.Colour != PenColour(k::kPenFamilyCircle))
+            continue;
+        const double r =
+            std::hypot((s.X2 - 12.5) / 2.5 - std::tan(30 * std::numbers::pi / 180), (s.Y2 - 9.5) / 2.5);
+        EXPECT_NEAR(r, 1 / std::cos(30 * std::numbers::pi / 180), 1e-9);
+    }
+    ASSERT_EQ(f.plotter.TextCount(), 3);
+    const auto& all = f.plotter.Texts().Entries();
+    // Plane number 1 at (1.482051, -0.05) units.
+    EXPECT_EQ(all[0].Text, "1");
+    EXPECT_NEAR(all[0].X, 12.5 + 2.5 * 1.482051, 1e-5);
+    EXPECT_NEAR(all[0].Y, 9.5 - 2.5 * 0.05, 1e-9);
+    EXPECT_EQ(all[0].Colour, PenColour(k::kPenPlaneNumber));
+    // Code "0" centred on the great circle's centre, code "1" on (3.732051, 0).
+    EXPECT_EQ(all[1].Text, "0");
+    EXPECT_NEAR(all[1].X, 12.5 + 2.5 * (std::sqrt(3.0) / 3.0 - 0.05), 1e-9);
+    EXPECT_EQ(all[2].Text, "1");
+    EXPECT_NEAR(all[2].X, 12.5 + 2.5 * (0.5 / (1 - std::sqrt(3.0) / 2) - 0.05), 1e-9);
+    EXPECT_EQ(all[2].Colour, PenColour(k::kPenCodes));
+}

@@ -1,0 +1,221 @@
+#include "platform/dialogs.h"
+
+#include "base/numbers.h"
+#include "platform/encoding.h"
+#include "platform/folders.h"
+#include "platform/script.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace orvelt::platform {
+
+namespace {
+
+using ButtonList = std::vector<std::pair<QMessageBox::StandardButton, const char*>>;
+
+ButtonList ButtonsOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::OK:
+        return {{QMessageBox::Ok, "OK"}};
+    case MsgButtons::OKCancel:
+        return {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}};
+    case MsgButtons::AbortRetryIgnore:
+        return {
+            {QMessageBox::Abort, "Abort"}, {QMessageBox::Retry, "Retry"}, {QMessageBox::Ignore, "Ignore"}};
+    case MsgButtons::YesNoCancel:
+        return {{QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}, {QMessageBox::Cancel, "Cancel"}};
+    case MsgButtons::YesNo:
+        return {{QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}};
+    case MsgButtons::RetryCancel:
+        return {{QMessageBox::Retry, "Retry"}, {QMessageBox::Cancel, "Cancel"}};
+    }
+    return {{QMessageBox::Ok, "OK"}};
+}
+
+// What closing the box without a button means: Cancel when there is one, else the last button.
+std::string EscapeAnswer(const ButtonList& list) {
+    for (const auto& [button, name] : list) {
+        if (button == QMessageBox::Cancel) {
+            return name;
+        }
+    }
+    return list.back().second;
+}
+
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool IsCancel(const std::string& answer) {
+    return EqualsIgnoreCase(TrimBlanks(answer), "<cancel>");
+}
+
+// "desc|pattern|desc|pattern" to Qt's "desc (pattern pattern);;..." form.
+QString QtFilter(const std::string& filter) {
+    QStringList parts = ToQString(filter).split('|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        entries << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+// Adds the default extension to a name that has none.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
+    if (extension.empty()) {
+        return path;
+    }
+    const QFileInfo info(ToQString(path));
+    if (info.fileName().contains('.')) {
+        return path;
+    }
+    return path + "." + extension;
+}
+
+} // namespace
+
+std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons) {
+    const ButtonList list = ButtonsOf(buttons);
+    if (auto answer = ScriptedAnswer("msgbox", title, text)) {
+        for (const auto& [button, name] : list) {
+            if (EqualsIgnoreCase(TrimBlanks(*answer), name)) {
+                return name;
+            }
+        }
+        // An answer that names no button of this box: the box closed without a choice.
+        return EscapeAnswer(list);
+    }
+    QMessageBox box(QtIcon(icon), ToQString(title), ToQString(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    for (const auto& entry : list) {
+        box.addButton(entry.first);
+    }
+    const int result = box.exec();
+    for (const auto& [button, name] : list) {
+        if (result == button) {
+            return name;
+        }
+    }
+    return EscapeAnswer(list);
+}
+
+std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                    const std::string& defaultText) {
+    if (auto answer = ScriptedAnswer("inputbox", title, prompt)) {
+        if (IsCancel(*answer)) {
+            return std::nullopt;
+        }
+        return answer;
+    }
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), ToQString(title), ToQString(prompt),
+                              QLineEdit::Normal, ToQString(defaultText), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return FromQString(text);
+}
+
+std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) {
+    if (auto answer = ScriptedAnswer("open", request.title, request.fileName)) {
+        if (IsCancel(*answer)) {
+            return std::nullopt;
+        }
+        return answer;
+    }
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQString(request.title),
+                                                      ToQString(request.fileName), QtFilter(request.filter));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return FromQString(path);
+}
+
+std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) {
+    if (auto answer = ScriptedAnswer("save", request.title, request.fileName)) {
+        if (IsCancel(*answer)) {
+            return std::nullopt;
+        }
+        return WithDefaultExtension(*answer, request.defaultExtension);
+    }
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(request.title),
+                                                      ToQString(request.fileName), QtFilter(request.filter));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return WithDefaultExtension(FromQString(path), request.defaultExtension);
+}
+
+std::optional<long> ColorDialog(long initialColor, const std::string& title) {
+    if (auto answer = ScriptedAnswer("color", title, FormatInteger(initialColor))) {
+        const auto value = ParseInteger(*answer);
+        if (IsCancel(*answer) || !value || *value < 0 || *value > 0xFFFFFF) {
+            return std::nullopt;
+        }
+        return static_cast<long>(*value);
+    }
+    const QColor initial(static_cast<int>(initialColor & 0xFF), static_cast<int>((initialColor >> 8) & 0xFF),
+                         static_cast<int>((initialColor >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow(), ToQString(title));
+    if (!chosen.isValid()) {
+        return std::nullopt;
+    }
+    return static_cast<long>(chosen.red()) + 256L * chosen.green() + 65536L * chosen.blue();
+}
+
+namespace {
+std::function<std::string(std::string_view)>& Translator() {
+    static std::function<std::string(std::string_view)> translator;
+    return translator;
+}
+} // namespace
+
+void SetTranslator(std::function<std::string(std::string_view)> translator) {
+    Translator() = std::move(translator);
+}
+
+std::string PlatformText(std::string_view italian) {
+    return Translator() ? Translator()(italian) : std::string(italian);
+}
+
+std::string ProgramTitle() {
+    std::error_code error;
+    const std::string name = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+    return error || name.empty() ? std::string("ORVELT") : Utf8ToCp1252(name);
+}
+
+void FatalError(const std::string& text) {
+    MessageBox(text, ProgramTitle(), MsgIcon::Critical, MsgButtons::OK);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+} // namespace orvelt::platform

@@ -1,0 +1,62 @@
+// Message box, input box, file and colour dialogs. Every one of them takes a scripted answer when
+// ORVELT_UI_SCRIPT is set (see script.h). Texts, titles and paths are Windows-1252 std::string.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvelt::platform {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+
+enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+
+// Modal message box. Returns the name of the button chosen: "OK", "Cancel", "Yes", "No", "Abort",
+// "Retry" or "Ignore". Closing the box without a button gives "Cancel" when the box has one,
+// otherwise its last button ("OK" for an OK box, "No" for Yes/No). Scripted kind: msgbox; the script
+// line is the button's name (compared without regard to case).
+std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None,
+                       MsgButtons buttons = MsgButtons::OK);
+
+// Modal input box: the text typed, or std::nullopt when cancelled. Scripted kind: inputbox; the line
+// is the text itself, or <cancel>.
+std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                    const std::string& defaultText = {});
+
+// A file dialog's request. filter is written "description|pattern|description|pattern" with patterns
+// separated by ';' (e.g. "Rilievi (*.ril)|*.ril|Tutti|*.*"); defaultExtension has no point;
+// fileName is the initial full path or name (may be empty).
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;
+    std::string defaultExtension;
+    std::string fileName;
+};
+
+// Open dialog: the chosen existing file's full path, or std::nullopt when cancelled.
+// Scripted kind: open; the line is a path, or <cancel>.
+std::optional<std::string> OpenFileDialog(const FileDialogRequest& request);
+
+// Save dialog: the chosen full path (defaultExtension added when the name has none), or
+// std::nullopt when cancelled. Scripted kind: save; the line is a path, or <cancel>.
+std::optional<std::string> SaveFileDialog(const FileDialogRequest& request);
+
+// Colour dialog. Colours are values red + 256 * green + 65536 * blue. Returns the chosen colour or
+// std::nullopt when cancelled. Scripted kind: color; the line is the colour value in decimal, or <cancel>.
+std::optional<long> ColorDialog(long initialColor, const std::string& title = {});
+
+// The platform layer's own texts (help window messages, error boxes) are Italian source texts passed
+// through this translator; start-up installs Translate. Without one, texts pass unchanged.
+void SetTranslator(std::function<std::string(std::string_view)> translator);
+std::string PlatformText(std::string_view italian);
+
+// The title of a program's error boxes: the file name of the running executable.
+std::string ProgramTitle();
+
+// Reports an error that ends the program: a critical box with OK titled ProgramTitle(), then the
+// program ends with exit status 1. Scripted, the box takes its answer like any other.
+[[noreturn]] void FatalError(const std::string& text);
+
+} // namespace orvelt::platform

@@ -1,0 +1,54 @@
+#include "platform/process.h"
+
+#include "platform/encoding.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+namespace orvelt::platform {
+
+namespace {
+
+QStringList QtArgs(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& arg : args) {
+        list << ToQString(arg);
+    }
+    return list;
+}
+
+} // namespace
+
+bool StartAndWait(const std::string& program, const std::vector<std::string>& args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process](QProcess::ProcessError) {
+        if (process.state() == QProcess::NotRunning) {
+            loop.quit();
+        }
+    });
+    process.start(ToQString(program), QtArgs(args));
+    if (!process.waitForStarted(-1)) {
+        return false;
+    }
+    if (process.state() != QProcess::NotRunning) {
+        loop.exec();
+    }
+    return true;
+}
+
+bool StartDetached(const std::string& program, const std::vector<std::string>& args) {
+    return QProcess::startDetached(ToQString(program), QtArgs(args));
+}
+
+bool OpenWithDesktop(const std::string& filePath) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(filePath)));
+}
+
+} // namespace orvelt::platform

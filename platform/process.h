@@ -1,0 +1,21 @@
+// Starting programs: always a program path and an argument list, never a shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvelt::platform {
+
+// Starts program (a path; a bare name is looked up in PATH by the system) with args, in the current
+// folder, with the caller's environment, and waits until it has ended while the caller's event loop
+// keeps running (windows repaint, timers fire). Returns false at once when the program cannot be
+// started (missing, not executable); the exit status is not read.
+bool StartAndWait(const std::string& program, const std::vector<std::string>& args = {});
+
+// Starts program with args without waiting (e.g. a text editor). False when it cannot be started.
+bool StartDetached(const std::string& program, const std::vector<std::string>& args = {});
+
+// Opens a file with the desktop's default application. False when that fails.
+bool OpenWithDesktop(const std::string& filePath);
+
+} // namespace orvelt::platform

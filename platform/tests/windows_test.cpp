@@ -1,0 +1,233 @@
+// Qt-side services: the scripted idle loop and waited-on windows, processes, the printer, help,
+// screen metrics and the converters.
+#include "platform/dialogs.h"
+#include "platform/encoding.h"
+#include "platform/help.h"
+#include "platform/printer.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/tests/qt_app.h"
+#include "platform/tests/script_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvelt::platform {
+namespace {
+
+using testing_support::ReadAll;
+using testing_support::ReadLines;
+using testing_support::ScriptedTest;
+
+const std::string kProbe = std::string(ORVELT_BIN_DIR) + "/../tests/platform_probe";
+
+using IdleLoopTest = ScriptedTest;
+
+// A main window whose menu items carry control names, as the shell's do.
+struct MainWindowFixture {
+    QMainWindow window;
+    int opened = 0;
+    int plots = 0;
+    int printed = 0;
+    std::unique_ptr<QWidget> plot;
+
+    MainWindowFixture() {
+        window.setWindowTitle("ORVELT 32");
+        QMenu* menu = window.menuBar()->addMenu("&Archivi");
+        QAction* open = menu->addAction("&Apri");
+        open->setObjectName("AperturaFile");
+        QObject::connect(open, &QAction::triggered, [this] { ++opened; });
+        QAction* hidden = menu->addAction("&Tirantatura");
+        hidden->setObjectName("EdizioneTirantatura");
+        hidden->setEnabled(false);
+        QAction* graph = menu->addAction("&Grafica");
+        graph->setObjectName("StampaRegioni");
+        QObject::connect(graph, &QAction::triggered, [this] {
+            ++plots;
+            plot = std::make_unique<QWidget>();
+            plot->setWindowTitle("Grafica");
+            plot->show();
+            RegisterScriptedWindow(plot.get(), "plot",
+                                   {[](const std::string& line) { return line == "print"; },
+                                    [this](const std::string&) { ++printed; }});
+        });
+        QAction* exit = menu->addAction("&Uscita");
+        exit->setObjectName("Esci");
+        QObject::connect(exit, &QAction::triggered, [] { QApplication::quit(); });
+        window.show();
+    }
+};
+
+TEST_F(IdleLoopTest, MenuCommandsWindowActionsAndSkippedLines) {
+    Script("AperturaFile\nBogus\nEdizioneTirantatura\nStampaRegioni\nprint\nAperturaFile\nclose\nclose\n"
+           "AperturaFile\nEsci\n");
+    MainWindowFixture main;
+    StartScriptedIdleLoop(&main.window);
+    QApplication::exec();
+    EXPECT_EQ(main.opened, 2);
+    EXPECT_EQ(main.plots, 1);
+    EXPECT_EQ(main.printed, 1);
+    EXPECT_FALSE(main.plot->isVisible());
+    EXPECT_EQ(Remaining(), "");
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{
+                                "menu\tORVELT 32\t\tAperturaFile",
+                                "menu\tORVELT 32\tskipped\tBogus",
+                                "menu\tORVELT 32\tskipped\tEdizioneTirantatura",
+                                "menu\tORVELT 32\t\tStampaRegioni",
+                                "wait:plot\tGrafica\t\tprint",
+                                "wait:plot\tGrafica\tskipped\tAperturaFile",
+                                "wait:plot\tGrafica\t\tclose",
+                                "menu\tORVELT 32\tskipped\tclose",
+                                "menu\tORVELT 32\t\tAperturaFile",
+                                "menu\tORVELT 32\t\tEsci",
+                            }));
+}
+
+TEST_F(IdleLoopTest, WaitForWindowTakesLinesUntilClosed) {
+    Script("dxf /tmp/x.dxf\nzoom\nclose\nnext\n");
+    QWidget window;
+    window.setWindowTitle("Pagina");
+    window.show();
+    std::vector<std::string> actions;
+    WaitForWindow(&window, "plot",
+                  {[](const std::string& line) { return line.rfind("dxf ", 0) == 0; },
+                   [&](const std::string& line) { actions.push_back(line); }});
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(actions, std::vector<std::string>{"dxf /tmp/x.dxf"});
+    EXPECT_EQ(Remaining(), "next\n");
+    EXPECT_EQ(Transcript(),
+              (std::vector<std::string>{"wait:plot\tPagina\t\tdxf /tmp/x.dxf",
+                                        "wait:plot\tPagina\tskipped\tzoom", "wait:plot\tPagina\t\tclose"}));
+}
+
+TEST(WaitForWindowTest, ReturnsWhenThePersonClosesTheWindow) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    QWidget window;
+    window.show();
+    QTimer::singleShot(50, &window, &QWidget::close);
+    WaitForWindow(&window, "plot");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ProcessTest, WaitKeepsTheCallersEventLoopRunning) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    EXPECT_TRUE(StartAndWait(kProbe, {"sleep:400"}));
+    timer.stop();
+    EXPECT_GE(ticks, 5); // the child slept 400 ms; the timer fired during the wait
+}
+
+TEST(ProcessTest, MissingProgramReturnsAtOnce) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(StartAndWait("/nonexistent/folder/famgen"));
+    EXPECT_FALSE(StartAndWait(std::string(ORVELT_SOURCE_DIR) + "/platform/tests/qt_app.h")); // not executable
+    EXPECT_LT(clock.elapsed(), 30000);
+}
+
+TEST(ProcessTest, ArgumentsReachTheProgramWholeNeverThroughAShell) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("orvelt-args-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string out = (folder / "args.txt").string();
+    ASSERT_TRUE(StartAndWait(kProbe, {"args", out, "/my data/report B.MPT", "$(touch x);", "*"}));
+    EXPECT_EQ(ReadLines(out), (std::vector<std::string>{"/my data/report B.MPT", "$(touch x);", "*"}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PrinterTest, ForcedPdfGoesToTheNamedFile) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("orvelt-print-" + std::to_string(::getpid()) + ".pdf");
+    setenv("ORVELT_PRINT_PDF", path.c_str(), 1);
+    QPrinter& printer = SharedPrinter();
+    EXPECT_TRUE(PrinterIsPdf());
+    EXPECT_EQ(&printer, &SharedPrinter()); // one printer for the whole program
+    EXPECT_EQ(printer.docName(), QString("Quennet output"));
+    {
+        QPainter painter(&printer);
+        painter.drawLine(0, 0, 1000, 1000);
+    }
+    EXPECT_EQ(ReadAll(path).substr(0, 4), "%PDF");
+    std::filesystem::remove(path);
+    unsetenv("ORVELT_PRINT_PDF");
+}
+
+using HelpTest = ScriptedTest;
+
+TEST_F(HelpTest, TopicsByContextNumberAndTheirFailures) {
+    const std::string page = (folder_ / "module47eng.html").string();
+    testing_support::WriteAll(
+        page, "<html><body><h1>Help</h1><h3><a name=\"topic1046\"></a>Files</h3></body></html>");
+    Script("OK\nOK\n");
+    EXPECT_EQ(HelpTopicAnchor(1046), "topic1046");
+    EXPECT_TRUE(ShowHelpTopic(page, 1046));
+    EXPECT_TRUE(ShowHelpTopic((folder_ / "MODULE47ENG.html").string(), 1046)); // name in another case
+    EXPECT_TRUE(ShowHelpContents(page));
+    EXPECT_FALSE(ShowHelpTopic(page, 1099));
+    EXPECT_FALSE(ShowHelpContents((folder_ / "module47xyz.html").string()));
+    const auto transcript = Transcript();
+    ASSERT_EQ(transcript.size(), 2u);
+    EXPECT_NE(transcript[0].find("1099"), std::string::npos);
+    EXPECT_NE(transcript[1].find("module47xyz.html"), std::string::npos);
+}
+
+TEST(ScreenTest, TwipsFollowTheScreenDpi) {
+    auto fixed = std::make_unique<FixedScreenMetrics>();
+    fixed->dpiX = 96;
+    fixed->dpiY = 120;
+    SetScreenMetrics(std::move(fixed));
+    EXPECT_EQ(Screen().ScreenWidthTwips(), 15360);
+    EXPECT_EQ(TwipsToPixelsX(1440), 96);
+    EXPECT_EQ(TwipsToPixelsY(1440), 120);
+    EXPECT_EQ(TwipsToPixelsX(4630), 309); // 308.67 rounded
+    EXPECT_DOUBLE_EQ(PixelsToTwipsY(60), 720);
+    EXPECT_DOUBLE_EQ(TwipsToPixels(567, 600), 236.25); // one centimetre at 600 dpi
+    SetScreenMetrics(nullptr);
+    EXPECT_GT(Screen().DpiX(), 0);
+}
+
+struct EncodingCase {
+    const char* cp1252;
+    const char* utf8;
+};
+
+class EncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EncodingTest, BothWays) {
+    const std::string bytes = GetParam().cp1252;
+    EXPECT_EQ(Cp1252ToUtf8(bytes), GetParam().utf8);
+    EXPECT_EQ(Utf8ToCp1252(GetParam().utf8), bytes);
+    EXPECT_EQ(FromQString(ToQString(bytes)), bytes);
+    EXPECT_EQ(ToQString(bytes), QString::fromUtf8(GetParam().utf8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, EncodingTest,
+                         ::testing::Values(EncodingCase{"plain", "plain"}, EncodingCase{"citt\xE0", "città"},
+                                           EncodingCase{"\x80 10", "€ 10"},
+                                           EncodingCase{"l\x92"
+                                                        "acqua",
+                                                        "l’acqua"},
+                                           EncodingCase{"\xC0\xFF\x9F", "ÀÿŸ"},
+                                           EncodingCase{"\x81", "\xC2\x81"}, EncodingCase{"", ""}));
+
+TEST(EncodingTest, UnrepresentableAndBrokenInput) {
+    EXPECT_EQ(FromQString(QString::fromUtf8("αβ ok")), "?? ok");
+    EXPECT_EQ(Utf8ToCp1252("\xE2\x82"), "??");          // cut short
+    EXPECT_EQ(Utf8ToCp1252("a\x80z"), "a?z");           // stray continuation byte
+    EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80!"), "?!"); // outside Windows-1252
+}
+
+} // namespace
+} // namespace orvelt::platform

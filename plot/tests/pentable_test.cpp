@@ -1,0 +1,90 @@
+#include "plot/pentable.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvelt::plot {
+namespace {
+
+using testing::Fixture;
+
+TEST(ReadPenTable, ReadsPensPaletteAndMargins) {
+    PenTable table;
+    ASSERT_TRUE(ReadPenTable(Fixture("pens_margins_2_3.CFG"), table).ok());
+    EXPECT_EQ(table.pens[0], (Pen{0, 0, ""}));
+    EXPECT_EQ(table.pens[1], (Pen{kWhite, 0.03, "Arial"}));
+    EXPECT_EQ(table.pens[2].Colour, testing::kRed);
+    EXPECT_DOUBLE_EQ(table.pens[2].Width, 0.1); // 1 mm
+    EXPECT_DOUBLE_EQ(table.pens[3].Width, 0.01);
+    EXPECT_EQ(table.pens[4].FontName, "Times New Roman"); // quotes and blanks removed
+    EXPECT_EQ(table.pens[6].FontName, "DejaVu Sans");
+    EXPECT_EQ(table.pens[16].Colour, kWhite); // index 1 again
+    EXPECT_EQ(table.pens[29].Colour, 0);      // palette index 0
+    EXPECT_EQ(table.pens[30].Colour, 0);      // palette index 16: no colour
+    EXPECT_DOUBLE_EQ(table.SheetOffsetX, 2);
+    EXPECT_DOUBLE_EQ(table.SheetOffsetY, 3);
+}
+
+TEST(ReadPenTable, FileEndingAfterThePaletteHasNoMargins) {
+    PenTable table;
+    table.SheetOffsetX = 7;
+    ASSERT_TRUE(ReadPenTable(Fixture("pens_no_margins.CFG"), table).ok());
+    EXPECT_EQ(table.SheetOffsetX, 0);
+    EXPECT_EQ(table.SheetOffsetY, 0);
+}
+
+struct BadTable {
+    const char* file;
+    StatusCode code;
+};
+
+class ReadPenTableFailure : public ::testing::TestWithParam<BadTable> {};
+
+TEST_P(ReadPenTableFailure, IsAnErrorAndLeavesTheTable) {
+    PenTable table;
+    table.SheetOffsetX = 7;
+    Status status = ReadPenTable(Fixture(GetParam().file), table);
+    EXPECT_EQ(status.code, GetParam().code) << status.Message();
+    EXPECT_EQ(table.SheetOffsetX, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadPenTableFailure,
+                         ::testing::Values(BadTable{"no_such_pens.CFG", StatusCode::NotFound},
+                                           BadTable{"pens_ends_in_palette.CFG", StatusCode::EndOfFile},
+                                           BadTable{"pens_one_margin.CFG", StatusCode::EndOfFile},
+                                           BadTable{"pens_palette_index_31.CFG", StatusCode::Malformed}));
+
+} // namespace
+} // namespace orvelt::plot
+
+namespace orvelt::plot {
+namespace {
+
+// Every pen table shipped in the program folder reads as the plot library needs it.
+TEST(ReadPenTable, ShippedPenTablesRead) {
+    const std::filesystem::path share = std::filesystem::path(ORVELT_SOURCE_DIR) / "share";
+    int tables = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(share)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("module47", 0) != 0 || entry.path().extension() != ".CFG") {
+            continue;
+        }
+        ++tables;
+        PenTable table;
+        Status status = ReadPenTable(entry.path().string(), table);
+        EXPECT_TRUE(status.ok()) << name << ": " << status.Message();
+        int drawing = 0;
+        for (int p = 1; p <= kPenCount; ++p) {
+            drawing += table.pens[static_cast<std::size_t>(p)].Colour != 0 ? 1 : 0;
+        }
+        EXPECT_GT(drawing, 0) << name;
+    }
+    if (tables == 0) {
+        GTEST_SKIP() << "no pen table shipped yet";
+    }
+}
+
+} // namespace
+} // namespace orvelt::plot

@@ -1,0 +1,236 @@
+// The plot window on Qt's offscreen platform: zoom rectangle, pans, whole plot, keys, and the main
+// window disabled while it is open.
+#include "plot/plotwindow.h"
+#include "platform/screen.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orvelt::plot {
+namespace {
+
+using testing::Fixture;
+
+class PlotWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // 1024 x 768 pixels, work area 736 pixels high: a surface of 1022 x 701 pixels.
+        platform::SetScreenMetrics(std::make_unique<platform::FixedScreenMetrics>());
+        mainWindow.setObjectName("menu1");
+        mainWindow.show();
+        host.plotter().SetPenTablePath(Fixture("pens_no_margins.CFG"));
+    }
+    void TearDown() override { platform::SetScreenMetrics(nullptr); }
+
+    // A finished 25 x 19 cm plot: a red diagonal from (1, 1) to (24, 18), a green vertical at x = 10.
+    void DrawKnownPlot() {
+        Plotter& p = host.plotter();
+        p.PlotOpen(0, 0, 25, 19, 0);
+        p.NewPen(2);
+        p.Plot(1, 1, 3);
+        p.Plot(24, 18, 2);
+        p.NewPen(3);
+        p.Plot(10, 0, 3);
+        p.Plot(10, 19, 2);
+        p.Symbol(2, 17, 0.5, "Titolo", 0, 1);
+        p.Plot(0, 0, 999);
+    }
+
+    QToolButton* Button(const char* name) { return host.Window()->findChild<QToolButton*>(name); }
+    QWidget* Surface() { return host.Window()->findChild<QWidget*>("Picture7"); }
+
+    QPoint PixelOf(double x, double y) {
+        const SurfaceView& v = host.plotter().View();
+        return QPoint(static_cast<int>(std::lround((x - v.left) * v.scale)),
+                      static_cast<int>(std::lround((v.top - y) * v.scale)));
+    }
+
+    // True when a pixel of the colour lies within two pixels of the sheet point.
+    bool ColourNear(double x, double y, QColor colour) {
+        const QImage image = host.SurfaceImage();
+        const QPoint c = PixelOf(x, y);
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QPoint q = c + QPoint(dx, dy);
+                if (image.rect().contains(q) && image.pixelColor(q) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    QWidget mainWindow;
+    PlotHost host{&mainWindow};
+};
+
+TEST_F(PlotWindowTest, ShowsThePlotAtEqualScalesAndDisablesTheMainWindow) {
+    DrawKnownPlot();
+    ASSERT_TRUE(host.IsLoaded());
+    EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_TRUE(host.Window()->isVisible());
+    EXPECT_EQ(host.Window()->objectName(), "GRAFICA");
+    EXPECT_EQ(Surface()->size(), QSize(1022, 701));
+    EXPECT_NEAR(host.plotter().ScreenScaleX(), 701.0 / 19, 1e-9);
+    EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0)));  // middle of the diagonal
+    EXPECT_TRUE(ColourNear(10, 3, QColor(0, 255, 0)));      // the vertical
+    EXPECT_FALSE(ColourNear(20, 3, QColor(255, 0, 0)));
+    // Tooltips pass through Translate (Italian without a text table).
+    EXPECT_EQ(Button("Picture6")->toolTip(), "Uscita dall'anteprima");
+    EXPECT_FALSE(Button("Picture8")->isVisible());
+    // Printing and DXF come with their handlers.
+    EXPECT_FALSE(Button("Picture3")->isEnabled());
+}
+
+TEST_F(PlotWindowTest, ZoomRectanglePansAndWholePlot) {
+    DrawKnownPlot();
+    const SurfaceView whole = host.plotter().View();
+
+    // Zoom mode off: a drag does nothing.
+    QTest::mousePress(Surface(), Qt::LeftButton, {}, PixelOf(8, 6));
+    QTest::mouseRelease(Surface(), Qt::LeftButton, {}, PixelOf(14, 12));
+    EXPECT_FALSE(host.plotter().ZoomRect().has_value());
+    EXPECT_EQ(host.plotter().View(), whole);
+
+    QTest::mouseClick(Button("Picture1"), Qt::LeftButton);
+    EXPECT_TRUE(host.plotter().ZoomMode());
+    EXPECT_TRUE(Button("Picture8")->isVisible());
+
+    // Drag from the upper right to the lower left.
+    QTest::mousePress(Surface(), Qt::LeftButton, {}, PixelOf(14, 12));
+    QTest::mouseMove(Surface(), PixelOf(11, 9));
+    QTest::mouseRelease(Surface(), Qt::LeftButton, {}, PixelOf(8, 6));
+    ASSERT_TRUE(host.plotter().ZoomRect().has_value());
+    const double pixel = 1 / whole.scale;
+    const SheetRect zoom = *host.plotter().ZoomRect();
+    EXPECT_NEAR(zoom.XMin, 8, pixel);
+    EXPECT_NEAR(zoom.YMin, 6, pixel);
+    EXPECT_NEAR(zoom.XMax, 14, pixel);
+    EXPECT_NEAR(zoom.YMax, 12, pixel);
+    EXPECT_TRUE(host.plotter().Zoomed());
+    // 6 x 6 cm on 1022 x 701 pixels: limited by the height.
+    EXPECT_NEAR(host.plotter().ScreenScaleX(), 701 / (zoom.YMax - zoom.YMin), 1e-9);
+    EXPECT_TRUE(ColourNear(10, 8, QColor(0, 255, 0)));
+    EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0)));
+    EXPECT_FALSE(ColourNear(10, 11, QColor(255, 0, 0)));
+
+    // Small pan left: a fifth of the width; large pan up: four fifths of the height.
+    QTest::mouseClick(Button("Picture9"), Qt::LeftButton);
+    EXPECT_NEAR(host.plotter().ZoomRect()->XMin, zoom.XMin - (zoom.XMax - zoom.XMin) / 5, 1e-9);
+    QTest::mouseClick(Button("Picture15"), Qt::LeftButton);
+    EXPECT_NEAR(host.plotter().ZoomRect()->YMin, zoom.YMin + 4 * (zoom.YMax - zoom.YMin) / 5, 1e-9);
+    EXPECT_NEAR(host.plotter().View().left, host.plotter().ZoomRect()->XMin, 1e-9);
+
+    // Whole plot: back to the first view, zoom mode off, pans do nothing.
+    QTest::mouseClick(Button("Picture2"), Qt::LeftButton);
+    EXPECT_EQ(host.plotter().View(), whole);
+    EXPECT_FALSE(host.plotter().ZoomMode());
+    EXPECT_FALSE(Button("Picture8")->isVisible());
+    QTest::mouseClick(Button("Picture14"), Qt::LeftButton);
+    EXPECT_EQ(host.plotter().View(), whole);
+    EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0)));
+
+    // Picture8 switches zoom mode off.
+    QTest::mouseClick(Button("Picture1"), Qt::LeftButton);
+    QTest::mouseClick(Button("Picture8"), Qt::LeftButton);
+    EXPECT_FALSE(host.plotter().ZoomMode());
+    EXPECT_FALSE(Button("Picture8")->isVisible());
+}
+
+TEST_F(PlotWindowTest, PanBeforeAnyZoomDoesNothing) {
+    DrawKnownPlot();
+    const SurfaceView whole = host.plotter().View();
+    QTest::mouseClick(Button("Picture1"), Qt::LeftButton);
+    for (const char* pan : {"Picture9", "Picture13", "Picture15", "Picture12"}) {
+        QTest::mouseClick(Button(pan), Qt::LeftButton);
+    }
+    EXPECT_EQ(host.plotter().View(), whole);
+    EXPECT_FALSE(host.plotter().ZoomRect().has_value());
+    EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0)));
+}
+
+TEST_F(PlotWindowTest, KeysPrintExportAndClose) {
+    int realScale = 0, fitted = 0, exports = 0;
+    host.SetPrintHandler([&](bool fit) { fit ? ++fitted : ++realScale; });
+    host.SetDxfHandler([&](const std::string& path) {
+        EXPECT_TRUE(path.empty());
+        ++exports;
+    });
+    DrawKnownPlot();
+    EXPECT_TRUE(Button("Picture3")->isEnabled());
+    QTest::keyClick(host.Window(), Qt::Key_S, {}, 0);
+    QTest::keyClicks(host.Window(), "Sid");
+    QTest::keyClick(host.Window(), Qt::Key_X);
+    EXPECT_EQ(realScale, 2);
+    EXPECT_EQ(fitted, 1);
+    EXPECT_EQ(exports, 1);
+    // A key typed while a pan button has the focus does nothing.
+    Button("Picture9")->setFocus();
+    QTest::keyClick(Button("Picture9"), Qt::Key_S);
+    EXPECT_EQ(realScale, 2);
+    // "u" closes the window.
+    QTest::keyClick(host.Window(), Qt::Key_U);
+    EXPECT_FALSE(host.IsLoaded());
+    EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+TEST_F(PlotWindowTest, WhateverClosesTheWindowGivesTheMainWindowBack) {
+    for (int way = 0; way < 3; ++way) {
+        DrawKnownPlot();
+        ASSERT_FALSE(mainWindow.isEnabled());
+        switch (way) {
+        case 0: QTest::mouseClick(Button("Picture6"), Qt::LeftButton); break;
+        case 1: host.Close(); break;
+        case 2: host.Window()->close(); break; // as the window manager would
+        }
+        EXPECT_FALSE(host.IsLoaded()) << way;
+        EXPECT_FALSE(host.plotter().PlotWindowLoaded()) << way;
+        EXPECT_TRUE(mainWindow.isEnabled()) << way;
+        QCoreApplication::processEvents();
+    }
+    // The record outlives the window; a new plot loads a fresh window.
+    EXPECT_EQ(host.plotter().SegmentCount(), 2);
+    DrawKnownPlot();
+    EXPECT_TRUE(host.IsLoaded());
+    EXPECT_FALSE(host.plotter().ZoomRect().has_value());
+}
+
+TEST_F(PlotWindowTest, ScriptedCloseAnswersTheWait) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvelt_plotwindow_script";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path script = folder / "answers.txt", log = folder / "log.txt";
+    std::ofstream(script) << "print\nclose\n";
+    std::filesystem::remove(log);
+    ::setenv("ORVELT_UI_SCRIPT", script.c_str(), 1);
+    ::setenv("ORVELT_UI_LOG", log.c_str(), 1);
+    DrawKnownPlot();
+    host.WaitUntilClosed();
+    ::unsetenv("ORVELT_UI_SCRIPT");
+    ::unsetenv("ORVELT_UI_LOG");
+    EXPECT_FALSE(host.IsLoaded());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    std::stringstream transcript;
+    transcript << std::ifstream(log).rdbuf();
+    EXPECT_NE(transcript.str().find("wait:GRAFICA"), std::string::npos);
+    EXPECT_NE(transcript.str().find("skipped\tprint"), std::string::npos); // no print handler yet
+    EXPECT_NE(transcript.str().find("\tclose"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace orvelt::plot
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,87 @@
+#include "shell/about_box.h"
+
+#include "base/numbers.h"
+#include "platform/encoding.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "texts/translate.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace orvelt::shell {
+
+std::string CurrentFileCaption(const std::string& currentDataSet) {
+    if (currentDataSet.empty()) return {};
+    std::string text = Translate("File corrente") + ": " + ToUpperAscii(currentDataSet) + ".";
+    // Cut before the first "." of the file name (folders may hold dots).
+    const auto slash = text.rfind('/');
+    const auto dot = text.find('.', slash == std::string::npos ? 0 : slash);
+    if (dot != std::string::npos) text.erase(dot);
+    if (const auto amp = text.find('&'); amp != std::string::npos) text.insert(amp, "&");
+    return text;
+}
+
+namespace {
+
+int Px(int twips) { return twips * 96 / 1440; }
+
+} // namespace
+
+void ShowAboutBox(QWidget* parent, const std::string& currentDataSet) {
+    const std::string fileCaption = CurrentFileCaption(currentDataSet);
+    if (platform::ScriptedMode()) {
+        platform::ScriptedAnswer("form:INFORMAZIONI", "INFO", fileCaption);
+        return;
+    }
+    QDialog box(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box.setObjectName("INFORMAZIONI");
+    box.setWindowTitle("INFO");
+    box.setFixedSize(Px(7095), Px(4770));
+    QFont bold = box.font();
+    bold.setBold(true);
+    box.setFont(bold);
+
+    auto* label3 = new QLabel("ORVELT", &box);
+    label3->setObjectName("Label3");
+    QFont big = bold;
+    big.setPointSizeF(13.5);
+    label3->setFont(big);
+    label3->setAlignment(Qt::AlignCenter);
+    label3->setGeometry(Px(2760), Px(960), Px(1575), Px(375));
+
+    auto* label4 = new QLabel(platform::ToQString(Translate("Analisi dei blocchi di roccia complessi")), &box);
+    label4->setObjectName("Label4");
+    label4->setAlignment(Qt::AlignCenter);
+    label4->setGeometry(0, Px(1440), Px(7095), Px(300));
+
+    // A label without a buddy shows "&" as it is: undo the access-key doubling for display.
+    QString shown = platform::ToQString(fileCaption);
+    if (const int amp = shown.indexOf("&&"); amp >= 0) shown.remove(amp, 1);
+    auto* label8 = new QLabel(shown, &box);
+    label8->setObjectName("Label8");
+    label8->setTextFormat(Qt::PlainText);
+    label8->setAlignment(Qt::AlignCenter);
+    QFont red = bold;
+    red.setPointSizeF(9.75);
+    label8->setFont(red);
+    label8->setStyleSheet("color: red");
+    label8->setGeometry(0, Px(2040), Px(7095), Px(400));
+
+    auto* ok = new QPushButton("OK", &box);
+    ok->setObjectName("Command1");
+    ok->setGeometry(Px(3000), Px(4200), Px(1215), Px(375));
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        box.move((area.width() - box.width()) / 2, (area.height() - box.height()) / 2);
+    }
+    box.exec();
+}
+
+} // namespace orvelt::shell

@@ -1,0 +1,44 @@
+// orvelt32: the main program of the suite.
+#include "kinematics/kinematic_analysis.h"
+#include "platform/folders.h"
+#include "platform/script.h"
+#include "plot/plotwindow.h"
+#include "shell/calc_commands.h"
+#include "shell/main_window.h"
+#include "texts/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    orvelt::SetModuleNumber(47);
+    orvelt::InitLanguage(true);
+
+    // The command line is the arguments joined by one blank, taken as it is.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+
+    orvelt::shell::ShellState state;
+    state.programFolder = orvelt::platform::ProgramFolder();
+    orvelt::shell::MainWindow window(state);
+    orvelt::plot::PlotHost plotHost(&window);
+    plotHost.UsePenTableOfCurrentLanguage();
+
+    auto storeTitles = [&state](const std::array<std::string, 4>& titles) {
+        for (int i = 0; i < 4; ++i) state.memory.TitleLines[i + 1] = titles[i];
+    };
+    window.SetCommand("CalcoloAnalisiBlocchi", [&] {
+        orvelt::kinematics::CalcoloAnalisiBlocchi(state.CurrentDataSet, plotHost, &window, storeTitles);
+    });
+    orvelt::shell::CalcContext calc{
+        window, [](const std::string& program) { orvelt::RunAndWait(orvelt::platform::ProgramPath(program)); }, {}};
+    orvelt::shell::AttachCalcCommands(calc);
+
+    if (!window.StartUp(commandLine)) return 1;
+    window.showMaximized();
+    orvelt::platform::StartScriptedIdleLoop(&window);
+    return app.exec();
+}

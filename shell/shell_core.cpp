@@ -1,0 +1,164 @@
+#include "shell/shell_core.h"
+
+#include "base/items.h"
+#include "base/numbers.h"
+#include "base/textfile.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace orvelt::shell {
+
+namespace fs = std::filesystem;
+
+Status ReadHelpIdMap(const std::string& path, std::vector<int>& ids) {
+    ids.assign(kMaxHelpPairs + 1, 0);
+    ItemReader reader = ItemReader::FromFile(path);
+    if (!reader.status().ok()) return reader.status();
+    int n = 0;
+    while (!reader.AtEnd()) {
+        reader.ReadLine(); // the label
+        const auto id = reader.ReadInteger();
+        if (!id) {
+            if (!reader.status().ok()) return reader.status();
+            return Status::Error(StatusCode::EndOfFile, path, "the file ends after a label line");
+        }
+        if (++n > kMaxHelpPairs)
+            return Status::Error(StatusCode::LimitExceeded, path, "more than 200 help contexts");
+        ids[n] = *id;
+    }
+    return Status::Success();
+}
+
+std::string LastComponent(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+namespace {
+
+// The path with its last component replaced.
+std::string WithLastComponent(const std::string& path, const std::string& component) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? component : path.substr(0, slash + 1) + component;
+}
+
+// A "." among the last four characters of the last component: cut before its last ".".
+std::string CutShortExtension(const std::string& path) {
+    std::string name = LastComponent(path);
+    const std::size_t from = name.size() > 4 ? name.size() - 4 : 0;
+    if (name.find('.', from) != std::string::npos) name.erase(name.rfind('.'));
+    return WithLastComponent(path, name);
+}
+
+} // namespace
+
+std::string DataSetCaption(const std::string& dataSet) {
+    std::string name = LastComponent(dataSet);
+    if (const auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
+    return "ORVELT - " + ToLowerAscii(name);
+}
+
+std::optional<std::string> OpenedSurveyName(const std::string& dialogName) {
+    const std::string name = CutShortExtension(dialogName) + ".ril";
+    const std::string last = LastComponent(name);
+    if (last == "*.ril" || last == ".ril") return std::nullopt;
+    return name;
+}
+
+std::string DuplicateSurveyName(const std::string& dialogName) {
+    std::string name = LastComponent(dialogName);
+    const auto dot = name.find('.');
+    if (dot == std::string::npos)
+        name += ".ril";
+    else
+        name = name.substr(0, dot + 1) + "ril";
+    return WithLastComponent(dialogName, name);
+}
+
+std::string BasePathOf(const std::string& surveyName) {
+    if (surveyName.size() >= 4 && EqualsIgnoreCase(std::string_view(surveyName).substr(surveyName.size() - 4), ".ril"))
+        return surveyName.substr(0, surveyName.size() - 4);
+    return surveyName;
+}
+
+std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::string& newBase) {
+    std::vector<CopyPair> copies;
+    const std::string folder = FolderPart(oldBase).empty() ? "." : FolderPart(oldBase);
+    const std::string prefix = LastComponent(oldBase) + ".";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() - 1 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        copies.push_back({JoinPath(folder, name), newBase + name.substr(prefix.size() - 1)});
+    }
+    std::sort(copies.begin(), copies.end(), [](const CopyPair& a, const CopyPair& b) { return a.from < b.from; });
+    return copies;
+}
+
+std::optional<std::string> PseudoRandomBase(const std::string& text, const std::string& dataSet) {
+    std::string name = CutShortExtension(std::string(TrimBlanks(text)));
+    if (TrimBlanks(name).empty()) return std::nullopt;
+    if (const auto dot = name.find('.'); dot != std::string::npos && dot >= 9) name.erase(dot);
+    const auto slash = dataSet.rfind('/');
+    return slash == std::string::npos ? name : dataSet.substr(0, slash + 1) + name;
+}
+
+std::string LastFolderFilePath(const std::string& programFolder) { return JoinPath(programFolder, "path"); }
+
+std::optional<std::string> ReadLastFolder(const std::string& programFolder) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(LastFolderFilePath(programFolder), lines).ok() || lines.empty()) return std::nullopt;
+    const std::string folder(TrimBlanks(lines.front()));
+    if (folder.empty()) return std::nullopt;
+    return folder;
+}
+
+Status WriteLastFolder(const std::string& programFolder, const std::string& folder) {
+    return WriteTextLines(LastFolderFilePath(programFolder), {folder});
+}
+
+Status Invalidate(const std::string& path, const std::string& marker) {
+    // A file of that name in another letter case is the same file to the suite: remove it too.
+    if (!RemoveFileIfPresent(path)) return Status::Error(StatusCode::WriteError, path, "cannot be removed");
+    if (Status s = WriteTextLines(path, {marker}); !s.ok()) return s;
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) return Status::Error(StatusCode::WriteError, path, ec.message());
+    return Status::Success();
+}
+
+std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed) {
+    static constexpr std::pair<Prerequisite, const char*> kOrder[] = {
+        {Prerequisite::Name, ""},
+        {Prerequisite::Families, ".FAM"},
+        {Prerequisite::FaceParameters, ".PAR"},
+        {Prerequisite::BlockPyramid, ".RJP"},
+        {Prerequisite::MaximumRegions, ".mr"},
+    };
+    for (const auto& [prerequisite, extension] : kOrder) {
+        if (std::find(needed.begin(), needed.end(), prerequisite) == needed.end()) continue;
+        if (prerequisite == Prerequisite::Name) {
+            if (dataSet.empty()) return prerequisite;
+        } else if (!FileExists(dataSet + extension)) {
+            return prerequisite;
+        }
+    }
+    return std::nullopt;
+}
+
+void ClearDataSet(DataSetMemory& memory) {
+    memory.FaceParameters.fill(0.0);
+    for (int i = 1; i <= 9; ++i) memory.TitleLines[i].clear();
+    memory.SurveyCount = 0;
+    memory.FamilyEditCount = 0;
+}
+
+} // namespace orvelt::shell

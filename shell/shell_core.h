@@ -1,0 +1,92 @@
+// The main program's data-set rules without a window: help context table, captions, the names
+// that the open, duplicate and pseudo-random commands derive from what the user typed, the last
+// data folder, the hand-over invalidation and the prerequisites of the calculation commands.
+#pragma once
+
+#include "base/status.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvelt::shell {
+
+// ---- help contexts --------------------------------------------------------------------------
+
+inline constexpr int kMaxHelpPairs = 200;
+
+// idmap.txt: pairs of a label line (dropped) and the next whole number of the file; pair n gives
+// entry n. `ids` gets 201 entries (0 to 200), those not read stay 0. More than 200 pairs, a file
+// that ends after a label line or a label followed by no number are errors.
+Status ReadHelpIdMap(const std::string& path, std::vector<int>& ids);
+
+// ---- names ----------------------------------------------------------------------------------
+
+// The last path component (after the last "/") and the folder before it (without the "/").
+std::string LastComponent(const std::string& path);
+std::string FolderPart(const std::string& path);
+
+// "ORVELT - " and the data set's file name (last component, cut before its first ".") in lower case.
+std::string DataSetCaption(const std::string& dataSet);
+
+// Open: the dialog's name with a "." among the last four characters of its last component cut
+// before that component's last ".", then ".ril" appended. std::nullopt when nothing was chosen
+// (an empty name gives ".ril"; a name "*" gives "*.ril").
+std::optional<std::string> OpenedSurveyName(const std::string& dialogName);
+
+// Duplicate: a last component without "." gets ".ril"; otherwise it is cut just after its first
+// "." and "ril" appended.
+std::string DuplicateSurveyName(const std::string& dialogName);
+
+// The base path of a survey-file name: a final ".ril" (any case) dropped.
+std::string BasePathOf(const std::string& surveyName);
+
+// The files of the data set `oldBase` (old name, "." and anything) and the names they get under
+// `newBase`: each keeps the part of its name from the first "." after the old name.
+struct CopyPair {
+    std::string from;
+    std::string to;
+};
+std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::string& newBase);
+
+// Pseudo-random maps: the new data set N for the name typed in the input box, in the folder of
+// `dataSet`. A "." among the last four characters cuts the text before its last "."; a text
+// that is then empty or blank gives nullopt (no name); a first "." at position 10 or later cuts
+// the text before it.
+std::optional<std::string> PseudoRandomBase(const std::string& text, const std::string& dataSet);
+
+// ---- last data folder -----------------------------------------------------------------------
+
+// The file "path" in the program folder.
+std::string LastFolderFilePath(const std::string& programFolder);
+// Its first line, trimmed; nullopt when missing or empty.
+std::optional<std::string> ReadLastFolder(const std::string& programFolder);
+Status WriteLastFolder(const std::string& programFolder, const std::string& folder);
+
+// ---- calculation commands -------------------------------------------------------------------
+
+// Creates `path` with one line holding `marker` and deletes it: afterwards no file of that name
+// (in any letter case) is left, whether one existed or not.
+Status Invalidate(const std::string& path, const std::string& marker);
+
+// The prerequisites of a command, in the fixed order name, families, face parameters,
+// block pyramid, maximum regions.
+enum class Prerequisite { Name, Families, FaceParameters, BlockPyramid, MaximumRegions };
+
+// The first prerequisite among `needed` that is missing for data set `dataSet`, if any.
+std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed);
+
+// ---- in-memory data of the current data set ------------------------------------------------
+
+struct DataSetMemory {
+    std::array<double, 6> FaceParameters{};   // unit weight, kept value, dip, dip direction, width, height
+    std::array<std::string, 10> TitleLines{}; // elements 1 to 9 used
+    int SurveyCount = 0;
+    int FamilyEditCount = 0;
+};
+
+// ClearDataSet: face parameters 0, title lines 1 to 9 empty, survey and family counts 0.
+void ClearDataSet(DataSetMemory& memory);
+
+} // namespace orvelt::shell

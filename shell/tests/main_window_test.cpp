@@ -1,0 +1,74 @@
+// The main window in this process: translated menu, help contexts.
+#include "platform/tests/qt_app.h"
+#include "platform/tests/script_fixture.h"
+#include "platform/encoding.h"
+#include "shell/main_window.h"
+#include "texts/startup.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvelt::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowTest : public testing_support::ScriptedTest {
+protected:
+    void SetUp() override {
+        ScriptedTest::SetUp();
+        program_ = folder_ / "prog";
+        fs::create_directories(program_);
+        for (const auto& entry : fs::directory_iterator(ORVELT_BIN_DIR)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html")
+                fs::copy_file(entry.path(), program_ / entry.path().filename());
+        }
+    }
+    fs::path program_;
+};
+
+TEST_F(MainWindowTest, EnglishTableTranslatesEveryMenuCaption) {
+    testing_support::WriteAll(program_ / "language.cfg", " 5 \r\n");
+    InitLanguage(true, program_.string());
+    ShellState state;
+    state.programFolder = program_.string();
+    MainWindow window(state);
+    Script("OK\n");
+    ASSERT_TRUE(window.StartUp(""));
+    for (const auto& item : MainMenuItems()) {
+        const std::string shown = platform::FromQString(window.Action(item.name)->text());
+        if (std::string_view(item.caption) == "&Help") {
+            EXPECT_EQ(shown, "&Help");
+        } else {
+            EXPECT_NE(shown, item.caption) << item.name;
+        }
+    }
+    EXPECT_EQ(platform::FromQString(window.Action("AperturaFile")->text()), "&Open");
+    EXPECT_EQ(platform::FromQString(window.Action("fine")->text()), "E&xit");
+    EXPECT_EQ(window.windowTitle().toStdString(), "ORVELT 32");
+    // Hidden items stay hidden and disabled.
+    EXPECT_FALSE(window.Action("CalcoliMappeCasuali")->isVisible());
+    EXPECT_FALSE(window.Action("CalcoliMappeCasuali")->isEnabled());
+}
+
+TEST_F(MainWindowTest, HelpContextsComeFromIdMap) {
+    testing_support::WriteAll(program_ / "language.cfg", " 1 \r\n");
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "voce\r\n" + std::to_string(500 + i) + "\r\n";
+    testing_support::WriteAll(program_ / "idmap.txt", text);
+    InitLanguage(true, program_.string());
+    ShellState state;
+    state.programFolder = program_.string();
+    MainWindow window(state);
+    Script("OK\n");
+    ASSERT_TRUE(window.StartUp(""));
+    EXPECT_EQ(state.HelpContextIds[7], 507);
+    EXPECT_EQ(state.HelpContextIds[200], 700);
+}
+
+} // namespace
+} // namespace orvelt::shell

@@ -1,0 +1,298 @@
+// orvelt32 run as a program in a private program folder, driven by scripted answers.
+#include "platform/tests/script_fixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvelt::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
+using testing_support::ReadLines;
+using testing_support::WriteAll;
+
+class Orvelt32 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / ("orvelt32-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        program_ = root_ / "prog";
+        work_ = root_ / "work";
+        fs::create_directories(program_);
+        fs::create_directories(work_);
+        // The program folder: the program and the shipped files, Italian already chosen.
+        for (const auto& entry : fs::directory_iterator(ORVELT_BIN_DIR)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.path().filename() == "orvelt32" || ext == ".txt" || ext == ".MAV" || ext == ".CFG" ||
+                ext == ".html")
+                fs::copy_file(entry.path(), program_ / entry.path().filename());
+        }
+        WriteAll(program_ / "language.cfg", " 1 \r\n");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs orvelt32 with the arguments and answers; returns the exit status.
+    int Run(const QStringList& args, const std::string& answers) {
+        WriteAll(root_ / "answers.txt", answers);
+        fs::remove(root_ / "log.txt");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVELT_UI_SCRIPT", QString::fromStdString((root_ / "answers.txt").string()));
+        env.insert("ORVELT_UI_LOG", QString::fromStdString((root_ / "log.txt").string()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QString::fromStdString(work_.string()));
+        process.start(QString::fromStdString((program_ / "orvelt32").string()), args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return process.exitCode();
+    }
+    // Transcript lines split into kind, title, text and answer.
+    std::vector<std::vector<std::string>> Log() const {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& line : ReadLines(root_ / "log.txt")) {
+            std::vector<std::string> fields;
+            std::size_t start = 0;
+            for (;;) {
+                const auto tab = line.find('\t', start);
+                fields.push_back(line.substr(start, tab - start));
+                if (tab == std::string::npos) break;
+                start = tab + 1;
+            }
+            rows.push_back(fields);
+        }
+        return rows;
+    }
+    // The caption of the main window when it took its menu command `name`.
+    std::string CaptionAt(const std::string& name) const {
+        for (const auto& row : Log())
+            if (row.size() == 4 && row[0] == "menu" && row[3] == name) return row[1];
+        return "<not found>";
+    }
+    std::string Work(const std::string& name) const { return (work_ / name).string(); }
+    void Touch(const fs::path& path, const std::string& text = "x\r\n") {
+        fs::create_directories(path.parent_path());
+        WriteAll(path, text);
+    }
+
+    void FakeProgram(const std::string& name, const std::string& extra = {});
+    // A data set with one family and a face (valid files: orvelt32 reads them when it opens).
+    void DataSet(const fs::path& base, const std::vector<std::string>& extensions) {
+        for (const auto& ext : extensions) {
+            if (ext == ".FAM")
+                Touch(base.string() + ext, std::string(9, '\n') + "1\n0 0 0.5 0.2 0.5 0\n1\n0\n0\n");
+            else if (ext == ".PAR")
+                Touch(base.string() + ext, "2.6\n0\n70\n120\n30\n20\n");
+            else
+                Touch(base.string() + ext);
+        }
+    }
+
+    fs::path root_, program_, work_;
+};
+
+TEST_F(Orvelt32, WithoutCommandLineTheAboutBoxComesFirst) {
+    Touch(work_ / "temporan");
+    Touch(work_ / "orvname");
+    EXPECT_EQ(Run({}, "OK\nfine\n"), 0);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0][0], "form:INFORMAZIONI");
+    EXPECT_EQ(log[0][2], ""); // no data set yet
+    EXPECT_EQ(log[1][1], "ORVELT 32");
+    // Exit removes the hand-over files of the current folder.
+    EXPECT_FALSE(fs::exists(work_ / "temporan"));
+    EXPECT_FALSE(fs::exists(work_ / "orvname"));
+    EXPECT_TRUE(fs::is_directory(program_ / "data"));
+}
+
+TEST_F(Orvelt32, DataSetOnTheCommandLineOpensWithoutAboutBox) {
+    Touch(work_ / "Face1.ril"); // a data set holding only its survey
+    EXPECT_EQ(Run({QString::fromStdString(Work("Face1"))}, "About\nOK\nfine\n"), 0);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0][0], "menu");
+    EXPECT_EQ(log[0][1], "ORVELT - face1");
+    EXPECT_EQ(log[1][0], "form:INFORMAZIONI");
+    std::string upper = Work("Face1");
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(log[1][2], "File corrente: " + upper);
+}
+
+TEST_F(Orvelt32, MissingDataSetOnTheCommandLineOpensNothing) {
+    EXPECT_EQ(Run({QString::fromStdString(Work("nothing"))}, "fine\n"), 0);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0][1], "ORVELT 32");
+}
+
+TEST_F(Orvelt32, ApriOnNewExistingAndCancelled) {
+    Touch(work_ / "prova.ril");
+    EXPECT_EQ(Run({}, "OK\nAperturaFile\n<cancel>\nAbout\nOK\n"
+                      "AperturaFile\n" + Work("nuovo") + "\nEditTit\n"
+                      "AperturaFile\n" + Work("prova.ril") + "\nfine\n"),
+              0);
+    EXPECT_EQ(CaptionAt("About"), "ORVELT 32");
+    EXPECT_EQ(CaptionAt("EditTit"), "ORVELT - nuovo");
+    EXPECT_EQ(CaptionAt("fine"), "ORVELT - prova");
+    // Only the existing data set's folder is kept as the last folder.
+    EXPECT_EQ(ReadAll(program_ / "path"), work_.string() + "\r\n");
+}
+
+TEST_F(Orvelt32, DuplicaCopiesTheDataSetIntoADottedFolder) {
+    const fs::path src = work_ / "src";
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".tit"}) Touch(src / ("prova" + std::string(ext)), ext);
+    const fs::path dst = work_ / "ann.lee";
+    fs::create_directories(dst);
+    Touch(dst / "copia.ril", "old");
+    EXPECT_EQ(Run({QString::fromStdString((src / "prova").string())},
+                  "FileDuplica\n" + (dst / "copia.dat").string() + "\nNo\n<cancel>\nAbout\nOK\n"
+                  "FileDuplica\n" + (dst / "copia").string() + "\nYes\nfine\n"),
+              0);
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - prova"); // the refused copy changed nothing
+    EXPECT_EQ(CaptionAt("fine"), "ORVELT - copia");
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".tit"})
+        EXPECT_EQ(ReadAll(dst / ("copia" + std::string(ext))), ext) << ext;
+    EXPECT_EQ(ReadAll(program_ / "path"), dst.string() + "\r\n");
+    bool asked = false;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox" && row[1] == "ATTENZIONE!" && row[2] == "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?")
+            asked = true;
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(Orvelt32, DuplicaOntoItselfKeepsTheFiles) {
+    for (const char* ext : {".ril", ".PAR"}) Touch(work_ / ("prova" + std::string(ext)), ext);
+    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "FileDuplica\n" + Work("prova") + "\nYes\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(work_ / "prova.ril"), ".ril");
+    EXPECT_EQ(ReadAll(work_ / "prova.PAR"), ".PAR");
+}
+
+TEST_F(Orvelt32, DuplicaWithoutDataSetShowsItsMessage) {
+    EXPECT_EQ(Run({}, "OK\nFileDuplica\nOK\nfine\n"), 0);
+    const auto log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[2][0], "msgbox");
+    EXPECT_EQ(log[2][2],
+              "Occorre definire il nome del file prima di poter eseguire la duplicazione del set di dati.");
+}
+
+TEST_F(Orvelt32, IdMapWithTooManyPairsStopsTheStart) {
+    std::string text;
+    for (int i = 1; i <= 201; ++i) text += "voce\r\n" + std::to_string(i) + "\r\n";
+    WriteAll(program_ / "idmap.txt", text);
+    EXPECT_NE(Run({}, "OK\n"), 0);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0][0], "msgbox");
+}
+
+// A stand-in program of the chain: notes its name (and the current folder's temporan) and runs
+// `extra` in the shell.
+void Orvelt32::FakeProgram(const std::string& name, const std::string& extra) {
+    const fs::path path = program_ / name;
+    WriteAll(path, "#!/bin/sh\necho " + name + " >> '" + (root_ / "chain.txt").string() + "'\n" + extra + "\n");
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+TEST_F(Orvelt32, CalculationsWithoutDataSetShowOnlyTheirNameMessage) {
+    EXPECT_EQ(Run({}, "OK\nCalcoliGenerazioneFamiglie\nOK\nCalcoliMappeReali\nOK\nCalcoliMappePseudoCasuali\nOK\n"
+                      "CalcoloBlocchi\nOK\nfine\n"),
+              0);
+    std::vector<std::string> messages;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox") {
+            EXPECT_EQ(row[1], "ATTENZIONE!");
+            messages.push_back(row[2]);
+        }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Occorre definire il nome del file prima di poter eseguire la generazione delle famiglie "
+                            "tramite la cluster analysis.",
+                            "Occorre definire il nome del file prima di poter eseguire il calcolo delle mappe reali.",
+                            "Occorre definire il nome del file prima di poter eseguire la generazione di mappe "
+                            "pseudocasuali.",
+                            "Occorre definire il nome del file prima di poter eseguire il calcolo dei blocchi."}));
+    EXPECT_FALSE(fs::exists(work_ / "temporan"));
+}
+
+TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
+    Touch(work_ / "prova.FOS", "old report");
+    for (const char* name : {"polyfeed", "regsplit", "blkgeom", "blksafe"}) FakeProgram(name);
+    const QString dataSet = QString::fromStdString(Work("prova"));
+    // Without maximum regions: its message and nothing started.
+    EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nOK\nfine\n"), 0);
+    EXPECT_EQ(Log()[1][2], "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire il calcolo dei "
+                           "blocchi.");
+    EXPECT_FALSE(fs::exists(root_ / "chain.txt"));
+
+    // blkgeom leaves no wire frame: blksafe is not started and no old report is left.
+    Touch(work_ / "prova.mr");
+    EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\n");
+    EXPECT_FALSE(fs::exists(work_ / "prova.FOS"));
+    EXPECT_TRUE(fs::exists(work_ / "prova.mr"));
+
+    // With a wire frame blksafe runs last; the hand-over files name the data set.
+    fs::remove(root_ / "chain.txt");
+    FakeProgram("blkgeom", "touch '" + Work("prova.FAC") + "'");
+    EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\nblksafe\n");
+}
+
+TEST_F(Orvelt32, RealMapsWithoutListingNameTheStep) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".p"});
+    for (const char* name : {"feedlines", "tracemap"})
+        FakeProgram(name, "cp temporan '" + (root_ / "temporan.seen").string() + "'; cp orvname '" +
+                              (root_ / "orvname.seen").string() + "'");
+    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "CalcoliMappeReali\nOK\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(root_ / "chain.txt"), "feedlines\ntracemap\n");
+    EXPECT_FALSE(fs::exists(work_ / "prova.p")); // invalidated before the chain
+    const std::string b = Work("prova");
+    EXPECT_EQ(ReadAll(root_ / "temporan.seen"), b + "\r\n 0 \r\n 1 \r\n 0 \r\n");
+    EXPECT_EQ(ReadAll(root_ / "orvname.seen"), b + ".tri\r\n" + b + ".tro\r\n" + b + ".p\r\n" + b + ".mr\r\n");
+    const auto log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1][0], "msgbox");
+    EXPECT_NE(log[1][2].find("tracemap"), std::string::npos);
+}
+
+TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
+    const fs::path folder = work_ / "dati";
+    DataSet(folder / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
+    Touch(folder / "mappa.ril");
+    FakeProgram("scatgen", "cp temporan '" + (root_ / "temporan.seen").string() + "'");
+    FakeProgram("tracemap", "touch '" + (folder / "mappa.tro").string() + "'");
+    const QString dataSet = QString::fromStdString((folder / "prova").string());
+    // The overwrite question is asked about dati/mappa; No refuses.
+    EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nmappa.ril\nNo\nOK\nCalcoliMappePseudoCasuali\n<cancel>\nOK\n"
+                             "About\nOK\nfine\n"),
+              0);
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - prova");
+    EXPECT_FALSE(fs::exists(root_ / "chain.txt"));
+    fs::remove(folder / "mappa.ril");
+    EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nmappa\nAbout\nOK\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(root_ / "chain.txt"), "scatgen\ntracemap\n");
+    EXPECT_EQ(ReadAll(root_ / "temporan.seen"),
+              (folder / "prova").string() + "\r\n" + (folder / "mappa").string() + "\r\n 1 \r\n 0 \r\n");
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - mappa");
+}
+
+TEST_F(Orvelt32, FamilyGenerationInvalidatesThePyramidAndRegions) {
+    for (const char* ext : {".RJP", ".mr"}) Touch(work_ / ("prova" + std::string(ext)));
+    Touch(work_ / "prova.ril");
+    FakeProgram("famgen");
+    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "CalcoliGenerazioneFamiglie\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(root_ / "chain.txt"), "famgen\n");
+    EXPECT_FALSE(fs::exists(work_ / "prova.RJP"));
+    EXPECT_FALSE(fs::exists(work_ / "prova.mr"));
+}
+
+} // namespace
+} // namespace orvelt::shell

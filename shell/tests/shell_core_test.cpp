@@ -1,0 +1,159 @@
+#include "shell/shell_core.h"
+
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace orvelt::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("shell_core_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void Write(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(WriteFileAtomic(Path(name), text).ok());
+    }
+    fs::path dir_;
+};
+
+TEST(DataSetNames, Caption) {
+    EXPECT_EQ(DataSetCaption("/home/ann.lee/rocks/Face1"), "ORVELT - face1");
+    EXPECT_EQ(DataSetCaption("/dati/prova.old"), "ORVELT - prova");
+    EXPECT_EQ(DataSetCaption("prova"), "ORVELT - prova");
+}
+
+TEST(DataSetNames, OpenDialogNames) {
+    struct Case {
+        const char* dialog;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"/dati/prova.ril", "/dati/prova.ril"},
+        {"/dati/prova", "/dati/prova.ril"},
+        {"/dati/prova.RIL", "/dati/prova.ril"},
+        {"/dati/prova.dat.ril", "/dati/prova.dat.ril"},
+        {"/dati/pro.va", "/dati/pro.ril"},
+        {"/home/ann.lee/face", "/home/ann.lee/face.ril"}, // a dotted folder stays whole
+        {"/home/a.b/c", "/home/a.b/c.ril"},
+        {"", std::nullopt},
+        {"/dati/*.ril", std::nullopt},
+        {"/dati/*", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OpenedSurveyName(c.dialog), c.expected) << c.dialog;
+}
+
+TEST(DataSetNames, DuplicateAndBaseNames) {
+    EXPECT_EQ(DuplicateSurveyName("/nuovi/copia"), "/nuovi/copia.ril");
+    EXPECT_EQ(DuplicateSurveyName("/nuovi/copia.dat"), "/nuovi/copia.ril");
+    EXPECT_EQ(DuplicateSurveyName("/nuovi/copia.a.b"), "/nuovi/copia.ril");
+    EXPECT_EQ(DuplicateSurveyName("/home/ann.lee/copia"), "/home/ann.lee/copia.ril");
+    EXPECT_EQ(BasePathOf("/nuovi/copia.RIL"), "/nuovi/copia");
+    EXPECT_EQ(BasePathOf("/nuovi/copia"), "/nuovi/copia");
+}
+
+TEST(DataSetNames, PseudoRandomNames) {
+    struct Case {
+        const char* text;
+        const char* dataSet;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"mappa", "/dati/prova", "/dati/mappa"},
+        {"mappa.ril", "/dati/prova", "/dati/mappa"},
+        {"abcdefghij.klmno", "/dati/prova", "/dati/abcdefghij"},
+        {"ab.cdefghij", "/dati/prova", "/dati/ab.cdefghij"},
+        {"mappa", "prova", "mappa"},
+        {"", "/dati/prova", std::nullopt},
+        {"    ", "/dati/prova", std::nullopt},
+        {".ril", "/dati/prova", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PseudoRandomBase(c.text, c.dataSet), c.expected) << c.text;
+}
+
+TEST_F(TempFolder, HelpIdMapPairs) {
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "voce " + std::to_string(i) + "\r\n" + std::to_string(1000 + i) + "\r\n";
+    Write("idmap.txt", text);
+    std::vector<int> ids;
+    ASSERT_TRUE(ReadHelpIdMap(Path("idmap.txt"), ids).ok());
+    ASSERT_EQ(ids.size(), 201u);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(ids[1], 1001);
+    EXPECT_EQ(ids[200], 1200);
+
+    Write("idmap201.txt", text + "voce 201\r\n1201\r\n");
+    EXPECT_EQ(ReadHelpIdMap(Path("idmap201.txt"), ids).code, StatusCode::LimitExceeded);
+    Write("idmapcut.txt", "voce 1\r\n7\r\nvoce 2\r\n");
+    EXPECT_EQ(ReadHelpIdMap(Path("idmapcut.txt"), ids).code, StatusCode::EndOfFile);
+    EXPECT_EQ(ReadHelpIdMap(Path("none.txt"), ids).code, StatusCode::NotFound);
+}
+
+TEST_F(TempFolder, DuplicateCopiesEveryFileOfTheDataSet) {
+    for (const char* name : {"prova.ril", "prova.FAM", "prova.PAR", "prova.tit", "prova2.ril", "provax"})
+        Write(name, "x\r\n");
+    const auto copies = DuplicateCopies(Path("prova"), "/nuovi/copia");
+    std::vector<std::string> targets;
+    for (const auto& c : copies) targets.push_back(c.to);
+    EXPECT_EQ(targets, (std::vector<std::string>{"/nuovi/copia.FAM", "/nuovi/copia.PAR", "/nuovi/copia.ril",
+                                                 "/nuovi/copia.tit"}));
+}
+
+TEST_F(TempFolder, InvalidateLeavesNoFileInAnyCase) {
+    Write("prova.MR", "old\r\n");
+    ASSERT_TRUE(Invalidate(Path("prova.mr"), "W").ok());
+    EXPECT_FALSE(FileExists(Path("prova.mr")));
+    ASSERT_TRUE(Invalidate(Path("prova.mr"), "W").ok()); // nothing there: still fine
+    EXPECT_FALSE(fs::exists(Path("prova.mr")));
+}
+
+TEST_F(TempFolder, PrerequisitesInTheirFixedOrder) {
+    using P = Prerequisite;
+    const std::vector<P> all{P::Name, P::Families, P::FaceParameters, P::BlockPyramid, P::MaximumRegions};
+    const std::string b = Path("prova");
+    EXPECT_EQ(FirstMissing("", all), P::Name);
+    EXPECT_EQ(FirstMissing(b, all), P::Families);
+    Write("prova.PAR", "1\r\n");
+    EXPECT_EQ(FirstMissing(b, all), P::Families);
+    Write("prova.fam", "1\r\n"); // letter case is not significant
+    EXPECT_EQ(FirstMissing(b, all), P::BlockPyramid);
+    EXPECT_EQ(FirstMissing(b, {P::Name, P::Families, P::FaceParameters}), std::nullopt);
+    Write("prova.RJP", "1\r\n");
+    EXPECT_EQ(FirstMissing(b, all), P::MaximumRegions);
+    Write("prova.mr", "1\r\n");
+    EXPECT_EQ(FirstMissing(b, all), std::nullopt);
+}
+
+TEST_F(TempFolder, LastFolderFileKeepsCommas) {
+    ASSERT_TRUE(WriteLastFolder(dir_.string(), "/dati/a,b").ok());
+    EXPECT_EQ(ReadLastFolder(dir_.string()), "/dati/a,b");
+}
+
+TEST(DataSetMemoryTest, ClearDataSetEmptiesTheDataSetValues) {
+    DataSetMemory m;
+    m.FaceParameters = {2.6, 1, 70, 120, 30, 20};
+    m.TitleLines[1] = "a";
+    m.TitleLines[9] = "b";
+    m.SurveyCount = 5;
+    m.FamilyEditCount = 3;
+    ClearDataSet(m);
+    for (double v : m.FaceParameters) EXPECT_EQ(v, 0.0);
+    for (const auto& t : m.TitleLines) EXPECT_TRUE(t.empty());
+    EXPECT_EQ(m.SurveyCount, 0);
+    EXPECT_EQ(m.FamilyEditCount, 0);
+}
+
+} // namespace
+} // namespace orvelt::shell

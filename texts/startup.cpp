@@ -1,0 +1,248 @@
+#include "texts/startup.h"
+
+#include "base/numbers.h"
+#include "base/textfile.h"
+#include "platform/dialogs.h"
+#include "platform/encoding.h"
+#include "platform/folders.h"
+#include "platform/printer.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "texts/language.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace orvelt {
+
+namespace {
+
+using platform::FatalError;
+
+// A small flag standing for a language (the pictures of the form).
+QPixmap FlagImage(const std::string& suffix, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    const int h = size * 2 / 3;
+    const int top = (size - h) / 2;
+    auto vertical = [&](QColor a, QColor b, QColor c) {
+        painter.fillRect(0, top, size / 3, h, a);
+        painter.fillRect(size / 3, top, size - 2 * (size / 3), h, b);
+        painter.fillRect(size - size / 3, top, size / 3, h, c);
+    };
+    auto horizontal = [&](QColor a, QColor b, QColor c, int middle) {
+        const int band = (h - middle) / 2;
+        painter.fillRect(0, top, size, band, a);
+        painter.fillRect(0, top + band, size, middle, b);
+        painter.fillRect(0, top + band + middle, size, h - band - middle, c);
+    };
+    if (suffix == "ENG") {
+        painter.fillRect(0, top, size, h, QColor(1, 33, 105));
+        painter.setPen(QPen(Qt::white, size / 6));
+        painter.drawLine(0, top, size, top + h);
+        painter.drawLine(0, top + h, size, top);
+        painter.fillRect(0, top + h / 2 - size / 8, size, size / 4, Qt::white);
+        painter.fillRect(size / 2 - size / 8, top, size / 4, h, Qt::white);
+        painter.fillRect(0, top + h / 2 - size / 16, size, size / 8, QColor(200, 16, 46));
+        painter.fillRect(size / 2 - size / 16, top, size / 8, h, QColor(200, 16, 46));
+    } else if (suffix == "FRA") {
+        vertical(QColor(0, 35, 149), Qt::white, QColor(237, 41, 57));
+    } else if (suffix == "DEU") {
+        horizontal(Qt::black, QColor(221, 0, 0), QColor(255, 206, 0), h / 3);
+    } else if (suffix == "ITA") {
+        vertical(QColor(0, 146, 70), Qt::white, QColor(206, 43, 55));
+    } else if (suffix == "ESP") {
+        horizontal(QColor(170, 21, 27), QColor(241, 191, 0), QColor(170, 21, 27), h / 2);
+    } else {
+        painter.fillRect(0, top, size * 2 / 5, h, QColor(0, 102, 0));
+        painter.fillRect(size * 2 / 5, top, size - size * 2 / 5, h, QColor(255, 0, 0));
+        painter.setBrush(QColor(255, 255, 0));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(size * 2 / 5, top + h / 2), size / 8, size / 8);
+    }
+    painter.setPen(QPen(Qt::gray, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, top, size - 1, h - 1);
+    return pixmap;
+}
+
+// Writes language.cfg for the code clicked; a file that cannot be written ends the program.
+void WriteLanguageOrEnd(const std::string& programFolder, int code) {
+    try {
+        WriteLanguageFile(programFolder, code);
+    } catch (const std::exception& error) {
+        FatalError(error.what());
+    }
+}
+
+void ReportTestMode(const std::string& text, const std::string& title) {
+    platform::MessageBox(text, title, platform::MsgIcon::Information, platform::MsgButtons::OK);
+}
+
+} // namespace
+
+int ShowLanguageForm(const std::string& programFolder, int moduleNumber) {
+    const LanguageFormLayout layout = LayoutLanguageForm(programFolder, moduleNumber);
+    if (layout.visibleCount() == 0) {
+        std::string names;
+        for (const LanguagePicture& picture : layout.pictures) {
+            names +=
+                (names.empty() ? "" : ", ") + PenTableFileName(moduleNumber, LowerCp1252(picture.suffix));
+        }
+        FatalError("No pen table is installed in " + programFolder + " (" + names +
+                   "): no language can be chosen.");
+    }
+    const std::string caption = "Select your language...";
+    if (auto answer = platform::ScriptedAnswer("form:selezling", caption, "")) {
+        const auto code = ParseInteger(*answer);
+        for (const LanguagePicture& picture : layout.pictures) {
+            if (code && picture.visible && picture.code == *code) {
+                WriteLanguageOrEnd(programFolder, picture.code);
+                return picture.code;
+            }
+        }
+        return 0; // closed without a click on an offered language
+    }
+
+    QDialog form(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    form.setObjectName("selezling");
+    form.setWindowTitle(QString::fromLatin1(caption.c_str()));
+    form.setStyleSheet("QDialog { background: white; } QToolButton { border: none; }");
+    const int size = platform::TwipsToPixelsX(480);
+    const int top = platform::TwipsToPixelsY(120);
+    int chosen = 0;
+    for (const LanguagePicture& picture : layout.pictures) {
+        if (!picture.visible) {
+            continue;
+        }
+        auto* button = new QToolButton(&form); // owned by the form
+        button->setObjectName(picture.name);
+        button->setIcon(QIcon(FlagImage(picture.suffix, size)));
+        button->setIconSize(QSize(size, size));
+        button->setToolTip(picture.language);
+        button->setGeometry(platform::TwipsToPixelsX(picture.left), top, size, size);
+        QObject::connect(button, &QToolButton::clicked, &form, [&, code = picture.code] {
+            WriteLanguageOrEnd(programFolder, code);
+            chosen = code;
+            form.accept();
+        });
+    }
+    const int width = platform::TwipsToPixelsX(layout.width);
+    const int height = platform::TwipsToPixelsY(layout.height - platform::Screen().CaptionHeightTwips());
+    form.setFixedSize(width, std::max(height, size + 2 * top));
+    const int left = platform::TwipsToPixelsX((platform::Screen().ScreenWidthTwips() - layout.width) / 2.0);
+    const int topEdge =
+        platform::TwipsToPixelsY((platform::Screen().ScreenHeightTwips() - layout.height) / 2.0);
+    form.move(left, topEdge);
+    form.exec();
+    QCoreApplication::processEvents();
+    return chosen;
+}
+
+void RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+    if (!platform::StartAndWait(program, args)) {
+        platform::MessageBox(Translate("Impossibile avviare il programma") + " " + program,
+                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
+                             platform::MsgButtons::OK);
+    }
+}
+
+void InitLanguage(bool mainProgram) {
+    InitLanguage(mainProgram, platform::ProgramFolder());
+}
+
+void InitLanguage(bool mainProgram, const std::string& programFolder) {
+    platform::AnchorScriptPaths();
+    LanguageState& state = Language();
+    state.programFolder = programFolder;
+    SetTestModeReport(ReportTestMode);
+    platform::SetTranslator([](std::string_view text) { return Translate(text); });
+
+    // Print job record; the shared printer is made on first use (PDF when no printer exists).
+    platform::SetPrintDocumentName("Quennet output");
+
+    state.translationTestMode = FileExists(JoinPath(programFolder, "testmode.tra"));
+    const std::string nn = ModuleNumberTwoDigits(state.moduleNumber);
+
+    // Pending update: the update program leaves its files in tempqn in the program folder.
+    bool updated = false;
+    const std::string updater = JoinPath(programFolder, "utility" + nn);
+    if (state.moduleNumber > 1 && FileExists(updater)) {
+        updated = true;
+        RunAndWait(ResolvePath(updater));
+        std::string failure;
+        try {
+            InstallUpdateFiles(JoinPath(programFolder, "tempqn"), programFolder);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        // Deleted whatever happened, so a failed update is not tried again at every start.
+        RemoveFileIfPresent(updater);
+        if (!failure.empty()) {
+            FatalError("Update failed: " + failure);
+        }
+    }
+
+    if (mainProgram && (!FileExists(JoinPath(programFolder, "language.cfg")) || state.translationTestMode)) {
+        ShowLanguageForm(programFolder, state.moduleNumber);
+    }
+
+    const auto code = ReadLanguageFile(programFolder);
+    if (!code) {
+        FatalError(FileExists(JoinPath(programFolder, "language.cfg"))
+                       ? "language.cfg in " + programFolder + " does not hold a language code."
+                       : "language.cfg not found in " + programFolder +
+                             ": no language has been chosen yet (start ORVELT 32 first).");
+    }
+    state.languageCode = *code;
+
+    if (updated) {
+        try {
+            CreateDataFoldersAndMoveExamples(programFolder);
+        } catch (const std::exception& error) {
+            FatalError(std::string("Update failed: ") + error.what());
+        }
+    }
+
+    const std::string suffix = LanguageSuffixOf(state.languageCode);
+    if (!suffix.empty()) {
+        state.languageSuffix = suffix;
+    }
+
+    state.textTable.Clear();
+    try {
+        state.textTable.LoadFile(JoinPath(programFolder, "texts01.txt"));
+        state.textTable.LoadFile(JoinPath(programFolder, "texts" + nn + ".txt"));
+    } catch (const TextTableError& error) {
+        FatalError(error.what());
+    }
+    state.textTable.SortTexts();
+
+    if (mainProgram) {
+        state.languageSuffix =
+            FallbackSuffix(programFolder, state.moduleNumber, state.languageSuffix, ".cfg");
+        const std::string help =
+            FallbackSuffix(programFolder, state.moduleNumber, state.languageSuffix, ".html");
+        state.helpFile = JoinPath(programFolder, HelpFileName(state.moduleNumber, help));
+    }
+
+    if (updated) {
+        try {
+            WriteLastFolderFile(programFolder, state.languageSuffix);
+        } catch (const std::exception& error) {
+            FatalError(error.what());
+        }
+    }
+}
+
+} // namespace orvelt

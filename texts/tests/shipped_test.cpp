@@ -1,0 +1,295 @@
+// The shipped files: text tables (and every literal passed to Translate in the code has a record),
+// pen tables, idmap.txt and the help pages.
+#include "texts/language.h"
+#include "texts/texttable.h"
+
+#include "base/items.h"
+#include "base/numbers.h"
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvelt {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBin = ORVELT_BIN_DIR;
+const std::string kSource = ORVELT_SOURCE_DIR;
+
+std::string Bytes(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(path, bytes).ok()) << path;
+    return bytes;
+}
+
+TextTable ShippedTable() {
+    TextTable table;
+    table.LoadFile(kBin + "/texts01.txt");
+    table.LoadFile(kBin + "/texts47.txt");
+    table.SortTexts();
+    return table;
+}
+
+TEST(ShippedTextsTest, TablesLoadWithinTheLimitAndEveryTextIsTranslated) {
+    TextTable table;
+    ASSERT_NO_THROW(table = ShippedTable());
+    EXPECT_LE(table.RecordCount(), kMaxTextRecords);
+    if (table.RecordCount() > 700) {
+        ADD_FAILURE() << "The text tables hold " << table.RecordCount()
+                      << " of at most 800 records: time to raise the limit";
+    }
+    for (int i = 1; i <= table.RecordCount(); ++i) {
+        const TextRecord& record = table.Record(i);
+        EXPECT_FALSE(std::string(TrimBlanks(record.columns[0])).empty()) << "record " << i;
+        EXPECT_EQ(record.columns[0], std::string(TrimBlanks(record.columns[0])))
+            << "key with blanks: " << record.columns[0];
+        EXPECT_FALSE(record.columns[4].empty() || record.columns[4][0] == '@')
+            << "no English text for " << record.columns[0];
+    }
+}
+
+// Each fragment of texts47.txt, and texts01.txt, ends exactly at the end of a record.
+TEST(ShippedTextsTest, FilesEndAtTheEndOfARecord) {
+    std::vector<std::string> files = {kSource + "/share/texts01.txt"};
+    for (const auto& entry : fs::directory_iterator(kSource + "/share/texts47")) {
+        if (entry.path().extension() == ".txt") {
+            files.push_back(entry.path().string());
+        }
+    }
+    for (const std::string& file : files) {
+        const std::string bytes = Bytes(file);
+        const std::vector<std::string> lines = SplitLines(bytes);
+        EXPECT_EQ(lines.size() % 12, 0u) << file;
+        EXPECT_TRUE(bytes.size() >= 4 && bytes.substr(bytes.size() - 4) == "\r\n\r\n") << file;
+        for (std::size_t i = 1; i < lines.size(); i += 2) {
+            EXPECT_EQ(lines[i], "") << file << " line " << i + 1 << " is not an empty separator";
+        }
+        EXPECT_EQ(bytes.find('\n') == std::string::npos || bytes.find("\r\n") != std::string::npos, true);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n') {
+                ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << file << ": a line ends without CR LF";
+            }
+        }
+    }
+}
+
+// The program folder's texts47.txt is the fragments joined byte for byte, in name order.
+TEST(ShippedTextsTest, JoinedTableIsTheFragmentsInNameOrder) {
+    std::vector<std::string> fragments;
+    for (const auto& entry : fs::directory_iterator(kSource + "/share/texts47")) {
+        if (entry.path().extension() == ".txt") {
+            fragments.push_back(entry.path().string());
+        }
+    }
+    std::sort(fragments.begin(), fragments.end());
+    std::string joined;
+    for (const std::string& fragment : fragments) {
+        joined += Bytes(fragment);
+    }
+    EXPECT_TRUE(Bytes(kBin + "/texts47.txt") == joined);
+}
+
+// ---- every literal passed to Translate( (or to the platform layer's PlatformText() has a record
+// -----------------------------------
+
+struct Literal {
+    std::string file;
+    int line = 0;
+    std::string text; // the literal's bytes (escapes resolved)
+};
+
+// Reads a C++ string literal starting at text[pos] == '"'; resolves the usual escapes.
+bool ReadLiteral(const std::string& text, std::size_t& pos, std::string& out) {
+    ++pos;
+    while (pos < text.size() && text[pos] != '"') {
+        char c = text[pos++];
+        if (c == '\n') {
+            return false;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (pos >= text.size()) {
+            return false;
+        }
+        const char e = text[pos++];
+        switch (e) {
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'x': {
+            int value = 0;
+            while (pos < text.size() && std::isxdigit(static_cast<unsigned char>(text[pos]))) {
+                value = value * 16 + std::stoi(std::string(1, text[pos++]), nullptr, 16);
+            }
+            out += static_cast<char>(value);
+            break;
+        }
+        default:
+            out += e;
+            break; // \" \\ \'
+        }
+    }
+    ++pos;
+    return true;
+}
+
+void SkipSpace(const std::string& text, std::size_t& pos) {
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) {
+        ++pos;
+    }
+}
+
+std::vector<Literal> TranslateLiterals(const fs::path& file) {
+    std::vector<Literal> found;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    for (const std::string call : {"Translate(", "PlatformText("}) {
+        for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) {
+                continue; // another name ending in Translate
+            }
+            std::size_t pos = at + call.size();
+            SkipSpace(text, pos);
+            if (pos >= text.size() || text[pos] != '"') {
+                continue; // not a literal
+            }
+            std::string literal;
+            bool ok = true;
+            while (ok && pos < text.size() && text[pos] == '"') {
+                ok = ReadLiteral(text, pos, literal);
+                SkipSpace(text, pos);
+            }
+            if (!ok || pos >= text.size() || text[pos] != ')') {
+                continue; // an expression that merely starts with a literal
+            }
+            const int line =
+                1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+            found.push_back({file.string(), line, literal});
+        }
+    }
+    return found;
+}
+
+bool Skipped(const fs::path& folder) {
+    const std::string name = folder.filename().string();
+    return name == "tests" || name.rfind("build", 0) == 0 || (!name.empty() && name[0] == '.');
+}
+
+TEST(ShippedTextsTest, EveryLiteralPassedToTranslateHasARecord) {
+    const TextTable table = ShippedTable();
+    std::vector<Literal> literals;
+    for (auto it = fs::recursive_directory_iterator(kSource); it != fs::recursive_directory_iterator();
+         ++it) {
+        if (it->is_directory() && Skipped(it->path())) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string extension = it->path().extension().string();
+        if (it->is_regular_file() && (extension == ".cpp" || extension == ".h")) {
+            for (Literal& literal : TranslateLiterals(it->path())) {
+                literals.push_back(std::move(literal));
+            }
+        }
+    }
+    EXPECT_FALSE(literals.empty());
+    for (const Literal& literal : literals) {
+        const std::string trimmed(TrimBlanks(literal.text));
+        const bool bracketed =
+            !literal.text.empty() && literal.text.front() == '[' && literal.text.back() == ']';
+        if (bracketed || trimmed.empty()) {
+            continue;
+        }
+        EXPECT_TRUE(table.Find(trimmed))
+            << literal.file << ":" << literal.line << ": no record for \"" << literal.text << "\"";
+    }
+}
+
+// ---- pen tables, idmap.txt and help pages ------------------------------------------------
+
+TEST(ShippedPenTablesTest, SixTablesInTheFormat) {
+    for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"}) {
+        const std::string path = kBin + "/" + PenTableFileName(47, suffix);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(ReadTextLines(path, lines).ok()) << path;
+        ASSERT_EQ(lines.size(), 152u) << path;
+        for (int p = 0; p < 30; ++p) {
+            const auto at = static_cast<std::size_t>(4 * p);
+            EXPECT_FALSE(lines[at].empty()) << path << " pen " << p + 1;
+            const auto index = ParseInteger(lines[at + 1]);
+            ASSERT_TRUE(index) << path << " pen " << p + 1;
+            EXPECT_GE(*index, 1); // every shipped pen draws
+            EXPECT_LE(*index, 15);
+            const auto width = ParseNumber(lines[at + 2]);
+            ASSERT_TRUE(width);
+            EXPECT_GT(*width, 0.0);
+            EXPECT_LE(*width, 1.0);
+            EXPECT_FALSE(std::string(TrimBlanks(lines[at + 3])).empty());
+        }
+        std::set<long long> colours;
+        for (int c = 0; c < 15; ++c) {
+            const auto at = static_cast<std::size_t>(120 + 2 * c);
+            EXPECT_FALSE(lines[at].empty());
+            const auto value = ParseInteger(lines[at + 1]);
+            ASSERT_TRUE(value) << path << " colour " << c + 1;
+            // 0 would draw nothing and white would be drawn black.
+            EXPECT_GT(*value, 0);
+            EXPECT_LT(*value, 0xFFFFFF);
+            colours.insert(*value);
+        }
+        EXPECT_EQ(colours.size(), 15u);
+        EXPECT_EQ(ParseNumber(lines[150]), std::optional<double>(0));
+        EXPECT_EQ(ParseNumber(lines[151]), std::optional<double>(0));
+    }
+}
+
+TEST(ShippedHelpTest, EveryContextOfTheMenusAndMasksHasATopicInEveryLanguage) {
+    ItemReader reader = ItemReader::FromFile(kBin + "/idmap.txt");
+    ASSERT_TRUE(reader.status().ok());
+    std::vector<int> contexts(201, 0);
+    int n = 0;
+    while (!reader.AtEnd()) {
+        ASSERT_TRUE(reader.ReadLine());
+        ++n;
+        ASSERT_LE(n, 200);
+        const auto value = reader.ReadInteger();
+        ASSERT_TRUE(value) << "pair " << n;
+        contexts[static_cast<std::size_t>(n)] = *value;
+    }
+    // Menu items, the four Help items, the text exports and the four entry masks.
+    const std::vector<int> used = {7,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 20, 25, 26,
+                                   27, 28, 29, 30, 31, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+                                   44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
+    for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"}) {
+        const std::string page = Bytes(kBin + "/" + HelpFileName(47, suffix));
+        for (int index : used) {
+            const int context = contexts[static_cast<std::size_t>(index)];
+            EXPECT_NE(context, 0) << "entry " << index;
+            EXPECT_NE(page.find("name=\"topic" + std::to_string(context) + "\""), std::string::npos)
+                << suffix << " has no topic for entry " << index;
+        }
+    }
+}
+
+} // namespace
+} // namespace orvelt
