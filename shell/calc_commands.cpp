@@ -15,7 +15,6 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing) {
     const char* what = "";
     switch (command) {
     case CalcCommand::Families: what = "eseguire la generazione delle famiglie tramite la cluster analysis."; break;
-    case CalcCommand::Kinematic: what = "eseguire l'analisi del cinematismo dei blocchi."; break;
     case CalcCommand::RealMaps: what = "eseguire il calcolo delle mappe reali."; break;
     case CalcCommand::PseudoRandomMaps: what = "eseguire la generazione di mappe pseudocasuali."; break;
     case CalcCommand::Blocks: what = "eseguire il calcolo dei blocchi."; break;

@@ -14,7 +14,7 @@ namespace orvelt::shell {
 class MainWindow;
 
 // The prerequisite message of a command for a missing prerequisite (Italian source text).
-enum class CalcCommand { Families, Kinematic, RealMaps, PseudoRandomMaps, Blocks };
+enum class CalcCommand { Families, RealMaps, PseudoRandomMaps, Blocks };
 std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing);
 
 // What the commands need around them.

@@ -8,6 +8,7 @@
 #include "texts/startup.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,7 +26,6 @@ int main(int argc, char** argv) {
     state.programFolder = orvelt::platform::ProgramFolder();
     orvelt::shell::MainWindow window(state);
     orvelt::plot::PlotHost plotHost(&window);
-    plotHost.UsePenTableOfCurrentLanguage();
 
     auto storeTitles = [&state](const std::array<std::string, 4>& titles) {
         for (int i = 0; i < 4; ++i) state.memory.TitleLines[i + 1] = titles[i];
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     orvelt::shell::AttachCalcCommands(calc);
 
     if (!window.StartUp(commandLine)) return 1;
+    // Maximised, also where no window manager does it (a virtual display).
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     orvelt::platform::StartScriptedIdleLoop(&window);
     return app.exec();

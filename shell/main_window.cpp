@@ -108,11 +108,16 @@ MainWindow::MainWindow(ShellState& state) : state_(state) {
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
-    auto* background = new QLabel(this);
+    // The background picture Image1 at the top left corner, 15360 x 11520 twips.
+    auto* central = new QWidget(this);
+    auto* background = new QLabel(central);
     background->setObjectName("Image1");
+    background->setGeometry(0, 0, 15360 * 96 / 1440, 11520 * 96 / 1440);
     background->setText("ORVELT");
     background->setAlignment(Qt::AlignCenter);
-    setCentralWidget(background);
+    background->setStyleSheet("QLabel { font-size: 48pt; color: #f0f0f0;"
+                              " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #5a4632, stop:1 #a08c6e); }");
+    setCentralWidget(central);
     BuildMenu();
 }
 
