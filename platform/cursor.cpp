@@ -5,16 +5,36 @@
 
 namespace orvelt::platform {
 
+namespace {
+
+bool HaveGui() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
 void SetWaitCursor(bool wait) {
-    if (QGuiApplication::instance() == nullptr) {
+    if (!HaveGui()) {
         return;
     }
     if (wait) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     } else {
         while (QGuiApplication::overrideCursor() != nullptr) {
             QGuiApplication::restoreOverrideCursor();
         }
+    }
+}
+
+WaitCursor::WaitCursor() {
+    if (HaveGui()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+}
+
+WaitCursor::~WaitCursor() {
+    if (HaveGui() && QGuiApplication::overrideCursor() != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
     }
 }
 

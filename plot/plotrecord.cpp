@@ -74,7 +74,8 @@ Status ReadSpillBytes(const std::filesystem::path& path, std::vector<char>& buff
 // whole number divided by a power of ten, which rounds exactly as reading the decimal text does while
 // both fit in a double's 53 bits. Anything else: nullopt (read by the general rule).
 std::optional<double> PlainDecimal(std::string_view text) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) {
@@ -106,7 +107,9 @@ std::optional<double> PlainDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string SpillFileName(int k) { return "plttmp" + FormatInteger(k) + ".tmp"; }
+std::string SpillFileName(int k) {
+    return "plttmp" + FormatInteger(k) + ".tmp";
+}
 
 } // namespace
 
@@ -189,7 +192,8 @@ Status ReadSpillFile(const std::filesystem::path& path, std::vector<Segment>& se
         return ParseNumber(line);
     };
     auto fail = [&](StatusCode code) {
-        return Status::Error(code, path.string(), "line " + FormatInteger(static_cast<long long>(lineNumber)));
+        return Status::Error(code, path.string(),
+                             "line " + FormatInteger(static_cast<long long>(lineNumber)));
     };
     std::optional<double> count = nextNumber();
     if (!count) {
@@ -217,7 +221,9 @@ Status ReadSpillFile(const std::filesystem::path& path, std::vector<Segment>& se
 
 // ---- SegmentStore ------------------------------------------------------------------------
 
-SegmentStore::SegmentStore() { block_.reserve(kBlockSize); }
+SegmentStore::SegmentStore() {
+    block_.reserve(kBlockSize);
+}
 
 void SegmentStore::Clear() {
     block_.clear();

@@ -25,13 +25,13 @@ struct SurfaceView {
 
 // One text to write on the surface.
 struct ScreenTextRequest {
-    double x = 0, y = 0;      // reference point, sheet cm
-    int fontHeight = -1;      // negative: character height of |fontHeight| pixels
-    int escapement = 0;       // tenths of a degree, counter-clockwise
-    std::string_view text;    // Windows-1252
-    RgbColour colour = 0;     // 0 is black
-    std::string_view face;    // font face name (may be empty)
-    bool centred = false;     // baseline centred on the point, else starting at it
+    double x = 0, y = 0;   // reference point, sheet cm
+    int fontHeight = -1;   // negative: character height of |fontHeight| pixels
+    int escapement = 0;    // tenths of a degree, counter-clockwise
+    std::string_view text; // Windows-1252
+    RgbColour colour = 0;  // 0 is black
+    std::string_view face; // font face name (may be empty)
+    bool centred = false;  // baseline centred on the point, else starting at it
 };
 
 // A failure of the plot library: `text` is the Italian source text of the message (a key of the

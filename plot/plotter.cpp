@@ -11,13 +11,17 @@ namespace orvelt::plot {
 
 namespace {
 
-constexpr RgbColour Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr RgbColour Rgb(int r, int g, int b) {
+    return r + 256 * g + 65536 * b;
+}
 constexpr RgbColour kOpenOutline = Rgb(220, 220, 220);
 constexpr RgbColour kRedrawOutline = Rgb(210, 210, 210);
 constexpr double kMinimumZoom = 0.5; // cm, least side of a zoom window
 
 // The colour a pen draws and records with: white becomes black.
-RgbColour DrawingColour(RgbColour penColour) { return penColour == kWhite ? 0 : penColour; }
+RgbColour DrawingColour(RgbColour penColour) {
+    return penColour == kWhite ? 0 : penColour;
+}
 
 } // namespace
 
@@ -67,7 +71,13 @@ int TextFontHeight(double heightCm, double scale) {
 
 Plotter::Plotter(PlotSink& sink) : sink_(sink) {}
 
-void Plotter::Fail(const char* text, std::string detail) const { sink_.ReportFailure({text, std::move(detail)}); }
+void Plotter::SetPenTablePath(std::string path) {
+    penTableSource_ = [path = std::move(path)] { return path; };
+}
+
+void Plotter::Fail(const char* text, std::string detail) const {
+    sink_.ReportFailure({text, std::move(detail)});
+}
 
 // ---- primitives --------------------------------------------------------------------------
 
@@ -78,7 +88,7 @@ void Plotter::PlotOpen(double xmin, double ymin, double xmax, double ymax, int m
     lastPenWidth_ = -1;
     if (mode == 0) {
         PenTable table;
-        if (Status status = ReadPenTable(penTablePath_, table); status) {
+        if (Status status = ReadPenTable(PenTablePath(), table); status) {
             penTable_ = std::move(table);
         } else {
             penTable_ = PenTable{};
@@ -86,6 +96,10 @@ void Plotter::PlotOpen(double xmin, double ymin, double xmax, double ymax, int m
         }
         segments_.Clear();
         texts_.Clear();
+        if (plotWindowLoaded_) {
+            // The surface keeps its picture between repaints: a new plot starts on a clean one.
+            sink_.ClearSurface();
+        }
     }
     penOrigin_ = {};
     OpenWindow({xmin, ymin - penTable_.SheetOffsetY, xmax + penTable_.SheetOffsetX, ymax});
@@ -187,10 +201,11 @@ void Plotter::Symbol(double x, double y, double height, std::string_view text, d
     const double refX = x + penOrigin_.x + penTable_.SheetOffsetX;
     const double refY = y + penOrigin_.y - penTable_.SheetOffsetY;
     const RgbColour colour = DrawingColour(currentPen_.Colour);
-    sink_.DrawText({refX, refY, TextFontHeight(height, view_.scale), static_cast<int>(escapement), text, colour,
-                    currentPen_.FontName, nchar == -2});
+    sink_.DrawText({refX, refY, TextFontHeight(height, view_.scale), static_cast<int>(escapement), text,
+                    colour, currentPen_.FontName, nchar == -2});
     if (!replayMode_) {
-        if (!texts_.Add({refX, refY, height, angle, nchar, std::string(text), colour, currentPen_.FontName})) {
+        if (!texts_.Add(
+                {refX, refY, height, angle, nchar, std::string(text), colour, currentPen_.FontName})) {
             Fail(kTooManyTexts, {});
         }
     }
@@ -252,8 +267,9 @@ void Plotter::PlotRedraw() {
         }
     });
     for (const TextEntry& t : texts_.Entries()) {
-        sink_.DrawText({t.X, t.Y, TextFontHeight(t.Height, scale), static_cast<int>(std::nearbyint(10 * t.Angle)),
-                        t.Text, t.Colour, t.FontName, t.Nchar == -2});
+        sink_.DrawText({t.X, t.Y, TextFontHeight(t.Height, scale),
+                        static_cast<int>(std::nearbyint(10 * t.Angle)), t.Text, t.Colour, t.FontName,
+                        t.Nchar == -2});
     }
     sink_.Flush();
 }
@@ -304,14 +320,30 @@ void Plotter::Pan(PanButton button) {
     const double dy = r.YMax - r.YMin;
     double shiftX = 0, shiftY = 0;
     switch (button) {
-    case PanButton::LeftSmall: shiftX = -dx / 5; break;
-    case PanButton::RightSmall: shiftX = dx / 5; break;
-    case PanButton::UpSmall: shiftY = dy / 5; break;
-    case PanButton::DownSmall: shiftY = -dy / 5; break;
-    case PanButton::LeftLarge: shiftX = -4 * dx / 5; break;
-    case PanButton::RightLarge: shiftX = 4 * dx / 5; break;
-    case PanButton::UpLarge: shiftY = 4 * dy / 5; break;
-    case PanButton::DownLarge: shiftY = -4 * dy / 5; break;
+    case PanButton::LeftSmall:
+        shiftX = -dx / 5;
+        break;
+    case PanButton::RightSmall:
+        shiftX = dx / 5;
+        break;
+    case PanButton::UpSmall:
+        shiftY = dy / 5;
+        break;
+    case PanButton::DownSmall:
+        shiftY = -dy / 5;
+        break;
+    case PanButton::LeftLarge:
+        shiftX = -4 * dx / 5;
+        break;
+    case PanButton::RightLarge:
+        shiftX = 4 * dx / 5;
+        break;
+    case PanButton::UpLarge:
+        shiftY = 4 * dy / 5;
+        break;
+    case PanButton::DownLarge:
+        shiftY = -4 * dy / 5;
+        break;
     }
     r.XMin += shiftX;
     r.XMax += shiftX;

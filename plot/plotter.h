@@ -8,6 +8,7 @@
 #include "plot/plotrecord.h"
 #include "plot/plotsink.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +56,11 @@ public:
     Plotter(const Plotter&) = delete;
     Plotter& operator=(const Plotter&) = delete;
 
-    // The pen table file read by every new plot (program folder + PenTableFileName(...)).
-    void SetPenTablePath(std::string path) { penTablePath_ = std::move(path); }
-    const std::string& PenTablePath() const { return penTablePath_; }
+    // The pen table file that every new plot reads: a fixed path, or one asked for at each new plot
+    // (the plot window asks for the current language's module47<suffix>.CFG in the program folder).
+    void SetPenTablePath(std::string path);
+    void SetPenTableSource(std::function<std::string()> source) { penTableSource_ = std::move(source); }
+    std::string PenTablePath() const { return penTableSource_ ? penTableSource_() : std::string(); }
 
     // ---- the drawing primitives ----
     // Opens a plot showing (xmin, ymin)-(xmax, ymax) cm. Mode 0 starts a new plot: reads the pen
@@ -99,6 +102,12 @@ public:
     const TextStore& Texts() const { return texts_; }
     const PenTable& Pens() const { return penTable_; }
     const Pen& CurrentPen() const { return currentPen_; }
+    // The margins of the drawing on the sheet (cm); every new plot reads them from the pen table, the
+    // pen-table editor also sets them when it opens and when it confirms.
+    void SetSheetOffsets(double offsetX, double offsetY) {
+        penTable_.SheetOffsetX = offsetX;
+        penTable_.SheetOffsetY = offsetY;
+    }
     double SheetOffsetX() const { return penTable_.SheetOffsetX; }
     double SheetOffsetY() const { return penTable_.SheetOffsetY; }
     PlotPoint PenOrigin() const { return penOrigin_; }
@@ -126,7 +135,7 @@ private:
     void Fail(const char* text, std::string detail) const;
 
     PlotSink& sink_;
-    std::string penTablePath_;
+    std::function<std::string()> penTableSource_;
     PenTable penTable_;
     Pen currentPen_{-1, -1, {}};
     double lastPenWidth_ = -1;

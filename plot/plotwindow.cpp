@@ -1,5 +1,7 @@
 #include "plot/plotwindow.h"
 
+#include "plot/clip.h"
+
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "platform/cursor.h"
@@ -43,18 +45,31 @@ QColor ToQColor(RgbColour rgb) {
 
 // The buttons of the strip, left to right: control name, left edge in twips, Italian tooltip.
 enum class Button {
-    ZoomOn, ZoomOff, WholePlot, PanLeftLarge, PanRightLarge, PanUpLarge, PanDownLarge, PanLeftSmall,
-    PanRightSmall, PanUpSmall, PanDownSmall, Print, PrintFitted, Dxf, Exit
+    ZoomOn,
+    ZoomOff,
+    WholePlot,
+    PanLeftLarge,
+    PanRightLarge,
+    PanUpLarge,
+    PanDownLarge,
+    PanLeftSmall,
+    PanRightSmall,
+    PanUpSmall,
+    PanDownSmall,
+    Print,
+    PrintFitted,
+    Dxf,
+    Exit
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
     Button button;
     const char* name;
     int leftTwips;
     const char* tooltip;
 };
 
-const std::array<ButtonSpec, 15> kButtons{{
+const std::array<ButtonLayout, 15> kButtons{{
     {Button::ZoomOn, "Picture1", 0, "Ingrandimento di una sezione di immagine"},
     {Button::ZoomOff, "Picture8", 0, "Ingrandimento di una sezione di immagine"},
     {Button::WholePlot, "Picture2", 480, "Ritorno all'immagine a tutto schermo"},
@@ -78,15 +93,24 @@ constexpr int kSurfaceTopTwips = 480;
 
 std::optional<PanButton> PanOf(Button button) {
     switch (button) {
-    case Button::PanLeftLarge: return PanButton::LeftLarge;
-    case Button::PanRightLarge: return PanButton::RightLarge;
-    case Button::PanUpLarge: return PanButton::UpLarge;
-    case Button::PanDownLarge: return PanButton::DownLarge;
-    case Button::PanLeftSmall: return PanButton::LeftSmall;
-    case Button::PanRightSmall: return PanButton::RightSmall;
-    case Button::PanUpSmall: return PanButton::UpSmall;
-    case Button::PanDownSmall: return PanButton::DownSmall;
-    default: return std::nullopt;
+    case Button::PanLeftLarge:
+        return PanButton::LeftLarge;
+    case Button::PanRightLarge:
+        return PanButton::RightLarge;
+    case Button::PanUpLarge:
+        return PanButton::UpLarge;
+    case Button::PanDownLarge:
+        return PanButton::DownLarge;
+    case Button::PanLeftSmall:
+        return PanButton::LeftSmall;
+    case Button::PanRightSmall:
+        return PanButton::RightSmall;
+    case Button::PanUpSmall:
+        return PanButton::UpSmall;
+    case Button::PanDownSmall:
+        return PanButton::DownSmall;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -120,11 +144,11 @@ void DrawArrow(QPainter& p, double dx, double dy, bool large) {
 void DrawPrinter(QPainter& p, bool fitted) {
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
-    p.drawRect(9, 4, 13, 9);   // paper
+    p.drawRect(9, 4, 13, 9); // paper
     p.setBrush(QColor(160, 160, 160));
     p.drawRect(4, 12, 23, 10); // body
     p.setBrush(Qt::white);
-    p.drawRect(8, 19, 15, 8);  // paper out
+    p.drawRect(8, 19, 15, 8); // paper out
     if (fitted) {
         p.setPen(QPen(Qt::black, 1));
         p.drawLine(10, 21, 21, 21);
@@ -158,16 +182,36 @@ QPixmap ButtonPicture(Button button) {
         p.drawLine(14, 11, 18, 17);
         p.drawLine(18, 17, 23, 10);
         break;
-    case Button::PanLeftLarge: DrawArrow(p, -1, 0, true); break;
-    case Button::PanRightLarge: DrawArrow(p, 1, 0, true); break;
-    case Button::PanUpLarge: DrawArrow(p, 0, -1, true); break;
-    case Button::PanDownLarge: DrawArrow(p, 0, 1, true); break;
-    case Button::PanLeftSmall: DrawArrow(p, -1, 0, false); break;
-    case Button::PanRightSmall: DrawArrow(p, 1, 0, false); break;
-    case Button::PanUpSmall: DrawArrow(p, 0, -1, false); break;
-    case Button::PanDownSmall: DrawArrow(p, 0, 1, false); break;
-    case Button::Print: DrawPrinter(p, false); break;
-    case Button::PrintFitted: DrawPrinter(p, true); break;
+    case Button::PanLeftLarge:
+        DrawArrow(p, -1, 0, true);
+        break;
+    case Button::PanRightLarge:
+        DrawArrow(p, 1, 0, true);
+        break;
+    case Button::PanUpLarge:
+        DrawArrow(p, 0, -1, true);
+        break;
+    case Button::PanDownLarge:
+        DrawArrow(p, 0, 1, true);
+        break;
+    case Button::PanLeftSmall:
+        DrawArrow(p, -1, 0, false);
+        break;
+    case Button::PanRightSmall:
+        DrawArrow(p, 1, 0, false);
+        break;
+    case Button::PanUpSmall:
+        DrawArrow(p, 0, -1, false);
+        break;
+    case Button::PanDownSmall:
+        DrawArrow(p, 0, 1, false);
+        break;
+    case Button::Print:
+        DrawPrinter(p, false);
+        break;
+    case Button::PrintFitted:
+        DrawPrinter(p, true);
+        break;
     case Button::Dxf: {
         QFont font = p.font();
         font.setPixelSize(11);
@@ -245,8 +289,8 @@ public:
         const QPointF a = ToPixels(x1, y1), b = ToPixels(x2, y2);
         // Coordinates far outside the surface are not drawn (GDI would fail on them too).
         constexpr double kFar = 1e7;
-        if (std::abs(a.x()) > kFar || std::abs(a.y()) > kFar || std::abs(b.x()) > kFar || std::abs(b.y()) > kFar ||
-            !std::isfinite(a.x() + a.y() + b.x() + b.y())) {
+        if (std::abs(a.x()) > kFar || std::abs(a.y()) > kFar || std::abs(b.x()) > kFar ||
+            std::abs(b.y()) > kFar || !std::isfinite(a.x() + a.y() + b.x() + b.y())) {
             return;
         }
         pending_.emplace_back(a, b);
@@ -290,16 +334,15 @@ public:
             pending_.clear();
             return;
         }
-        QPainter p(&image_);
+        const QRgb colour = ToQColor(pendingColour_).rgb();
         if (pendingWidth_ <= 1) {
-            p.setPen(QPen(ToQColor(pendingColour_), 0)); // cosmetic 1-pixel lines, drawn fastest
-            p.drawLines(pending_.data(), static_cast<int>(pending_.size()));
+            for (const QLineF& line : pending_) {
+                RasterLine(line.p1(), line.p2(), colour);
+            }
         } else {
-            // A wide line as parallel 1-pixel lines side by side across its minor axis, each one
-            // pixel longer at both ends: the cosmetic line is many times faster than a stroke.
+            // A wide line as parallel 1-pixel lines side by side across its minor axis, each half a
+            // width longer at both ends.
             const int width = pendingWidth_;
-            std::vector<QLineF> strokes;
-            strokes.reserve(pending_.size() * static_cast<std::size_t>(width));
             for (const QLineF& line : pending_) {
                 const double dx = line.dx(), dy = line.dy();
                 const bool mostlyHorizontal = std::abs(dx) >= std::abs(dy);
@@ -308,11 +351,9 @@ public:
                 for (int k = 0; k < width; ++k) {
                     const double offset = k - (width - 1) / 2.0;
                     const QPointF shift = mostlyHorizontal ? QPointF(0, offset) : QPointF(offset, 0);
-                    strokes.emplace_back(line.p1() - along + shift, line.p2() + along + shift);
+                    RasterLine(line.p1() - along + shift, line.p2() + along + shift, colour);
                 }
             }
-            p.setPen(QPen(ToQColor(pendingColour_), 0));
-            p.drawLines(strokes.data(), static_cast<int>(strokes.size()));
         }
         pending_.clear();
         update();
@@ -368,6 +409,39 @@ protected:
 private:
     QColor Background() const { return palette().color(QPalette::Base); }
 
+    // A 1-pixel line straight into the picture (Bresenham), cut to the picture first: plots of
+    // hundreds of thousands of segments redraw many times faster than through QPainter.
+    void RasterLine(QPointF from, QPointF to, QRgb colour) {
+        double x1 = from.x(), y1 = from.y(), x2 = to.x(), y2 = to.y();
+        int outside = 0;
+        ClipSegment(x1, y1, x2, y2, 0, image_.width() - 1, 0, image_.height() - 1, outside);
+        if (outside != 0) {
+            return;
+        }
+        int ax = static_cast<int>(std::lround(x1)), ay = static_cast<int>(std::lround(y1));
+        const int bx = static_cast<int>(std::lround(x2)), by = static_cast<int>(std::lround(y2));
+        const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+        const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+        const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
+        int error = dx + dy;
+        for (;;) {
+            pixels[ay * stride + ax] = colour;
+            if (ax == bx && ay == by) {
+                break;
+            }
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                ax += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                ay += sy;
+            }
+        }
+    }
+
     PlotHost& host_;
     SurfaceView view_;
     QImage image_;
@@ -410,18 +484,18 @@ public:
         setPalette(pal);
 
         const int size = platform::TwipsToPixelsX(kButtonTwips);
-        for (const ButtonSpec& spec : kButtons) {
-            const bool pan = PanOf(spec.button).has_value();
+        for (const ButtonLayout& entry : kButtons) {
+            const bool pan = PanOf(entry.button).has_value();
             auto* button = new PictureButton(this, !pan);
-            button->setObjectName(spec.name);
-            button->setGeometry(platform::TwipsToPixelsX(spec.leftTwips), 0, size, size);
-            button->setIcon(ButtonPicture(spec.button));
+            button->setObjectName(entry.name);
+            button->setGeometry(platform::TwipsToPixelsX(entry.leftTwips), 0, size, size);
+            button->setIcon(ButtonPicture(entry.button));
             button->setIconSize(QSize(size - 2, size - 2));
-            button->setToolTip(platform::ToQString(Translate(spec.tooltip)));
+            button->setToolTip(platform::ToQString(Translate(entry.tooltip)));
             button->setFocusPolicy(pan ? Qt::ClickFocus : Qt::StrongFocus);
-            const Button which = spec.button;
+            const Button which = entry.button;
             QObject::connect(button, &QToolButton::clicked, this, [this, which] { Clicked(which); });
-            buttons_[static_cast<std::size_t>(spec.button)] = button;
+            buttons_[static_cast<std::size_t>(entry.button)] = button;
         }
         Picture(Button::ZoomOff)->hide();
         Picture(Button::ZoomOff)->raise();
@@ -451,8 +525,12 @@ public:
             Picture(Button::ZoomOff)->hide();
             plotter.WholePlot();
             break;
-        case Button::Print: host_.Print(false); break;
-        case Button::PrintFitted: host_.Print(true); break;
+        case Button::Print:
+            host_.Print(false);
+            break;
+        case Button::PrintFitted:
+            host_.Print(true);
+            break;
         case Button::Dxf:
             host_.ExportDxf({});
             if (host_.IsLoaded()) {
@@ -460,8 +538,11 @@ public:
                 plotter.WholePlot();
             }
             break;
-        case Button::Exit: close(); break;
-        default: break;
+        case Button::Exit:
+            close();
+            break;
+        default:
+            break;
         }
     }
 
@@ -496,7 +577,11 @@ private:
 
 // ---- PlotHost --------------------------------------------------------------------------------
 
-PlotHost::PlotHost(QWidget* mainWindow) : mainWindow_(mainWindow), plotter_(*this) {}
+PlotHost::PlotHost(QWidget* mainWindow) : mainWindow_(mainWindow), plotter_(*this) {
+    plotter_.SetPenTableSource([] {
+        return JoinPath(platform::ProgramFolder(), PenTableFileName(ModuleNumber(), LanguageSuffix()));
+    });
+}
 
 PlotHost::~PlotHost() {
     if (window_) {
@@ -515,12 +600,9 @@ void PlotHost::GiveMainWindowBack() {
     }
 }
 
-void PlotHost::UsePenTableOfCurrentLanguage() {
-    plotter_.SetPenTablePath(JoinPath(platform::ProgramFolder(),
-                                      PenTableFileName(ModuleNumber(), LanguageSuffix())));
+QWidget* PlotHost::Window() const {
+    return window_.get();
 }
-
-QWidget* PlotHost::Window() const { return window_.get(); }
 
 void PlotHost::Close() {
     if (window_) {
@@ -584,11 +666,20 @@ QImage PlotHost::SurfaceImage() const {
 
 void PlotHost::KeyTyped(char key) {
     switch (key) {
-    case 'S': Print(false); break;
-    case 'I': Print(true); break;
-    case 'D': ExportDxf({}); break;
-    case 'U': Close(); break;
-    default: break;
+    case 'S':
+        Print(false);
+        break;
+    case 'I':
+        Print(true);
+        break;
+    case 'D':
+        ExportDxf({});
+        break;
+    case 'U':
+        Close();
+        break;
+    default:
+        break;
     }
 }
 
@@ -649,7 +740,9 @@ void PlotHost::ClearSurface() {
     }
 }
 
-void PlotHost::SetLineWidth(int pixels) { lineWidth_ = pixels; }
+void PlotHost::SetLineWidth(int pixels) {
+    lineWidth_ = pixels;
+}
 
 void PlotHost::DrawLine(double x1, double y1, double x2, double y2, RgbColour colour) {
     if (window_) {
@@ -684,7 +777,9 @@ void PlotHost::PlotEnded() {
     }
 }
 
-void PlotHost::SetBusy(bool busy) { platform::SetWaitCursor(busy); }
+void PlotHost::SetBusy(bool busy) {
+    platform::SetWaitCursor(busy);
+}
 
 void PlotHost::ReportFailure(const PlotFailure& failure) {
     std::string text = Translate(failure.text);

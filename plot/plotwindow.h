@@ -3,9 +3,9 @@
 // loaded the program's main window is disabled; whatever closes it gives that window back.
 #pragma once
 
-#include "plot/plotter.h"
-#include "plot/plotsink.h"
 #include "platform/script.h"
+#include "plot/plotsink.h"
+#include "plot/plotter.h"
 
 #include <functional>
 #include <memory>
@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 namespace orvelt::plot {
 
 class PlotWindow; // the form GRAFICA (Qt widget), loaded while a plot is shown
@@ -24,6 +23,8 @@ class PlotWindow; // the form GRAFICA (Qt widget), loaded while a plot is shown
 class PlotHost : public PlotSink {
 public:
     // mainWindow: the window to disable while the plot window is loaded (menu1); may be null.
+    // Every new plot reads the pen table of the current language (ModuleNumber, LanguageSuffix)
+    // from the program folder, unless plotter().SetPenTablePath names another file.
     explicit PlotHost(QWidget* mainWindow = nullptr);
     ~PlotHost() override;
     PlotHost(const PlotHost&) = delete;
@@ -34,8 +35,6 @@ public:
     const Plotter& plotter() const { return plotter_; }
 
     void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
-    // Pen table: the program folder's module<NN><suffix>.CFG of the current language.
-    void UsePenTableOfCurrentLanguage();
 
     // The plot window while it is loaded, else null.
     QWidget* Window() const;
@@ -72,8 +71,8 @@ public:
 
 private:
     friend class PlotWindow;
-    void WindowClosing();     // the window's unload: main window back, plotter told
-    void KeyTyped(char key);  // PlotWindowKey, key in upper case
+    void WindowClosing();    // the window's unload: main window back, plotter told
+    void KeyTyped(char key); // PlotWindowKey, key in upper case
     void Print(bool fitToSheet);
     void ExportDxf(const std::string& path);
     // The script lines the window knows besides "close": "print", "dxf <path>".

@@ -24,8 +24,7 @@ std::string FormatByMask(double value, std::string_view mask);
 void OemToAnsiText(std::string& text);
 
 // Exchanges two values.
-template <typename T>
-void Swap(T& a, T& b) {
+template <typename T> void Swap(T& a, T& b) {
     T kept = std::move(a);
     a = std::move(b);
     b = std::move(kept);

@@ -15,12 +15,15 @@
 
 namespace orvelt {
 
-// Prints job record and shared printer; translation test mode (testmode.tra in the program folder);
-// pending update (utility47 in the program folder, files left in tempqn there); in the main program
-// the language form when language.cfg is missing or in test mode; language.cfg; LanguageSuffix;
-// the text tables texts01.txt and texts47.txt; in the main program the pen-table and help fall-backs
-// and the help file; the path file after an update. An error is reported in an error box and the
-// program ends. Needs a QApplication.
+// The start-up service, in order: print job name of the shared printer ("Quennet output"; the
+// printer itself is made on first use); translation test mode (testmode.tra in the program folder);
+// pending update (utility47 in the program folder, run and then always deleted; its files left in
+// tempqn there are installed); in the main program the language form when language.cfg is missing
+// or in test mode; language.cfg; LanguageSuffix; the text tables texts01.txt and texts47.txt; in the
+// main program the pen-table and help fall-backs and the help file (module47<suffix>.html); the
+// path file after an update. An error is reported in an error box (kind msgbox when scripted) and
+// the program ends with exit status 1. Needs a QApplication. Also makes the scripted-mode paths
+// absolute and routes Translate's test-mode reports and the platform's own texts.
 void InitLanguage(bool mainProgram);
 
 // The same on another program folder (tests).
@@ -28,12 +31,14 @@ void InitLanguage(bool mainProgram, const std::string& programFolder);
 
 // Shows the language form selezling modally and writes language.cfg with the code clicked.
 // Scripted kind: form:selezling, answer the code 1 to 6. With no pen table installed, an error box
-// names the missing pen tables and the program ends. Returns the code written.
+// names the missing pen tables and the program ends. Returns the code written, or 0 when the form
+// closed without a choice (then language.cfg is left as it was).
 int ShowLanguageForm(const std::string& programFolder, int moduleNumber);
 
 // Starts program (a path) with args, never through a shell, and waits until it ends while the
 // caller's windows stay alive. A program that cannot be started is reported in a message box naming
-// it, and the call returns at once.
+// it (critical, OK; scripted it takes one answer), and the call returns at once. The callers judge
+// the step by the files it left, as before.
 void RunAndWait(const std::string& program, const std::vector<std::string>& args = {});
 
 } // namespace orvelt

@@ -253,11 +253,11 @@ std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& 
 
 namespace {
 
-// Appends the pieces of A-B that the drop test keeps.
+// Appends the sections of A-B that the drop test keeps.
 template <typename DropTest>
-void AddKeptPieces(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
-                   const std::vector<ConvexBlock>& blocks, DropTest drop, const Segment& fields,
-                   SegmentList& segments) {
+void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
+                     const std::vector<ConvexBlock>& blocks, DropTest drop, const Segment& fields,
+                     SegmentList& segments) {
     std::vector<IntersectionPoint> cuts = CutAtBlockFaces(A, B, excluded, blocks);
     for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
         const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
@@ -314,7 +314,7 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 fields.blockB = block.id;
                 fields.faceA = static_cast<int>(j) + 1;
                 fields.faceB = otherFace;
-                AddKeptPieces(
+                AddKeptSections(
                     A, B, {block.id}, blocks,
                     [tol](const Vector3& M, const ConvexBlock& other, const Vector3& p, const Vector3& q) {
                         return PointInBlock(M, other, p, q, tol);
@@ -341,7 +341,7 @@ void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& s
                     fields.blockB = blocks[i2].id;
                     fields.faceA = static_cast<int>(j) + 1;
                     fields.faceB = static_cast<int>(j2) + 1;
-                    AddKeptPieces(
+                    AddKeptSections(
                         P1, P2, {blocks[i].id, blocks[i2].id}, blocks,
                         [tol](const Vector3& M, const ConvexBlock& other, const Vector3&, const Vector3&) {
                             return PointStrictlyInsideBlock(M, other, tol);

@@ -67,12 +67,12 @@ std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& 
                                                const std::vector<int>& excluded,
                                                const std::vector<ConvexBlock>& blocks);
 
-// Every edge of every block, cut at the faces of the other blocks, without the pieces inside
+// Every edge of every block, cut at the faces of the other blocks, without the sections inside
 // another block or on one of its faces. Appends to segments.
 void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments);
 
 // The common segment of every face pair of two blocks, cut at the faces of the other blocks,
-// without the pieces strictly inside a third block. Appends to segments.
+// without the sections strictly inside a third block. Appends to segments.
 void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments);
 
 // The whole construction on blocks already read: normals, edges, lines, merges, flags, centring.

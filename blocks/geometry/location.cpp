@@ -126,9 +126,9 @@ bool PointInFace(const Vector3& P, const BlockFace& face, double tol) {
 
 bool PointInBlock(const Vector3& P, const ConvexBlock& block, const Vector3& A, const Vector3& B,
                   double tol) {
-    // On an edge of the block that runs along the piece: not in the block.
-    Vector3 piece = VecSub(A, B);
-    const bool pieceHasDirection = VecNormalize(piece);
+    // On an edge of the block that runs along the section: not in the block.
+    Vector3 section = VecSub(A, B);
+    const bool sectionHasDirection = VecNormalize(section);
     for (const BlockFace& face : block.faces) {
         const auto& V = face.vertices;
         for (std::size_t k = 0; k + 1 < V.size(); ++k) {
@@ -136,8 +136,8 @@ bool PointInBlock(const Vector3& P, const ConvexBlock& block, const Vector3& A, 
                 continue;
             }
             Vector3 edge = VecSub(V[k], V[k + 1]);
-            if (!pieceHasDirection || !VecNormalize(edge) ||
-                PointsCoincide(VecCross(edge, piece), kZeroVector, tol)) {
+            if (!sectionHasDirection || !VecNormalize(edge) ||
+                PointsCoincide(VecCross(edge, section), kZeroVector, tol)) {
                 return false;
             }
         }

@@ -27,7 +27,7 @@ double SignedDistanceToFace(const Vector3& X, const BlockFace& face);
 // across the largest component of the face normal, so vertical faces at any azimuth work.
 bool PointInFace(const Vector3& P, const BlockFace& face, double tol);
 
-// True when P (the midpoint of the piece A-B) lies inside the block or on one of its faces; false
+// True when P (the midpoint of the section A-B) lies inside the block or on one of its faces; false
 // when P lies on an edge of the block that runs parallel to A-B, or outside. The count along the
 // vertical line through P passes over faces that are vertical within tol.
 bool PointInBlock(const Vector3& P, const ConvexBlock& block, const Vector3& A, const Vector3& B, double tol);
@@ -36,7 +36,7 @@ bool PointInBlock(const Vector3& P, const ConvexBlock& block, const Vector3& A, 
 // faces: true).
 bool PointStrictlyInsideBlock(const Vector3& P, const ConvexBlock& block, double tol);
 
-// The end points X1, X2 of the first piece of the common line of the two faces' planes whose
+// The end points X1, X2 of the first section of the common line of the two faces' planes whose
 // midpoint lies in both faces, provided each face reaches through the other's plane by more than tol.
 // X1 = X2 = (0,0,0) when there is none (parallel planes, faces that only touch); callers test
 // PointsCoincide(X1, X2).

@@ -36,7 +36,7 @@ struct ConvexBlock {
 };
 
 // A cut point on a segment or line: the point, its parameter t (0 at the start, 1 at the end), the
-// block and face (1-based) that cut it, and whether the piece starting at it is kept.
+// block and face (1-based) that cut it, and whether the section starting at it is kept.
 struct IntersectionPoint {
     Vector3 point;
     double t = 0.0;

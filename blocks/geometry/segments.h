@@ -1,4 +1,4 @@
-// Segment lists of the wire frame: orient, sort and de-duplicate, join collinear pieces, remove
+// Segment lists of the wire frame: orient, sort and de-duplicate, join collinear sections, remove
 // degenerate ones, flag the segments parallel to the excavation face, centre the frame. The list is
 // a std::vector<Segment>; its size is the segment count, which the routines may lower.
 // A degenerate segment has p1 and p2 coinciding within tol; the routines mark a segment for removal

@@ -16,6 +16,9 @@ constexpr double kSameVertex = 0.005;
 constexpr double kOnLine = 0.005;
 constexpr double kParallelAngle = 1e-7;
 
+// Euclidean distance of (dx, dy) at most `limit`.
+bool Near(double dx, double dy, double limit) { return dx * dx + dy * dy <= limit * limit; }
+
 std::size_t Ix(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 
 // Lines that the half-plane routines work on: per side its line, family and reference side.
@@ -64,7 +67,7 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
                 continue;
             bool merged = false;
             for (LocalVertex& v : local) {
-                if (std::hypot(v.x - x, v.y - y) <= kSameVertex) {
+                if (Near(v.x - x, v.y - y, kSameVertex)) {
                     // Both lines pass through the vertex: the walk around the polygon needs
                     // each of them, also when the pair that made the vertex was skipped.
                     for (int ref : {table.reference[Ix(s1)], table.reference[Ix(s2)]})
@@ -95,7 +98,7 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
     for (const LocalVertex& v : local) {
         int found = 0;
         for (std::size_t e = 0; e < region.vertex.size(); ++e)
-            if (std::hypot(region.vertex[e].x - v.x, region.vertex[e].y - v.y) <= kSameVertex) {
+            if (Near(region.vertex[e].x - v.x, region.vertex[e].y - v.y, kSameVertex)) {
                 found = static_cast<int>(e) + 1;
                 break;
             }
@@ -534,6 +537,8 @@ void VERINTSZ(Region& region, Listing& listing)
                     continue;
                 const std::vector<int> numbers = AddVertices(region, local, listing);
                 std::vector<int> ring = ORDV(region, local, numbers, listing);
+                if (ring.size() < 4)
+                    continue;
                 const int same = FindSamePolygon(region.polygons, n0, ring, listing);
                 if (same > 0) {
                     if (std::find(region.removal.begin(), region.removal.end(), same) == region.removal.end())

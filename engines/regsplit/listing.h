@@ -16,13 +16,19 @@ std::string F(double value, int width, int decimals);
 // Lines of RegionSplitListing, kept in memory and written whole at the end of the run.
 class Listing {
 public:
-    void Line(std::string_view text = {}) { lines_.emplace_back(text); }
+    void Line(std::string_view text = {})
+    {
+        text_.append(text);
+        text_.append("\r\n");
+    }
     // Integers in fields of `width` columns, `perLine` to a line, after an optional lead text.
     void IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead = {});
-    const std::vector<std::string>& Lines() const { return lines_; }
+    // The file's bytes: every line followed by CR LF.
+    const std::string& Text() const { return text_; }
+    std::vector<std::string> Lines() const;
 
 private:
-    std::vector<std::string> lines_;
+    std::string text_;
 };
 
 // Thrown after a stopping message has gone to the listing: the run ends cleanly.

@@ -145,7 +145,7 @@ RunSummary RunRegionSplit(const RunFiles& files)
     } catch (const EngineStop&) {
         summary.stopped = true;
     }
-    const bool listingOk = WriteTextLines(files.listing, listing.Lines()).ok();
+    const bool listingOk = WriteFileAtomic(files.listing, listing.Text()).ok();
     const bool blocksOk = WriteFileAtomic(files.blocks, cvx).ok();
     summary.written = listingOk && blocksOk;
     return summary;

@@ -11,13 +11,17 @@ double VectorAngle(double pi, double x0, double y0, double x1, double y1) {
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     if (std::fabs(dx) <= 1E-5) {
-        if (dy > 0) return pi * 0.5;
-        if (dy < 0) return pi * 1.5;
+        if (dy > 0)
+            return pi * 0.5;
+        if (dy < 0)
+            return pi * 1.5;
         return kIndeterminateAngle;
     }
     const double t = std::atan(dy / dx);
-    if (dx < 0) return t + pi;
-    if (dy < 0) return t + 2.0 * pi;
+    if (dx < 0)
+        return t + pi;
+    if (dy < 0)
+        return t + 2.0 * pi;
     return t;
 }
 
@@ -35,7 +39,9 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 
-std::vector<Pair>& RowOf(NodeGraph& mi, int node) { return mi.rows[static_cast<std::size_t>(node - 1)]; }
+std::vector<Pair>& RowOf(NodeGraph& mi, int node) {
+    return mi.rows[static_cast<std::size_t>(node - 1)];
+}
 
 } // namespace
 
@@ -47,20 +53,24 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
 
     int i = 0;
     while (true) {
-        // 1. The next node with a free pair.
+        // The next node with a free pair.
         ++i;
-        if (i > np) break;
+        if (i > np)
+            break;
         int free = 0;
         for (const Pair& p : RowOf(mi, i))
-            if (p.state == 1) ++free;
-        if (free == 0) continue;
+            if (p.state == 1)
+                ++free;
+        if (free == 0)
+            continue;
         std::vector<int> listed;
         for (const Pair& p : RowOf(mi, i))
-            if (p.neighbour != 0) listed.push_back(p.neighbour);
+            if (p.neighbour != 0)
+                listed.push_back(p.neighbour);
 
         bool restart = false;
         for (std::size_t m = 0; m < listed.size() && !restart; ++m) {
-            // 2. Walk as if just arrived at i from its m-th neighbour.
+            // Walk as if just arrived at i from its m-th neighbour.
             const int start = i;
             const int firstArrival = listed[m];
             int cur = start;
@@ -70,7 +80,7 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
             bool firstStep = true;
             bool nextAttempt = false;
             while (true) {
-                // 3.1 The arriving edge in row cur.
+                // The arriving edge in row cur.
                 auto& row = RowOf(mi, cur);
                 std::optional<std::size_t> s;
                 for (std::size_t p = 0; p < row.size(); ++p)
@@ -79,19 +89,19 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                         break;
                     }
                 if (!s) {
-                    out.Notice({" in colonna IC=" + FormatI(cur, 4) + " manca nodo IR=" + FormatI(prev, 4), "", "", "",
-                                ""});
+                    out.Notice({" in colonna IC=" + FormatI(cur, 4) + " manca nodo IR=" + FormatI(prev, 4),
+                                "", "", "", ""});
                 }
-                // 3.2 Back along the arriving edge.
+                // Back along the arriving edge.
                 const double a = VectorAngle(kPi, xy(cur).x, xy(cur).y, xy(prev).x, xy(prev).y);
                 if (std::fabs(a - kIndeterminateAngle) < 0.001) {
                     out.List(" ANGOLO DEL VETTORE INDETERMINATO -->STOP");
-                    out.List(" P1=" + FormatI(cur, 5) + " XP=" + FormatF(xy(cur).x, 14, 5) + " YP=" +
-                             FormatF(xy(cur).y, 14, 5) + " P2=" + FormatI(prev, 5) + " XP=" +
-                             FormatF(xy(prev).x, 14, 5) + " YP=" + FormatF(xy(prev).y, 14, 5));
+                    out.List(" P1=" + FormatI(cur, 5) + " XP=" + FormatF(xy(cur).x, 14, 5) +
+                             " YP=" + FormatF(xy(cur).y, 14, 5) + " P2=" + FormatI(prev, 5) +
+                             " XP=" + FormatF(xy(prev).x, 14, 5) + " YP=" + FormatF(xy(prev).y, 14, 5));
                     return BlockOutcome::IndeterminateAngle;
                 }
-                // 3.3 The first edge clockwise from the arriving one: the largest angle
+                // The first edge clockwise from the arriving one: the largest angle
                 // counter-clockwise from the back direction; of equal angles the first pair.
                 const double sa = std::sin(a);
                 const double ca = std::cos(a);
@@ -99,40 +109,45 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                 std::optional<std::size_t> chosen;
                 for (std::size_t p = 0; p < row.size(); ++p) {
                     const int c = row[p].neighbour;
-                    if (c == 0 || c == prev) continue;
+                    if (c == 0 || c == prev)
+                        continue;
                     const double dx = xy(c).x - xy(cur).x;
                     const double dy = xy(c).y - xy(cur).y;
                     const double xr = sa * dy + ca * dx;
                     const double yr = -sa * dx + ca * dy;
                     const double b = VectorAngle(kPi, 0.0, 0.0, xr, yr);
-                    if (b == kIndeterminateAngle) out.List(" ANGOLO DEL VETTORE INDETERMINATO -->STOP");
+                    if (b == kIndeterminateAngle)
+                        out.List(" ANGOLO DEL VETTORE INDETERMINATO -->STOP");
                     if (b > best) {
                         best = b;
                         chosen = p;
                     }
                 }
-                // 3.4 A first edge already used gives no new block.
+                // A first edge already used gives no new block.
                 if (firstStep && chosen && row[*chosen].state == -1) {
                     nextAttempt = true;
                     break;
                 }
                 firstStep = false;
-                // 3.6 Dead end: the edge is removed both ways and the search starts again.
+                // Dead end: the edge is removed both ways and the search starts again.
                 if (!chosen) {
-                    if (s) row[*s] = Pair{};
+                    if (s)
+                        row[*s] = Pair{};
                     for (Pair& p : RowOf(mi, prev))
-                        if (p.neighbour == cur) p = Pair{};
+                        if (p.neighbour == cur)
+                            p = Pair{};
                     out.Notice({" IL VETTORE IC=" + FormatI(cur, 5) + " IR=" + FormatI(prev, 5) +
                                 " NON TROVA ALTRI VETTORI CHE IRRADIANO DA IC, FORZA=0  MI(il,IC) ED IL "
                                 "\"SIMMETRICO\""});
                     restart = true;
                     break;
                 }
-                // 3.7 One step on.
+                // One step on.
                 turning += 2.0 * kPi - best;
                 const int next = row[*chosen].neighbour;
                 if (static_cast<int>(ring.size()) + 1 > Limits::kBlockNodes) {
-                    out.Notice({" BLOCCO CON NUMERO DI" + FormatI(static_cast<long long>(ring.size()) + 1, 5) +
+                    out.Notice({" BLOCCO CON NUMERO DI" +
+                                    FormatI(static_cast<long long>(ring.size()) + 1, 5) +
                                     " NODI  MAX AMMESSO=" + FormatI(Limits::kBlockNodes, 5),
                                 " -->STOP"});
                     return BlockOutcome::RingTooLong;
@@ -140,16 +155,19 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                 ring.push_back(next);
                 prev = cur;
                 cur = next;
-                if (cur == start && prev == firstArrival) break;
+                if (cur == start && prev == firstArrival)
+                    break;
             }
-            if (nextAttempt) continue;
-            if (restart) break;
+            if (nextAttempt)
+                continue;
+            if (restart)
+                break;
 
-            // 4. Close the ring.
+            // Close the ring.
             const int nb = static_cast<int>(blocks.size()) - firstBlock;
             if (nb >= Limits::kBlocks) {
-                out.Notice({" GENERATO UN NUMERO >=" + FormatI(nb, 5) + " DI BLOCCHI  MAX AMMESSO=" +
-                                FormatI(Limits::kBlocks, 5),
+                out.Notice({" GENERATO UN NUMERO >=" + FormatI(nb, 5) +
+                                " DI BLOCCHI  MAX AMMESSO=" + FormatI(Limits::kBlocks, 5),
                             " --> STOP"});
                 return BlockOutcome::TooManyBlocks;
             }
@@ -161,20 +179,22 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
             else if (std::fabs(degrees - static_cast<double>(n + 1) * 180.0) <= 1.0)
                 block.type = -1;
             else
-                out.List(" BLOCCO N." + FormatI(nb + 1, 5) + " DI TIPO INDETERMINATO (0), SOMMA DEGLI ANGOLI=" +
-                         FormatF(degrees, 12, 4));
+                out.List(" BLOCCO N." + FormatI(nb + 1, 5) +
+                         " DI TIPO INDETERMINATO (0), SOMMA DEGLI ANGOLI=" + FormatF(degrees, 12, 4));
             block.ring = std::move(ring);
             out.List(BlockRecord(nb + 1, block));
-            // 6. Its edges are used.
+            // Its edges are used.
             for (std::size_t k = 0; k + 1 < block.ring.size(); ++k)
                 for (Pair& p : RowOf(mi, block.ring[k]))
-                    if (p.neighbour == block.ring[k + 1]) p.state = -1;
+                    if (p.neighbour == block.ring[k + 1])
+                        p.state = -1;
             blocks.push_back(std::move(block));
             restart = true;
         }
         // The search starts again from node 1; the nodes before i have no free pair and never get
         // one back, so it resumes at i.
-        if (restart) i -= 1;
+        if (restart)
+            i -= 1;
     }
     out.List(" TROVATI " + FormatI(static_cast<long long>(blocks.size()) - firstBlock, 5) + " BLOCCHI");
     return BlockOutcome::Done;

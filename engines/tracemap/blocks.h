@@ -1,5 +1,5 @@
 // Block tracing: the closed faces of the node graph, walked with the face on the left, stored as
-// blocks of type 1 (bounded, counter-clockwise) or -1 (outer ring of a connected piece, clockwise).
+// blocks of type 1 (bounded, counter-clockwise) or -1 (outer ring of a connected component, clockwise).
 #pragma once
 
 #include "engines/tracemap/records.h"

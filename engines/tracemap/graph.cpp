@@ -7,7 +7,9 @@
 
 namespace orvelt::tracemap {
 
-double LineValue(double a, double b, double c, double x, double y) { return a * x + b * y + c; }
+double LineValue(double a, double b, double c, double x, double y) {
+    return a * x + b * y + c;
+}
 
 namespace {
 
@@ -17,7 +19,9 @@ struct Line {
     double c = 0;
 };
 
-Line LineOf(const Trace& t) { return {t.y1 - t.y2, t.x2 - t.x1, t.y2 * t.x1 - t.x2 * t.y1}; }
+Line LineOf(const Trace& t) {
+    return {t.y1 - t.y2, t.x2 - t.x1, t.y2 * t.x1 - t.x2 * t.y1};
+}
 
 // Stored points in cells of the merge distance, so that a new point is compared only with the
 // points of the 3 x 3 cells around it; the match is still the lowest-numbered point within reach.
@@ -29,7 +33,8 @@ public:
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 auto it = cells_.find(Key(cx + dx, cy + dy));
-                if (it == cells_.end()) continue;
+                if (it == cells_.end())
+                    continue;
                 for (int k : it->second) {
                     const Point& p = points[static_cast<std::size_t>(k)];
                     if (std::sqrt((x - p.x) * (x - p.x) + (y - p.y) * (y - p.y)) < kMergeDistance &&
@@ -62,7 +67,8 @@ void SortWithIndex(std::vector<double>& distance, std::vector<int>& index) {
     for (std::size_t i = 0; i + 1 < n; ++i) {
         std::size_t best = i;
         for (std::size_t k = i + 1; k < n; ++k)
-            if (distance[k] < distance[best]) best = k;
+            if (distance[k] < distance[best])
+                best = k;
         std::swap(distance[i], distance[best]);
         std::swap(index[i], index[best]);
     }
@@ -75,7 +81,8 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
     const int ntr = static_cast<int>(traces.size());
     std::vector<Line> lines;
     lines.reserve(traces.size());
-    for (const Trace& t : traces) lines.push_back(LineOf(t));
+    for (const Trace& t : traces)
+        lines.push_back(LineOf(t));
 
     // Slots of the traces through each point (0 = empty).
     std::vector<std::vector<int>> slots;
@@ -85,9 +92,11 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
 
     auto addTrace = [&](std::size_t k, int trace) -> bool {
         auto& s = slots[k];
-        if (std::find(s.begin(), s.end(), trace) != s.end()) return true;
+        if (std::find(s.begin(), s.end(), trace) != s.end())
+            return true;
         auto empty = std::find(s.begin(), s.end(), 0);
-        if (empty == s.end()) return false;
+        if (empty == s.end())
+            return false;
         *empty = trace;
         return true;
     };
@@ -100,12 +109,15 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
             const Line& lj = lines[static_cast<std::size_t>(j)];
             const double di1 = LineValue(lj.a, lj.b, lj.c, ti.x1, ti.y1);
             const double di2 = LineValue(lj.a, lj.b, lj.c, ti.x2, ti.y2);
-            if (di1 * di2 > 0) continue;
+            if (di1 * di2 > 0)
+                continue;
             const double dj1 = LineValue(li.a, li.b, li.c, tj.x1, tj.y1);
             const double dj2 = LineValue(li.a, li.b, li.c, tj.x2, tj.y2);
-            if (dj1 * dj2 > 0) continue;
+            if (dj1 * dj2 > 0)
+                continue;
             const double det = li.a * lj.b - li.b * lj.a;
-            if (std::fabs(det) < 1E-6) continue;
+            if (std::fabs(det) < 1E-6)
+                continue;
             const double x = (li.b * lj.c - lj.b * li.c) / det;
             const double y = (lj.a * li.c - li.a * lj.c) / det;
 
@@ -139,7 +151,8 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
     std::vector<std::vector<int>> where(static_cast<std::size_t>(ntr) + 1);
     for (std::size_t k = 0; k < slots.size(); ++k)
         for (int t : slots[k])
-            if (t != 0) where[static_cast<std::size_t>(t)].push_back(static_cast<int>(k));
+            if (t != 0)
+                where[static_cast<std::size_t>(t)].push_back(static_cast<int>(k));
     auto emptySlot = [&](std::size_t k, int t) {
         auto& s = slots[k];
         *std::find(s.begin(), s.end(), t) = 0;
@@ -158,14 +171,16 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
                     ++left;
                     last = s;
                 }
-            if (left != 1) break;
+            if (left != 1)
+                break;
             c = last;
             emptySlot(k, c);
         }
     }
 
     for (int t = 1; t <= ntr; ++t)
-        if (where[static_cast<std::size_t>(t)].empty()) build.removed.push_back(t);
+        if (where[static_cast<std::size_t>(t)].empty())
+            build.removed.push_back(t);
 
     // Compaction: the points still on a trace, renumbered in their old order.
     std::vector<std::vector<int>> keptSlots;
@@ -181,13 +196,15 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
     std::vector<std::vector<int>> pointsOf(static_cast<std::size_t>(ntr) + 1);
     for (std::size_t k = 0; k < np; ++k)
         for (int s : keptSlots[k])
-            if (s != 0) pointsOf[static_cast<std::size_t>(s)].push_back(static_cast<int>(k) + 1);
+            if (s != 0)
+                pointsOf[static_cast<std::size_t>(s)].push_back(static_cast<int>(k) + 1);
 
     build.mt.assign(static_cast<std::size_t>(ntr), {});
     build.mi.rows.assign(np, {});
     for (int t = 1; t <= ntr; ++t) {
         const auto& on = pointsOf[static_cast<std::size_t>(t)];
-        if (on.empty()) continue;
+        if (on.empty())
+            continue;
         const Trace& tr = traces[static_cast<std::size_t>(t - 1)];
         std::vector<double> distance;
         std::vector<int> order = on;
@@ -199,8 +216,10 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
         build.mt[static_cast<std::size_t>(t - 1)] = order;
         for (std::size_t l = 0; l < order.size(); ++l) {
             auto& row = build.mi.rows[static_cast<std::size_t>(order[l] - 1)];
-            if (l > 0) row.push_back({order[l - 1], 1});
-            if (l + 1 < order.size()) row.push_back({order[l + 1], 1});
+            if (l > 0)
+                row.push_back({order[l - 1], 1});
+            if (l + 1 < order.size())
+                row.push_back({order[l + 1], 1});
         }
     }
     return build;
@@ -210,21 +229,26 @@ std::optional<int> FindPairColumn(const TracePoints& mt, int i, int j) {
     for (std::size_t t = 0; t < mt.size(); ++t) {
         const auto& column = mt[t];
         for (std::size_t l = 0; l + 1 < column.size(); ++l) {
-            if (column[l] == 0) break;
+            if (column[l] == 0)
+                break;
             const int a = column[l];
             const int b = column[l + 1];
-            if ((a == i && b == j) || (a == j && b == i)) return static_cast<int>(t) + 1;
+            if ((a == i && b == j) || (a == j && b == i))
+                return static_cast<int>(t) + 1;
         }
     }
     return std::nullopt;
 }
 
 std::optional<std::size_t> FindInRow(const NodeGraph& mi, int target, int row) {
-    if (row < 1 || row > static_cast<int>(mi.rows.size())) return std::nullopt;
+    if (row < 1 || row > static_cast<int>(mi.rows.size()))
+        return std::nullopt;
     const auto& pairs = mi.rows[static_cast<std::size_t>(row - 1)];
     for (std::size_t p = 0; p < pairs.size(); ++p) {
-        if (pairs[p].neighbour == 0) break;
-        if (pairs[p].neighbour == target) return p;
+        if (pairs[p].neighbour == 0)
+            break;
+        if (pairs[p].neighbour == target)
+            return p;
     }
     return std::nullopt;
 }
@@ -233,7 +257,8 @@ int CountFreePairs(const NodeGraph& mi) {
     int count = 0;
     for (const auto& row : mi.rows)
         for (const Pair& p : row)
-            if (p.state == 1) ++count;
+            if (p.state == 1)
+                ++count;
     return count;
 }
 

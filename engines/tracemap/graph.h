@@ -21,13 +21,13 @@ enum class GraphOutcome {
 
 struct GraphBuild {
     GraphOutcome outcome = GraphOutcome::Built;
-    int failPoint = 0;       // TooManyTracesAtPoint: the point number
-    int requestedPoints = 0; // TooManyPoints: the count reached
-    std::vector<Point> found;   // the points found, before pruning
-    std::vector<int> removed;   // traces left on no point, ascending
-    std::vector<Point> points;  // the final points, numbered from 1
-    TracePoints mt;             // one column per trace (empty for a removed trace)
-    NodeGraph mi;               // every pair in state 1
+    int failPoint = 0;         // TooManyTracesAtPoint: the point number
+    int requestedPoints = 0;   // TooManyPoints: the count reached
+    std::vector<Point> found;  // the points found, before pruning
+    std::vector<int> removed;  // traces left on no point, ascending
+    std::vector<Point> points; // the final points, numbered from 1
+    TracePoints mt;            // one column per trace (empty for a removed trace)
+    NodeGraph mi;              // every pair in state 1
 };
 
 // Intersections (touching counts, parallel traces never cross, points closer than 0.001 are one),

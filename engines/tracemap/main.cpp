@@ -14,7 +14,8 @@ int main() {
     using namespace orvelt::tracemap;
 
     EngineFileList files;
-    if (!ReadEngineFileList(files, 4).ok()) return 0;
+    if (!ReadEngineFileList(files, 4).ok())
+        return 0;
     const std::string& inputPath = files.paths[0];
     const std::string& listingPath = files.paths[1];
     const std::string& pointsPath = files.paths[2];
@@ -31,7 +32,8 @@ int main() {
     }
 
     // Notices meant for a console; nobody reads them.
-    for (const std::string& line : output.console) std::fprintf(stdout, "%s\n", line.c_str());
+    for (const std::string& line : output.console)
+        std::fprintf(stdout, "%s\n", line.c_str());
 
     WriteTextLines(listingPath, output.listing);
     WriteTextLines(pointsPath, output.points);

@@ -5,13 +5,16 @@
 namespace orvelt::tracemap {
 
 namespace {
-int Flip(int digit) { return digit == 0 ? 1 : 0; }
+int Flip(int digit) {
+    return digit == 0 ? 1 : 0;
+}
 } // namespace
 
 Code JpcodToMapcod(const Code& jpcod, const std::vector<Orientation>& families, const Orientation& face) {
     const double rad = 4.0 * std::atan(1.0) / 180.0;
     Code mapcod = jpcod;
-    if (std::fabs(rad * face.dip - rad * 90.0) < 1E-6) return mapcod;
+    if (std::fabs(rad * face.dip - rad * 90.0) < 1E-6)
+        return mapcod;
 
     // The face's point on the projection of radius 1.
     const double beta = (face.dip + 90.0) * rad;
@@ -24,7 +27,8 @@ Code JpcodToMapcod(const Code& jpcod, const std::vector<Orientation>& families, 
 
     for (std::size_t i = 0; i < mapcod.size() && i < families.size(); ++i) {
         const int digit = jpcod[i];
-        if (digit == 2 || digit == 3) continue;
+        if (digit == 2 || digit == 3)
+            continue;
         const double dip = families[i].dip;
         if (std::fabs(rad * dip - rad * 90.0) < 1E-6) {
             mapcod[i] = Flip(digit);
@@ -36,7 +40,8 @@ Code JpcodToMapcod(const Code& jpcod, const std::vector<Orientation>& families, 
         const double cx = std::sin(delta) * std::sin(a) * r;
         const double cy = std::sin(delta) * std::cos(a) * r;
         const double d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
-        if (d <= r) mapcod[i] = Flip(digit);
+        if (d <= r)
+            mapcod[i] = Flip(digit);
     }
     return mapcod;
 }

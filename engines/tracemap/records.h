@@ -19,7 +19,9 @@ struct RunOutput {
     std::vector<std::string> console;
 
     void List(std::string line) { listing.push_back(std::move(line)); }
-    void List(const std::vector<std::string>& lines) { listing.insert(listing.end(), lines.begin(), lines.end()); }
+    void List(const std::vector<std::string>& lines) {
+        listing.insert(listing.end(), lines.begin(), lines.end());
+    }
     // A notice to the standard output first, then to the listing.
     void Notice(const std::vector<std::string>& lines) {
         console.insert(console.end(), lines.begin(), lines.end());
@@ -68,7 +70,7 @@ std::vector<std::string> PointsFileBlock(int nfam, const Code& mapcod, const std
 // B.mr header of a pass: title, nfam, the code.
 std::vector<std::string> RegionsFileHeader(int nfam, const Code& mapcod);
 // B.mr record group of one region.
-std::vector<std::string> RegionsFileGroup(int number, const std::vector<int>& ring, const std::vector<int>& sides,
-                                          double area, double bx, double by);
+std::vector<std::string> RegionsFileGroup(int number, const std::vector<int>& ring,
+                                          const std::vector<int>& sides, double area, double bx, double by);
 
 } // namespace orvelt::tracemap

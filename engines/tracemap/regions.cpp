@@ -5,8 +5,8 @@
 
 #include "base/fixedcol.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <unordered_map>
@@ -17,8 +17,10 @@ Point OffsetPointOnCircle(int digit, double x0, double y0, double x1, double y1,
     const bool upper = !(digit == 1 || digit == 3);
     const double dx = x1 - x0;
     const double dy = y1 - y0;
-    if (std::fabs(dy) <= 1E-4) return {xm, upper ? ym + 1.0 : ym - 1.0};
-    if (std::fabs(dx) <= 1E-4) return {upper ? xm + 1.0 : xm - 1.0, ym};
+    if (std::fabs(dy) <= 1E-4)
+        return {xm, upper ? ym + 1.0 : ym - 1.0};
+    if (std::fabs(dx) <= 1E-4)
+        return {upper ? xm + 1.0 : xm - 1.0, ym};
     // The unit normal of the edge, turned upwards; the same point as the root of the circle and
     // perpendicular, without the cancellation of the quadratic for nearly horizontal edges.
     const double length = std::hypot(dx, dy);
@@ -33,7 +35,8 @@ Point OffsetPointOnCircle(int digit, double x0, double y0, double x1, double y1,
 
 AreaCentroid PolygonAreaCentroid(const std::vector<int>& ring, const std::vector<Point>& points) {
     AreaCentroid r;
-    if (ring.empty()) return {0, 9999.0, 9999.0};
+    if (ring.empty())
+        return {0, 9999.0, 9999.0};
     double s = 0, sx = 0, sy = 0;
     const Point* prev = &points[static_cast<std::size_t>(ring.back() - 1)];
     for (int node : ring) {
@@ -73,7 +76,8 @@ public:
         for (std::size_t t = in_.mt.size(); t-- > 0;) {
             const auto& column = in_.mt[t];
             for (std::size_t l = 0; l + 1 < column.size(); ++l) {
-                if (column[l] == 0) break;
+                if (column[l] == 0)
+                    break;
                 const int a = std::min(column[l], column[l + 1]), b = std::max(column[l], column[l + 1]);
                 pairTrace_[EdgeKey(a, b)] = static_cast<int>(t) + 1;
             }
@@ -89,7 +93,7 @@ public:
     RegionOutcome Run(const std::function<std::optional<NodeGraph>()>& restore) {
         areaMax_ = -1E19;
         while (true) {
-            // 1. Every pass starts from the graph as it was built.
+            // Every pass starts from the graph as it was built.
             auto copy = restore();
             if (!copy) {
                 out_.List(" ERRORE NEL FILE DI LAVORO DEL GRAFO --> STOP");
@@ -98,7 +102,8 @@ public:
             mi_ = std::move(*copy);
             barriers_.clear();
             auto outcome = Pass();
-            if (outcome) return *outcome;
+            if (outcome)
+                return *outcome;
         }
     }
 
@@ -109,9 +114,11 @@ private:
     // in scan order (node, then pair).
     void SetState(int node, Pair& p, int state) {
         const auto key = std::make_pair(node, static_cast<int>(&p - Row(node).data()));
-        if (p.state == -2) barriers_.erase(key);
+        if (p.state == -2)
+            barriers_.erase(key);
         p.state = state;
-        if (state == -2) barriers_.insert(key);
+        if (state == -2)
+            barriers_.insert(key);
     }
     std::vector<Pair>& Row(int node) { return mi_.rows[static_cast<std::size_t>(node - 1)]; }
     const Point& Xy(int node) const { return in_.points[static_cast<std::size_t>(node - 1)]; }
@@ -137,17 +144,19 @@ private:
 
     // One pass; nullopt when the next pass follows.
     std::optional<RegionOutcome> Pass() {
-        // 2. Barrier marks: the selected side of the edge's trace on its left.
+        // Barrier marks: the selected side of the edge's trace on its left.
         for (int i = 1; i <= Np(); ++i) {
             for (Pair& p : Row(i)) {
-                if (p.neighbour == 0) break;
+                if (p.neighbour == 0)
+                    break;
                 const int j = p.neighbour;
                 const Point& a = Xy(i);
                 const Point& b = Xy(j);
                 const double xm = (a.x + b.x) * 0.5;
                 const double ym = (a.y + b.y) * 0.5;
                 auto t = TraceOf(" *1 MT senza I->J", i, j);
-                if (!t) return RegionOutcome::StopWithSummary;
+                if (!t)
+                    return RegionOutcome::StopWithSummary;
                 const int d = in_.traceCode[static_cast<std::size_t>(*t - 1)];
                 const Point o = OffsetPointOnCircle(d, a.x, a.y, b.x, b.y, xm, ym);
                 const double lu = std::hypot(b.x - a.x, b.y - a.y);
@@ -156,16 +165,18 @@ private:
                 const double vx = (o.x - xm) / lv, vy = (o.y - ym) / lv;
                 const double c = vy * ux - vx * uy;
                 double s = c > 0 ? 1.0 : (c < 0 ? -1.0 : 0.0);
-                if (d == 3) s = -1.0;
-                if (s > 0) p.state = -1;
+                if (d == 3)
+                    s = -1.0;
+                if (s > 0)
+                    p.state = -1;
             }
         }
-        // 3. Header of the pass.
+        // Header of the pass.
         {
             auto header = RegionsFileHeader(in_.nfam, in_.mapcod);
             out_.regions.insert(out_.regions.end(), header.begin(), header.end());
         }
-        // 4. The first outer ring not yet handled.
+        // The first outer ring not yet handled.
         Block* outer = nullptr;
         for (Block& b : blocks_)
             if (b.type == -1) {
@@ -180,34 +191,39 @@ private:
         const std::vector<int> outerRing = outer->ring;
         for (std::size_t k = 0; k + 1 < outerRing.size(); ++k) {
             Pair* p = PairOf(" *1 MI senza IC->IR bl. Inf.", outerRing[k], outerRing[k + 1]);
-            if (!p) return RegionOutcome::StopWithSummary;
+            if (!p)
+                return RegionOutcome::StopWithSummary;
             SetState(outerRing[k], *p, p->state * 2);
         }
-        // 5. Bridges: edges the outer ring runs both ways.
+        // Bridges: edges the outer ring runs both ways.
         for (int c = 1; c <= Np(); ++c) {
             for (Pair& p : Row(c)) {
-                if (p.neighbour == 0) break;
-                if (p.state != 2 && p.state != -2) continue;
+                if (p.neighbour == 0)
+                    break;
+                if (p.state != 2 && p.state != -2)
+                    continue;
                 Pair* back = PairOf(" *2 MI senza kl->j bl. Inf.", p.neighbour, c);
-                if (!back) return RegionOutcome::StopWithSummary;
+                if (!back)
+                    return RegionOutcome::StopWithSummary;
                 if (back->state == 2 || back->state == -2) {
                     SetState(p.neighbour, *back, 0);
                     SetState(c, p, 0);
                 }
             }
         }
-        // 6. Absorption cycles.
+        // Absorption cycles.
         int cycle = 0;
         bool absorbed = false;
         while (true) {
             ++cycle;
             if (cycle > Limits::kCycles) {
-                out_.Notice({" SUPERATO N. MAX DI CICLI=" + FormatI(Limits::kCycles, 6) + " IN RICERCA -2 MAPCOD=" +
-                             Digits(in_.mapcod)});
+                out_.Notice({" SUPERATO N. MAX DI CICLI=" + FormatI(Limits::kCycles, 6) +
+                             " IN RICERCA -2 MAPCOD=" + Digits(in_.mapcod)});
                 return RegionOutcome::Cut;
             }
             // The first pair in state -2.
-            if (barriers_.empty()) break;
+            if (barriers_.empty())
+                break;
             const int bi = barriers_.begin()->first;
             const int bj = Row(bi)[static_cast<std::size_t>(barriers_.begin()->second)].neighbour;
             absorbed = true;
@@ -219,7 +235,8 @@ private:
                         break;
                     }
             if (!behind) {
-                out_.Notice({" NON TROVO IL BLOCCO CON LATO DI NODI J=" + FormatI(bj, 4) + " I=" + FormatI(bi, 4)});
+                out_.Notice(
+                    {" NON TROVO IL BLOCCO CON LATO DI NODI J=" + FormatI(bj, 4) + " I=" + FormatI(bi, 4)});
                 return RegionOutcome::StopWithSummary;
             }
             behind->type = 3;
@@ -227,41 +244,48 @@ private:
             for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
                 const int a = ring[k], b = ring[k + 1];
                 Pair* reverse = PairOf(" *3 MI senza IC->IR", b, a);
-                if (!reverse) return RegionOutcome::StopWithSummary;
+                if (!reverse)
+                    return RegionOutcome::StopWithSummary;
                 const int v = reverse->state;
                 if (v == 1 || v == -1) {
                     Pair* own = PairOf(" *3 MI senza IR->IC", a, b);
-                    if (!own) return RegionOutcome::StopWithSummary;
+                    if (!own)
+                        return RegionOutcome::StopWithSummary;
                     SetState(a, *own, own->state * 2);
                 } else if (v == 2 || v == -2) {
                     Pair* own = PairOf(" *4 MI senza IR->IC", a, b);
-                    if (!own) return RegionOutcome::StopWithSummary;
+                    if (!own)
+                        return RegionOutcome::StopWithSummary;
                     SetState(b, *reverse, 0);
                     SetState(a, *own, 0);
                 }
             }
         }
-        // 7. Nothing absorbed: the outer ring is the one candidate of the pass.
+        // Nothing absorbed: the outer ring is the one candidate of the pass.
         if (!absorbed) {
             for (auto& row : mi_.rows)
                 for (Pair& p : row)
-                    if (p.state == 2) p.state = 0;
-            if (auto r = Candidate(outerRing)) return r;
+                    if (p.state == 2)
+                        p.state = 0;
+            if (auto r = Candidate(outerRing))
+                return r;
         }
-        // 8. Contours of the absorbed set, clockwise around the regions.
+        // Contours of the absorbed set, clockwise around the regions.
         while (true) {
             int a = 0;
             Pair* first = nullptr;
             for (int i = 1; i <= Np() && !first; ++i)
                 for (Pair& p : Row(i)) {
-                    if (p.neighbour == 0) break;
+                    if (p.neighbour == 0)
+                        break;
                     if (p.state == 2) {
                         a = i;
                         first = &p;
                         break;
                     }
                 }
-            if (!first) return std::nullopt; // the pass is over
+            if (!first)
+                return std::nullopt; // the pass is over
             first->state = 3;
             std::vector<int> ring{a};
             int prev = a;
@@ -279,7 +303,8 @@ private:
                     break;
                 }
                 Pair* next = NextContourEdge(cur, prev);
-                if (!next) break;
+                if (!next)
+                    break;
                 next->state = 3;
                 ring.push_back(cur);
                 prev = cur;
@@ -293,7 +318,8 @@ private:
             }
             for (auto& row : mi_.rows)
                 for (Pair& p : row)
-                    if (p.state == 3) p.state = 0;
+                    if (p.state == 3)
+                        p.state = 0;
         }
     }
 
@@ -305,16 +331,19 @@ private:
         int count = 0;
         for (Pair& p : Row(cur))
             if (p.neighbour != 0 && p.state == 2) {
-                if (!only) only = &p;
+                if (!only)
+                    only = &p;
                 ++count;
             }
-        if (count <= 1) return only;
+        if (count <= 1)
+            return only;
         const double a = VectorAngle(kPi, Xy(cur).x, Xy(cur).y, Xy(prev).x, Xy(prev).y);
         const double sa = std::sin(a), ca = std::cos(a);
         Pair* best = nullptr;
         double smallest = 1E19;
         for (Pair& p : Row(cur)) {
-            if (p.neighbour == 0 || p.state != 2) continue;
+            if (p.neighbour == 0 || p.state != 2)
+                continue;
             const double dx = Xy(p.neighbour).x - Xy(cur).x;
             const double dy = Xy(p.neighbour).y - Xy(cur).y;
             const double b = VectorAngle(kPi, 0.0, 0.0, sa * dy + ca * dx, -sa * dx + ca * dy);
@@ -326,12 +355,13 @@ private:
         return best;
     }
 
-    // 9. A closed contour: checked for the repeated families and written.
+    // A closed contour: checked for the repeated families and written.
     std::optional<RegionOutcome> Candidate(const std::vector<int>& ring) {
         std::vector<int> sides;
         for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
             auto t = TraceOf(" *2 MT senza I->J", ring[k], ring[k + 1]);
-            if (!t) return RegionOutcome::StopWithSummary;
+            if (!t)
+                return RegionOutcome::StopWithSummary;
             sides.push_back(*t);
         }
         for (int family : in_.repeatedFamilies) {
@@ -339,7 +369,8 @@ private:
             bool haveReference = false;
             double a0 = 0;
             for (std::size_t k = 0; k < sides.size() && !passes; ++k) {
-                if (in_.iplan[static_cast<std::size_t>(sides[k] - 1)] != family) continue;
+                if (in_.iplan[static_cast<std::size_t>(sides[k] - 1)] != family)
+                    continue;
                 const Point& p = Xy(ring[k]);
                 const Point& q = Xy(ring[k + 1]);
                 const double angle = VectorAngle(kPi, p.x, p.y, q.x, q.y);
@@ -347,22 +378,27 @@ private:
                     a0 = angle;
                     haveReference = true;
                 }
-                if (std::fabs(std::fabs(angle - a0) - kPi) <= 0.01745) passes = true;
+                if (std::fabs(std::fabs(angle - a0) - kPi) <= 0.01745)
+                    passes = true;
             }
-            if (!passes) return std::nullopt;
+            if (!passes)
+                return std::nullopt;
         }
         MaxRegion region;
         region.number = ++regionNumber_;
         region.ring = ring;
-        for (int t : sides) region.sides.push_back(in_.iplan[static_cast<std::size_t>(t - 1)]);
+        for (int t : sides)
+            region.sides.push_back(in_.iplan[static_cast<std::size_t>(t - 1)]);
         region.measure = PolygonAreaCentroid(ring, in_.points);
-        if (region.measure.area > areaMax_) areaMax_ = region.measure.area;
-        out_.List(RegionRecord(region.number, region.ring, region.sides, region.measure.area, region.measure.bx,
-                               region.measure.by));
+        if (region.measure.area > areaMax_)
+            areaMax_ = region.measure.area;
+        out_.List(RegionRecord(region.number, region.ring, region.sides, region.measure.area,
+                               region.measure.bx, region.measure.by));
         auto group = RegionsFileGroup(region.number, region.ring, region.sides, region.measure.area,
                                       region.measure.bx, region.measure.by);
         out_.regions.insert(out_.regions.end(), group.begin(), group.end());
-        if (found_) found_->push_back(std::move(region));
+        if (found_)
+            found_->push_back(std::move(region));
         return std::nullopt;
     }
 

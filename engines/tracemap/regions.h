@@ -1,4 +1,4 @@
-// Maximum regions of one map code: starting from the outer ring of each connected piece of the
+// Maximum regions of one map code: starting from the outer ring of each connected component of the
 // graph, the blocks on the wrong side of a trace they share with the absorbed set are absorbed,
 // cycle after cycle; the contours of what remains are the maximum regions.
 #pragma once

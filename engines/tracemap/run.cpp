@@ -38,35 +38,42 @@ private:
     // A record of `count` finite numbers.
     std::optional<std::vector<double>> Record(std::size_t count) {
         auto values = in_.ReadRecord(count);
-        if (!values) return std::nullopt;
+        if (!values)
+            return std::nullopt;
         for (double v : *values)
-            if (!std::isfinite(v)) return std::nullopt;
+            if (!std::isfinite(v))
+                return std::nullopt;
         return values;
     }
 
     std::optional<int> WholeNumber(double v) {
-        if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 1E9) return std::nullopt;
+        if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 2E9)
+            return std::nullopt;
         return static_cast<int>(v);
     }
 
     void Main() {
         // Analysis number: the end of the file here ends the run quietly.
         auto analysis = in_.ReadRecord(1);
-        if (!analysis && in_.status().code == StatusCode::EndOfFile) return;
+        if (!analysis && in_.status().code == StatusCode::EndOfFile)
+            return;
         auto number = analysis ? WholeNumber((*analysis)[0]) : std::nullopt;
-        if (!number) return InputFault("N. ANALISI");
+        if (!number)
+            return InputFault("N. ANALISI");
         out_.List(AnalysisRecord(*number));
         auto title = in_.ReadLine();
-        if (!title) return InputFault("TITOLO");
+        if (!title)
+            return InputFault("TITOLO");
         out_.List(PadText(*title, 80));
 
         auto nfamValue = in_.ReadRecord(1);
         auto nfam = nfamValue ? WholeNumber((*nfamValue)[0]) : std::nullopt;
-        if (!nfam) return InputFault("N. SISTEMI DI FRATTURE");
+        if (!nfam)
+            return InputFault("N. SISTEMI DI FRATTURE");
         if (*nfam > Limits::kFamilies) {
             bestCode_.assign(Limits::kFamilies, 9);
-            out_.Notice({" DATI" + FormatI(*nfam, 4) + " SISTEMI DI FRATTURE" + "N. MAX PREVISTO=" +
-                             FormatI(Limits::kFamilies, 4),
+            out_.Notice({" DATI" + FormatI(*nfam, 4) + " SISTEMI DI FRATTURE" +
+                             "N. MAX PREVISTO=" + FormatI(Limits::kFamilies, 4),
                          " --> STOP"});
             return Summary();
         }
@@ -79,10 +86,11 @@ private:
 
         auto ntrValue = in_.ReadRecord(1);
         auto ntr = ntrValue ? WholeNumber((*ntrValue)[0]) : std::nullopt;
-        if (!ntr) return InputFault("N. TRACCE");
+        if (!ntr)
+            return InputFault("N. TRACCE");
         if (*ntr > Limits::kTraces) {
-            out_.Notice({" DATE" + FormatI(*ntr, 4) + " TRACCE DI FRATTURE  N. MAX. PREVISTO=" +
-                             FormatI(Limits::kTraces, 4),
+            out_.Notice({" DATE" + FormatI(*ntr, 4) +
+                             " TRACCE DI FRATTURE  N. MAX. PREVISTO=" + FormatI(Limits::kTraces, 4),
                          " -->STOP"});
             return Summary();
         }
@@ -95,7 +103,8 @@ private:
         std::vector<Trace> traces;
         if (*ntr > 0) {
             auto values = Record(static_cast<std::size_t>(*ntr) * 5);
-            if (!values) return InputFault("COORDINATE DELLE TRACCE");
+            if (!values)
+                return InputFault("COORDINATE DELLE TRACCE");
             for (int t = 0; t < *ntr; ++t) {
                 const double* v = values->data() + static_cast<std::ptrdiff_t>(t) * 5;
                 auto iplan = WholeNumber(v[4]);
@@ -109,16 +118,21 @@ private:
         }
         out_.List(" N. TRACCE=" + FormatI(*ntr, 5));
         out_.List(" N. TRACCIA, COORDINATE, IPLAN");
-        for (std::size_t t = 0; t < traces.size(); ++t) out_.List(TraceRecord(static_cast<int>(t) + 1, traces[t]));
-        if (!scratch_.SaveTraces(traces)) return ScratchFault();
+        for (std::size_t t = 0; t < traces.size(); ++t)
+            out_.List(TraceRecord(static_cast<int>(t) + 1, traces[t]));
+        keptTraces_ = static_cast<int>(traces.size());
+        if (!scratch_.SaveTraces(traces))
+            return ScratchFault();
 
         auto faceValues = Record(2);
-        if (!faceValues) return InputFault("GIACITURA DELLA PARETE");
+        if (!faceValues)
+            return InputFault("GIACITURA DELLA PARETE");
         face_ = {(*faceValues)[0], (*faceValues)[1]};
         out_.List(FaceRecord(face_));
         for (int f = 1; f <= nfam_; ++f) {
             auto values = Record(2);
-            if (!values) return InputFault("GIACITURA DEL SET" + FormatI(f, 3));
+            if (!values)
+                return InputFault("GIACITURA DEL SET" + FormatI(f, 3));
             families_.push_back({(*values)[0], (*values)[1]});
             out_.List(FamilyRecord(f, families_.back()));
         }
@@ -132,8 +146,10 @@ private:
             }
             tracemap::Code jpcod(static_cast<std::size_t>(nfam_), 0);
             for (int i = 0; i < nfam_; ++i) {
-                const char ch = static_cast<std::size_t>(i) < line->size() ? (*line)[static_cast<std::size_t>(i)] : ' ';
-                if (ch == ' ') continue;
+                const char ch =
+                    static_cast<std::size_t>(i) < line->size() ? (*line)[static_cast<std::size_t>(i)] : ' ';
+                if (ch == ' ')
+                    continue;
                 if (ch != '0' && ch != '1' && ch != '2' && ch != '3' && ch != '9') {
                     out_.List(" CODICE CON CIFRA NON AMMESSA IN COLONNA" + FormatI(i + 1, 3) + " --> STOP");
                     return Summary();
@@ -141,8 +157,10 @@ private:
                 jpcod[static_cast<std::size_t>(i)] = ch - '0';
             }
             out_.List(CodeEcho(" * JPCOD", jpcod));
-            if (std::find(jpcod.begin(), jpcod.end(), 9) != jpcod.end()) break;
-            if (!ProcessCode(jpcod)) return; // the run ended inside the code
+            if (std::find(jpcod.begin(), jpcod.end(), 9) != jpcod.end())
+                break;
+            if (!ProcessCode(jpcod))
+                return; // the run ended inside the code
         }
         Summary();
     }
@@ -158,7 +176,8 @@ private:
         out_.List(CodeEcho(" * MAPCOD", mapcod));
         std::vector<int> repeated;
         for (int i = 0; i < nfam_; ++i)
-            if (mapcod[static_cast<std::size_t>(i)] == 3) repeated.push_back(i + 1);
+            if (mapcod[static_cast<std::size_t>(i)] == 3)
+                repeated.push_back(i + 1);
         if (static_cast<int>(repeated.size()) > Limits::kRepeatedFamilies) {
             out_.Notice({" CODICE CON + DI 2 PIANI RIPETUTI --> CAMBIA COD." + Digits(mapcod)});
             return true;
@@ -166,25 +185,33 @@ private:
         ++codesProcessed_;
         out_.List(FamilyCountRecord(nfam_, mapcod));
         const bool hasTwo = std::find(mapcod.begin(), mapcod.end(), 2) != mapcod.end();
-        if (hasTwo) rebuildPending_ = true;
+        if (hasTwo)
+            rebuildPending_ = true;
 
         auto all = scratch_.LoadTraces();
-        if (!all) {
+        const auto badFamily = [this](const Trace& t) { return t.iplan < 1 || t.iplan > nfam_; };
+        if (!all || static_cast<int>(all->size()) != keptTraces_ ||
+            std::any_of(all->begin(), all->end(), badFamily)) {
             ScratchFault();
             return false;
         }
         if (rebuildPending_ || codesProcessed_ == 1) {
-            if (!hasTwo && rebuildPending_) rebuildPending_ = false;
+            if (!hasTwo && rebuildPending_)
+                rebuildPending_ = false;
             const bool printing = codesProcessed_ == 1 || rebuildPending_;
             // Only the traces that take part, renumbered in input order.
             active_.clear();
             for (const Trace& t : *all)
-                if (mapcod[static_cast<std::size_t>(t.iplan - 1)] != 2) active_.push_back(t);
-            if (!Build(mapcod, printing)) return false;
+                if (mapcod[static_cast<std::size_t>(t.iplan - 1)] != 2)
+                    active_.push_back(t);
+            if (!Build(mapcod, printing))
+                return false;
         } else {
             for (Block& b : blocks_) {
-                if (b.type == 3) b.type = 1;
-                if (b.type == 2) b.type = -1;
+                if (b.type == 3)
+                    b.type = 1;
+                if (b.type == 2)
+                    b.type = -1;
             }
         }
         std::vector<int> traceCode, iplan;
@@ -196,8 +223,8 @@ private:
         RegionInput input{points_, mt_, traceCode, iplan, repeated, mapcod, nfam_};
         double areaMax = -1E19;
         std::vector<MaxRegion> found;
-        const auto outcome =
-            RegionPhase(input, blocks_, [this] { return scratch_.LoadGraph(); }, out_, areaMax, &found);
+        const auto outcome = RegionPhase(
+            input, blocks_, [this] { return scratch_.LoadGraph(); }, out_, areaMax, &found);
         if (details_) {
             details_->regionsPerCode.push_back(std::move(found));
             details_->blocks = blocks_;
@@ -224,8 +251,8 @@ private:
     bool Build(const tracemap::Code& mapcod, bool printing) {
         GraphBuild build = BuildTraceGraph(active_);
         if (build.outcome == GraphOutcome::TooManyTracesAtPoint) {
-            out_.Notice({" *** # tracce concorrenti in NP=" + FormatI(build.failPoint, 5) + " >mxtrpn=" +
-                         FormatI(Limits::kTracesAtPoint, 5) + " -> STOP"});
+            out_.Notice({" *** # tracce concorrenti in NP=" + FormatI(build.failPoint, 5) +
+                         " >mxtrpn=" + FormatI(Limits::kTracesAtPoint, 5) + " -> STOP"});
             return false;
         }
         if (build.outcome == GraphOutcome::TooManyPoints) {
@@ -236,11 +263,13 @@ private:
             return false;
         }
         if (printing) {
-            out_.List(" TROVATI" + FormatI(static_cast<long long>(build.found.size()), 5) + " PUNTI DI INTERSEZIONE");
+            out_.List(" TROVATI" + FormatI(static_cast<long long>(build.found.size()), 5) +
+                      " PUNTI DI INTERSEZIONE");
             for (std::size_t k = 0; k < build.found.size(); ++k)
                 out_.List(PointListRecord(static_cast<int>(k) + 1, build.found[k]));
         }
-        if (!build.removed.empty()) out_.List(RemovedTracesRecord(build.removed));
+        if (!build.removed.empty())
+            out_.List(RemovedTracesRecord(build.removed));
         if (printing) {
             out_.List(" NUMERO DEI PUNTI FINALE=" + FormatI(static_cast<long long>(build.points.size()), 5));
             for (std::size_t k = 0; k < build.points.size(); ++k)
@@ -280,6 +309,7 @@ private:
     double bestArea_ = -1E19;
     tracemap::Code bestCode_;
     int codesProcessed_ = 0;
+    int keptTraces_ = 0;
     bool rebuildPending_ = false;
 
     // The latest graph build.

@@ -20,6 +20,7 @@ struct RunDetails {
     std::vector<Point> points;
 };
 
-RunOutput RunTracemap(std::vector<std::string> inputLines, ScratchStore& scratch, RunDetails* details = nullptr);
+RunOutput RunTracemap(std::vector<std::string> inputLines, ScratchStore& scratch,
+                      RunDetails* details = nullptr);
 
 } // namespace orvelt::tracemap

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 
+#include <charconv>
 #include <filesystem>
 #include <random>
 
@@ -12,12 +13,16 @@ bool MemoryScratch::SaveTraces(const std::vector<Trace>& traces) {
     traces_ = traces;
     return true;
 }
-std::optional<std::vector<Trace>> MemoryScratch::LoadTraces() { return traces_; }
+std::optional<std::vector<Trace>> MemoryScratch::LoadTraces() {
+    return traces_;
+}
 bool MemoryScratch::SaveGraph(const NodeGraph& graph) {
     graph_ = graph;
     return true;
 }
-std::optional<NodeGraph> MemoryScratch::LoadGraph() { return graph_; }
+std::optional<NodeGraph> MemoryScratch::LoadGraph() {
+    return graph_;
+}
 
 namespace {
 
@@ -26,12 +31,16 @@ std::optional<std::vector<double>> Numbers(std::string_view line) {
     std::vector<double> values;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        if (i >= line.size()) break;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        if (i >= line.size())
+            break;
         std::size_t end = line.find(' ', i);
-        if (end == std::string_view::npos) end = line.size();
+        if (end == std::string_view::npos)
+            end = line.size();
         auto v = ParseNumber(line.substr(i, end - i));
-        if (!v) return std::nullopt;
+        if (!v)
+            return std::nullopt;
         values.push_back(*v);
         i = end;
     }
@@ -51,7 +60,8 @@ FileScratch::~FileScratch() {
 FileScratch FileScratch::InTemporaryFolder() {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) folder = ".";
+    if (ec)
+        folder = ".";
     std::random_device device;
     std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device());
     const std::string stem = "tracemap-" + FormatInteger(static_cast<long long>(random() >> 2));
@@ -71,13 +81,16 @@ bool FileScratch::SaveTraces(const std::vector<Trace>& traces) {
 
 std::optional<std::vector<Trace>> FileScratch::LoadTraces() {
     std::vector<std::string> lines;
-    if (!ReadTextLines(tracePath_, lines).ok() || lines.empty()) return std::nullopt;
+    if (!ReadTextLines(tracePath_, lines).ok() || lines.empty())
+        return std::nullopt;
     auto count = ParseInteger(lines[0]);
-    if (!count || *count < 0 || static_cast<std::size_t>(*count) + 1 != lines.size()) return std::nullopt;
+    if (!count || *count < 0 || static_cast<std::size_t>(*count) + 1 != lines.size())
+        return std::nullopt;
     std::vector<Trace> traces;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         auto v = Numbers(lines[k]);
-        if (!v || v->size() != 5) return std::nullopt;
+        if (!v || v->size() != 5)
+            return std::nullopt;
         traces.push_back({(*v)[0], (*v)[1], (*v)[2], (*v)[3], static_cast<int>((*v)[4])});
     }
     return traces;
@@ -89,26 +102,52 @@ bool FileScratch::SaveGraph(const NodeGraph& graph) {
     lines.push_back(FormatInteger(static_cast<long long>(graph.rows.size())));
     for (const auto& row : graph.rows) {
         std::string line = FormatInteger(static_cast<long long>(row.size()));
-        for (const Pair& p : row) line += " " + FormatInteger(p.neighbour) + " " + FormatInteger(p.state);
+        for (const Pair& p : row)
+            line += " " + FormatInteger(p.neighbour) + " " + FormatInteger(p.state);
         lines.push_back(std::move(line));
     }
     return WriteTextLines(graphPath_, lines).ok();
 }
 
 std::optional<NodeGraph> FileScratch::LoadGraph() {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(graphPath_, lines).ok() || lines.empty()) return std::nullopt;
-    auto count = ParseInteger(lines[0]);
-    if (!count || *count < 0 || static_cast<std::size_t>(*count) + 1 != lines.size()) return std::nullopt;
+    std::string bytes;
+    if (!ReadFileBytes(graphPath_, bytes).ok())
+        return std::nullopt;
+    // Whole numbers separated by blanks and line ends, read without the locale.
+    const char* at = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
+    auto next = [&]() -> std::optional<int> {
+        while (at < end && (*at == ' ' || *at == '\r' || *at == '\n'))
+            ++at;
+        int value = 0;
+        auto [stop, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || stop == at)
+            return std::nullopt;
+        at = stop;
+        return value;
+    };
+    auto count = next();
+    if (!count || *count < 0 || *count > Limits::kPoints)
+        return std::nullopt;
     NodeGraph graph;
     graph.rows.resize(static_cast<std::size_t>(*count));
-    for (std::size_t k = 1; k < lines.size(); ++k) {
-        auto v = Numbers(lines[k]);
-        if (!v || v->empty() || (*v)[0] * 2 + 1 != static_cast<double>(v->size())) return std::nullopt;
-        auto& row = graph.rows[k - 1];
-        for (std::size_t p = 1; p + 1 < v->size(); p += 2)
-            row.push_back({static_cast<int>((*v)[p]), static_cast<int>((*v)[p + 1])});
+    for (auto& row : graph.rows) {
+        auto pairs = next();
+        if (!pairs || *pairs < 0 || *pairs > 2 * Limits::kTracesAtPoint)
+            return std::nullopt;
+        row.reserve(static_cast<std::size_t>(*pairs));
+        for (int p = 0; p < *pairs; ++p) {
+            auto neighbour = next();
+            auto state = next();
+            if (!neighbour || !state || *neighbour < 0 || *neighbour > *count)
+                return std::nullopt;
+            row.push_back({*neighbour, *state});
+        }
     }
+    while (at < end && (*at == ' ' || *at == '\r' || *at == '\n'))
+        ++at;
+    if (at != end)
+        return std::nullopt;
     return graph;
 }
 

@@ -1,8 +1,11 @@
 // Reading the families and the face from small data sets beside the tests.
 #include "kinematics/families_face.h"
 
+#include "editors/dataset/blockpyramidfile.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace k = orvelt::kinematics;
@@ -71,4 +74,30 @@ TEST(ReadFamiliesAndFace, ItemsOnOneLineAndAShortFaceFile) {
     const orvelt::Status status = k::ReadFamiliesAndFace(Fixture("short_face"), data);
     EXPECT_EQ(status.code, orvelt::StatusCode::EndOfFile);
     EXPECT_NE(status.path.find("short_face.PAR"), std::string::npos);
+}
+
+// The example data set's block pyramid is one that the analysis lists as removable, with the
+// sliding code it records, and its joint pyramid lies wholly on the free side of the face (the side
+// opposite the face digit), so a block of it can leave the rock through the face.
+TEST(ReadFamiliesAndFace, ExampleBlockPyramidIsRemovable) {
+    const std::string base = std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria";
+    orvelt::dataset::BlockPyramidFile chosen;
+    if (!orvelt::dataset::ReadBlockPyramidFile(base + ".RJP", chosen).ok())
+        GTEST_SKIP() << "no example data set";
+    k::FamiliesAndFace data;
+    ASSERT_TRUE(k::ReadFamiliesAndFace(base, data).ok());
+    const std::size_t m = data.table.families.size();
+    ASSERT_EQ(chosen.code.size(), m + 1);
+    const std::string joint = chosen.code.substr(0, m);
+    const auto planes = k::PlaneNormals(data.table);
+    const std::vector<k::Vec3> families(planes.begin(), planes.end() - 1);
+    const auto listing =
+        k::ListShownPyramids(k::EnumerateJointPyramids(families, k::BuildDirectionTable(families)));
+    const auto entry = std::find_if(listing.list.begin(), listing.list.end(),
+                                    [&](const k::PyramidListEntry& e) { return e.code == joint; });
+    ASSERT_NE(entry, listing.list.end());
+    EXPECT_NE(entry->slidingCode, -1);
+    EXPECT_EQ(entry->slidingCode, chosen.slidingCode);
+    const int freeSide = chosen.code.back() == '1' ? 1 : -1;
+    EXPECT_TRUE(k::PyramidInHalfSpace(families, joint, planes.back(), freeSide));
 }

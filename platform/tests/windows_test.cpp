@@ -1,5 +1,6 @@
 // Qt-side services: the scripted idle loop and waited-on windows, processes, the printer, help,
 // screen metrics and the converters.
+#include "platform/cursor.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
 #include "platform/help.h"
@@ -14,12 +15,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace orvelt::platform {
@@ -110,6 +114,43 @@ TEST_F(IdleLoopTest, WaitForWindowTakesLinesUntilClosed) {
                                         "wait:plot\tPagina\tskipped\tzoom", "wait:plot\tPagina\t\tclose"}));
 }
 
+TEST_F(IdleLoopTest, HandlerDecidesWhatIsACommand) {
+    Script("Calcola\nnothing\nFine\n");
+    QWidget window;
+    window.setWindowTitle("famgen");
+    window.show();
+    std::vector<std::string> ran;
+    StartScriptedIdleLoop(&window, {[](const std::string& line) { return line == "Calcola" || line == "Fine"; },
+                                    [&](const std::string& line) {
+                                        ran.push_back(line);
+                                        if (line == "Fine") {
+                                            QApplication::quit();
+                                        }
+                                    }});
+    QApplication::exec();
+    EXPECT_EQ(ran, (std::vector<std::string>{"Calcola", "Fine"}));
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{"menu\tfamgen\t\tCalcola", "menu\tfamgen\tskipped\tnothing",
+                                                      "menu\tfamgen\t\tFine"}));
+}
+
+// Shown to a person (no script): the button clicked, or closing the box, gives the answer's name.
+TEST(MessageBoxShownTest, ButtonNamesAndClosing) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    const auto answer = [](MsgButtons buttons, std::function<void(QMessageBox*)> act) {
+        QTimer::singleShot(50, [act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            act(box);
+        });
+        return MessageBox("Continuare?", "Domanda", MsgIcon::Question, buttons);
+    };
+    EXPECT_EQ(answer(MsgButtons::YesNo, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }), "No");
+    EXPECT_EQ(answer(MsgButtons::AbortRetryIgnore, [](QMessageBox* box) { box->button(QMessageBox::Retry)->click(); }),
+              "Retry");
+    EXPECT_EQ(answer(MsgButtons::YesNoCancel, [](QMessageBox* box) { box->reject(); }), "Cancel");
+    EXPECT_EQ(answer(MsgButtons::OK, [](QMessageBox* box) { box->reject(); }), "OK");
+}
+
 TEST(WaitForWindowTest, ReturnsWhenThePersonClosesTheWindow) {
     unsetenv("ORVELT_UI_SCRIPT");
     QWidget window;
@@ -181,6 +222,22 @@ TEST_F(HelpTest, TopicsByContextNumberAndTheirFailures) {
     ASSERT_EQ(transcript.size(), 2u);
     EXPECT_NE(transcript[0].find("1099"), std::string::npos);
     EXPECT_NE(transcript[1].find("module47xyz.html"), std::string::npos);
+}
+
+TEST(CursorTest, NestedWaitPointersAndTheReset) {
+    {
+        WaitCursor outer;
+        {
+            WaitCursor inner;
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr); // the outer one still shows
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    SetWaitCursor(true);
+    SetWaitCursor(true);
+    SetWaitCursor(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(ScreenTest, TwipsFollowTheScreenDpi) {

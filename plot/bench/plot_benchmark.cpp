@@ -1,7 +1,7 @@
 // Recording and redrawing a plot of 200,000 segments: into the record alone, and on the plot window.
+#include "platform/screen.h"
 #include "plot/plotter.h"
 #include "plot/plotwindow.h"
-#include "platform/screen.h"
 
 #include <benchmark/benchmark.h>
 

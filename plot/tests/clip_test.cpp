@@ -7,8 +7,8 @@ namespace {
 
 struct ClipCase {
     const char* name;
-    double x1, y1, x2, y2; // segment given
-    int flag;              // expected flag
+    double x1, y1, x2, y2;     // segment given
+    int flag;                  // expected flag
     double ex1, ey1, ex2, ey2; // expected end points when flag is 0
 };
 

@@ -1,5 +1,5 @@
 // Draws a sample plot (grid, circles, the 16 markers, rotated and centred texts) in the plot window
-// and saves a picture of the window: plot_sample <output.png>. For review under a virtual display.
+// and saves a picture of the window: plot_sample <output.png> [zoom]. For review under a virtual display.
 #include "plot/plotwindow.h"
 
 #include <QApplication>
@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
     p.Symbol(12.5, 18.2, 0.5, "Disegno di prova \xE8 \xE0 \xF9 \xB0", 0, -2);
     p.Plot(0, 0, 999);
 
+    // A third argument shows a zoom on the markers' corner, as the zoom rectangle would.
+    if (argc > 2) {
+        p.SetZoomMode(true);
+        p.ZoomRectangle({13.5, 12}, {19.5, 18.5});
+    }
     QTimer::singleShot(300, [&] {
         const QPixmap picture = host.Window()->grab();
         const bool saved = picture.save(QString::fromLocal8Bit(argv[1]));

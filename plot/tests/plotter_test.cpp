@@ -51,10 +51,10 @@ TEST_P(LineWidthTest, RoundsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineWidthTest,
-                         ::testing::Values(WidthCase{0.03, 40, 1, 2},   // 1.2 pixels
-                                           WidthCase{0.1, 25, 2, 3},    // 2.5: halves to even
-                                           WidthCase{0.01, 25, 1, 1},   // 0.25
-                                           WidthCase{0.14, 25, 4, 4},   // 3.5: halves to even
+                         ::testing::Values(WidthCase{0.03, 40, 1, 2}, // 1.2 pixels
+                                           WidthCase{0.1, 25, 2, 3},  // 2.5: halves to even
+                                           WidthCase{0.01, 25, 1, 1}, // 0.25
+                                           WidthCase{0.14, 25, 4, 4}, // 3.5: halves to even
                                            WidthCase{0, 40, 1, 1}));
 
 TEST(Plotter, PlotOpenLaysOutTheWindowAndOutlinesThePage) {
@@ -69,9 +69,12 @@ TEST(Plotter, PlotOpenLaysOutTheWindowAndOutlinesThePage) {
     EXPECT_EQ(f.plotter.PlotExtent(), (SheetRect{0, 0, 25, 19}));
     EXPECT_EQ(f.sink.outlines, (std::vector<RgbColour>{220 + 256 * 220 + 65536 * 220}));
 
-    // A second plot while the window is loaded reuses it.
+    EXPECT_EQ(f.sink.clears, 0);
+
+    // A second plot while the window is loaded reuses it, on a clean surface.
     f.plotter.PlotOpen(0, 0, 10, 10, 0);
     EXPECT_EQ(f.sink.loads, 1);
+    EXPECT_EQ(f.sink.clears, 1);
     f.plotter.WindowUnloaded();
     f.plotter.PlotOpen(0, 0, 10, 10, 0);
     EXPECT_EQ(f.sink.loads, 2);

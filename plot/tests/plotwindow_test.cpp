@@ -1,7 +1,7 @@
 // The plot window on Qt's offscreen platform: zoom rectangle, pans, whole plot, keys, and the main
 // window disabled while it is open.
-#include "plot/plotwindow.h"
 #include "platform/screen.h"
+#include "plot/plotwindow.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +81,8 @@ TEST_F(PlotWindowTest, ShowsThePlotAtEqualScalesAndDisablesTheMainWindow) {
     EXPECT_EQ(host.Window()->objectName(), "GRAFICA");
     EXPECT_EQ(Surface()->size(), QSize(1022, 701));
     EXPECT_NEAR(host.plotter().ScreenScaleX(), 701.0 / 19, 1e-9);
-    EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0)));  // middle of the diagonal
-    EXPECT_TRUE(ColourNear(10, 3, QColor(0, 255, 0)));      // the vertical
+    EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0))); // middle of the diagonal
+    EXPECT_TRUE(ColourNear(10, 3, QColor(0, 255, 0)));     // the vertical
     EXPECT_FALSE(ColourNear(20, 3, QColor(255, 0, 0)));
     // Tooltips pass through Translate (Italian without a text table).
     EXPECT_EQ(Button("Picture6")->toolTip(), "Uscita dall'anteprima");
@@ -188,9 +188,15 @@ TEST_F(PlotWindowTest, WhateverClosesTheWindowGivesTheMainWindowBack) {
         DrawKnownPlot();
         ASSERT_FALSE(mainWindow.isEnabled());
         switch (way) {
-        case 0: QTest::mouseClick(Button("Picture6"), Qt::LeftButton); break;
-        case 1: host.Close(); break;
-        case 2: host.Window()->close(); break; // as the window manager would
+        case 0:
+            QTest::mouseClick(Button("Picture6"), Qt::LeftButton);
+            break;
+        case 1:
+            host.Close();
+            break;
+        case 2:
+            host.Window()->close();
+            break; // as the window manager would
         }
         EXPECT_FALSE(host.IsLoaded()) << way;
         EXPECT_FALSE(host.plotter().PlotWindowLoaded()) << way;

@@ -158,8 +158,8 @@ TEST(SpillFiles, MissingFileIsReportedByTheRedraw) {
 }
 
 TEST(SpillFiles, ReadBackWhatWasWritten) {
-    const std::vector<Segment> written = {{1.5, -2.25, 3, 4.125, 16711680, 0.03}, {0, 0, 0, 0, 0, 0},
-                                          {-0.5, 12.1234567, 7, 8, 255, 0.1}};
+    const std::vector<Segment> written = {
+        {1.5, -2.25, 3, 4.125, 16711680, 0.03}, {0, 0, 0, 0, 0, 0}, {-0.5, 12.1234567, 7, 8, 255, 0.1}};
     std::filesystem::path path = std::filesystem::temp_directory_path() / "orvelt_plot_spill_roundtrip.tmp";
     ASSERT_TRUE(WriteSpillFile(path, written).ok());
     std::vector<Segment> read;
@@ -189,7 +189,7 @@ TEST(SpillFiles, FolderIsRemovedWhenTheProgramEnds) {
         ::close(pipeEnds[0]);
         // Neither the sink nor the plotter is ever destroyed: only the end of the program cleans up.
         // (Held by static pointers, so that a leak checker sees them reachable.)
-        static testing::RecordingSink* sink = std::make_unique<testing::RecordingSink>().release();
+        static RecordingSink* sink = std::make_unique<RecordingSink>().release();
         static Plotter* plotter = std::make_unique<Plotter>(*sink).release();
         plotter->SetPenTablePath(testing::Fixture("pens_no_margins.CFG"));
         plotter->PlotOpen(0, 0, 25, 19, 0);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plot/plotter.h"
-#include "recording_sink.h"
+#include "plot/recordingsink.h"
 
 #include <string>
 

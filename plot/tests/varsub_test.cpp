@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatNumberDotTest,
                                            NumberCase{0.99999999, "1"}, NumberCase{-0.99999999, "-1"},
                                            // negative values that round to zero give 0, not a lone "-"
                                            NumberCase{-0.00000001, "0"}, NumberCase{-0.0, "0"},
-                                           NumberCase{-0.00000004, "0"}, NumberCase{-0.00000006, "-.0000001"}));
+                                           NumberCase{-0.00000004, "0"},
+                                           NumberCase{-0.00000006, "-.0000001"}));
 
 TEST(FormatNumberDot, KeepsThePointUnderAnItalianLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // at most 14 blanks before the integer part
                       MaskCase{5, "####################.#", "              5.0"},
                       // a negative value that rounds to zero at the mask's decimals is 0, never "-"
-                      MaskCase{-0.004, "##.##", " 0.00"}, MaskCase{-0.000000000001, "#.############", "0.000000000000"},
+                      MaskCase{-0.004, "##.##", " 0.00"},
+                      MaskCase{-0.000000000001, "#.############", "0.000000000000"},
                       MaskCase{-0.4, "###", "  0"}));
 
 TEST(OemToAnsiText, ReplacesTheAccentedLettersOfCodePage437) {

@@ -51,7 +51,7 @@ void BM_WireFrameFiftyPyramids(benchmark::State& state) {
 BENCHMARK(BM_WireFrameFiftyPyramids)->Unit(benchmark::kMillisecond);
 
 // Square pyramids overlapping their neighbours (800 edge segments before the first merge, the
-// rest of the table for the pieces and the intersection lines): cut points, dropped pieces and
+// rest of the table for the sections and the intersection lines): cut points, dropped sections and
 // intersection lines as well.
 void BM_WireFrameFiftyOverlappingPyramids(benchmark::State& state) {
     const auto input = PyramidGrid(4, 1.5);

@@ -282,6 +282,25 @@ TEST(BuildWireFrame, UnitCubeGivesItsTwelveEdges) {
     EXPECT_EQ(alongY, 4);
 }
 
+TEST(BuildWireFrame, CollinearFirstCornersOfAFace) {
+    // The top face starts with three corners on one line: its normal comes from the whole polygon;
+    // the half edge (0,0,1)-(0.5,0,1) has no other face holding both its ends (face number 0).
+    auto blocks = ReadConvexBlocks(Fixture("cube_with_collinear_first_corners.cvx"));
+    OrientFaceNormals(blocks);
+    EXPECT_TRUE(PointsCoincide(blocks[0].faces[5].normal, {0, 0, 1}, 1E-12));
+    SegmentList edges;
+    AddBlockEdges(blocks, edges);
+    bool halfEdgeWithoutPartner = false;
+    for (const auto& s : edges) {
+        halfEdgeWithoutPartner = halfEdgeWithoutPartner ||
+                                 (s.faceA == 6 && s.faceB == 0 && PointsCoincide(s.p2, {0.5, 0, 1}, 1E-12));
+    }
+    EXPECT_TRUE(halfEdgeWithoutPartner);
+    const SegmentList segments = BuildWireFrame(blocks, FacePlaneNormal(90, 0));
+    EXPECT_EQ(segments.size(), 12u);
+    EXPECT_NEAR(TotalLength(segments), 12.0, 1E-12);
+}
+
 TEST(BuildWireFrame, TwoOverlappingCubes) {
     // Cubes [0,2]^3 and [1,3]^3: of each cube the three edges at the corner inside the other keep
     // half their length; six lines of length 1 where the faces cross.
@@ -336,6 +355,9 @@ TEST(BuildWireFrame, CubesThatTouch) {
         {"corner", {1, 1, 1}, {2, 2, 2}, 21, 24},
         // Stacked: the shared square is kept once, the vertical edges join, no line.
         {"face", {0, 0, 1}, {1, 1, 2}, 16, 20},
+        // Standing on a larger slab: the bottom edges of the cube lie on the slab's face, away from
+        // its edges, and go.
+        {"on a larger face", {-1, -1, -1}, {2, 2, 0}, 20, 36},
         // Apart: both cubes whole.
         {"apart", {3, 0, 0}, {4, 1, 1}, 24, 24},
     };
@@ -363,6 +385,55 @@ TEST(BuildWireFrame, LineThroughAThirdBlockKeepsOnlyThePartsOutsideIt) {
         }
     }
     EXPECT_NEAR(onAxis, 3.0, 1E-12);
+}
+
+// Overlapping pyramids: no section of the frame lies inside another block, and every intersection line
+// lies on both of its faces.
+TEST(BuildWireFrame, OverlappingPyramidsKeepNothingInsideAnotherBlock) {
+    std::vector<ConvexBlock> blocks;
+    for (int b = 0; b < 12; ++b) {
+        const Vector3 at{1.4 * (b % 4), 1.3 * (b / 4), 0.2 * (b % 3)};
+        std::vector<Vector3> base;
+        for (int k = 0; k < 4; ++k) {
+            const double a = geometry::Pi() / 2 * k + 0.3 * b;
+            base.push_back({at.x + std::cos(a), at.y + std::sin(a), at.z});
+        }
+        const Vector3 apex{at.x + 0.1, at.y - 0.05, at.z + 1.5};
+        ConvexBlock block;
+        block.id = b + 1;
+        std::vector<Vector3> bottom(base.rbegin(), base.rend());
+        bottom.push_back(bottom.front());
+        block.faces.push_back({bottom, {}});
+        for (std::size_t k = 0; k < 4; ++k) {
+            block.faces.push_back({{base[k], base[(k + 1) % 4], apex, base[k]}, {}});
+        }
+        blocks.push_back(block);
+    }
+    OrientFaceNormals(blocks);
+    SegmentList segments;
+    AddBlockEdges(blocks, segments);
+    geometry::MergeSegments(segments, kTolerance);
+    const std::size_t edges = segments.size();
+    AddIntersectionLines(blocks, segments);
+    geometry::MergeSegments(segments, kTolerance);
+    EXPECT_GT(segments.size(), edges); // the blocks do cross
+    for (const auto& s : segments) {
+        const Vector3 M = geometry::VecScale(geometry::VecAdd(s.p1, s.p2), 0.5);
+        for (const auto& block : blocks) {
+            if (block.id != s.blockA && block.id != s.blockB) {
+                EXPECT_FALSE(geometry::PointStrictlyInsideBlock(M, block, 1E-6))
+                    << s.blockA << " " << s.blockB;
+            }
+        }
+        const auto& faceA =
+            blocks[static_cast<std::size_t>(s.blockA - 1)].faces[static_cast<std::size_t>(s.faceA - 1)];
+        EXPECT_NEAR(geometry::SignedDistanceToFace(M, faceA), 0.0, 1E-9);
+        if (s.blockA != s.blockB) {
+            const auto& faceB =
+                blocks[static_cast<std::size_t>(s.blockB - 1)].faces[static_cast<std::size_t>(s.faceB - 1)];
+            EXPECT_NEAR(geometry::SignedDistanceToFace(M, faceB), 0.0, 1E-9);
+        }
+    }
 }
 
 TEST(CutAtBlockFaces, EndsAndPlanes) {

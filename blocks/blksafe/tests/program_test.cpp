@@ -15,8 +15,9 @@ using namespace blksafe_test;
 struct ProgramFolder {
     fs::path folder;
     explicit ProgramFolder(int languageCode) {
-        folder = fs::temp_directory_path() / ("blksafe_program_" + std::to_string(languageCode) + "_" +
-                                              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        folder = fs::temp_directory_path() /
+                 ("blksafe_program_" + std::to_string(languageCode) + "_" + std::to_string(::getpid()) + "_" +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::remove_all(folder);
         fs::create_directories(folder);
         const fs::path bin(ORVELT_BIN_DIR);

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,10 +30,8 @@ struct DataSetCopy {
     std::string base;
 
     explicit DataSetCopy(const std::string& name, const std::string& tag = {}) {
-        folder =
-            fs::temp_directory_path() / ("blksafe_" + name + tag + "_" +
-                                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        folder = fs::temp_directory_path() / ("blksafe_" + name + tag + "_" + std::to_string(::getpid()) +
+                                              "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::remove_all(folder);
         fs::create_directories(folder);
         const fs::path source = fs::path(ORVELT_SOURCE_DIR) / "blocks/blksafe/tests/fixtures" / name;

@@ -232,6 +232,34 @@ TEST(BlksafeRun, OpenFaceChainIsDroppedWithANote) {
     EXPECT_EQ(r.blocks[0].faces.size(), 2u);
 }
 
+// A block hanging from a horizontal roof, the rock above the face (face digit "0"): the base
+// triangle (0,0,0), (4,0,0), (0,4,0) on the roof and the apex 3 m above give 8 m3.
+TEST(BlksafeRun, BlockHangingFromARoofFalls) {
+    DataSetCopy ds("roof_fall");
+    ASSERT_TRUE(ds.Run().ok);
+    const Report r = ReadReport(ds.Path(".FOS"));
+    ASSERT_EQ(r.blocks.size(), 1u);
+    EXPECT_EQ(r.blocks[0].volume, "8.00");
+    EXPECT_EQ(r.blocks[0].factor, "0.00");
+    EXPECT_EQ(r.blocks[0].bolt10, "200.00");
+    EXPECT_EQ(r.blocks[0].bolt13, "260.00");
+}
+
+// The planar tetrahedron turned 30 degrees about the strike of its sliding plane, so that the face
+// dips 60 degrees, and then 30 degrees about the vertical: same volume, sliding plane 30 degrees flatter.
+TEST(BlksafeRun, InclinedFace) {
+    DataSetCopy ds("inclined_face");
+    ASSERT_TRUE(ds.Run().ok);
+    const Report r = ReadReport(ds.Path(".FOS"));
+    ASSERT_EQ(r.blocks.size(), 1u);
+    const double psi = std::atan(0.75) - 30 * kDeg;
+    const double weight = 8.0 * 2.5;
+    EXPECT_EQ(r.blocks[0].volume, "8.00");
+    EXPECT_EQ(r.blocks[0].factor, F2(std::tan(30 * kDeg) / std::tan(psi)));
+    EXPECT_EQ(r.blocks[0].bolt10, F2(10 * weight * (std::sin(psi) - std::cos(psi) * std::tan(30 * kDeg))));
+    EXPECT_EQ(r.blocks[0].faces[0].dipDirection, "30.00");
+}
+
 TEST(BlksafeRun, TitlesAndOpeningLines) {
     DataSetCopy ds("planar_tetrahedron");
     ASSERT_TRUE(ds.Run().ok);

@@ -172,3 +172,32 @@ TEST(FamilyOutwardNormal, ReversedWhenTheBlockLiesAbove) {
 }
 
 } // namespace
+
+namespace {
+
+// The sliding area of a block is the sum over its faces on the sliding family; a block with no face
+// on it is held by friction alone.
+TEST(ComputeStability, SlidingAreaIsSummedOverTheBlocksFacesOnTheFamily) {
+    BlksafeInputs in;
+    in.unitWeight = 2.0;
+    in.pyramidCode = "011";
+    in.families = {{std::asin(std::cos(40 * kDeg)), 2 * std::atan(1.0), 30 * kDeg, 0.5},
+                   {0.3, 0.2, 0.1, 7.0}};
+    SlidingDecision d;
+    d.mode = SlidingMode::OnePlane;
+    d.family1 = 1;
+    std::vector<FacePolygon> faces(4);
+    faces[0] = {1, 3.0, {}, 1, 1};
+    faces[1] = {2, 5.0, {}, 1, 5};
+    faces[2] = {1, 1.5, {}, 1, 9};
+    faces[3] = {2, 4.0, {}, 2, 13}; // block 2 has no face on family 1
+    const auto results = ComputeStability(in, d, faces, {1.0, 3.0});
+    ASSERT_EQ(results.size(), 2u);
+    const double w1 = 2.0, w2 = 6.0;
+    EXPECT_NEAR(results[0].resistingForce, w1 * std::cos(40 * kDeg) * std::tan(30 * kDeg) + 0.5 * 4.5, 1e-12);
+    EXPECT_NEAR(results[1].resistingForce, w2 * std::cos(40 * kDeg) * std::tan(30 * kDeg), 1e-12);
+    EXPECT_NEAR(results[1].drivingForce, w2 * std::sin(40 * kDeg), 1e-12);
+    EXPECT_DOUBLE_EQ(results[1].volume, 3.0);
+}
+
+} // namespace

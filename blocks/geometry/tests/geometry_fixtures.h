@@ -45,8 +45,8 @@ inline BoxCorners MakeBoxCorners(const Vector3& base, double sx, double sy, doub
 
 // A box (six faces: x-, x+, y-, y+, bottom, top in the box's own frame).
 inline ConvexBlock MakeBox(const Vector3& base, double sx, double sy, double sz, double azimuth = 0.0,
-                           int id = 1) {
-    const BoxCorners b = MakeBoxCorners(base, sx, sy, sz, azimuth);
+                           double jitter = 0.0) {
+    const BoxCorners b = MakeBoxCorners(base, sx, sy, sz, azimuth, jitter);
     Vector3 centre;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)

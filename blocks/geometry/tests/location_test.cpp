@@ -75,6 +75,32 @@ TEST(PointInFace, VerticalFacesAtGeneralAzimuths) {
     }
 }
 
+TEST(PointInFace, VerticalPentagonWithCornersOfEightDecimals) {
+    // Corners rounded to eight decimals as the convex-blocks file gives them: the face is vertical
+    // within rounding and its outline seen from above is a twisted sliver, not a polygon.
+    const auto round8 = [](double v) { return std::nearbyint(v * 1E8) / 1E8; };
+    for (double az = 3.0; az < 360.0; az += 7.0) {
+        const Vector3 base{123.456789, -98.7654321, 17.5};
+        const Vector3 along{std::cos(az * deg), std::sin(az * deg), 0};
+        const auto at = [&](double s, double h) {
+            return VecAdd(base, VecAdd(VecScale(along, s), {0, 0, h}));
+        };
+        const auto corner = [&](double s, double h) {
+            const Vector3 p = at(s, h);
+            return Vector3{round8(p.x), round8(p.y), round8(p.z)};
+        };
+        const BlockFace face =
+            MakeFace({corner(0, 0), corner(2, 0), corner(2.5, 1.5), corner(1, 3), corner(-0.5, 1.5)},
+                     VecAdd(at(1, 1.5), {-along.y, along.x, 0}));
+        for (const auto& [s, h] : {std::pair{1.0, 1.5}, {0.2, 0.4}, {2.2, 1.2}, {1.0, 2.8}, {-0.3, 1.5}}) {
+            EXPECT_TRUE(PointInFace(at(s, h), face, tol)) << az << " " << s << " " << h;
+        }
+        for (const auto& [s, h] : {std::pair{2.6, 1.5}, {1.0, 3.2}, {-0.2, 0.2}, {2.4, 0.4}}) {
+            EXPECT_FALSE(PointInFace(at(s, h), face, tol)) << az << " " << s << " " << h;
+        }
+    }
+}
+
 TEST(PointInFace, CollinearFirstCornersDoNotChangeTheAnswer) {
     // A vertical square in the plane y = 3 whose first three corners lie on one line.
     const BlockFace face = MakeFace({{0, 3, 0}, {0.5, 3, 0}, {1, 3, 0}, {1, 3, 1}, {0, 3, 1}}, {0.5, 0, 0.5});
@@ -106,9 +132,9 @@ TEST(PointInBlock, UnitCube) {
         {"centre", {0.5, 0.5, 0.5}, {0, 0.5, 0.5}, {1, 0.5, 0.5}, true},
         {"centre of a face", {0.5, 0.5, 1}, {0, 0.5, 1}, {1, 0.5, 1}, true},
         {"centre of a vertical face", {1, 0.5, 0.5}, {1, 0, 0.5}, {1, 1, 0.5}, true},
-        {"edge midpoint, piece along the edge", {0.5, 0, 0}, {0, 0, 0}, {1, 0, 0}, false},
-        {"vertical edge midpoint, piece along it", {1, 1, 0.5}, {1, 1, 0}, {1, 1, 1}, false},
-        {"edge midpoint, piece across the edge", {0.5, 0, 0}, {0.5, -1, -1}, {0.5, 1, 1}, true},
+        {"edge midpoint, section along the edge", {0.5, 0, 0}, {0, 0, 0}, {1, 0, 0}, false},
+        {"vertical edge midpoint, section along it", {1, 1, 0.5}, {1, 1, 0}, {1, 1, 1}, false},
+        {"edge midpoint, section across the edge", {0.5, 0, 0}, {0.5, -1, -1}, {0.5, 1, 1}, true},
         {"outside", {1.5, 0.5, 0.5}, {1, 0.5, 0.5}, {2, 0.5, 0.5}, false},
         {"above", {0.5, 0.5, 1.5}, {0, 0.5, 1.5}, {1, 0.5, 1.5}, false},
         {"on the plane of a face, outside the face", {1.5, 0.5, 1}, {1, 0.5, 1}, {2, 0.5, 1}, false},
@@ -192,6 +218,27 @@ TEST(LineLineIntersection, CrossingLinesWhereverTheOriginLies) {
         EXPECT_TRUE(PointsCoincide(X1, X2, 1E-12)) << c.name;
         EXPECT_TRUE(PointsCoincide(X1, VecAdd(c.A1, VecScale(c.D1, c.t1)), 1E-12)) << c.name;
     }
+}
+
+TEST(LineLineIntersection, LinesInAGeneralPlaneThroughTheOrigin) {
+    // Both lines in the plane through the origin with normal n, coordinates with rounding: the
+    // plane through the origin and one line does not single out a point of the other.
+    Vector3 u = VecCross({1.7, -0.3, 0.9}, {1, 0, 0});
+    Vector3 v = VecCross({1.7, -0.3, 0.9}, u);
+    VecNormalize(u);
+    VecNormalize(v);
+    const Vector3 X = VecAdd(VecScale(u, 0.37), VecScale(v, 0.59));
+    const Vector3 D1 = VecAdd(u, VecScale(v, 0.2));
+    const Vector3 D2 = VecSub(v, VecScale(u, 0.4));
+    const Vector3 A1 = VecSub(X, VecScale(D1, 1.3));
+    const Vector3 A2 = VecAdd(X, VecScale(D2, 0.8));
+    Vector3 X1, X2;
+    double t1 = 0, t2 = 0;
+    ASSERT_TRUE(LineLineIntersection(A1, D1, A2, D2, X1, X2, t1, t2, tol));
+    EXPECT_NEAR(t1, 1.3, 1E-12);
+    EXPECT_NEAR(t2, -0.8, 1E-12);
+    EXPECT_TRUE(PointsCoincide(X1, X, 1E-12));
+    EXPECT_TRUE(PointsCoincide(X2, X, 1E-12));
 }
 
 TEST(LineLineIntersection, SkewAndParallelLines) {

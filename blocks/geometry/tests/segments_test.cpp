@@ -44,7 +44,7 @@ struct MergeCase {
     std::vector<std::pair<Vector3, Vector3>> expected;
 };
 
-TEST(MergeSegments, CollinearPiecesJoin) {
+TEST(MergeSegments, CollinearSectionsJoin) {
     const MergeCase cases[] = {
         {"overlapping", {Seg({0, 0, 0}, {1, 0, 0}), Seg({0.5, 0, 0}, {2, 0, 0})}, {{{0, 0, 0}, {2, 0, 0}}}},
         {"touching end to start",
@@ -59,10 +59,10 @@ TEST(MergeSegments, CollinearPiecesJoin) {
         {"parallel on different lines",
          {Seg({0, 0, 0}, {1, 0, 0}), Seg({0, 1, 0}, {1, 1, 0})},
          {{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}}},
-        {"three pieces of a sloping line in reverse",
+        {"three sections of a sloping line in reverse",
          {Seg({3, 3, 3}, {2, 2, 2}), Seg({2, 2, 2}, {1, 1, 1}), Seg({1.5, 1.5, 1.5}, {0, 0, 0})},
          {{{0, 0, 0}, {3, 3, 3}}}},
-        {"zero-length pieces go",
+        {"zero-length sections go",
          {Seg({0, 0, 0}, {1, 0, 0}), Seg({4, 4, 4}, {4, 4, 4})},
          {{{0, 0, 0}, {1, 0, 0}}}},
     };

@@ -255,6 +255,20 @@ TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten)
     EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
 }
 
+TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten)
+{
+    // 12 km from the origin a coordinate no longer keeps a blank in its 15 columns.
+    std::vector<P2> pts{{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}};
+    for (P2& p : pts)
+        p = {p.x + 12000, p.y};
+    const Scene s = MakeScene(pts, 90, 0, {12002, 1}, 1.5);
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    EXPECT_EQ(r.formed, 0);
+    EXPECT_TRUE(HasLine(listing, " Coordinate di vertice >=   10000.0: il blocco convesso    1 non si forma")) << Dump(listing);
+    EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
+}
+
 TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry)
 {
     std::mt19937 rng(99);

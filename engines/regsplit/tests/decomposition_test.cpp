@@ -112,7 +112,8 @@ std::vector<P2> Rect(double x0, double y0, double x1, double y1) { return {{x0, 
 
 bool HasLine(const Listing& listing, const std::string& line)
 {
-    return std::find(listing.Lines().begin(), listing.Lines().end(), line) != listing.Lines().end();
+    const std::vector<std::string> lines = listing.Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 std::string Dump(const Listing& listing)

@@ -81,6 +81,21 @@ TEST(RegionSplitRun, EveryPassOfTheFirstCodeIsReadAndNoLaterCode)
     EXPECT_EQ(blocks->size(), 4u);
 }
 
+TEST(RegionSplitRun, RegionsOfTheFirstCodeEndWhereAnotherCodeBegins)
+{
+    // The first code's region phase was cut short: no empty closing block before the blocks of
+    // the next code.
+    DataSetFolder folder;
+    folder.Load("two_pieces_in_one_map");
+    std::vector<std::string> lines = SplitLines(ReadAll(folder.Path("mr")));
+    ASSERT_EQ(lines[14], "00000");
+    lines.erase(lines.begin() + 12, lines.begin() + 15);
+    folder.Write("mr", JoinLinesCrLf(lines));
+    const RunSummary summary = RunRegionSplit(folder.Files());
+    ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
+    EXPECT_EQ(summary.regions.size(), 2u);
+}
+
 TEST(RegionSplitRun, SecondCodeLineAndSecondAnalysisStillFindTheRegionFiles)
 {
     DataSetFolder folder;

@@ -21,11 +21,13 @@ struct AngleCase {
 
 TEST(VectorAngle, DirectionsCounterClockwiseFromX) {
     const AngleCase cases[] = {
-        {1, 0, 0},          {1, 1, kPi / 4},      {0, 2, kPi / 2},     {-1, 1, 3 * kPi / 4}, {-3, 0, kPi},
-        {-1, -1, 5 * kPi / 4}, {0, -2, 3 * kPi / 2}, {1, -1, 7 * kPi / 4}, {1E-6, 5, kPi / 2}, {-1E-6, -5, 3 * kPi / 2},
+        {1, 0, 0},          {1, 1, kPi / 4},          {0, 2, kPi / 2},      {-1, 1, 3 * kPi / 4},
+        {-3, 0, kPi},       {-1, -1, 5 * kPi / 4},    {0, -2, 3 * kPi / 2}, {1, -1, 7 * kPi / 4},
+        {1E-6, 5, kPi / 2}, {-1E-6, -5, 3 * kPi / 2},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(VectorAngle(kPi, 2.0, 3.0, 2.0 + c.dx, 3.0 + c.dy), c.expected, 1E-12) << c.dx << "," << c.dy;
+        EXPECT_NEAR(VectorAngle(kPi, 2.0, 3.0, 2.0 + c.dx, 3.0 + c.dy), c.expected, 1E-12)
+            << c.dx << "," << c.dy;
     EXPECT_EQ(VectorAngle(kPi, 1.0, 1.0, 1.0, 1.0), kIndeterminateAngle);
     EXPECT_EQ(VectorAngle(kPi, 0.0, 0.0, 5E-6, 0.0), kIndeterminateAngle);
 }
@@ -40,15 +42,22 @@ TEST(OffsetPointOnCircle, SideSelectedByTheDigit) {
     const double r = std::sqrt(0.5);
     const OffsetCase cases[] = {
         // Horizontal: upper +y, lower -y (digits 1 and 3 lower, others upper).
-        {0, 0, 0, 4, 0, 2, 1}, {1, 0, 0, 4, 0, 2, -1}, {3, 4, 0, 0, 0, 2, -1}, {2, 0, 0, 4, 0, 2, 1},
+        {0, 0, 0, 4, 0, 2, 1},
+        {1, 0, 0, 4, 0, 2, -1},
+        {3, 4, 0, 0, 0, 2, -1},
+        {2, 0, 0, 4, 0, 2, 1},
         // Exactly vertical: digit 0 to +x, digit 1 to -x.
-        {0, 1, 0, 1, 4, 2, 2}, {1, 1, 4, 1, 0, 0, 2},
+        {0, 1, 0, 1, 4, 2, 2},
+        {1, 1, 4, 1, 0, 0, 2},
         // Diagonal: the perpendicular at distance 1, above or below the line.
-        {0, 0, 0, 2, 2, 1 - r, 1 + r}, {1, 0, 0, 2, 2, 1 + r, 1 - r}, {0, 2, 0, 0, 2, 1 + r, 1 + r},
+        {0, 0, 0, 2, 2, 1 - r, 1 + r},
+        {1, 0, 0, 2, 2, 1 + r, 1 - r},
+        {0, 2, 0, 0, 2, 1 + r, 1 + r},
         {1, 2, 0, 0, 2, 1 - r, 1 - r},
     };
     for (const auto& c : cases) {
-        const Point p = OffsetPointOnCircle(c.digit, c.x0, c.y0, c.x1, c.y1, (c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
+        const Point p =
+            OffsetPointOnCircle(c.digit, c.x0, c.y0, c.x1, c.y1, (c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
         EXPECT_NEAR(p.x, c.px, 1E-12) << c.digit << " " << c.x0 << "," << c.y0 << "->" << c.x1 << "," << c.y1;
         EXPECT_NEAR(p.y, c.py, 1E-12);
     }
@@ -98,13 +107,18 @@ TEST(JpcodToMapcod, FlipsWhereTheFacePointLiesInsideTheCircle) {
     // 0.985, inside, flips. Dipping 60 toward 180: centre (0, -1.732), radius 2, distance 5.46,
     // stays.
     const MapCodeCase cases[] = {
-        {"vertical face copies", {0, 1, 2, 3}, {{30, 0}, {90, 10}, {45, 0}, {45, 0}}, {90, 123}, {0, 1, 2, 3}},
+        {"vertical face copies",
+         {0, 1, 2, 3},
+         {{30, 0}, {90, 10}, {45, 0}, {45, 0}},
+         {90, 123},
+         {0, 1, 2, 3}},
         {"vertical family flips", {0, 1, 2, 3}, {{90, 0}, {90, 45}, {90, 0}, {90, 0}}, {60, 0}, {1, 0, 2, 3}},
         {"horizontal family stays", {0, 1}, {{0, 0}, {0, 200}}, {60, 0}, {0, 1}},
         {"inside flips, far stays", {0, 0}, {{70, 0}, {60, 180}}, {60, 0}, {1, 0}},
         {"digits 2 and 3 never change", {2, 3}, {{70, 0}, {70, 0}}, {60, 0}, {2, 3}},
     };
-    for (const auto& c : cases) EXPECT_EQ(JpcodToMapcod(c.jpcod, c.families, c.face), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(JpcodToMapcod(c.jpcod, c.families, c.face), c.expected) << c.what;
 }
 
 std::vector<Trace> Square() {
@@ -118,7 +132,8 @@ TEST(BuildTraceGraph, SquareCornersOnlyAreEdges) {
     ASSERT_EQ(b.points.size(), 4u);
     EXPECT_TRUE(b.removed.empty());
     EXPECT_EQ(CountFreePairs(b.mi), 8); // four edges both ways
-    for (const auto& row : b.mi.rows) EXPECT_EQ(row.size(), 2u);
+    for (const auto& row : b.mi.rows)
+        EXPECT_EQ(row.size(), 2u);
 }
 
 TEST(BuildTraceGraph, TouchingCountsCollinearOverlapDoesNot) {
@@ -155,20 +170,20 @@ TEST(BuildTraceGraph, TwentyFiveTracesAtAPointAcceptedTwentySixStop) {
     EXPECT_EQ(ok.outcome, GraphOutcome::Built);
     ASSERT_EQ(ok.found.size(), 1u);
     // Framed by a square that every line crosses twice, the centre has 50 neighbours: one
-    // bounded block per wedge and per frame piece, all found.
+    // bounded block per wedge, all found.
     auto framed = star(25);
-    framed.push_back({-8, -8, 8, -8, 2});
-    framed.push_back({8, -8, 8, 8, 2});
-    framed.push_back({8, 8, -8, 8, 2});
-    framed.push_back({-8, 8, -8, -8, 2});
+    framed.push_back({-5, -5, 5, -5, 2});
+    framed.push_back({5, -5, 5, 5, 2});
+    framed.push_back({5, 5, -5, 5, 2});
+    framed.push_back({-5, 5, -5, -5, 2});
     GraphBuild b = BuildTraceGraph(framed);
     ASSERT_EQ(b.outcome, GraphOutcome::Built);
     ASSERT_EQ(b.mi.rows[0].size(), 50u);
     std::vector<Block> blocks;
     RunOutput out;
     ASSERT_EQ(TraceBlocks(b.mi, b.points, blocks, out), BlockOutcome::Done);
-    // V = 1 + 50 + 4 corners... the frame points: 50 crossings and 4 corners; E = 50 spokes +
-    // 54 frame pieces; bounded faces = E - V + 1 = 104 - 55 + 1 = 50.
+    // V = the centre, 50 crossings with the frame and its 4 corners; E = 50 spokes and 54 frame
+    // segments; bounded faces = E - V + 1 = 104 - 55 + 1 = 50.
     EXPECT_EQ(b.points.size(), 55u);
     EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const Block& k) { return k.type == 1; }), 50);
     const GraphBuild stop = BuildTraceGraph(star(26));
@@ -179,8 +194,10 @@ TEST(BuildTraceGraph, TwentyFiveTracesAtAPointAcceptedTwentySixStop) {
 TEST(BuildTraceGraph, MoreThan2500PointsCountsTheOverflow) {
     // 51 horizontal and 51 vertical traces: 2601 crossings, 101 of them over the limit.
     std::vector<Trace> traces;
-    for (int k = 0; k < 51; ++k) traces.push_back({-1, double(k), 60, double(k), 1});
-    for (int k = 0; k < 51; ++k) traces.push_back({double(k), -1, double(k), 60, 2});
+    for (int k = 0; k < 51; ++k)
+        traces.push_back({-1, double(k), 60, double(k), 1});
+    for (int k = 0; k < 51; ++k)
+        traces.push_back({double(k), -1, double(k), 60, 2});
     const GraphBuild b = BuildTraceGraph(traces);
     EXPECT_EQ(b.outcome, GraphOutcome::TooManyPoints);
     EXPECT_EQ(b.requestedPoints, 2601);
@@ -189,7 +206,8 @@ TEST(BuildTraceGraph, MoreThan2500PointsCountsTheOverflow) {
 TEST(BuildTraceGraph, LongTraceHoldsManyPointsInOrder) {
     // One trace crossed by 699 others: all its points in order along it, none lost.
     std::vector<Trace> traces{{0, 0, 1000, 0, 1}};
-    for (int k = 699; k >= 1; --k) traces.push_back({k * 1.0, -1, k * 1.0, 1, 2});
+    for (int k = 699; k >= 1; --k)
+        traces.push_back({k * 1.0, -1, k * 1.0, 1, 2});
     traces.push_back({-1, 0.5, 1001, 0.5, 1}); // keeps every crossing trace on two points
     const GraphBuild b = BuildTraceGraph(traces);
     ASSERT_EQ(b.outcome, GraphOutcome::Built);
@@ -241,7 +259,8 @@ TEST(TraceBlocks, DeadEndIsRemovedAndTheBlocksAreStillFound) {
     // A square with one extra node 5 hanging from node 1 (twice, as merged points can leave it).
     const std::vector<Point> pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-5, -5}};
     NodeGraph mi;
-    mi.rows = {{{2, 1}, {4, 1}, {5, 1}}, {{1, 1}, {3, 1}}, {{2, 1}, {4, 1}}, {{3, 1}, {1, 1}}, {{1, 1}, {1, 1}}};
+    mi.rows = {
+        {{2, 1}, {4, 1}, {5, 1}}, {{1, 1}, {3, 1}}, {{2, 1}, {4, 1}}, {{3, 1}, {1, 1}}, {{1, 1}, {1, 1}}};
     std::vector<Block> blocks;
     RunOutput out;
     ASSERT_EQ(TraceBlocks(mi, pts, blocks, out), BlockOutcome::Done);
@@ -255,7 +274,8 @@ TEST(TraceBlocks, DeadEndIsRemovedAndTheBlocksAreStillFound) {
     EXPECT_FALSE(out.console.empty());
     EXPECT_EQ(out.console.front().rfind(" IL VETTORE IC=", 0), 0u);
     // Its edge is gone from the walk's graph, both ways.
-    for (const Pair& p : mi.rows[0]) EXPECT_NE(p.neighbour, 5);
+    for (const Pair& p : mi.rows[0])
+        EXPECT_NE(p.neighbour, 5);
 }
 
 TEST(TraceBlocks, RingOfUndecidedTypeGetsTypeZeroAndALine) {
@@ -267,9 +287,12 @@ TEST(TraceBlocks, RingOfUndecidedTypeGetsTypeZeroAndALine) {
     RunOutput out;
     ASSERT_EQ(TraceBlocks(mi, pts, blocks, out), BlockOutcome::Done);
     ASSERT_FALSE(blocks.empty());
-    for (const Block& b : blocks) EXPECT_EQ(b.type, 0);
+    for (const Block& b : blocks)
+        EXPECT_EQ(b.type, 0);
     EXPECT_NE(std::find_if(out.listing.begin(), out.listing.end(),
-                           [](const std::string& l) { return l.find("DI TIPO INDETERMINATO (0)") != std::string::npos; }),
+                           [](const std::string& l) {
+                               return l.find("DI TIPO INDETERMINATO (0)") != std::string::npos;
+                           }),
               out.listing.end());
 }
 

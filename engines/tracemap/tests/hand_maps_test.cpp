@@ -32,7 +32,8 @@ TEST_P(HandMapTest, PointsAndRegionsFilesAreExact) {
     EXPECT_EQ(Crlf(out.regions), ReadBytes(FixturePath(std::string(c.name) + ".mr")));
     EXPECT_EQ(static_cast<int>(details.blocks.size()), c.blocks);
     std::vector<int> counts;
-    for (const auto& regions : details.regionsPerCode) counts.push_back(static_cast<int>(regions.size()));
+    for (const auto& regions : details.regionsPerCode)
+        counts.push_back(static_cast<int>(regions.size()));
     EXPECT_EQ(counts, c.regionCounts);
     ASSERT_GE(out.listing.size(), 4u);
     EXPECT_EQ(out.listing.back(), c.bestLine);
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HandMap{"three_traces_one_point", 2, {1}, " CORRISPONDENTE AL MAPCOD=  100"},
                       HandMap{"repeated_plane_codes", 2, {1, 0}, " CORRISPONDENTE AL MAPCOD=  330"},
                       // Two regions touching at one node, in both diagonals: each traced on its own.
-                      HandMap{"regions_touching_at_a_node", 5, {2, 2}, " CORRISPONDENTE AL MAPCOD=  0101011001"}),
+                      HandMap{
+                          "regions_touching_at_a_node", 5, {2, 2}, " CORRISPONDENTE AL MAPCOD=  0101011001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The records the trace-map page scans, in listing order.
@@ -59,12 +61,14 @@ std::vector<std::string> ScannedRecords(const std::vector<std::string>& listing)
             kept.push_back(line);
         } else if (line.find("NUMERO DEI PUNTI FINALE") != std::string::npos) {
             const int np = std::atoi(line.substr(25, 5).c_str());
-            for (int k = 0; k <= np; ++k) kept.push_back(listing[i + static_cast<std::size_t>(k)]);
+            for (int k = 0; k <= np; ++k)
+                kept.push_back(listing[i + static_cast<std::size_t>(k)]);
         } else if (line.find("MAX REG. N.=") != std::string::npos) {
             kept.push_back(line);
             kept.push_back(listing[i + 1]); // " NODI:"
             const int n = std::atoi(line.substr(29, 5).c_str());
-            for (int k = 0; k < (n + 15) / 16; ++k) kept.push_back(listing[i + 2 + static_cast<std::size_t>(k)]);
+            for (int k = 0; k < (n + 15) / 16; ++k)
+                kept.push_back(listing[i + 2 + static_cast<std::size_t>(k)]);
         }
     }
     return kept;
@@ -129,7 +133,8 @@ TEST(HandMapListing, TwoPiecesRemovedTracesAndRebuilds) {
     // The isolated trace 7, then all five traces of the code without family 2.
     std::vector<std::size_t> removedAt;
     for (std::size_t i = 0; i < l.size(); ++i)
-        if (l[i].rfind(" Rimosse=", 0) == 0) removedAt.push_back(i);
+        if (l[i].rfind(" Rimosse=", 0) == 0)
+            removedAt.push_back(i);
     ASSERT_EQ(removedAt.size(), 3u);
     EXPECT_EQ(l[removedAt[0]], " Rimosse=    1 tracce con nomi");
     EXPECT_EQ(l[removedAt[0] + 1], "   7");
@@ -142,7 +147,7 @@ TEST(HandMapListing, TwoPiecesRemovedTracesAndRebuilds) {
     EXPECT_EQ(std::count(l.begin(), l.end(), " TROVATI    2 PUNTI DI INTERSEZIONE"), 1);
     EXPECT_EQ(std::count(l.begin(), l.end(), " TROVATI     4 BLOCCHI"), 2);
     EXPECT_EQ(std::count(l.begin(), l.end(), " TROVATI     0 BLOCCHI"), 1);
-    // Region numbers run on from the first piece to the second.
+    // Region numbers run on from the first triangle to the second.
     EXPECT_EQ(std::count(l.begin(), l.end(),
                          " MAX REG. N.=    2 N.RO NODI=    4 AREA=     8.00 BX=    21.33 BY=     1.33"),
               2);
@@ -170,14 +175,16 @@ TEST(TracemapProgram, WritesTheThreeFilesOfOrvname) {
     fs::create_directories(folder / "data");
     fs::copy_file(FixturePath("l_shaped_cell.tri"), folder / "data" / "CELL.TRI");
     // The list names the input in another letter case; the outputs are written as named.
-    ASSERT_TRUE(WriteTextLines((folder / "orvname").string(),
-                               {(folder / "data" / "cell.tri").string(), (folder / "data" / "cell.tro").string(),
-                                (folder / "data" / "cell.p").string(), (folder / "data" / "cell.mr").string()})
-                    .ok());
+    ASSERT_TRUE(
+        WriteTextLines((folder / "orvname").string(),
+                       {(folder / "data" / "cell.tri").string(), (folder / "data" / "cell.tro").string(),
+                        (folder / "data" / "cell.p").string(), (folder / "data" / "cell.mr").string()})
+            .ok());
     auto scratchFiles = [] {
         int count = 0;
         for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-            if (entry.path().filename().string().rfind("tracemap-", 0) == 0) ++count;
+            if (entry.path().filename().string().rfind("tracemap-", 0) == 0)
+                ++count;
         return count;
     };
     const int scratchBefore = scratchFiles();
@@ -188,7 +195,8 @@ TEST(TracemapProgram, WritesTheThreeFilesOfOrvname) {
     EXPECT_EQ(ReadBytes((folder / "data" / "cell.p").string()), ReadBytes(FixturePath("l_shaped_cell.p")));
     EXPECT_EQ(ReadBytes((folder / "data" / "cell.mr").string()), ReadBytes(FixturePath("l_shaped_cell.mr")));
     const std::string listing = ReadBytes((folder / "data" / "cell.tro").string());
-    EXPECT_NE(listing.find(" AREA MAX. TRA LE REG. MAX. 0.75000000E+02 DEL MAPCOD=  01101\r\n"), std::string::npos);
+    EXPECT_NE(listing.find(" AREA MAX. TRA LE REG. MAX. 0.75000000E+02 DEL MAPCOD=  01101\r\n"),
+              std::string::npos);
     EXPECT_NE(listing.find(" MAX REG. N.=    1 N.RO NODI=    7 AREA=    75.00 BX=     5.83 BY=     4.17\r\n"),
               std::string::npos);
     fs::remove_all(folder);
@@ -228,8 +236,10 @@ TEST(TracemapProgram, EmptyInputLeavesThreeEmptyFiles) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     ASSERT_TRUE(WriteFileAtomic((folder / "e.tri").string(), "").ok());
-    ASSERT_TRUE(WriteTextLines((folder / "orvname").string(), {"e.tri", "e.tro", "e.p", "e.mr", "extra line"}).ok());
-    const std::string command = "cd \"" + folder.string() + "\" && \"" + std::string(ORVELT_BIN_DIR) + "/tracemap\"";
+    ASSERT_TRUE(
+        WriteTextLines((folder / "orvname").string(), {"e.tri", "e.tro", "e.p", "e.mr", "extra line"}).ok());
+    const std::string command =
+        "cd \"" + folder.string() + "\" && \"" + std::string(ORVELT_BIN_DIR) + "/tracemap\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : {"e.tro", "e.p", "e.mr"}) {
         EXPECT_TRUE(fs::exists(folder / name)) << name;
@@ -243,7 +253,8 @@ TEST(TracemapProgram, MissingOrvnameWritesNothing) {
     const fs::path folder = fs::temp_directory_path() / "orvelt_tracemap_noname_test";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const std::string command = "cd \"" + folder.string() + "\" && \"" + std::string(ORVELT_BIN_DIR) + "/tracemap\"";
+    const std::string command =
+        "cd \"" + folder.string() + "\" && \"" + std::string(ORVELT_BIN_DIR) + "/tracemap\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::is_empty(folder));
     fs::remove_all(folder);

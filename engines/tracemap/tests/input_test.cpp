@@ -11,12 +11,15 @@ namespace {
 
 using testing::RunText;
 
-std::string Join(const std::vector<std::string>& lines) { return testing::Crlf(lines); }
+std::string Join(const std::vector<std::string>& lines) {
+    return testing::Crlf(lines);
+}
 
 // A valid header with one crossing-free trace and the face and family lines.
 std::vector<std::string> Header(int nfam) {
     std::vector<std::string> lines{"5", "PROVA", std::to_string(nfam), "1", "0 0 1 1 1", "90 0"};
-    for (int f = 0; f < nfam; ++f) lines.push_back("45 " + std::to_string(10 * f));
+    for (int f = 0; f < nfam; ++f)
+        lines.push_back("45 " + std::to_string(10 * f));
     return lines;
 }
 
@@ -72,7 +75,9 @@ TEST(TracemapInput, MoreThanTenFamiliesContinueTheCodeEcho) {
 
 TEST(TracemapInput, CountsOverTheirLimitsStopWithTheNotice) {
     const RunOutput families = RunText(Join({"1", "T", "21", "0"}));
-    const std::vector<std::string> notice{" DATI  21 SISTEMI DI FRATTURE" "N. MAX PREVISTO=  20", " --> STOP"};
+    const std::vector<std::string> notice{" DATI  21 SISTEMI DI FRATTURE"
+                                          "N. MAX PREVISTO=  20",
+                                          " --> STOP"};
     EXPECT_EQ(families.console, notice);
     ASSERT_EQ(families.listing.size(), 2u + 2u + 4u);
     EXPECT_EQ(families.listing[2], notice[0]);
@@ -104,26 +109,35 @@ TEST_P(MalformedInput, EndsWithMessageAndSummary) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedInput,
     ::testing::Values(
-        Malformed{"truncated_traces", {"1", "T", "2", "3", "0 0 1 1 1", "2 2"},
+        Malformed{"truncated_traces",
+                  {"1", "T", "2", "3", "0 0 1 1 1", "2 2"},
                   " FINE DEL FILE DI INPUT PRIMA DI: COORDINATE DELLE TRACCE --> STOP"},
-        Malformed{"letters_in_a_number", {"1", "T", "2", "1", "0 0 1x 1 1", "90 0", "1 1", "1 1", "00", "99"},
+        Malformed{"letters_in_a_number",
+                  {"1", "T", "2", "1", "0 0 1x 1 1", "90 0", "1 1", "1 1", "00", "99"},
                   " DATO NON NUMERICO O NON VALIDO IN: COORDINATE DELLE TRACCE --> STOP"},
-        Malformed{"letters_in_the_family_count", {"1", "T", "due"},
+        Malformed{"letters_in_the_family_count",
+                  {"1", "T", "due"},
                   " DATO NON NUMERICO O NON VALIDO IN: N. SISTEMI DI FRATTURE --> STOP"},
-        Malformed{"not_finite", {"1", "T", "2", "1", "0 0 1E999 1 1", "90 0", "1 1", "1 1", "00", "99"},
+        Malformed{"not_finite",
+                  {"1", "T", "2", "1", "0 0 1E999 1 1", "90 0", "1 1", "1 1", "00", "99"},
                   " DATO NON NUMERICO O NON VALIDO IN: COORDINATE DELLE TRACCE --> STOP"},
-        Malformed{"missing_nine_line", {"1", "T", "2", "1", "0 0 1 1 1", "90 0", "1 1", "1 1", "00"},
+        Malformed{"missing_nine_line",
+                  {"1", "T", "2", "1", "0 0 1 1 1", "90 0", "1 1", "1 1", "00"},
                   " MANCA LA RIGA FINALE DEI CODICI (CON 9) --> STOP"},
-        Malformed{"family_out_of_range", {"1", "T", "2", "2", "0 0 1 1 1", "0 1 1 0 3", "90 0", "1 1", "1 1", "9"},
+        Malformed{"family_out_of_range",
+                  {"1", "T", "2", "2", "0 0 1 1 1", "0 1 1 0 3", "90 0", "1 1", "1 1", "9"},
                   " TRACCIA N.    2 CON IPLAN=      3.00 FUORI DAI LIMITI 1 -  2 --> STOP"},
-        Malformed{"family_zero", {"1", "T", "2", "1", "0 0 1 1 0", "90 0", "1 1", "1 1", "9"},
+        Malformed{"family_zero",
+                  {"1", "T", "2", "1", "0 0 1 1 0", "90 0", "1 1", "1 1", "9"},
                   " TRACCIA N.    1 CON IPLAN=      0.00 FUORI DAI LIMITI 1 -  2 --> STOP"},
         Malformed{"no_families", {"1", "T", "0", "1"}, " N. SISTEMI DI FRATTURE=    0 MINORE DI 1 --> STOP"},
         Malformed{"negative_trace_count", {"1", "T", "2", "-4"}, " N. TRACCE=   -4 NEGATIVO --> STOP"},
-        Malformed{"bad_code_digit", {"1", "T", "2", "1", "0 0 1 1 1", "90 0", "1 1", "1 1", "05", "99"},
+        Malformed{"bad_code_digit",
+                  {"1", "T", "2", "1", "0 0 1 1 1", "90 0", "1 1", "1 1", "05", "99"},
                   " CODICE CON CIFRA NON AMMESSA IN COLONNA  2 --> STOP"},
         Malformed{"missing_title", {"1"}, " FINE DEL FILE DI INPUT PRIMA DI: TITOLO --> STOP"},
-        Malformed{"missing_family_line", {"1", "T", "2", "0", "90 0", "1 1"},
+        Malformed{"missing_family_line",
+                  {"1", "T", "2", "0", "90 0", "1 1"},
                   " FINE DEL FILE DI INPUT PRIMA DI: GIACITURA DEL SET  2 --> STOP"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -131,12 +145,26 @@ TEST(TracemapInput, BlankCodeColumnsReadAsZero) {
     // The square 0..10 with both horizontal traces in family 1 and both vertical ones in family 2:
     // no code keeps it, since one of each pair always faces outwards. An empty line is code 00,
     // " 1" is code 01.
-    const std::vector<std::string> lines{"1", "T", "2", "4", "-1 0 11 0 1", "-1 10 11 10 1", "0 -1 0 11 2",
-                                         "10 -1 10 11 2", "90 0", "1 1", "1 1", "", " 1", "01", "9"};
+    const std::vector<std::string> lines{"1",
+                                         "T",
+                                         "2",
+                                         "4",
+                                         "-1 0 11 0 1",
+                                         "-1 10 11 10 1",
+                                         "0 -1 0 11 2",
+                                         "10 -1 10 11 2",
+                                         "90 0",
+                                         "1 1",
+                                         "1 1",
+                                         "",
+                                         " 1",
+                                         "01",
+                                         "9"};
     RunDetails details;
     const RunOutput out = RunText(Join(lines), &details);
     ASSERT_EQ(details.regionsPerCode.size(), 3u);
-    for (const auto& regions : details.regionsPerCode) EXPECT_TRUE(regions.empty());
+    for (const auto& regions : details.regionsPerCode)
+        EXPECT_TRUE(regions.empty());
     EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), " * JPCOD  00"), 1);
     EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), " * JPCOD  01"), 2);
     EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  99");
@@ -145,11 +173,12 @@ TEST(TracemapInput, BlankCodeColumnsReadAsZero) {
 TEST(TracemapInput, TiesKeepTheEarlierCode) {
     // A square region: bottom family 1 (upper), top family 3 (lower), left 2 (+x = upper), right 4
     // (lower); family 5 has no trace, so codes 01010 and 01011 give the same area 100.
-    const std::vector<std::string> lines{"1", "T", "5", "4", "-1 0 11 0 1", "-1 10 11 10 3", "0 -1 0 11 2",
-                                         "10 -1 10 11 4", "90 0", "1 1", "1 1", "1 1", "1 1", "1 1",
-                                         "00110", "00111", "99999"};
+    const std::vector<std::string> lines{
+        "1",   "T",   "5",   "4",   "-1 0 11 0 1", "-1 10 11 10 3", "0 -1 0 11 2", "10 -1 10 11 4", "90 0",
+        "1 1", "1 1", "1 1", "1 1", "1 1",         "00110",         "00111",       "99999"};
     const RunOutput out = RunText(Join(lines));
-    EXPECT_EQ(out.listing[out.listing.size() - 2], " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.10000000E+03");
+    EXPECT_EQ(out.listing[out.listing.size() - 2],
+              " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.10000000E+03");
     EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  00110");
 }
 
@@ -167,20 +196,98 @@ TEST(TracemapInputFuzz, MutatedInputsNeverCrash) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const std::size_t at = random() % text.size();
             switch (random() % 4) {
-            case 0: text[at] = alphabet[random() % alphabet.size()]; break;
-            case 1: text.erase(at, 1 + random() % 5); break;
-            case 2: text.insert(at, 1, alphabet[random() % alphabet.size()]); break;
-            default: text.insert(at, text.substr(at, random() % 40)); break;
+            case 0:
+                text[at] = alphabet[random() % alphabet.size()];
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 5);
+                break;
+            case 2:
+                text.insert(at, 1, alphabet[random() % alphabet.size()]);
+                break;
+            default:
+                text.insert(at, text.substr(at, random() % 40));
+                break;
             }
         }
         const RunOutput out = RunText(text);
-        if (out.listing.empty()) continue;
+        if (out.listing.empty())
+            continue;
         const std::string& last = out.listing.back();
         const bool summary = last.rfind(" CORRISPONDENTE AL MAPCOD=", 0) == 0;
-        const bool stoppedAtOnce = last.find("-> STOP") != std::string::npos || last.rfind(" P1=", 0) == 0 ||
-                                   last.empty();
+        const bool stoppedAtOnce =
+            last.find("-> STOP") != std::string::npos || last.rfind(" P1=", 0) == 0 || last.empty();
         EXPECT_TRUE(summary || stoppedAtOnce) << "iteration " << iteration << ": " << last;
     }
+}
+
+} // namespace
+} // namespace orvelt::tracemap
+
+namespace orvelt::tracemap {
+namespace {
+
+// A scratch store that loses its graph copy.
+class LosingScratch final : public ScratchStore {
+public:
+    bool SaveTraces(const std::vector<Trace>& t) override { return memory_.SaveTraces(t); }
+    std::optional<std::vector<Trace>> LoadTraces() override { return memory_.LoadTraces(); }
+    bool SaveGraph(const NodeGraph&) override { return true; }
+    std::optional<NodeGraph> LoadGraph() override { return std::nullopt; }
+
+private:
+    MemoryScratch memory_;
+};
+
+TEST(TracemapInput, LostScratchCopyEndsWithMessageAndSummary) {
+    LosingScratch scratch;
+    const RunOutput out =
+        RunTracemap(SplitLines(testing::ReadBytes(testing::FixturePath("l_shaped_cell.tri"))), scratch);
+    ASSERT_GE(out.listing.size(), 5u);
+    EXPECT_EQ(out.listing[out.listing.size() - 5], " ERRORE NEL FILE DI LAVORO DEL GRAFO --> STOP");
+    EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  99999");
+}
+
+} // namespace
+} // namespace orvelt::tracemap
+
+namespace orvelt::tracemap {
+namespace {
+
+// A ladder of 250 rungs between two rails inside a frame: the blocks above and below the rails
+// are absorbed and the band between them is a region of 505 contour nodes, over the limit of 400:
+// the code's region phase is cut short, and the next code builds the graph again.
+TEST(TracemapLimits, ContourOverFourHundredNodesCutsTheCodeAndRebuilds) {
+    std::vector<std::string> lines{"1",
+                                   "SCALA",
+                                   "7",
+                                   "256",
+                                   "-11 -10 311 -10 1",
+                                   "-11 10 311 10 2",
+                                   "-10 -11 -10 11 3",
+                                   "310 -11 310 11 4",
+                                   "-11 1 311 1 5",
+                                   "-11 2 311 2 6"};
+    for (int k = 1; k <= 250; ++k)
+        lines.push_back(std::to_string(k) + " 0.5 " + std::to_string(k) + " 2.5 7");
+    lines.push_back("90 0");
+    for (int f = 0; f < 7; ++f)
+        lines.push_back("45 0");
+    lines.insert(lines.end(), {"1001010", "1001010", "9999999"});
+    const RunOutput out = RunText(Join(lines));
+    const std::string notice = " SUPERATO N. MAX NODI A BLOCCO=  400 IN COSTRUZ. REG. MAX MAPCOD=1001010";
+    EXPECT_EQ(out.console, (std::vector<std::string>{notice, notice}));
+    EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), notice), 2);
+    // No L20: the only "AREA MAX" line is the final summary's.
+    EXPECT_EQ(
+        std::count_if(out.listing.begin(), out.listing.end(),
+                      [](const std::string& l) { return l.rfind(" AREA MAX. TRA LE REG. MAX.", 0) == 0; }),
+        1);
+    // Two graph builds, the second without point lists.
+    EXPECT_EQ(std::count(out.points.begin(), out.points.end(), "  508"), 2);
+    EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), " NUMERO DEI PUNTI FINALE=  508"), 1);
+    EXPECT_EQ(out.listing[out.listing.size() - 2],
+              " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI -0.10000000E+20");
 }
 
 } // namespace

@@ -22,7 +22,8 @@ std::vector<Trace> RandomTraces(std::mt19937& random, int count, int nfam) {
     std::vector<Trace> traces;
     for (int k = 0; k < count; ++k) {
         const double cx = centre(random), cy = centre(random), l = length(random) / 2, a = angle(random);
-        traces.push_back({cx - l * std::cos(a), cy - l * std::sin(a), cx + l * std::cos(a), cy + l * std::sin(a),
+        traces.push_back({cx - l * std::cos(a), cy - l * std::sin(a), cx + l * std::cos(a),
+                          cy + l * std::sin(a),
                           1 + static_cast<int>(random() % static_cast<unsigned>(nfam))});
     }
     return traces;
@@ -42,14 +43,17 @@ Independent Crossings(const std::vector<Trace>& t) {
             const double px = t[i].x1, py = t[i].y1, rx = t[i].x2 - px, ry = t[i].y2 - py;
             const double qx = t[j].x1, qy = t[j].y1, sx = t[j].x2 - qx, sy = t[j].y2 - qy;
             const double den = rx * sy - ry * sx;
-            if (std::fabs(den) < 1E-9) continue;
+            if (std::fabs(den) < 1E-9)
+                continue;
             const double u = ((qx - px) * sy - (qy - py) * sx) / den;
             const double v = ((qx - px) * ry - (qy - py) * rx) / den;
-            if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+            if (u < 0 || u > 1 || v < 0 || v > 1)
+                continue;
             const Point p{px + u * rx, py + u * ry};
             int k = -1;
             for (std::size_t m = 0; m < r.points.size() && k < 0; ++m)
-                if (std::hypot(p.x - r.points[m].x, p.y - r.points[m].y) < 0.001) k = static_cast<int>(m);
+                if (std::hypot(p.x - r.points[m].x, p.y - r.points[m].y) < 0.001)
+                    k = static_cast<int>(m);
             if (k < 0) {
                 k = static_cast<int>(r.points.size());
                 r.points.push_back(p);
@@ -61,7 +65,9 @@ Independent Crossings(const std::vector<Trace>& t) {
 }
 
 int Find(std::vector<int>& parent, int x) {
-    while (parent[static_cast<std::size_t>(x)] != x) x = parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    while (parent[static_cast<std::size_t>(x)] != x)
+        x = parent[static_cast<std::size_t>(x)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
     return x;
 }
 
@@ -72,7 +78,8 @@ int BoundedFaces(const Independent& g) {
         std::sort(along.begin(), along.end());
         for (std::size_t l = 1; l < along.size(); ++l) {
             const int a = along[l - 1].second, b = along[l].second;
-            if (a != b) edges[{std::min(a, b), std::max(a, b)}] = true;
+            if (a != b)
+                edges[{std::min(a, b), std::max(a, b)}] = true;
         }
     }
     std::vector<int> parent(g.points.size());
@@ -86,20 +93,23 @@ int BoundedFaces(const Independent& g) {
     for (std::size_t k = 0; k < g.points.size(); ++k)
         if (used[k]) {
             ++v;
-            if (Find(parent, static_cast<int>(k)) == static_cast<int>(k)) ++c;
+            if (Find(parent, static_cast<int>(k)) == static_cast<int>(k))
+                ++c;
         }
     return static_cast<int>(edges.size()) - v + c;
 }
 
 std::vector<Point> Polygon(const std::vector<int>& ring, const std::vector<Point>& points) {
     std::vector<Point> poly;
-    for (int n : ring) poly.push_back(points[static_cast<std::size_t>(n - 1)]);
+    for (int n : ring)
+        poly.push_back(points[static_cast<std::size_t>(n - 1)]);
     return poly;
 }
 
 double Area(const std::vector<Point>& poly) {
     double s = 0;
-    for (std::size_t k = 0; k + 1 < poly.size(); ++k) s += poly[k].x * poly[k + 1].y - poly[k + 1].x * poly[k].y;
+    for (std::size_t k = 0; k + 1 < poly.size(); ++k)
+        s += poly[k].x * poly[k + 1].y - poly[k + 1].x * poly[k].y;
     return std::fabs(s) / 2;
 }
 
@@ -108,7 +118,8 @@ bool Inside(const std::vector<Point>& poly, Point p) {
     for (std::size_t k = 0; k + 1 < poly.size(); ++k) {
         const Point& a = poly[k];
         const Point& b = poly[k + 1];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            in = !in;
     }
     return in;
 }
@@ -119,9 +130,11 @@ std::optional<Point> InteriorPoint(const std::vector<Point>& poly) {
         const Point& a = poly[k];
         const Point& b = poly[k + 1];
         const double l = std::hypot(b.x - a.x, b.y - a.y);
-        if (l < 1E-6) continue;
+        if (l < 1E-6)
+            continue;
         const Point p{(a.x + b.x) / 2 - (b.y - a.y) / l * 1E-5, (a.y + b.y) / 2 + (b.x - a.x) / l * 1E-5};
-        if (Inside(poly, p)) return p;
+        if (Inside(poly, p))
+            return p;
     }
     return std::nullopt;
 }
@@ -174,9 +187,12 @@ TEST(RandomMaps, SamplePointsLieInAsManyBlocksAsOuterRings) {
             const Point p{where(random), where(random)};
             int inBounded = 0, inOuter = 0;
             for (const Block& b : blocks) {
-                if (!Inside(Polygon(b.ring, build.points), p)) continue;
-                if (b.type == 1) ++inBounded;
-                if (b.type == -1) ++inOuter;
+                if (!Inside(Polygon(b.ring, build.points), p))
+                    continue;
+                if (b.type == 1)
+                    ++inBounded;
+                if (b.type == -1)
+                    ++inOuter;
             }
             EXPECT_EQ(inBounded, inOuter) << "map " << map << " at " << p.x << "," << p.y;
         }
@@ -187,7 +203,8 @@ TEST(RandomMaps, SamplePointsLieInAsManyBlocksAsOuterRings) {
 // vertical line), 1 below.
 int SideOf(const Trace& t, Point p) {
     const double dx = t.x2 - t.x1, dy = t.y2 - t.y1;
-    if (std::fabs(dx) <= 1E-4 && std::fabs(dy) > 1E-4) return p.x > t.x1 ? 0 : 1;
+    if (std::fabs(dx) <= 1E-4 && std::fabs(dy) > 1E-4)
+        return p.x > t.x1 ? 0 : 1;
     const double yLine = t.y1 + (p.x - t.x1) * dy / dx;
     return p.y > yLine ? 0 : 1;
 }
@@ -205,12 +222,14 @@ TEST(RandomMaps, MaximumRegionsAreUnionsOfBlocksOnTheSelectedSides) {
     for (int map = 0; map < 25; ++map) {
         const int nfam = 3;
         const auto traces = RandomTraces(random, 25 + map, nfam);
-        std::vector<std::string> lines{"1", "MAPPA CASUALE", std::to_string(nfam), std::to_string(traces.size())};
+        std::vector<std::string> lines{"1", "MAPPA CASUALE", std::to_string(nfam),
+                                       std::to_string(traces.size())};
         for (const Trace& t : traces)
-            lines.push_back(FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) + " " +
-                            FormatShortest(t.y2) + " " + std::to_string(t.iplan));
+            lines.push_back(FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) +
+                            " " + FormatShortest(t.y2) + " " + std::to_string(t.iplan));
         lines.push_back("90 0");
-        for (int f = 0; f < nfam; ++f) lines.push_back("45 0");
+        for (int f = 0; f < nfam; ++f)
+            lines.push_back("45 0");
         std::vector<Code> codes;
         for (int c = 0; c < 6; ++c) {
             Code code;
@@ -232,7 +251,8 @@ TEST(RandomMaps, MaximumRegionsAreUnionsOfBlocksOnTheSelectedSides) {
         const auto& pts = details.points;
         std::vector<std::pair<std::vector<Point>, Point>> blocks; // bounded blocks with an inner point
         for (const Block& b : details.blocks) {
-            if (b.type != 1 && b.type != 3) continue;
+            if (b.type != 1 && b.type != 3)
+                continue;
             auto poly = Polygon(b.ring, pts);
             auto inner = InteriorPoint(poly);
             ASSERT_TRUE(inner);
@@ -247,17 +267,20 @@ TEST(RandomMaps, MaximumRegionsAreUnionsOfBlocksOnTheSelectedSides) {
                 // A union of whole blocks.
                 double covered = 0;
                 for (const auto& [block, inner] : blocks)
-                    if (Inside(poly, inner)) covered += Area(block);
+                    if (Inside(poly, inner))
+                        covered += Area(block);
                 EXPECT_NEAR(covered, region.measure.area, 1E-6 * (1 + region.measure.area)) << "map " << map;
                 // Each side: the region (on the right of the clockwise contour) on the selected side.
                 for (std::size_t k = 0; k + 1 < region.ring.size(); ++k) {
                     const Point a = pts[static_cast<std::size_t>(region.ring[k] - 1)];
                     const Point b = pts[static_cast<std::size_t>(region.ring[k + 1] - 1)];
                     const double l = std::hypot(b.x - a.x, b.y - a.y);
-                    const Point right{(a.x + b.x) / 2 + (b.y - a.y) / l * 1E-4, (a.y + b.y) / 2 - (b.x - a.x) / l * 1E-4};
+                    const Point right{(a.x + b.x) / 2 + (b.y - a.y) / l * 1E-4,
+                                      (a.y + b.y) / 2 - (b.x - a.x) / l * 1E-4};
                     const Trace* trace = nullptr;
                     for (const Trace& t : traces)
-                        if (t.iplan == region.sides[k] && OnTrace(t, a) && OnTrace(t, b)) trace = &t;
+                        if (t.iplan == region.sides[k] && OnTrace(t, a) && OnTrace(t, b))
+                            trace = &t;
                     ASSERT_NE(trace, nullptr);
                     EXPECT_EQ(SideOf(*trace, right), codes[c][static_cast<std::size_t>(trace->iplan - 1)])
                         << "map " << map << " code " << c << " side " << k;
@@ -271,6 +294,98 @@ TEST(RandomMaps, MaximumRegionsAreUnionsOfBlocksOnTheSelectedSides) {
         }
     }
     EXPECT_GT(regionsChecked, 20);
+}
+
+} // namespace
+} // namespace orvelt::tracemap
+
+namespace orvelt::tracemap {
+namespace {
+
+std::string TraceLine(const Trace& t) {
+    return FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) + " " +
+           FormatShortest(t.y2) + " " + std::to_string(t.iplan);
+}
+
+// Random codes of all digits on an inclined face: every run ends with its summary, the only
+// notice is the one for three repeated families, and the graph is built for the first counted
+// code, for every code with a 2 and for the first code after one.
+TEST(RandomMaps, CodeListsOfAllDigitsBuildWhenTheRuleSays) {
+    std::mt19937 random(31);
+    for (int map = 0; map < 20; ++map) {
+        const int nfam = 4;
+        const auto traces = RandomTraces(random, 30, nfam);
+        std::vector<std::string> lines{"1", "CODICI", std::to_string(nfam), std::to_string(traces.size())};
+        for (const Trace& t : traces)
+            lines.push_back(TraceLine(t));
+        lines.push_back("60 200");
+        for (int f = 0; f < nfam; ++f)
+            lines.push_back(std::to_string(20 + 15 * f) + " " + std::to_string(70 * f));
+        int processed = 0, builds = 0, repeatedNotices = 0;
+        bool pending = false;
+        for (int c = 0; c < 8; ++c) {
+            std::string text;
+            int threes = 0;
+            bool two = false;
+            for (int f = 0; f < nfam; ++f) {
+                const int digit = static_cast<int>(random() % 4);
+                threes += digit == 3;
+                two = two || digit == 2;
+                text += static_cast<char>('0' + digit);
+            }
+            lines.push_back(text);
+            if (threes > 2) {
+                ++repeatedNotices;
+                continue;
+            }
+            ++processed;
+            if (two)
+                pending = true;
+            if (pending || processed == 1) {
+                ++builds;
+                if (!two)
+                    pending = false;
+            }
+        }
+        lines.push_back("9999");
+        const RunOutput out = testing::RunText(testing::Crlf(lines));
+        ASSERT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=", 0), 0u) << "map " << map;
+        EXPECT_EQ(static_cast<int>(out.console.size()), repeatedNotices) << "map " << map;
+        EXPECT_EQ(std::count(out.points.begin(), out.points.end(),
+                             std::string(" Punti intersezione tracce attive").append(47, ' ')),
+                  builds)
+            << "map " << map;
+    }
+}
+
+// Traces between the nodes of a coarse lattice: many meet at one point, run along each other or
+// end on each other. Whatever the geometry, the run ends cleanly.
+TEST(RandomMaps, LatticeMapsWithSharedPointsEndCleanly) {
+    std::mt19937 random(43);
+    for (int map = 0; map < 60; ++map) {
+        std::vector<std::string> lines{"1", "RETICOLO", "3", "40"};
+        for (int k = 0; k < 40; ++k) {
+            Trace t{double(random() % 6), double(random() % 6), double(random() % 6), double(random() % 6),
+                    1 + static_cast<int>(random() % 3)};
+            if (map % 3 == 1)
+                t.x1 += (random() % 3) * 0.0004; // nearly shared points
+            if (t.x1 == t.x2 && t.y1 == t.y2)
+                t.x2 += 1;
+            lines.push_back(TraceLine(t));
+        }
+        lines.push_back("90 0");
+        for (int f = 0; f < 3; ++f)
+            lines.push_back("45 0");
+        for (const char* code : {"000", "101", "013", "210", "111"})
+            lines.push_back(code);
+        lines.push_back("999");
+        const RunOutput out = testing::RunText(testing::Crlf(lines));
+        ASSERT_FALSE(out.listing.empty());
+        const std::string& last = out.listing.back();
+        EXPECT_TRUE(last.rfind(" CORRISPONDENTE AL MAPCOD=", 0) == 0 ||
+                    last.find("-> STOP") != std::string::npos || last.rfind(" P1=", 0) == 0)
+            << "map " << map << ": " << last;
+    }
 }
 
 } // namespace

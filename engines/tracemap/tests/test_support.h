@@ -21,7 +21,9 @@ inline std::string ReadBytes(const std::string& path) {
     return bytes;
 }
 
-inline std::vector<std::string> Lines(const std::string& text) { return SplitLines(text); }
+inline std::vector<std::string> Lines(const std::string& text) {
+    return SplitLines(text);
+}
 
 // Runs the engine in memory on the lines of a text.
 inline RunOutput RunText(const std::string& text, RunDetails* details = nullptr) {
@@ -29,6 +31,8 @@ inline RunOutput RunText(const std::string& text, RunDetails* details = nullptr)
     return RunTracemap(SplitLines(text), scratch, details);
 }
 
-inline std::string Crlf(const std::vector<std::string>& lines) { return JoinLinesCrLf(lines); }
+inline std::string Crlf(const std::vector<std::string>& lines) {
+    return JoinLinesCrLf(lines);
+}
 
 } // namespace orvelt::tracemap::testing

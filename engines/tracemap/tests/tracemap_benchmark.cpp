@@ -22,16 +22,19 @@ std::vector<std::string> LargestInput() {
     std::vector<std::string> lines{"1", "MAPPA MASSIMA", "20", "700"};
     for (int k = 0; k < 700; ++k) {
         const double cx = centre(random), cy = centre(random), l = length(random) / 2, a = angle(random);
-        lines.push_back(FormatShortest(cx - l * std::cos(a)) + " " + FormatShortest(cy - l * std::sin(a)) + " " +
-                        FormatShortest(cx + l * std::cos(a)) + " " + FormatShortest(cy + l * std::sin(a)) + " " +
-                        FormatInteger(1 + k % 20));
+        lines.push_back(FormatShortest(cx - l * std::cos(a)) + " " + FormatShortest(cy - l * std::sin(a)) +
+                        " " + FormatShortest(cx + l * std::cos(a)) + " " +
+                        FormatShortest(cy + l * std::sin(a)) + " " + FormatInteger(1 + k % 20));
     }
     lines.push_back("70 135");
-    for (int f = 0; f < 20; ++f) lines.push_back(FormatInteger(10 + 4 * f) + " " + FormatInteger(17 * f % 360));
+    for (int f = 0; f < 20; ++f)
+        lines.push_back(FormatInteger(10 + 4 * f) + " " + FormatInteger(17 * f % 360));
     for (int c = 0; c < 10; ++c) {
         std::string code;
-        for (int f = 0; f < 20; ++f) code += static_cast<char>('0' + (random() % 2));
-        if (c == 4 || c == 7) code[static_cast<std::size_t>(c)] = '2';
+        for (int f = 0; f < 20; ++f)
+            code += static_cast<char>('0' + (random() % 2));
+        if (c == 4 || c == 7)
+            code[static_cast<std::size_t>(c)] = '2';
         lines.push_back(code);
     }
     lines.push_back(std::string(20, '9'));
@@ -50,7 +53,8 @@ void BM_LargestMapInMemory(benchmark::State& state) {
                 blocks = NumericPrefix(line.substr(9));
             if (line.find("PUNTI DI INTERSEZIONE") != std::string::npos && found == 0)
                 found = NumericPrefix(line.substr(8));
-            if (line.rfind(" MAX REG. N.=", 0) == 0) ++regions;
+            if (line.rfind(" MAX REG. N.=", 0) == 0)
+                ++regions;
         }
         benchmark::DoNotOptimize(out);
     }

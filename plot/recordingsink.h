@@ -1,4 +1,5 @@
-// A drawing sink that remembers what the plot library asked it to draw.
+// A drawing sink that remembers what the plot library asked it to draw, for tests of code that draws
+// through a Plotter: Plotter plotter(sink); ... then inspect sink.lines, sink.texts and the record.
 #pragma once
 
 #include "plot/plotsink.h"
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvelt::plot::testing {
+namespace orvelt::plot {
 
 struct DrawnLine {
     double x1, y1, x2, y2;
@@ -62,12 +63,12 @@ public:
     }
     void DrawSheetOutline(double, double, RgbColour colour) override { outlines.push_back(colour); }
     void DrawText(const ScreenTextRequest& t) override {
-        texts.push_back({t.x, t.y, t.fontHeight, t.escapement, std::string(t.text), t.colour, std::string(t.face),
-                         t.centred});
+        texts.push_back({t.x, t.y, t.fontHeight, t.escapement, std::string(t.text), t.colour,
+                         std::string(t.face), t.centred});
     }
     void PlotEnded() override { ++plotEnds; }
     void SetBusy(bool busy) override { busy ? ++busyOn : ++busyOff; }
     void ReportFailure(const PlotFailure& failure) override { failures.push_back(failure); }
 };
 
-} // namespace orvelt::plot::testing
+} // namespace orvelt::plot

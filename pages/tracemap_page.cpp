@@ -1,0 +1,392 @@
+#include "pages/tracemap_page.h"
+
+#include "base/handover.h"
+#include "base/numbers.h"
+#include "base/textfile.h"
+#include "editors/dataset/familiesfile.h"
+#include "editors/dataset/surveyfile.h"
+#include "plot/plotter.h"
+#include "reports/markup.h"
+#include "texts/translate.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace orvelt::pages {
+
+namespace {
+
+PageFailure FileFailure(const Status& status) {
+    return {kBadDataSetFile, status.Message()};
+}
+
+bool Contains(std::string_view line, std::string_view text) {
+    return line.find(text) != std::string_view::npos;
+}
+
+// Free-form numbers from line `next` on (blanks and commas between them, across lines); `next`
+// is left on the line after the last one read. False when the lines end first or an item is
+// not a number.
+bool ReadFreeNumbers(const std::vector<std::string>& lines, std::size_t& next, std::size_t count,
+                     std::vector<double>& values) {
+    values.clear();
+    while (values.size() < count) {
+        if (next >= lines.size()) return false;
+        const std::string& line = lines[next++];
+        std::size_t pos = 0;
+        while (pos < line.size() && values.size() < count) {
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == ',' || line[pos] == '\t')) ++pos;
+            if (pos >= line.size()) break;
+            std::size_t end = pos;
+            while (end < line.size() && line[end] != ' ' && line[end] != ',' && line[end] != '\t') ++end;
+            const auto value = ParseNumber(std::string_view(line).substr(pos, end - pos));
+            if (!value || !std::isfinite(*value)) return false;
+            values.push_back(*value);
+            pos = end;
+        }
+    }
+    return true;
+}
+
+using PointTable = std::vector<FacePoint>;
+
+// The point table that follows a "NUMERO DEI PUNTI FINALE" line; nullopt when its count or a
+// point is not readable or the count exceeds the table.
+std::optional<PointTable> ReadPointTable(const std::vector<std::string>& lines, std::size_t& next) {
+    const std::string& header = lines[next - 1];
+    const auto eq = header.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    const double count = NumericPrefix(std::string_view(header).substr(eq + 1));
+    if (!(count >= 0) || count > static_cast<double>(kMaxListingPoints) || count != std::floor(count))
+        return std::nullopt;
+    std::vector<double> values;
+    std::size_t at = next;
+    if (!ReadFreeNumbers(lines, at, 3 * static_cast<std::size_t>(count), values)) return std::nullopt;
+    next = at;
+    PointTable table;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j)
+        table.push_back({values[3 * j + 1], values[3 * j + 2]});
+    return table;
+}
+
+// The node count of a region header: the number after "N.RO NODI=" (columns 30 to 35).
+int RegionNodeCount(const std::string& header) {
+    std::string_view field;
+    if (const auto at = header.find("N.RO NODI="); at != std::string::npos)
+        field = std::string_view(header).substr(at + 10);
+    else if (header.size() > 29)
+        field = std::string_view(header).substr(29, 6);
+    const double count = NumericPrefix(field);
+    if (!(count >= 1) || count > 100000 || count != std::floor(count)) return 0;
+    return static_cast<int>(count);
+}
+
+std::string FaceAngle(double degrees) {
+    return markup::FormatFixed(degrees + 0.0005, 2);
+}
+
+} // namespace
+
+std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapData& data) {
+    data = TraceMapData{};
+    if (FileExists(base + ".tit")) {
+        dataset::TitlesFile titles;
+        if (Status s = dataset::ReadTitlesFile(base + ".tit", titles); !s) return FileFailure(s);
+        data.titles = titles.lines;
+    }
+    dataset::SurveyFile survey;
+    if (Status s = dataset::ReadSurveyFile(base + ".ril", survey); !s) return FileFailure(s);
+    if (survey.records.size() > kMaxTraceRecords)
+        return PageFailure{kTooManyRecords, base + ".ril: " + std::to_string(survey.records.size()) + " > 300"};
+
+    dataset::FamiliesFile families;
+    if (Status s = dataset::ReadFamiliesFile(base + ".FAM", families); !s) return FileFailure(s);
+    if (families.rows.size() > kMaxTraceRecords)
+        return PageFailure{kTooManyRecords, base + ".FAM: " + std::to_string(families.rows.size()) + " > 300"};
+    if (families.familyCount > kMaxFamilies)
+        return PageFailure{kTooManyRecords, base + ".FAM: " + std::to_string(families.familyCount) + " > 30"};
+
+    if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s) return FileFailure(s);
+    const auto& f = data.face;
+    if (!(f.faceWidth > 0) || !(f.faceHeight > 0) || !std::isfinite(f.faceWidth) || !std::isfinite(f.faceHeight))
+        return PageFailure{kBadFaceSize, base + ".PAR"};
+    if (!std::isfinite(f.faceDip) || !std::isfinite(f.faceDipDirection))
+        return PageFailure{kBadDataSetFile, base + ".PAR"};
+    data.faceFrame = MakeFaceFrame(f.faceDip, f.faceDipDirection);
+
+    // The family of each record: the last member list that names it (0: none).
+    const std::size_t rowCount = families.rows.size();
+    std::vector<int> familyOf(rowCount + 1, 0);
+    for (std::size_t k = 0; k < families.members.size(); ++k)
+        for (int member : families.members[k])
+            if (member >= 1 && static_cast<std::size_t>(member) <= rowCount)
+                familyOf[static_cast<std::size_t>(member)] = static_cast<int>(k + 1);
+
+    const std::size_t count = std::min(survey.records.size(), rowCount);
+    for (std::size_t i = 1; i <= count; ++i) {
+        const auto& row = families.rows[i - 1];
+        geometry::Vector3 normal;
+        if (const int k = familyOf[i]; k > 0) {
+            const auto& family = families.rows[static_cast<std::size_t>(k - 1)];
+            normal = NormalFromPlungeAndAngle(family.familyPlunge, family.familyAngle);
+        } else {
+            normal = NormalFromPlungeAndAngle(row.polePlunge, row.poleAngle);
+        }
+        const auto& record = survey.records[i - 1];
+        const auto segment =
+            ComputeTraceSegment(normal, data.faceFrame, record.traceX, record.traceY, record.traceLength);
+        if (!segment) {
+            ++data.parallelRecords;
+            continue;
+        }
+        data.traces.push_back({static_cast<int>(i), *segment});
+    }
+    return std::nullopt;
+}
+
+ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
+    ListingScan scan;
+    std::optional<PointTable> allTracesTable; // latest build from all traces
+    std::optional<PointTable> codeTable;      // the current code's own build
+    std::string code;
+    bool inCode = false;     // between a code echo and its "AREA MAX" line
+    bool codeHasTwo = false; // the current code drops a family
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const std::string& line = lines[i++];
+        if (Contains(line, "* JPCOD")) {
+            code = std::string(TrimBlanks(line.size() > 8 ? std::string_view(line).substr(8) : std::string_view()));
+            // More than ten families: the digits go on in lines that repeat the record's text.
+            while (i < lines.size() && Contains(lines[i], "* JPCOD")) {
+                const std::string& more = lines[i++];
+                code += std::string(TrimBlanks(more.size() > 8 ? std::string_view(more).substr(8) : std::string_view()));
+            }
+            if (code.find('9') != std::string::npos) {
+                scan.closed = true;
+                break;
+            }
+            inCode = true;
+            codeHasTwo = code.find('2') != std::string::npos;
+            codeTable.reset();
+            continue;
+        }
+        if (Contains(line, "NUMERO DEI PUNTI FINALE")) {
+            auto table = ReadPointTable(lines, i);
+            if (codeHasTwo)
+                codeTable = std::move(table);
+            else
+                allTracesTable = std::move(table);
+            continue;
+        }
+        if (!inCode) continue;
+        if (Contains(line, "AREA MAX")) {
+            inCode = false;
+            continue;
+        }
+        if (!Contains(line, "MAX REG. N.=")) continue;
+
+        const int count = RegionNodeCount(line);
+        ++i; // the " NODI:" line
+        std::vector<double> nodes;
+        if (count < 1 || !ReadFreeNumbers(lines, i, static_cast<std::size_t>(count), nodes)) {
+            ++scan.regionsWithoutPoints;
+            continue;
+        }
+        const std::optional<PointTable>& table = codeHasTwo ? codeTable : allTracesTable;
+        ListedRegion region{code, {}};
+        bool valid = table.has_value();
+        for (double node : nodes) {
+            if (!valid) break;
+            if (node != std::floor(node) || node < 1 || node > static_cast<double>(table->size())) {
+                valid = false;
+                break;
+            }
+            region.vertices.push_back((*table)[static_cast<std::size_t>(node) - 1]);
+        }
+        if (valid)
+            scan.regions.push_back(std::move(region));
+        else
+            ++scan.regionsWithoutPoints;
+    }
+    return scan;
+}
+
+std::vector<std::string> MaxRegionReportLines(const std::array<std::string, 4>& titles,
+                                              const dataset::FaceParameters& face, const FaceFrame& faceFrame,
+                                              const std::vector<ListedRegion>& regions) {
+    markup::MarkupWriter w;
+    w.Reset("2,2,2,2,2,2,12,Arial");
+    w.Header("Program ORVELT");
+    w.Footer("ORVELT");
+    w.FontSize(14);
+    w.Center();
+    for (const auto& title : titles)
+        if (!TrimBlanks(title).empty()) w.Text(title);
+    w.EmptyLine();
+    w.FontSize(16);
+    w.Center();
+    w.Text(Translate("MAPPE DELLE REGIONI MASSIME"));
+    w.EmptyLine();
+    w.FontSize(10);
+    w.Center();
+    w.FontSize(12);
+    w.Text(Translate("PARAMETRI DEL FRONTE"));
+    w.EmptyLine();
+    w.FontSize(10);
+
+    const double degrees = 45.0 / std::atan(1.0);
+    double dip = 90 - faceFrame.elevation * degrees;
+    double direction = 90 - faceFrame.azimuth * degrees;
+    while (dip < 0) dip += 360;
+    while (direction < 0) direction += 360;
+    while (dip > 360) dip -= 360;
+    while (direction > 360) direction -= 360;
+
+    w.StartList();
+    w.Row({Translate("Larghezza") + " [m]", markup::FormatFixed(face.faceWidth, 2)});
+    w.Row({Translate("Altezza") + " [m]", markup::FormatFixed(face.faceHeight, 2)});
+    w.Row({Translate("Area") + " [m\xB2]", markup::FormatFixed(face.faceWidth * face.faceHeight, 2)});
+    w.Row({Translate("Inclinazione") + " [\xB0]", FaceAngle(dip)});
+    w.Row({Translate("Immersione") + " [\xB0]", FaceAngle(direction)});
+    w.Row({Translate("Peso di volume") + " [kN/m\xB3]", markup::FormatFixed(face.unitWeight * 10, 2)});
+    w.EndList();
+    w.EmptyLine();
+
+    int k = 0;
+    for (const auto& region : regions) {
+        ++k;
+        w.FontSize(12);
+        w.Text(Translate("VERTICI DELLA REGIONE") + " " + std::to_string(k));
+        w.EmptyLine();
+        w.FontSize(10);
+        w.StartTable();
+        w.Row({"n.", "X [m]", "Y [m]"});
+        int j = 0;
+        for (const auto& v : region.vertices)
+            w.Row({std::to_string(++j), markup::FormatFixed(v.x, 2), markup::FormatFixed(v.y, 2)});
+        w.EndTable();
+        w.EmptyLine();
+    }
+    w.EndDocument();
+    return w.Lines();
+}
+
+void LibraryPagePlotter::PlotOpen(double xmin, double ymin, double xmax, double ymax, int mode) {
+    plotter_.PlotOpen(xmin, ymin, xmax, ymax, mode);
+}
+void LibraryPagePlotter::Plot(double x, double y, int ipen) {
+    plotter_.Plot(x, y, ipen);
+}
+void LibraryPagePlotter::Symbol(double x, double y, double height, std::string_view text, double angle, int nchar) {
+    plotter_.Symbol(x, y, height, text, angle, nchar);
+}
+void LibraryPagePlotter::NewPen(int n) {
+    plotter_.NewPen(n);
+}
+
+PageTransform MapTransform(const TraceMapPage& page, double faceWidth, double faceHeight) {
+    const double boxWidth = page.Width - 0.1 - 2.0;
+    const double boxHeight = 20;
+    PageTransform t;
+    // The scale is a single-precision value of the page.
+    t.scale = static_cast<float>(faceWidth / faceHeight > boxWidth / boxHeight ? boxWidth / faceWidth
+                                                                                : boxHeight / faceHeight);
+    t.x0 = page.LeftMargin + ((page.Width - 0.1) - t.scale * faceWidth) / 2;
+    t.y0 = 13 - t.scale * faceHeight / 2;
+    return t;
+}
+
+void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std::string, 4>& titles,
+                      const TraceMapData& data, const std::vector<ListedRegion>& regions) {
+    out.PlotOpen(0, 0, page.Width + page.LeftMargin, page.Height, 0);
+
+    // DrawTraceMapTitles
+    const double cx = page.Width / 2 + page.LeftMargin;
+    out.NewPen(1);
+    out.Symbol(cx, 27, 0.5, Translate("ANALISI DELLE DISCONTINUITA' REALI"), 0, -2);
+    out.NewPen(2);
+    out.Symbol(cx, 26, 0.3, titles[0], 0, -2);
+    out.Symbol(cx, 25.5, 0.25, titles[1], 0, -2);
+    out.Symbol(cx, 25, 0.25, titles[2], 0, -2);
+    out.Symbol(cx, 24.5, 0.25, titles[3], 0, -2);
+    out.NewPen(3);
+    out.Symbol(cx, 0.9, 0.4, Translate("MAPPA DELLE TRACCE DELLE DISCONTINUITA'"), 0, -2);
+
+    const double w = data.face.faceWidth;
+    const double h = data.face.faceHeight;
+    const PageTransform t = MapTransform(page, w, h);
+    page.Scale = t.scale;
+
+    out.NewPen(4);
+    out.Plot(t.X(0), t.Y(0), 3);
+    out.Plot(t.X(w), t.Y(0), 2);
+    out.Plot(t.X(w), t.Y(h), 2);
+    out.Plot(t.X(0), t.Y(h), 2);
+    out.Plot(t.X(0), t.Y(0), 2);
+
+    out.NewPen(5);
+    for (const auto& trace : data.traces) {
+        out.Plot(t.X(trace.segment.startX), t.Y(trace.segment.startY), 3);
+        out.Plot(t.X(trace.segment.endX), t.Y(trace.segment.endY), 2);
+    }
+
+    out.NewPen(6);
+    for (const auto& region : regions) {
+        bool first = true;
+        for (const auto& v : region.vertices) {
+            out.Plot(t.X(v.x), t.Y(v.y), first ? 3 : 2);
+            first = false;
+        }
+    }
+    out.Plot(0, 0, 999);
+}
+
+TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::string& handOverFolder) {
+    TraceMapOutcome outcome;
+    TraceMapPage page;
+    RunRequest request;
+    if (Status s = ReadRunRequest(request, handOverFolder); !s) {
+        outcome.failure = FileFailure(s);
+        return outcome;
+    }
+    shared.currentDataSet = request.dataSet;
+    const std::string base = request.dataSet;
+    SetModuleNumber(47);
+
+    // A report of an earlier run never stands beside this run's listing.
+    if (!RemoveFileIfPresent(base + ".MPT")) {
+        outcome.failure = PageFailure{kReportNotWritten, base + ".MPT"};
+        return outcome;
+    }
+
+    TraceMapData data;
+    if (auto failure = ReadTraceMapData(base, data)) {
+        outcome.failure = std::move(failure);
+        return outcome;
+    }
+    std::vector<std::string> listing;
+    if (Status s = ReadTextLines(base + ".tro", listing); !s) {
+        outcome.failure = FileFailure(s);
+        return outcome;
+    }
+
+    if (data.titles)
+        for (int i = 0; i < 4; ++i) shared.titleLines[static_cast<std::size_t>(i + 1)] = (*data.titles)[static_cast<std::size_t>(i)];
+    shared.faceParameters = {data.face.unitWeight, data.face.parameter2, data.face.faceDip,
+                             data.face.faceDipDirection, data.face.faceWidth, data.face.faceHeight};
+    const std::array<std::string, 4> titles{shared.titleLines[1], shared.titleLines[2], shared.titleLines[3],
+                                            shared.titleLines[4]};
+
+    outcome.scan = ScanTraceMapListing(listing);
+    DrawTraceMapPage(out, page, titles, data, outcome.scan.regions);
+    outcome.drawn = true;
+
+    const auto report = MaxRegionReportLines(titles, data.face, data.faceFrame, outcome.scan.regions);
+    if (Status s = WriteTextLines(base + ".MPT", report); !s)
+        outcome.warning = PageFailure{kReportNotWritten, base + ".MPT"};
+    else if (outcome.scan.regionsWithoutPoints > 0)
+        outcome.warning = PageFailure{kRegionsWithoutPoints, base + ".tro"};
+    return outcome;
+}
+
+} // namespace orvelt::pages

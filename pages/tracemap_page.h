@@ -1,0 +1,167 @@
+// The trace-map page of orvelt32 (DrawTraceMap) without its window: the data set it reads, the
+// trace records, the scan of tracemap's listing, the maximum-region report B.MPT and the page
+// drawn through the pen-plotter primitives. Standard library only.
+#pragma once
+
+#include "base/status.h"
+#include "editors/dataset/faceparametersfile.h"
+#include "pages/trace_segment.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvelt::plot {
+class Plotter;
+}
+
+namespace orvelt::pages {
+
+// Fixed tables of the page: survey records and families-file rows, families, listing points.
+inline constexpr std::size_t kMaxTraceRecords = 300;
+inline constexpr int kMaxFamilies = 30;
+inline constexpr std::size_t kMaxListingPoints = 1000;
+
+// A failure that ends the run before anything is drawn: the Italian message (a key of the text
+// table) and what it concerns (a path, a detail; not translated).
+struct PageFailure {
+    std::string text;
+    std::string detail;
+};
+
+// Italian texts of the page's own failures.
+inline constexpr const char* kBadDataSetFile = "File del set di dati mancante o non valido";
+inline constexpr const char* kTooManyRecords = "Troppi dati per la mappa delle tracce";
+inline constexpr const char* kBadFaceSize = "Larghezza e altezza del fronte devono essere positive";
+inline constexpr const char* kReportNotWritten = "Impossibile scrivere il file";
+inline constexpr const char* kRegionsWithoutPoints =
+    "Alcune regioni massime del tabulato non hanno punti validi e non sono state riportate";
+
+// One trace of the page: the survey record's number (from 1) and its segment.
+struct TraceRecord {
+    int record = 0;
+    TraceSegment segment;
+};
+
+// What a run reads of the data set B.
+struct TraceMapData {
+    std::optional<std::array<std::string, 4>> titles; // B.tit, when it exists
+    dataset::FaceParameters face;
+    FaceFrame faceFrame;
+    std::vector<TraceRecord> traces; // records with a trace, in record order
+    int parallelRecords = 0;         // records parallel to the face: no trace
+};
+
+// Reads B.ril, B.FAM, B.PAR (and B.tit when present) and computes the trace segment of every
+// survey record 1 to min(records, families-file rows). A family member takes its family's mean
+// plane (the later family when named twice); a record in no family takes its own pole from the
+// families file. A missing or malformed file, a count beyond the tables, or a face width or
+// height that is not positive is a failure.
+std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapData& data);
+
+// ---- tracemap's listing ------------------------------------------------------------------
+
+struct FacePoint {
+    double x = 0, y = 0;
+    bool operator==(const FacePoint&) const = default;
+};
+
+// One maximum region of the listing: its vertices in face coordinates (the first repeated at
+// the end, as the listing gives its nodes) and the code it belongs to.
+struct ListedRegion {
+    std::string code;
+    std::vector<FacePoint> vertices;
+};
+
+struct ListingScan {
+    std::vector<ListedRegion> regions; // in listing order, numbered 1, 2, ... across codes
+    int regionsWithoutPoints = 0;      // regions left out: no point table, or a node outside it
+    bool closed = false;               // the closing code echo (a 9) was met
+};
+
+// Scans the listing's lines. A code echo (" * JPCOD", continuation lines joined) starts a code;
+// one holding a 9 ends the scan. A code's regions are the "MAX REG. N.=" records up to its
+// "AREA MAX" line, the next code echo or the end of the file. Each region takes the point table
+// ("NUMERO DEI PUNTI FINALE") of the graph build that serves its code: the table listed under
+// the code itself when the code drops a family (a "2"), else the latest table listed under a
+// code that drops none (the build from all traces, which later codes reuse or rebuild alike).
+ListingScan ScanTraceMapListing(const std::vector<std::string>& lines);
+
+// ---- the report -----------------------------------------------------------------------------
+
+// The maximum-region report B.MPT in the report mark-up, line by line (no line ends).
+std::vector<std::string> MaxRegionReportLines(const std::array<std::string, 4>& titles,
+                                              const dataset::FaceParameters& face, const FaceFrame& faceFrame,
+                                              const std::vector<ListedRegion>& regions);
+
+// ---- the page -------------------------------------------------------------------------------
+
+// The pen-plotter primitives the page draws with (the plot library's, or a test's recorder).
+class PagePlotter {
+public:
+    virtual ~PagePlotter() = default;
+    virtual void PlotOpen(double xmin, double ymin, double xmax, double ymax, int mode) = 0;
+    virtual void Plot(double x, double y, int ipen) = 0;
+    virtual void Symbol(double x, double y, double height, std::string_view text, double angle, int nchar) = 0;
+    virtual void NewPen(int n) = 0;
+};
+
+// The plot library's Plotter as a PagePlotter.
+class LibraryPagePlotter : public PagePlotter {
+public:
+    explicit LibraryPagePlotter(plot::Plotter& plotter) : plotter_(plotter) {}
+    void PlotOpen(double xmin, double ymin, double xmax, double ymax, int mode) override;
+    void Plot(double x, double y, int ipen) override;
+    void Symbol(double x, double y, double height, std::string_view text, double angle, int nchar) override;
+    void NewPen(int n) override;
+
+private:
+    plot::Plotter& plotter_;
+};
+
+// PlotPage of the trace-map page (centimetres).
+struct TraceMapPage {
+    double Scale = 1.5;
+    double Width = 17.1;
+    double Height = 28.1;
+    double LeftMargin = 2.0;
+};
+
+// Map scale (cm per metre, single precision) and origin of a face width x height (metres).
+struct PageTransform {
+    double scale = 0;
+    double x0 = 0, y0 = 0;
+    double X(double faceX) const { return x0 + scale * faceX; }
+    double Y(double faceY) const { return y0 + scale * faceY; }
+};
+PageTransform MapTransform(const TraceMapPage& page, double faceWidth, double faceHeight);
+
+// Draws the whole page: sheet, title block, face outline (pen 4), traces (pen 5), region
+// outlines (pen 6), end of plot. Sets page.Scale to the map scale.
+void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std::string, 4>& titles,
+                      const TraceMapData& data, const std::vector<ListedRegion>& regions);
+
+// ---- the whole run ----------------------------------------------------------------------------
+
+// What DrawTraceMap leaves in the main program's shared values.
+struct TraceMapShared {
+    std::string& currentDataSet;
+    std::array<std::string, 10>& titleLines; // elements 1 to 4
+    std::array<double, 6>& faceParameters;
+};
+
+struct TraceMapOutcome {
+    std::optional<PageFailure> failure; // the run ended before drawing (nothing written)
+    bool drawn = false;
+    std::optional<PageFailure> warning; // drawn, but something to tell (report not written, ...)
+    ListingScan scan;
+};
+
+// DrawTraceMap without its window: reads temporan in `handOverFolder` (line 1 becomes
+// CurrentDataSet), the data set and its listing, draws the page and writes B.MPT.
+TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::string& handOverFolder = ".");
+
+} // namespace orvelt::pages
