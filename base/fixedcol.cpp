@@ -106,10 +106,11 @@ std::string Blanks(std::size_t count) {
 }
 
 std::string PrintFormInteger(long long value) {
-    std::string digits = FormatInteger(value);
-    if (value >= 0)
-        digits.insert(0, " ");
-    return digits + " ";
+    // A blank stands for the plus sign; built by appending (GCC 12 warns wrongly on insert(0, ...)).
+    std::string text = value >= 0 ? " " : "";
+    text += FormatInteger(value);
+    text += ' ';
+    return text;
 }
 
 std::string PrintZones(const std::vector<std::string>& items, std::size_t zone) {

@@ -112,6 +112,11 @@ std::string MessageBox(const std::string& text, const std::string& title, MsgIco
         // An answer that names no button of this box: the box closed without a choice.
         return EscapeAnswer(list);
     }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        // No window system yet (or at all): the message goes to the error stream.
+        std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str());
+        return EscapeAnswer(list);
+    }
     QMessageBox box(QtIcon(icon), ToQString(title), ToQString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     for (const auto& entry : list) {

@@ -16,7 +16,8 @@ enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, Retr
 // Modal message box. Returns the name of the button chosen: "OK", "Cancel", "Yes", "No", "Abort",
 // "Retry" or "Ignore". Closing the box without a button gives "Cancel" when the box has one,
 // otherwise its last button ("OK" for an OK box, "No" for Yes/No). Scripted kind: msgbox; the script
-// line is the button's name (compared without regard to case).
+// line is the button's name (compared without regard to case). Without a QApplication the message
+// is written to stderr and the box counts as closed.
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None,
                        MsgButtons buttons = MsgButtons::OK);
 

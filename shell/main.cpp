@@ -1,5 +1,6 @@
 // orvelt32: the main program of the suite.
 #include "kinematics/kinematic_analysis.h"
+#include "pages/drawtracemap.h"
 #include "platform/folders.h"
 #include "platform/script.h"
 #include "plot/plotwindow.h"
@@ -34,7 +35,11 @@ int main(int argc, char** argv) {
         orvelt::kinematics::CalcoloAnalisiBlocchi(state.CurrentDataSet, plotHost, &window, storeTitles);
     });
     orvelt::shell::CalcContext calc{
-        window, [](const std::string& program) { orvelt::RunAndWait(orvelt::platform::ProgramPath(program)); }, {}};
+        window, [](const std::string& program) { orvelt::RunAndWait(orvelt::platform::ProgramPath(program)); },
+        [&] {
+            orvelt::pages::DrawTraceMap(plotHost, state.CurrentDataSet, state.memory.TitleLines,
+                                        state.memory.FaceParameters);
+        }};
     orvelt::shell::AttachCalcCommands(calc);
 
     if (!window.StartUp(commandLine)) return 1;

@@ -189,11 +189,31 @@ std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& loca
             made.push_back(numbers[static_cast<std::size_t>(r)]);
         listing.Line(" k=n. vert. caricati=" + I(static_cast<long long>(made.size()), 4) + " ivert(1->k):");
         listing.IntegerRows(made, 4, 15);
-        Stop(listing, " (ORDV) Impossibile ordinare questi vertici ->STOP");
+        // The vertices all satisfy every half-plane, so they are the corners of one convex
+        // polygon: when lines through nearly one point leave the walk without a way on, they
+        // are ordered by their angle around their centre instead of ending the run.
+        double cx = 0;
+        double cy = 0;
+        for (const LocalVertex& v : local) {
+            cx += v.x / static_cast<double>(local.size());
+            cy += v.y / static_cast<double>(local.size());
+        }
+        localRing.resize(local.size());
+        for (std::size_t i = 0; i < local.size(); ++i)
+            localRing[i] = static_cast<int>(i);
+        std::sort(localRing.begin(), localRing.end(), [&](int a, int b) {
+            const LocalVertex& va = local[static_cast<std::size_t>(a)];
+            const LocalVertex& vb = local[static_cast<std::size_t>(b)];
+            return std::atan2(va.y - cy, va.x - cx) < std::atan2(vb.y - cy, vb.x - cx);
+        });
+        listing.Line(" (ORDV) Vertici ordinati per angolo attorno al baricentro");
     }
     std::vector<int> ring;
-    for (int r : localRing)
-        ring.push_back(numbers[static_cast<std::size_t>(r)]);
+    for (int r : localRing) {
+        const int v = numbers[static_cast<std::size_t>(r)];
+        if (std::find(ring.begin(), ring.end(), v) == ring.end())
+            ring.push_back(v);
+    }
     ring.push_back(ring.front());
     listing.Line(" Nomi dei" + I(static_cast<long long>(ring.size()), 4) + " vertici poligono:");
     listing.IntegerRows(ring, 4, 15);
@@ -439,6 +459,119 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing)
     return ne - lastPoint;
 }
 
+// Covered intervals of a vertical line x = xm: the inside of a closed ring (even-odd), or the
+// union of convex polygons.
+std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ring, double xm)
+{
+    std::vector<double> ys;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Vec2& p = ring[i];
+        const Vec2& q = ring[(i + 1) % ring.size()];
+        if ((p.x < xm) != (q.x < xm))
+            ys.push_back(p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x));
+    }
+    std::sort(ys.begin(), ys.end());
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t i = 0; i + 1 < ys.size(); i += 2)
+        spans.emplace_back(ys[i], ys[i + 1]);
+    return spans;
+}
+
+// A new exploratory point inside the region where no polygon reaches: the middle of the
+// longest uncovered stretch of the vertical line through the middle of the widest slab.
+// Covering the contour does not always cover the inside (a cell enclosed by the pieces of its
+// neighbours), and every part of the region must belong to some convex polygon.
+int FindInteriorHole(Region& region, int lastPoint, Listing& listing)
+{
+    std::vector<Vec2> contour;
+    for (int i = 1; i <= region.NS(); ++i)
+        contour.push_back(region.V(region.contourOrder[Ix(i)]));
+    std::vector<std::vector<Vec2>> polys;
+    for (const ConvexPolygon& p : region.polygons) {
+        if (p.count <= 0)
+            continue;
+        std::vector<Vec2> pts;
+        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+            pts.push_back(region.V(p.ring[i]));
+        polys.push_back(std::move(pts));
+    }
+    const double area = std::abs(SignedArea(region.contourOrder, region.vertex));
+    const double uncovered = area - UnionAreaOfConvex(polys);
+    // Vertices closer than kSameVertex are one vertex, so slivers of that width along the
+    // contour are no gap.
+    double perimeter = 0;
+    for (std::size_t i = 0; i < contour.size(); ++i)
+        perimeter += std::hypot(contour[(i + 1) % contour.size()].x - contour[i].x, contour[(i + 1) % contour.size()].y - contour[i].y);
+    if (uncovered <= kSameVertex * perimeter)
+        return 0;
+    std::vector<double> xs;
+    for (const Vec2& v : contour)
+        xs.push_back(v.x);
+    for (const auto& poly : polys)
+        for (const Vec2& v : poly)
+            xs.push_back(v.x);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    double best = 0;
+    Vec2 point;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double width = xs[k + 1] - xs[k];
+        if (width <= 2 * kSameVertex)
+            continue;
+        const double xm = (xs[k] + xs[k + 1]) / 2;
+        std::vector<std::pair<double, double>> cover;
+        for (const auto& poly : polys) {
+            const auto spans = RingIntervals(poly, xm);
+            if (!spans.empty())
+                cover.emplace_back(spans.front().first, spans.back().second);
+        }
+        std::sort(cover.begin(), cover.end());
+        for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
+            // uncovered stretches of [lo, hi]
+            double from = lo;
+            const auto consider = [&](double a, double b) {
+                if (b - a > 2 * kSameVertex && (b - a) * width > best) {
+                    // a point off every side line, so that no line holds it on its border
+                    for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
+                        const Vec2 candidate{xm, a + f * (b - a)};
+                        bool offLines = true;
+                        for (const SideLine& l : region.side)
+                            if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <= 100 * kHalfPlaneTolerance)
+                                offLines = false;
+                        if (offLines) {
+                            best = (b - a) * width;
+                            point = candidate;
+                            break;
+                        }
+                    }
+                }
+            };
+            for (const auto& [clo, chi] : cover) {
+                if (chi <= from)
+                    continue;
+                if (clo >= hi)
+                    break;
+                if (clo > from)
+                    consider(from, clo);
+                from = std::max(from, chi);
+            }
+            if (from < hi)
+                consider(from, hi);
+        }
+    }
+    if (best <= 0)
+        return 0;
+    for (const Vec2& e : region.exploratory)
+        if (Near(e.x - point.x, e.y - point.y, 1e-9))
+            return 0;
+    if (lastPoint + 1 > Limits::kExploratory)
+        LimitStop(listing, "PUNTI ESPLORATIVI", Limits::kExploratory);
+    region.exploratory.push_back(point);
+    listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" + I(lastPoint + 1, 5) + " x,y=" +
+                 F(point.x, 10, 3) + F(point.y, 10, 3));
+    return 1;
+}
+
 void ListPolygons(const Region& region, Listing& listing)
 {
     listing.Line(" Lista dei" + I(static_cast<long long>(region.polygons.size()), 4) + " poligoni convessi");
@@ -574,7 +707,10 @@ void AssignConcaveSides(Region& region, Listing& listing)
             int found = 0;
             for (int j = 1; j <= region.NS(); ++j) {
                 const SideLine& l = region.side[Ix(j)];
-                if (std::abs(l.a * p1.x + l.b * p1.y - l.d) <= kOnLine && std::abs(l.a * p2.x + l.b * p2.y - l.d) <= kOnLine) {
+                // The contour side must also face the polygon: on a line shared by two sides
+                // facing each other (a slit) only one of them bounds it.
+                const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
+                if (facing && std::abs(l.a * p1.x + l.b * p1.y - l.d) <= kOnLine && std::abs(l.a * p2.x + l.b * p2.y - l.d) <= kOnLine) {
                     found = j;
                     break;
                 }
@@ -710,7 +846,9 @@ void DecomposeRegion(Region& region, Listing& listing)
             listing.IntegerRows(ring, 4, 19);
             StorePolygon(region, std::move(ring), nv, listing);
         }
-        const int added = FindPerimeterHoles(region, last, listing);
+        int added = FindPerimeterHoles(region, last, listing);
+        if (added == 0)
+            added = FindInteriorHole(region, last, listing);
         if (added == 0)
             break;
         first = last + 1;

@@ -15,11 +15,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -120,17 +120,19 @@ TEST_F(IdleLoopTest, HandlerDecidesWhatIsACommand) {
     window.setWindowTitle("famgen");
     window.show();
     std::vector<std::string> ran;
-    StartScriptedIdleLoop(&window, {[](const std::string& line) { return line == "Calcola" || line == "Fine"; },
-                                    [&](const std::string& line) {
-                                        ran.push_back(line);
-                                        if (line == "Fine") {
-                                            QApplication::quit();
-                                        }
-                                    }});
+    StartScriptedIdleLoop(&window,
+                          {[](const std::string& line) { return line == "Calcola" || line == "Fine"; },
+                           [&](const std::string& line) {
+                               ran.push_back(line);
+                               if (line == "Fine") {
+                                   QApplication::quit();
+                               }
+                           }});
     QApplication::exec();
     EXPECT_EQ(ran, (std::vector<std::string>{"Calcola", "Fine"}));
-    EXPECT_EQ(Transcript(), (std::vector<std::string>{"menu\tfamgen\t\tCalcola", "menu\tfamgen\tskipped\tnothing",
-                                                      "menu\tfamgen\t\tFine"}));
+    EXPECT_EQ(Transcript(),
+              (std::vector<std::string>{"menu\tfamgen\t\tCalcola", "menu\tfamgen\tskipped\tnothing",
+                                        "menu\tfamgen\t\tFine"}));
 }
 
 // Shown to a person (no script): the button clicked, or closing the box, gives the answer's name.
@@ -144,8 +146,10 @@ TEST(MessageBoxShownTest, ButtonNamesAndClosing) {
         });
         return MessageBox("Continuare?", "Domanda", MsgIcon::Question, buttons);
     };
-    EXPECT_EQ(answer(MsgButtons::YesNo, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }), "No");
-    EXPECT_EQ(answer(MsgButtons::AbortRetryIgnore, [](QMessageBox* box) { box->button(QMessageBox::Retry)->click(); }),
+    EXPECT_EQ(answer(MsgButtons::YesNo, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }),
+              "No");
+    EXPECT_EQ(answer(MsgButtons::AbortRetryIgnore,
+                     [](QMessageBox* box) { box->button(QMessageBox::Retry)->click(); }),
               "Retry");
     EXPECT_EQ(answer(MsgButtons::YesNoCancel, [](QMessageBox* box) { box->reject(); }), "Cancel");
     EXPECT_EQ(answer(MsgButtons::OK, [](QMessageBox* box) { box->reject(); }), "OK");
@@ -227,9 +231,7 @@ TEST_F(HelpTest, TopicsByContextNumberAndTheirFailures) {
 TEST(CursorTest, NestedWaitPointersAndTheReset) {
     {
         WaitCursor outer;
-        {
-            WaitCursor inner;
-        }
+        { WaitCursor inner; }
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr); // the outer one still shows
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }

@@ -268,7 +268,7 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
     DataSet(folder / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
     Touch(folder / "mappa.ril");
     FakeProgram("scatgen", "cp temporan '" + (root_ / "temporan.seen").string() + "'");
-    FakeProgram("tracemap", "touch '" + (folder / "mappa.tro").string() + "'");
+    FakeProgram("tracemap"); // leaves no listing: the page is not drawn, a message names the step
     const QString dataSet = QString::fromStdString((folder / "prova").string());
     // The overwrite question is asked about dati/mappa; No refuses.
     EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nmappa.ril\nNo\nOK\nCalcoliMappePseudoCasuali\n<cancel>\nOK\n"
@@ -277,7 +277,7 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
     EXPECT_EQ(CaptionAt("About"), "ORVELT - prova");
     EXPECT_FALSE(fs::exists(root_ / "chain.txt"));
     fs::remove(folder / "mappa.ril");
-    EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nmappa\nAbout\nOK\nfine\n"), 0);
+    EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nmappa\nOK\nAbout\nOK\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "scatgen\ntracemap\n");
     EXPECT_EQ(ReadAll(root_ / "temporan.seen"),
               (folder / "prova").string() + "\r\n" + (folder / "mappa").string() + "\r\n 1 \r\n 0 \r\n");

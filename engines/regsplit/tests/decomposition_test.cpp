@@ -374,9 +374,19 @@ std::vector<P2> RandomStar(std::mt19937& rng, int n)
     return poly;
 }
 
+bool SegmentsCross(const P2& a, const P2& b, const P2& c, const P2& d)
+{
+    const auto orient = [](const P2& p, const P2& q, const P2& r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+}
+
 bool SimpleEnough(const std::vector<P2>& poly)
 {
     const std::size_t n = poly.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n; ++j)
+            if (!(i == 0 && j == n - 1) && SegmentsCross(poly[i], poly[(i + 1) % n], poly[j], poly[(j + 1) % n]))
+                return false;
     for (std::size_t i = 0; i < n; ++i) {
         const P2& a = poly[i];
         const P2& b = poly[(i + 1) % n];
@@ -398,6 +408,12 @@ void CheckProperties(const std::vector<P2>& region, const std::string& what)
     ASSERT_FALSE(pieces.empty()) << what;
     const std::vector<P2> ccwRegion = regsplit_test::Ccw(region);
     const double regionArea = regsplit_test::Area(ccwRegion);
+    // The engine takes points closer than 0.005 as one vertex: pieces may differ from the
+    // exact ones by slivers of that width along the contour.
+    double perimeter = 0;
+    for (std::size_t i = 0; i < region.size(); ++i)
+        perimeter += std::hypot(region[(i + 1) % region.size()].x - region[i].x, region[(i + 1) % region.size()].y - region[i].y);
+    const double areaTolerance = 0.005 * perimeter;
     for (const auto& piece : pieces) {
         const double pieceArea = regsplit_test::Area(piece);
         EXPECT_GT(pieceArea, 0) << what << ": pieces run counter-clockwise";
@@ -413,16 +429,16 @@ void CheckProperties(const std::vector<P2>& region, const std::string& what)
                 const P2& q = ccwRegion[(j + 1) % ccwRegion.size()];
                 const double len = std::hypot(q.x - p.x, q.y - p.y);
                 const auto dist = [&](const P2& r) { return std::abs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) / len; };
-                onLine = dist(a) <= 1e-6 && dist(b) <= 1e-6;
+                onLine = dist(a) <= 0.005 && dist(b) <= 0.005;
             }
             EXPECT_TRUE(onLine) << what << ": piece side (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ") on no contour line";
         }
         // inside the region: clipping the region by the piece leaves the whole piece
         const double inside = regsplit_test::Area(regsplit_test::Clip(ccwRegion, piece));
-        EXPECT_NEAR(inside, pieceArea, 1e-7 * std::max(1.0, regionArea)) << what << ": piece leaves the region";
+        EXPECT_NEAR(inside, pieceArea, areaTolerance) << what << ": piece leaves the region";
     }
     const double unionArea = regsplit_test::UnionAreaInclusionExclusion(pieces);
-    EXPECT_NEAR(unionArea, regionArea, 1e-7 * std::max(1.0, regionArea)) << what << ": pieces do not cover the region\n"
+    EXPECT_NEAR(unionArea, regionArea, areaTolerance) << what << ": pieces do not cover the region\n"
                                                                            << Dump(d.listing);
     EXPECT_NEAR(d.region.unionArea, unionArea, 1e-7 * std::max(1.0, regionArea)) << what;
 }

@@ -1,0 +1,400 @@
+// The trace-map page without its window: data set, listing scan, report and drawn page.
+#include "pages/tracemap_page.h"
+
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace orvelt::pages {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+    return SplitLines(text);
+}
+
+// A listing region record as tracemap writes it, with its node rows and side-family rows.
+std::string Region(int number, const std::vector<int>& nodes) {
+    auto i5 = [](int v) {
+        std::string s = std::to_string(v);
+        return std::string(5 - s.size(), ' ') + s;
+    };
+    std::string text = " MAX REG. N.=" + i5(number) + " N.RO NODI=" + i5(static_cast<int>(nodes.size())) +
+                       " AREA=     1.00 BX=     1.00 BY=     1.00\n NODI:\n";
+    for (std::size_t k = 0; k < nodes.size(); ++k) text += i5(nodes[k]) + ((k % 16 == 15) ? "\n" : "");
+    if (nodes.size() % 16 != 0) text += "\n";
+    for (std::size_t k = 1; k < nodes.size(); ++k) text += i5(1) + ((k % 16 == 15) ? "\n" : "");
+    return text + "\n";
+}
+
+std::string Points(const std::vector<FacePoint>& points) {
+    std::string text = " NUMERO DEI PUNTI FINALE=" + std::string(5 - std::to_string(points.size()).size(), ' ') +
+                       std::to_string(points.size()) + "\n";
+    int k = 0;
+    for (const auto& p : points)
+        text += "    " + std::to_string(++k) + "      " + std::to_string(p.x) + "      " + std::to_string(p.y) + "\n";
+    return text;
+}
+
+const std::vector<FacePoint> kSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 3}};
+const std::vector<FacePoint> kOther = {{10, 10}, {12, 10}, {12, 12}};
+
+TEST(ListingScan, TwoCodesOfTwoAndThreeRegionsAreNumberedAcross) {
+    const std::string listing = " * JPCOD  011\n * MAPCOD  011\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) +
+                                Region(2, {1, 3, 4, 1}) + " AREA MAX. TRA LE REG. MAX. 0.2E+01 DEL MAPCOD=  011\n" +
+                                " * JPCOD  101\n * MAPCOD  101\n" + Region(1, {2, 3, 4, 2}) + Region(2, {4, 5, 3, 4}) +
+                                Region(3, {1, 2, 3, 4, 1}) + " AREA MAX. TRA LE REG. MAX. 0.4E+01 DEL MAPCOD=  101\n" +
+                                " * JPCOD  999\n AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.4E+01\n";
+    const ListingScan scan = ScanTraceMapListing(Lines(listing));
+    EXPECT_TRUE(scan.closed);
+    EXPECT_EQ(scan.regionsWithoutPoints, 0);
+    ASSERT_EQ(scan.regions.size(), 5u);
+    EXPECT_EQ(scan.regions[0].code, "011");
+    EXPECT_EQ(scan.regions[4].code, "101");
+    // The second code reuses the build of the first: the same point table.
+    EXPECT_EQ(scan.regions[3].vertices, (std::vector<FacePoint>{{0, 2}, {1, 3}, {2, 2}, {0, 2}}));
+    // The node list repeats its first node: the outline closes.
+    EXPECT_EQ(scan.regions[4].vertices.front(), scan.regions[4].vertices.back());
+    EXPECT_EQ(scan.regions[4].vertices.size(), 5u);
+}
+
+TEST(ListingScan, NodesOverSeveralLinesAndSideFamiliesAfterThem) {
+    std::vector<FacePoint> many;
+    for (int k = 0; k < 20; ++k) many.push_back({static_cast<double>(k), static_cast<double>(k * k)});
+    std::vector<int> nodes;
+    for (int k = 1; k <= 20; ++k) nodes.push_back(k);
+    nodes.push_back(1);
+    const std::string listing =
+        " * JPCOD  01\n" + Points(many) + Region(1, nodes) + " AREA MAX. X\n * JPCOD  99\n";
+    const ListingScan scan = ScanTraceMapListing(Lines(listing));
+    ASSERT_EQ(scan.regions.size(), 1u);
+    ASSERT_EQ(scan.regions[0].vertices.size(), 21u);
+    EXPECT_EQ(scan.regions[0].vertices[19], (FacePoint{19, 361}));
+}
+
+TEST(ListingScan, StopsSafelyAtTheEndAndAtTheNextCodeEcho) {
+    // The first code's regions are not closed by an AREA MAX line: the next echo starts the next
+    // code; the listing then ends without a closing echo.
+    const std::string listing = " * JPCOD  01\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) + " * JPCOD  10\n" +
+                                Region(1, {1, 3, 4, 1}) + " MAX REG. N.=    2 N.RO NODI=    4 AREA=\n NODI:\n    1";
+    const ListingScan scan = ScanTraceMapListing(Lines(listing));
+    EXPECT_FALSE(scan.closed);
+    ASSERT_EQ(scan.regions.size(), 2u);
+    EXPECT_EQ(scan.regions[0].code, "01");
+    EXPECT_EQ(scan.regions[1].code, "10");
+    EXPECT_EQ(scan.regionsWithoutPoints, 1); // the cut region
+    // Without any point table and without any record.
+    EXPECT_TRUE(ScanTraceMapListing(Lines(" * JPCOD  01\n" + Region(1, {1, 2, 1}))).regions.empty());
+    EXPECT_EQ(ScanTraceMapListing(Lines(" * JPCOD  01\n" + Region(1, {1, 2, 1}))).regionsWithoutPoints, 1);
+    EXPECT_TRUE(ScanTraceMapListing({}).regions.empty());
+    EXPECT_TRUE(ScanTraceMapListing(Lines(" NUMERO DEI PUNTI FINALE=    3\n 1 2 3\n")).regions.empty());
+}
+
+TEST(ListingScan, EachCodeTakesThePointTableOfItsOwnBuild) {
+    // Code 012 drops family 3 and lists its own build; 010 is built again from all traces, without
+    // listing: its regions take the table of the first code, which was built from all traces.
+    const std::string listing = " * JPCOD  011\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) + " AREA MAX.\n" +
+                                " * JPCOD  012\n" + Points(kOther) + Region(1, {1, 2, 3, 1}) + " AREA MAX.\n" +
+                                " * JPCOD  010\n" + Region(1, {1, 2, 3, 1}) + " AREA MAX.\n * JPCOD  999\n";
+    const ListingScan scan = ScanTraceMapListing(Lines(listing));
+    ASSERT_EQ(scan.regions.size(), 3u);
+    EXPECT_EQ(scan.regions[0].vertices[1], (FacePoint{2, 0}));
+    EXPECT_EQ(scan.regions[1].vertices[1], (FacePoint{12, 10}));
+    EXPECT_EQ(scan.regions[2].vertices[1], (FacePoint{2, 0}));
+}
+
+TEST(ListingScan, NodesOutsideTheTableAndBadCountsLeaveTheRegionOut) {
+    const std::string listing = " * JPCOD  01\n" + Points(kOther) + Region(1, {1, 2, 4, 1}) +
+                                Region(2, {1, 2, 3, 1}) + " AREA MAX.\n * JPCOD  99\n" +
+                                " * JPCOD  01\n" + Region(3, {1, 2, 3, 1});
+    const ListingScan scan = ScanTraceMapListing(Lines(listing));
+    EXPECT_TRUE(scan.closed);
+    ASSERT_EQ(scan.regions.size(), 1u); // nothing is read after the closing echo
+    EXPECT_EQ(scan.regionsWithoutPoints, 1);
+    // A point count beyond the table of 1000 points makes no table.
+    const std::string huge = " * JPCOD  01\n NUMERO DEI PUNTI FINALE= 1001\n" + Region(1, {1, 1});
+    EXPECT_EQ(ScanTraceMapListing(Lines(huge)).regionsWithoutPoints, 1);
+}
+
+TEST(ListingScan, CodeEchoesOfMoreThanTenFamiliesAreJoined) {
+    const std::string listing = " * JPCOD  0101010101\n * JPCOD  012\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) +
+                                " AREA MAX.\n * JPCOD  9999999999\n * JPCOD  999\n";
+    const ListingScan scan = ScanTraceMapListing(Lines(listing));
+    ASSERT_EQ(scan.regions.size(), 1u);
+    EXPECT_EQ(scan.regions[0].code, "0101010101012");
+    EXPECT_TRUE(scan.closed);
+}
+
+dataset::FaceParameters Face(double weight, double dip, double direction, double width, double height) {
+    dataset::FaceParameters f;
+    f.unitWeight = weight;
+    f.faceDip = dip;
+    f.faceDipDirection = direction;
+    f.faceWidth = width;
+    f.faceHeight = height;
+    return f;
+}
+
+std::vector<std::string> ListOf(const std::vector<std::string>& report) {
+    std::vector<std::string> rows;
+    bool in = false;
+    for (const auto& line : report) {
+        if (line == "#ENDLIST") in = false;
+        if (in) rows.push_back(line);
+        if (line == "#STARTLIST") in = true;
+    }
+    return rows;
+}
+
+TEST(MaxRegionReport, FaceSectionValues) {
+    struct Row {
+        dataset::FaceParameters face;
+        std::vector<std::string> values; // width, height, area, dip, dip direction, unit weight
+    };
+    const std::vector<Row> rows = {
+        {Face(2.7, 90, 180, 30, 10), {"30.00", "10.00", "300.00", "90.00", "180.00", "27.00"}},
+        {Face(2.6, 70, 360, 40, 20), {"40.00", "20.00", "800.00", "70.00", "0.00", "26.00"}},
+        {Face(2.6, 70, -10, 40, 20), {"40.00", "20.00", "800.00", "70.00", "350.00", "26.00"}},
+        {Face(2.65, 45.5, 123.25, 12.345, 6.789), {"12.34", "6.78", "83.81", "45.50", "123.25", "26.50"}},
+    };
+    for (const Row& r : rows) {
+        const auto report = MaxRegionReportLines({"a", "", "c", "d"}, r.face,
+                                                 MakeFaceFrame(r.face.faceDip, r.face.faceDipDirection), {});
+        const auto list = ListOf(report);
+        ASSERT_EQ(list.size(), 6u);
+        for (std::size_t k = 0; k < 6; ++k) {
+            const auto tab = list[k].find('\t');
+            ASSERT_NE(tab, std::string::npos);
+            EXPECT_EQ(list[k].substr(tab + 1), r.values[k]) << k << " " << r.face.faceDipDirection;
+        }
+        EXPECT_EQ(list[2].substr(0, list[2].find('\t')), "Area [m\xB2]");
+        EXPECT_EQ(list[5].substr(0, list[5].find('\t')), "Peso di volume [kN/m\xB3]");
+    }
+}
+
+TEST(MaxRegionReport, HeadTitlesAndRegionTables) {
+    const std::vector<ListedRegion> regions = {{"01", {{0, 0}, {2.345, 0}, {2, 2.005}, {0, 0}}},
+                                               {"01", {{1, 1}, {3, 1}, {3, 3}, {1, 1}}}};
+    const auto report = MaxRegionReportLines({"Titolo", "   ", " rilievo ", ""}, Face(2.7, 90, 180, 30, 10),
+                                             MakeFaceFrame(90, 180), regions);
+    const std::vector<std::string> head = {"#RESET 2,2,2,2,2,2,12,Arial", "#HEADER Program ORVELT", "#FOOTER ORVELT",
+                                           "#FONTSIZE 14", "#CENTER", "Titolo", " rilievo ", "", "#FONTSIZE 16",
+                                           "#CENTER", "MAPPE DELLE REGIONI MASSIME", "", "#FONTSIZE 10", "#CENTER",
+                                           "#FONTSIZE 12", "PARAMETRI DEL FRONTE", "", "#FONTSIZE 10", "#STARTLIST"};
+    ASSERT_GT(report.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(report.begin(), report.begin() + static_cast<long>(head.size())), head);
+    const std::vector<std::string> tail = {"#ENDLIST", "", "#FONTSIZE 12", "VERTICI DELLA REGIONE 1", "",
+                                           "#FONTSIZE 10", "#STARTTABLE", "n.\tX [m]\tY [m]", "1\t0.00\t0.00",
+                                           "2\t2.34\t0.00", "3\t2.00\t2.00", "4\t0.00\t0.00", "#ENDTABLE", "",
+                                           "#FONTSIZE 12", "VERTICI DELLA REGIONE 2"};
+    const auto at = std::find(report.begin(), report.end(), "#ENDLIST");
+    ASSERT_NE(at, report.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + static_cast<long>(tail.size())), tail);
+    EXPECT_EQ(report.back(), "#ENDDOCUMENT");
+    // No region: head, face section, end.
+    const auto empty = MaxRegionReportLines({"T", "", "", ""}, Face(2.7, 90, 180, 30, 10), MakeFaceFrame(90, 180), {});
+    EXPECT_EQ(empty[empty.size() - 3], "#ENDLIST");
+    EXPECT_EQ(empty.back(), "#ENDDOCUMENT");
+}
+
+TEST(PageTransform, ScaleAndOrigin) {
+    struct Row {
+        double width, height, scale, x0, y0;
+    };
+    for (const Row& r : std::vector<Row>{{30, 10, 0.5, 3.0, 10.5}, {10, 20, 1.0, 5.5, 3.0}, {15, 20, 1.0, 3.0, 3.0},
+                                         {40, 20, 0.375, 3.0, 9.25}}) {
+        const PageTransform t = MapTransform(TraceMapPage{}, r.width, r.height);
+        EXPECT_NEAR(t.scale, r.scale, 1E-6);
+        EXPECT_NEAR(t.x0, r.x0, 1E-5);
+        EXPECT_NEAR(t.y0, r.y0, 1E-5);
+    }
+}
+
+// A pen plotter that notes every call.
+struct Call {
+    std::string what;
+    double x = 0, y = 0;
+    int code = 0;
+    std::string text;
+};
+class Recorder : public PagePlotter {
+public:
+    std::vector<Call> calls;
+    int pen = 0;
+    void PlotOpen(double, double, double xmax, double ymax, int mode) override {
+        calls.push_back({"open", xmax, ymax, mode, {}});
+    }
+    void Plot(double x, double y, int ipen) override { calls.push_back({"plot", x, y, ipen * 100 + pen, {}}); }
+    void Symbol(double x, double y, double, std::string_view text, double, int) override {
+        calls.push_back({"symbol", x, y, pen, std::string(text)});
+    }
+    void NewPen(int n) override { pen = n; }
+    // The segments drawn with a pen: pairs of points (move, draw).
+    std::vector<std::pair<FacePoint, FacePoint>> Segments(int withPen) const {
+        std::vector<std::pair<FacePoint, FacePoint>> out;
+        FacePoint at;
+        for (const auto& c : calls) {
+            if (c.what != "plot") continue;
+            if (c.code == 200 + withPen) out.push_back({at, {c.x, c.y}});
+            at = {c.x, c.y};
+        }
+        return out;
+    }
+};
+
+class TraceMapRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("orvelt-pages-" + std::string(::testing::UnitTest::GetInstance()
+                                                                                  ->current_test_info()
+                                                                                  ->name()) +
+                                               "-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        base_ = (folder_ / "faccia").string();
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    void Write(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(WriteFileAtomic((folder_ / name).string(), text).ok());
+    }
+    // Records 1 and 4 in family 1, record 4 also in family 2 (the later list wins), record 2 in no
+    // family, record 3 in no family and parallel to the face, record 5 beyond the families file.
+    void DataSet() {
+        Write("temporan", base_ + "\r\n 0 \r\n 1 \r\n 0 \r\n");
+        Write("faccia.tit", "Galleria\r\nTratto 2\r\n   \r\nquarta\r\n");
+        Write("faccia.ril", std::string(9, '\n') + "60 270 1 1 2 30 0\n30 45 3 2 1\n90 180 5 5 3\n10 10 4 4 3\n"
+                                                  "70 70 6 6 1\n");
+        const double pi = 3.14159265358979323846;
+        auto rad = [pi](double d) { return std::to_string(d * pi / 180); };
+        Write("faccia.FAM", std::string(9, '\n') + "4\n" +
+                                // own poles A, B; family means C, D (rows 1 and 2)
+                                rad(30) + " " + rad(90 - 270) + " " + rad(30) + " " + rad(90 - 270) + " 0.5 0\n" +
+                                rad(60) + " " + rad(90 - 45) + " " + rad(20) + " " + rad(90 - 100) + " 0.5 0\n" +
+                                rad(0) + " " + rad(90 - 180) + " 0 0 0 0\n" + rad(80) + " " + rad(80) + " 0 0 0 0\n" +
+                                "2\n0.1\n2\n1\n4\n1\n4\n");
+        Write("faccia.PAR", "2.7\n0\n90\n180\n10\n20\n");
+        Write("faccia.tro", " * JPCOD  01\n" + Points(kSquare) + Region(1, {1, 2, 3, 4, 1}) +
+                                " AREA MAX.\n * JPCOD  99\n");
+    }
+    TraceMapOutcome Run(Recorder& out) {
+        return RunTraceMap(out, TraceMapShared{currentDataSet_, titleLines_, faceParameters_}, folder_.string());
+    }
+
+    fs::path folder_;
+    std::string base_;
+    std::string currentDataSet_ = "old";
+    std::array<std::string, 10> titleLines_{"", "t1", "t2", "t3", "t4", "t5"};
+    std::array<double, 6> faceParameters_{};
+};
+
+TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
+    DataSet();
+    Recorder out;
+    const TraceMapOutcome outcome = Run(out);
+    ASSERT_FALSE(outcome.failure) << outcome.failure->text << " " << outcome.failure->detail;
+    EXPECT_FALSE(outcome.warning);
+    EXPECT_EQ(currentDataSet_, base_);
+    EXPECT_EQ(titleLines_[1], "Galleria");
+    EXPECT_EQ(titleLines_[3], "   ");
+    EXPECT_EQ(titleLines_[5], "t5");
+    EXPECT_EQ(faceParameters_, (std::array<double, 6>{2.7, 0, 90, 180, 10, 20}));
+
+    ASSERT_FALSE(out.calls.empty());
+    EXPECT_EQ(out.calls.front().what, "open");
+    EXPECT_NEAR(out.calls.front().x, 19.1, 1E-9);
+    EXPECT_NEAR(out.calls.front().y, 28.1, 1E-9);
+    EXPECT_EQ(out.calls.back().code / 100, 999);
+    // Titles: pen 1 main title, pen 2 the four lines (the blank one passed as it is), pen 3 caption.
+    std::vector<std::string> texts;
+    for (const auto& c : out.calls)
+        if (c.what == "symbol") texts.push_back(std::to_string(c.code) + ":" + c.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1:ANALISI DELLE DISCONTINUITA' REALI", "2:Galleria", "2:Tratto 2",
+                                               "2:   ", "2:quarta", "3:MAPPA DELLE TRACCE DELLE DISCONTINUITA'"}));
+
+    // 10 x 20 m face: scale 1, origin (5.5, 3).
+    const auto face = out.Segments(4);
+    ASSERT_EQ(face.size(), 4u);
+    EXPECT_NEAR(face[1].second.x, 15.5, 1E-6);
+    EXPECT_NEAR(face[1].second.y, 23.0, 1E-6);
+
+    // Traces: record 1 (family 1), record 2 (its own pole), record 4 (family 2); 3 and 5 none.
+    const FaceFrame frame = MakeFaceFrame(90, 180);
+    const auto expected = [&](double dip, double direction, double x, double y, double length) {
+        const auto s = ComputeTraceSegment(NormalFromDipAndDirection(dip, direction), frame, x, y, length);
+        return std::pair<FacePoint, FacePoint>{{5.5 + s->startX, 3 + s->startY}, {5.5 + s->endX, 3 + s->endY}};
+    };
+    const auto traces = out.Segments(5);
+    const std::vector<std::pair<FacePoint, FacePoint>> want = {
+        expected(60, 270, 1, 1, 2), expected(30, 45, 3, 2, 1), expected(70, 100, 4, 4, 3)};
+    ASSERT_EQ(traces.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        // the families file holds the angles to six decimals
+        EXPECT_NEAR(traces[k].first.x, want[k].first.x, 2E-6) << k;
+        EXPECT_NEAR(traces[k].first.y, want[k].first.y, 2E-6) << k;
+        EXPECT_NEAR(traces[k].second.x, want[k].second.x, 2E-6) << k;
+        EXPECT_NEAR(traces[k].second.y, want[k].second.y, 2E-6) << k;
+    }
+    EXPECT_EQ(outcome.scan.regions.size(), 1u);
+    EXPECT_EQ(out.Segments(6).size(), 4u);
+
+    std::vector<std::string> report;
+    ASSERT_TRUE(ReadTextLines(base_ + ".MPT", report).ok());
+    EXPECT_EQ(report[5], "Galleria");
+    EXPECT_EQ(report[7], "quarta");
+    EXPECT_EQ(report.back(), "#ENDDOCUMENT");
+    EXPECT_NE(std::find(report.begin(), report.end(), "5\t0.00\t0.00"), report.end());
+}
+
+TEST_F(TraceMapRun, MissingOrMalformedFilesEndTheRunWithNothingDrawn) {
+    struct Row {
+        std::string file, text; // "" text: the file is removed
+    };
+    const std::vector<Row> rows = {
+        {"faccia.tro", ""},
+        {"faccia.ril", ""},
+        {"faccia.FAM", ""},
+        {"faccia.FAM", std::string(9, '\n') + "1\n0 0 0 0 0 0\n31\n"},
+        {"faccia.FAM", std::string(9, '\n') + "2\n0 0 0 0 0 0\n0 0 0 0 0 0\n1\n0\n1\n7\n"},
+        {"faccia.PAR", ""},
+        {"faccia.PAR", "2.7\n0\n90\n"},
+        {"faccia.PAR", "2.7\n0\n90\n180\n0\n20\n"},
+        {"faccia.PAR", "2.7\n0\n90\n180\n10\nx\n"},
+        {"temporan", ""},
+    };
+    for (const Row& r : rows) {
+        DataSet();
+        Write("faccia.MPT", "old report");
+        if (r.text.empty())
+            fs::remove(folder_ / r.file);
+        else
+            Write(r.file, r.text);
+        Recorder out;
+        const TraceMapOutcome outcome = Run(out);
+        EXPECT_TRUE(outcome.failure) << r.file << " " << r.text;
+        EXPECT_TRUE(out.calls.empty()) << r.file;
+        if (r.file != "temporan") {
+            EXPECT_FALSE(fs::exists(folder_ / "faccia.MPT")) << r.file; // no stale report left
+        }
+    }
+}
+
+TEST_F(TraceMapRun, WithoutTitlesFileTheTitlesInMemoryAreDrawn) {
+    DataSet();
+    fs::remove(folder_ / "faccia.tit");
+    Recorder out;
+    ASSERT_FALSE(Run(out).failure);
+    EXPECT_EQ(titleLines_[1], "t1");
+    std::vector<std::string> report;
+    ASSERT_TRUE(ReadTextLines(base_ + ".MPT", report).ok());
+    EXPECT_EQ(report[5], "t1");
+}
+
+} // namespace
+} // namespace orvelt::pages

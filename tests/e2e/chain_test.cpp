@@ -1,0 +1,145 @@
+// The calculation chain of orvelt32 from end to end, driven by scripted menu commands on a copy of
+// the example data set: kinematic analysis with a code, real maps, block calculation; then on a
+// pseudo-random data set made from it. The files the chain leaves must agree with each other.
+#include "tests/e2e/chain_files.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orvelt::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+class Chain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / ("orvelt-e2e-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        program_ = root_ / "prog";
+        work_ = root_ / "work";
+        data_ = root_ / "dati";
+        fs::create_directories(program_);
+        fs::create_directories(work_);
+        fs::create_directories(data_);
+        // The program folder: every program and shipped file, Italian already chosen.
+        for (const auto& entry : fs::directory_iterator(ORVELT_BIN_DIR))
+            if (entry.is_regular_file() && entry.path().filename() != "language.cfg")
+                fs::copy_file(entry.path(), program_ / entry.path().filename());
+        std::ofstream(program_ / "language.cfg", std::ios::binary) << " 1 \r\n";
+        for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
+            fs::copy_file(entry.path(), data_ / entry.path().filename());
+        base_ = (data_ / "galleria").string();
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root_);
+    }
+
+    // Runs orvelt32 on the data set with the answers; the transcript is kept in log_.
+    int Run(const std::string& answers) {
+        std::ofstream(root_ / "answers.txt", std::ios::binary) << answers;
+        fs::remove(root_ / "log.txt");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVELT_UI_SCRIPT", QString::fromStdString((root_ / "answers.txt").string()));
+        env.insert("ORVELT_UI_LOG", QString::fromStdString((root_ / "log.txt").string()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QString::fromStdString(work_.string()));
+        process.start(QString::fromStdString((program_ / "orvelt32").string()), {QString::fromStdString(base_)});
+        EXPECT_TRUE(process.waitForFinished(300000));
+        log_ = ReadAll(root_ / "log.txt");
+        return process.exitCode();
+    }
+
+    // Every file of the block chain is there and they agree with each other.
+    void ExpectAgreement(const std::string& base) {
+        SCOPED_TRACE(base);
+        for (const char* ext : {".tro", ".p", ".mr", ".MPT", ".cvx", ".FAC", ".FOS"})
+            ASSERT_TRUE(fs::exists(base + ext)) << ext << "\ntranscript:\n" << log_;
+
+        // The regions of the listing, of the regions file and of the report are the same ones, with
+        // the vertices of the points file.
+        std::string error;
+        const auto points = ReadPointsFile(base + ".p", error);
+        ASSERT_TRUE(points) << error;
+        const auto regions = ReadRegionsFile(base + ".mr", error);
+        ASSERT_TRUE(regions) << error;
+        const auto report = ReadRegionReport(base + ".MPT", error);
+        ASSERT_TRUE(report) << error;
+        ASSERT_FALSE(regions->empty());
+        EXPECT_EQ(CountListingRegions(base + ".tro"), regions->size());
+        ASSERT_EQ(report->size(), regions->size());
+        for (std::size_t r = 0; r < regions->size(); ++r) {
+            const auto& nodes = (*regions)[r];
+            ASSERT_EQ((*report)[r].size(), nodes.size()) << "region " << r + 1;
+            for (std::size_t k = 0; k < nodes.size(); ++k) {
+                ASSERT_GE(nodes[k], 1);
+                ASSERT_LE(static_cast<std::size_t>(nodes[k]), points->size());
+                const auto& p = (*points)[static_cast<std::size_t>(nodes[k]) - 1];
+                // The report cuts to two decimals.
+                EXPECT_NEAR((*report)[r][k].first, p.first, 0.0101) << "region " << r + 1 << " vertex " << k + 1;
+                EXPECT_NEAR((*report)[r][k].second, p.second, 0.0101) << "region " << r + 1 << " vertex " << k + 1;
+            }
+        }
+
+        // Every block of the convex blocks file reaches the stability report, with a finite factor.
+        const auto blocks = ReadConvexBlocks(base + ".cvx", error);
+        ASSERT_TRUE(blocks) << error;
+        EXPECT_GT(*blocks, 0);
+        const auto factors = ReadStabilityFactors(base + ".FOS", error);
+        ASSERT_TRUE(factors) << error;
+        EXPECT_EQ(static_cast<int>(factors->size()), *blocks);
+        int finite = 0;
+        for (const auto& f : *factors)
+            if (f && std::isfinite(*f)) ++finite;
+        EXPECT_GT(finite, 0);
+        for (const auto& f : *factors)
+            if (f) {
+                EXPECT_TRUE(std::isfinite(*f));
+            }
+    }
+
+    fs::path root_, program_, work_, data_;
+    std::string base_;
+    std::string log_;
+};
+
+TEST_F(Chain, ExampleDataSetThenAPseudoRandomOne) {
+    fs::remove(data_ / "galleria.RJP");
+    // Kinematic analysis with the removable code 0111, real maps (the page's plot window is
+    // closed), block calculation; then pseudo-random maps as "casuale" and its blocks.
+    ASSERT_EQ(Run("CalcoloAnalisiBlocchi\n0111\nCalcoliMappeReali\nclose\nCalcoloBlocchi\n"
+                  "CalcoliMappePseudoCasuali\ncasuale\nclose\nCalcoloBlocchi\nfine\n"),
+              0)
+        << log_;
+    EXPECT_EQ(ReadAll(data_ / "galleria.RJP").substr(0, 6), "0111\r\n");
+    // No message box was shown: every step found what it needed.
+    EXPECT_EQ(log_.find("msgbox"), std::string::npos) << log_;
+    ExpectAgreement(base_);
+    const std::string n = (data_ / "casuale").string();
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit", ".tri"})
+        EXPECT_TRUE(fs::exists(n + ext)) << ext;
+    ExpectAgreement(n);
+    // The hand-over files are gone when orvelt32 ends.
+    EXPECT_FALSE(fs::exists(work_ / "temporan"));
+}
+
+} // namespace
+} // namespace orvelt::e2e
