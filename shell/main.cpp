@@ -1,11 +1,13 @@
 // orvelt32: the main program of the suite.
 #include "kinematics/kinematic_analysis.h"
 #include "pages/drawtracemap.h"
+#include "pages/kinematic/kinematic_page.h"
 #include "platform/folders.h"
 #include "platform/script.h"
 #include "plot/plotwindow.h"
 #include "shell/calc_commands.h"
 #include "shell/main_window.h"
+#include "shell/view_commands.h"
 #include "texts/startup.h"
 
 #include <QApplication>
@@ -41,6 +43,17 @@ int main(int argc, char** argv) {
                                         state.memory.FaceParameters);
         }};
     orvelt::shell::AttachCalcCommands(calc);
+
+    orvelt::shell::ViewContext view{window, calc, calc.run, {}, {}, {}, {}, {}, {}};
+    view.kinematicPage = [&] {
+        if (!orvelt::pages::DrawKinematicPage(plotHost, state.CurrentDataSet, state.memory.TitleLines)) return;
+        // The command stays until the plot window is closed, unless another window of the program
+        // is open beside the main window and the plot window.
+        int shown = 0;
+        for (const QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() ? 1 : 0;
+        if (shown <= 2) plotHost.WaitUntilClosed();
+    };
+    orvelt::shell::AttachViewCommands(view);
 
     if (!window.StartUp(commandLine)) return 1;
     // Maximised, also where no window manager does it (a virtual display).

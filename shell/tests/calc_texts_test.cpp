@@ -1,5 +1,6 @@
 // Every message the calculation commands compose has a record in the shipped text tables.
 #include "shell/calc_commands.h"
+#include "shell/view_commands.h"
 #include "texts/texttable.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,17 @@ TEST(CalcTexts, EveryPrerequisiteMessageIsInTheTextTable) {
         }
     EXPECT_EQ(PrerequisiteMessage(CalcCommand::Blocks, P::MaximumRegions),
               "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire il calcolo dei blocchi.");
+}
+
+TEST(CalcTexts, EveryViewMessageIsInTheTextTable) {
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    for (const auto* list : {&FamiliesPlotPrerequisites(), &KinematicPagePrerequisites(), &BlocksViewPrerequisites(),
+                             &FamiliesReportPrerequisites(), &RegionsReportPrerequisites(),
+                             &StabilityReportPrerequisites()})
+        for (const auto& p : *list) EXPECT_TRUE(table.Find(p.text).has_value()) << p.text;
 }
 
 } // namespace

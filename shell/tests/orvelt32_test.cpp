@@ -294,5 +294,46 @@ TEST_F(Orvelt32, FamilyGenerationInvalidatesThePyramidAndRegions) {
     EXPECT_FALSE(fs::exists(work_ / "prova.mr"));
 }
 
+TEST_F(Orvelt32, ViewCommandsCheckTheirFiles) {
+    std::string script = "OK\n";
+    const char* commands[] = {"StampaFamiglie", "StampaAnalisi", "StampaBlocchi", "VideoFamiglie",
+                              "TabulatiRegioni", "EsportaBlocchi", "espotxtblo"};
+    for (const char* c : commands) script += std::string(c) + "\nOK\n";
+    EXPECT_EQ(Run({}, script + "fine\n"), 0);
+    std::vector<std::string> messages;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox") messages.push_back(row[2]);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Occorre definire il nome del file prima di poter eseguire la stampa delle famiglie.",
+                  "Occorre definire il nome del file prima di poter eseguire la stampa dei diagrammi dei cinematismi.",
+                  "Occorre definire il nome del file prima di poter eseguire la stampa dei blocchi.",
+                  "Occorre definire il nome del file prima di poter eseguire la stampa delle famiglie.",
+                  "Occorre definire il nome del file prima di poter eseguire la stampa delle mappe delle tracce.",
+                  "Occorre definire il nome del file prima di poter eseguire la stampa dei blocchi.",
+                  "Occorre definire il nome del file prima di poter eseguire la stampa dei blocchi."}));
+
+    // Families and face but no cluster report; maximum regions but no stability report.
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "VideoFamiglie\nOK\nVideoBlocchi\nOK\nfine\n"), 0);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1][2], "Non \xC3\xA8 ancora stata effettuata la cluster analysis.");
+    EXPECT_EQ(log[3][2],
+              "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire la stampa dei blocchi.");
+}
+
+TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
+        fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria" / ("galleria" + std::string(ext)),
+                      work_ / ("galleria" + std::string(ext)));
+    EXPECT_EQ(Run({QString::fromStdString(Work("galleria"))}, "StampaAnalisi\nclose\nAbout\nOK\nfine\n"), 0);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1][0], "wait:GRAFICA");
+    EXPECT_EQ(log[1][3], "close");
+    EXPECT_EQ(log[2][3], "About"); // the main window takes commands again
+}
+
 } // namespace
 } // namespace orvelt::shell

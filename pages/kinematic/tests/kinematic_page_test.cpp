@@ -1,0 +1,90 @@
+// The kinematic page as the plot record holds it.
+#include "pages/kinematic/kinematic_page.h"
+
+#include "plot/recordingsink.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace orvelt::pages {
+namespace {
+
+namespace k = orvelt::kinematics;
+
+k::FamilyTable ThreeFamilies() {
+    k::FamilyTable table;
+    table.families = {{55.0, 160.0}, {70.0, 250.0}, {65.0, 80.0}};
+    table.face = {89.985, 180.0};
+    return table;
+}
+
+TEST(KinematicPage, LabelTexts) {
+    EXPECT_EQ(KinematicLabelText(1, "011", 5), "011");
+    EXPECT_EQ(KinematicLabelText(1, "0", -1), "0");
+    EXPECT_EQ(KinematicLabelText(2, "011", -1), "");
+    EXPECT_EQ(KinematicLabelText(2, "011", 0), "0");
+    EXPECT_EQ(KinematicLabelText(2, "101", 13), "13");
+}
+
+TEST(KinematicPage, TitleBlockAndBothDiagrams) {
+    plot::RecordingSink sink;
+    plot::Plotter plotter(sink);
+    // Pen p of this table has the colour ((p - 1) % 15 + 1) * 1001.
+    plotter.SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/kinematics/tests/data/pens.CFG");
+    constexpr plot::RgbColour kLabelColour = 13 * 1001;
+    DrawKinematicPageOn(plotter, ThreeFamilies(), {"Galleria", "", "Fronte 1", ""});
+
+    const auto& texts = plotter.Texts().Entries();
+    auto find = [&](const std::string& text, double y) {
+        for (const auto& t : texts)
+            if (t.Text == text && std::abs(t.Y - y) < 1e-9) return &t;
+        return static_cast<const plot::TextEntry*>(nullptr);
+    };
+    const struct {
+        const char* text;
+        double y, height;
+    } titles[] = {{"ANALISI DEI CINEMATISMI", 27.0, 0.5}, {"Galleria", 26.0, 0.3},        {"", 25.5, 0.25},
+                  {"Fronte 1", 25.0, 0.25},            {"", 24.5, 0.25},               {"PIRAMIDI DI GIUNTI", 12.7, 0.4},
+                  {"PIANI DI SCIVOLAMENTO", 0.7, 0.4}};
+    for (const auto& t : titles) {
+        const plot::TextEntry* entry = find(t.text, t.y);
+        ASSERT_NE(entry, nullptr) << t.text;
+        EXPECT_DOUBLE_EQ(entry->X, 10.55);
+        EXPECT_DOUBLE_EQ(entry->Height, t.height);
+        EXPECT_EQ(entry->Nchar, -2);
+    }
+
+    // The labels of each diagram are those of the enumeration: every located pyramid's code above,
+    // every sliding code below; all inside their boxes.
+    const k::FamilyTable table = ThreeFamilies();
+    const auto planes = k::PlaneNormals(table);
+    const std::vector<k::Vec3> families(planes.begin(), planes.begin() + 3);
+    const auto pyramids = k::EnumerateJointPyramids(families, k::BuildDirectionTable(families));
+    std::multiset<std::string> upper, lower, expectedUpper, expectedLower;
+    for (const auto& p : pyramids) {
+        if (p.status != k::PyramidStatus::Shown) continue;
+        expectedUpper.insert(p.code);
+        if (p.slidingCode != -1) expectedLower.insert(std::to_string(p.slidingCode));
+    }
+    for (const auto& t : texts) {
+        if (t.Colour != kLabelColour) continue;
+        EXPECT_DOUBLE_EQ(t.Height, 0.15);
+        EXPECT_GE(t.X, 2.0);
+        EXPECT_LE(t.X, 19.0);
+        if (t.Y > 13.5 && t.Y < 24.0)
+            upper.insert(t.Text);
+        else if (t.Y > 1.5 && t.Y < 12.0)
+            lower.insert(t.Text);
+        else
+            ADD_FAILURE() << "label " << t.Text << " outside both boxes at y " << t.Y;
+    }
+    ASSERT_FALSE(expectedUpper.empty());
+    EXPECT_EQ(upper, expectedUpper);
+    EXPECT_EQ(lower, expectedLower);
+    EXPECT_EQ(expectedUpper.count("011"), 1u); // the example's removable pyramid is labelled
+}
+
+} // namespace
+} // namespace orvelt::pages

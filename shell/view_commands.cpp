@@ -1,0 +1,179 @@
+#include "shell/view_commands.h"
+
+#include "base/handover.h"
+#include "base/textfile.h"
+#include "platform/cursor.h"
+#include "shell/calc_commands.h"
+#include "shell/main_window.h"
+#include "texts/translate.h"
+
+namespace orvelt::shell {
+
+using platform::MsgIcon;
+
+const std::vector<ViewPrerequisite>& FamiliesPlotPrerequisites() {
+    static const std::vector<ViewPrerequisite> list = {
+        {"", "Occorre definire il nome del file prima di poter eseguire la stampa delle famiglie.", MsgIcon::None},
+        {".FAM", "Occorre identificare le famiglie prima di poter eseguire la stampa delle famiglie.", MsgIcon::None},
+        {".PAR", "Occorre definire i parametri generali prima di poter eseguire la stampa delle famiglie.",
+         MsgIcon::None},
+    };
+    return list;
+}
+
+const std::vector<ViewPrerequisite>& KinematicPagePrerequisites() {
+    static const std::vector<ViewPrerequisite> list = {
+        {"", "Occorre definire il nome del file prima di poter eseguire la stampa dei diagrammi dei cinematismi.",
+         MsgIcon::None},
+        {".FAM", "Occorre identificare le famiglie prima di poter eseguire la stampa dei diagrammi dei cinematismi.",
+         MsgIcon::None},
+        {".PAR",
+         "Occorre definire i parametri generali prima di poter eseguire la stampa dei diagrammi dei cinematismi.",
+         MsgIcon::None},
+        {".RJP",
+         "Occorre eseguire la selezione del cinematismo prima di poter eseguire la stampa dei diagrammi dei "
+         "cinematismi.",
+         MsgIcon::Critical},
+    };
+    return list;
+}
+
+namespace {
+
+const char* const kBlocksName = "Occorre definire il nome del file prima di poter eseguire la stampa dei blocchi.";
+const char* const kBlocksFamilies = "Occorre identificare le famiglie prima di poter eseguire la stampa dei blocchi.";
+const char* const kBlocksFace =
+    "Occorre definire i parametri generali prima di poter eseguire la stampa dei blocchi.";
+const char* const kBlocksPyramid =
+    "Occorre eseguire la selezione del cinematismo prima di poter eseguire la stampa dei blocchi.";
+const char* const kBlocksMaps =
+    "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire la stampa dei blocchi.";
+
+} // namespace
+
+const std::vector<ViewPrerequisite>& BlocksViewPrerequisites() {
+    static const std::vector<ViewPrerequisite> list = {
+        {"", kBlocksName, MsgIcon::Critical},          {".FAM", kBlocksFamilies, MsgIcon::Critical},
+        {".PAR", kBlocksFace, MsgIcon::Critical},      {".RJP", kBlocksPyramid, MsgIcon::Critical},
+        {".mr", kBlocksMaps, MsgIcon::Critical},       {".FOS", kBlocksMaps, MsgIcon::Critical},
+    };
+    return list;
+}
+
+const std::vector<ViewPrerequisite>& FamiliesReportPrerequisites() {
+    static const std::vector<ViewPrerequisite> list = [] {
+        std::vector<ViewPrerequisite> l = FamiliesPlotPrerequisites();
+        l.push_back({".TBF", "Non \xE8 ancora stata effettuata la cluster analysis.", MsgIcon::Exclamation});
+        return l;
+    }();
+    return list;
+}
+
+const std::vector<ViewPrerequisite>& RegionsReportPrerequisites() {
+    static const char* const maps =
+        "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire la stampa delle mappe delle "
+        "tracce.";
+    static const std::vector<ViewPrerequisite> list = {
+        {"", "Occorre definire il nome del file prima di poter eseguire la stampa delle mappe delle tracce.",
+         MsgIcon::Critical},
+        {".FAM", "Occorre identificare le famiglie prima di poter eseguire la stampa delle mappe delle tracce.",
+         MsgIcon::Critical},
+        {".PAR", "Occorre definire i parametri generali prima di poter eseguire la stampa delle mappe delle tracce.",
+         MsgIcon::Critical},
+        {".RJP",
+         "Occorre eseguire la selezione del cinematismo prima di poter eseguire la stampa delle mappe delle tracce.",
+         MsgIcon::Critical},
+        {".mr", maps, MsgIcon::Critical},
+        {".MPT", maps, MsgIcon::Critical},
+    };
+    return list;
+}
+
+const std::vector<ViewPrerequisite>& StabilityReportPrerequisites() { return BlocksViewPrerequisites(); }
+
+const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
+    for (const auto& p : list) {
+        const bool missing = *p.extension ? !FileExists(dataSet + p.extension) : dataSet.empty();
+        if (missing) return &p;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool Check(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
+    if (const ViewPrerequisite* missing = FirstMissingView(dataSet, list)) {
+        platform::MessageBox(Translate(missing->text), Translate("ATTENZIONE") + "!", missing->icon);
+        return false;
+    }
+    return true;
+}
+
+bool WriteRequest(const std::string& dataSet, int mode) {
+    const Status s = WriteRunRequest(MakeRunRequest(dataSet, mode));
+    if (!s.ok())
+        platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path, Translate("ATTENZIONE") + "!",
+                             MsgIcon::Critical);
+    return s.ok();
+}
+
+// The four commands of one report: preview, quick print, document export, text export.
+void AttachReport(ViewContext& c, const char* preview, const char* print, const char* doc, const char* txt,
+                  const char* extension, const std::vector<ViewPrerequisite>& (*prerequisites)()) {
+    auto attach = [&c, extension, prerequisites](const char* name,
+                                                 std::function<void(const std::string&)> ViewContext::*renderer,
+                                                 bool hourglass) {
+        c.window.SetCommand(name, [&c, extension, prerequisites, renderer, hourglass] {
+            const std::string base = c.window.state().CurrentDataSet;
+            if (!Check(base, prerequisites())) return;
+            const auto& render = c.*renderer;
+            if (!render) return;
+            if (hourglass) {
+                platform::WaitCursor wait;
+                render(ResolvePath(base + extension));
+            } else {
+                render(ResolvePath(base + extension));
+            }
+        });
+    };
+    attach(preview, &ViewContext::previewReport, false);
+    attach(print, &ViewContext::printReport, true);
+    attach(doc, &ViewContext::exportReportDoc, false);
+    attach(txt, &ViewContext::exportReportTxt, false);
+}
+
+} // namespace
+
+void AttachViewCommands(ViewContext& c) {
+    c.window.SetCommand("StampaFamiglie", [&c] {
+        const std::string base = c.window.state().CurrentDataSet;
+        if (!Check(base, FamiliesPlotPrerequisites()) || !WriteRequest(base, 1)) return;
+        platform::WaitCursor wait;
+        c.run("famgen");
+    });
+    c.window.SetCommand("StampaAnalisi", [&c] {
+        const std::string base = c.window.state().CurrentDataSet;
+        if (!Check(base, KinematicPagePrerequisites()) || !WriteRequest(base, 1)) return;
+        if (c.kinematicPage) c.kinematicPage();
+    });
+    c.window.SetCommand("StampaRegioni", [&c] { CalcoliMappeReali(c.calc); });
+    c.window.SetCommand("StampaBlocchi", [&c] {
+        const std::string base = c.window.state().CurrentDataSet;
+        if (!Check(base, BlocksViewPrerequisites())) return;
+        platform::WaitCursor wait;
+        if (!WriteRequest(base, 0)) return;
+        c.run("solidview");
+    });
+    AttachReport(c, "VideoFamiglie", "TabulatiFamiglie", "EsportaFamiglie", "espotxtfam", ".TBF",
+                 &FamiliesReportPrerequisites);
+    AttachReport(c, "VideoRegioni", "TabulatiRegioni", "EsportaRegioni", "espotxtreg", ".MPT",
+                 &RegionsReportPrerequisites);
+    AttachReport(c, "VideoBlocchi", "TabulatiBlocchi", "EsportaBlocchi", "espotxtblo", ".FOS",
+                 &StabilityReportPrerequisites);
+    c.window.SetCommand("ConfiguraStampa", [&c] {
+        SetModuleNumber(47);
+        if (c.penTableEditor) c.penTableEditor();
+    });
+}
+
+} // namespace orvelt::shell
