@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, HandMapTest,
     ::testing::Values(HandMap{"triangle_with_inner_trace", 3, {1, 1, 0}, " CORRISPONDENTE AL MAPCOD=  001"},
                       HandMap{"l_shaped_cell", 3, {1}, " CORRISPONDENTE AL MAPCOD=  01101"},
-                      HandMap{"two_pieces_in_one_map", 4, {2, 0, 2}, " CORRISPONDENTE AL MAPCOD=  001"},
+                      HandMap{"two_parts_in_one_map", 4, {2, 0, 2}, " CORRISPONDENTE AL MAPCOD=  001"},
                       HandMap{"three_traces_one_point", 2, {1}, " CORRISPONDENTE AL MAPCOD=  100"},
                       HandMap{"repeated_plane_codes", 2, {1, 0}, " CORRISPONDENTE AL MAPCOD=  330"},
                       // Two regions touching at one node, in both diagonals: each traced on its own.
@@ -128,7 +128,7 @@ TEST(HandMapListing, TriangleGraphRecords) {
 }
 
 TEST(HandMapListing, TwoPiecesRemovedTracesAndRebuilds) {
-    const RunOutput out = testing::RunText(ReadBytes(FixturePath("two_pieces_in_one_map.tri")));
+    const RunOutput out = testing::RunText(ReadBytes(FixturePath("two_parts_in_one_map.tri")));
     const auto& l = out.listing;
     // The isolated trace 7, then all five traces of the code without family 2.
     std::vector<std::size_t> removedAt;

@@ -186,7 +186,7 @@ TEST(TracemapInput, TiesKeepTheEarlierCode) {
 // final summary or one of the stops that end the run at once.
 TEST(TracemapInputFuzz, MutatedInputsNeverCrash) {
     const std::string seed = testing::ReadBytes(testing::FixturePath("triangle_with_inner_trace.tri")) +
-                             testing::ReadBytes(testing::FixturePath("two_pieces_in_one_map.tri"));
+                             testing::ReadBytes(testing::FixturePath("two_parts_in_one_map.tri"));
     ASSERT_FALSE(seed.empty());
     std::mt19937 random(20261214);
     const std::string alphabet = "0123456789 ,.-+eEdD9\r\nx";
