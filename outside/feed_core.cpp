@@ -34,17 +34,23 @@ std::optional<std::string> ReadMapDataSet(const std::string& base, MapDataSet& d
     data.base = base;
     if (FileExists(base + ".tit")) {
         dataset::TitlesFile titles;
-        if (Status s = dataset::ReadTitlesFile(base + ".tit", titles); !s) return s.Message();
+        if (Status s = dataset::ReadTitlesFile(base + ".tit", titles); !s)
+            return s.Message();
         data.titles = titles.lines;
     }
-    if (Status s = dataset::ReadSurveyFile(base + ".ril", data.survey); !s) return s.Message();
-    if (Status s = dataset::ReadFamiliesFile(base + ".FAM", data.families); !s) return s.Message();
-    if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s) return s.Message();
+    if (Status s = dataset::ReadSurveyFile(base + ".ril", data.survey); !s)
+        return s.Message();
+    if (Status s = dataset::ReadFamiliesFile(base + ".FAM", data.families); !s)
+        return s.Message();
+    if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)
+        return s.Message();
     dataset::BlockPyramidFile pyramid;
-    if (Status s = dataset::ReadBlockPyramidFile(base + ".RJP", pyramid); !s && s.code != StatusCode::EndOfFile)
+    if (Status s = dataset::ReadBlockPyramidFile(base + ".RJP", pyramid);
+        !s && s.code != StatusCode::EndOfFile)
         return s.Message();
     data.code = pyramid.code;
-    if (Status s = ReadFileBytes(base + ".RJP", data.pyramidBytes); !s) return s.Message();
+    if (Status s = ReadFileBytes(base + ".RJP", data.pyramidBytes); !s)
+        return s.Message();
     return std::nullopt;
 }
 
@@ -61,20 +67,24 @@ DipAndDirection FamilyOrientation(const MapDataSet& data, int family) {
     const auto& row = data.families.rows.at(static_cast<std::size_t>(family - 1));
     DipAndDirection d{90 - Degrees(row.familyPlunge), 90 - Degrees(row.familyAngle)};
     d.direction = std::fmod(d.direction, 360.0);
-    if (d.direction < 0) d.direction += 360;
+    if (d.direction < 0)
+        d.direction += 360;
     return d;
 }
 
 std::string MapTitle(const MapDataSet& data) {
-    if (data.titles && !TrimBlanks((*data.titles)[0]).empty()) return (*data.titles)[0];
+    if (data.titles && !TrimBlanks((*data.titles)[0]).empty())
+        return (*data.titles)[0];
     return NameOf(data.base);
 }
 
 std::optional<std::string> FamilyDigits(const MapDataSet& data) {
     const std::size_t m = static_cast<std::size_t>(data.families.familyCount);
-    if (m < 1 || data.code.size() != m + 1) return std::nullopt;
+    if (m < 1 || data.code.size() != m + 1)
+        return std::nullopt;
     for (char c : data.code)
-        if (c != '0' && c != '1' && c != '2') return std::nullopt;
+        if (c != '0' && c != '1' && c != '2')
+            return std::nullopt;
     return data.code.substr(0, m);
 }
 
@@ -85,7 +95,8 @@ TraceMapInput MapFrame(const MapDataSet& data, const std::string& familyDigits) 
     map.title = MapTitle(data);
     map.faceDip = data.face.faceDip;
     map.faceDirection = data.face.faceDipDirection;
-    for (int k = 1; k <= data.families.familyCount; ++k) map.families.push_back(FamilyOrientation(data, k));
+    for (int k = 1; k <= data.families.familyCount; ++k)
+        map.families.push_back(FamilyOrientation(data, k));
     map.codes.push_back(familyDigits);
     return map;
 }
@@ -104,10 +115,13 @@ TraceMapInput FeedLinesMap(const MapDataSet& data, const std::string& familyDigi
     const std::size_t count = std::min(data.survey.records.size(), data.families.rows.size());
     for (std::size_t i = 1; i <= count; ++i) {
         const int k = familyOf[i];
-        if (k < 1) continue;
+        if (k < 1)
+            continue;
         const auto& r = data.survey.records[i - 1];
-        const auto segment = pages::ComputeTraceSegment(FamilyNormal(data, k), face, r.traceX, r.traceY, r.traceLength);
-        if (!segment) continue;
+        const auto segment =
+            pages::ComputeTraceSegment(FamilyNormal(data, k), face, r.traceX, r.traceY, r.traceLength);
+        if (!segment)
+            continue;
         map.traces.push_back({segment->startX, segment->startY, segment->endX, segment->endY, k});
     }
     return map;
@@ -123,8 +137,10 @@ std::vector<std::string> TraceMapInputLines(const TraceMapInput& input) {
         lines.push_back(Number(t.x1) + " " + Number(t.y1) + " " + Number(t.x2) + " " + Number(t.y2) + " " +
                         std::to_string(t.family));
     lines.push_back(Number(input.faceDip) + " " + Number(input.faceDirection));
-    for (const auto& f : input.families) lines.push_back(Number(f.dip) + " " + Number(f.direction));
-    for (const auto& code : input.codes) lines.push_back(code);
+    for (const auto& f : input.families)
+        lines.push_back(Number(f.dip) + " " + Number(f.direction));
+    for (const auto& code : input.codes)
+        lines.push_back(code);
     lines.push_back(std::string(input.families.size(), '9'));
     return lines;
 }
@@ -163,8 +179,10 @@ PseudoRandomDataSet MakePseudoRandomDataSet(const MapDataSet& data, const std::s
         // The family's surveyed members give the ranges of the draws.
         std::vector<const dataset::SurveyRecord*> members;
         for (std::size_t i = 1; i <= count; ++i)
-            if (familyOf[i] == k) members.push_back(&data.survey.records[i - 1]);
-        if (members.empty()) continue;
+            if (familyOf[i] == k)
+                members.push_back(&data.survey.records[i - 1]);
+        if (members.empty())
+            continue;
         auto range = [&members](double dataset::SurveyRecord::*field) {
             double low = members.front()->*field, high = low;
             for (const auto* r : members) {
@@ -199,7 +217,8 @@ PseudoRandomDataSet MakePseudoRandomDataSet(const MapDataSet& data, const std::s
         }
     }
     // Rows 1 to M carry the families' own values; there are at least M rows.
-    if (rows.size() < static_cast<std::size_t>(m)) rows.resize(static_cast<std::size_t>(m));
+    if (rows.size() < static_cast<std::size_t>(m))
+        rows.resize(static_cast<std::size_t>(m));
     for (int k = 1; k <= m; ++k) {
         const auto& family = data.families.rows[static_cast<std::size_t>(k - 1)];
         auto& row = rows[static_cast<std::size_t>(k - 1)];

@@ -23,7 +23,7 @@ struct MapDataSet {
     dataset::SurveyFile survey;
     dataset::FamiliesFile families;
     dataset::FaceParameters face;
-    std::string code; // line 1 of B.RJP: one digit per family, then the face digit
+    std::string code;         // line 1 of B.RJP: one digit per family, then the face digit
     std::string pyramidBytes; // B.RJP as it is, for a copy
 };
 

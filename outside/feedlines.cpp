@@ -25,8 +25,8 @@ int main() {
     }
     const auto digits = outside::FamilyDigits(data);
     if (!digits) {
-        std::fprintf(stderr, "feedlines: %s.RJP: code \"%s\" does not fit the families\n", request.dataSet.c_str(),
-                     data.code.c_str());
+        std::fprintf(stderr, "feedlines: %s.RJP: code \"%s\" does not fit the families\n",
+                     request.dataSet.c_str(), data.code.c_str());
         return 1;
     }
     const auto lines = outside::TraceMapInputLines(outside::FeedLinesMap(data, *digits));

@@ -24,8 +24,8 @@ int main() {
         return 1;
     }
     if (!outside::FamilyDigits(data)) {
-        std::fprintf(stderr, "polyfeed: %s.RJP: code \"%s\" does not fit the families\n", request.dataSet.c_str(),
-                     data.code.c_str());
+        std::fprintf(stderr, "polyfeed: %s.RJP: code \"%s\" does not fit the families\n",
+                     request.dataSet.c_str(), data.code.c_str());
         return 1;
     }
     if (Status s = WriteTextLines(list.paths[0], outside::RegionSplitInputLines(data)); !s) {

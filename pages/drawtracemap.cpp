@@ -11,7 +11,8 @@ namespace {
 
 void Tell(const PageFailure& failure, platform::MsgIcon icon) {
     std::string text = Translate(failure.text);
-    if (!failure.detail.empty()) text += ": " + failure.detail;
+    if (!failure.detail.empty())
+        text += ": " + failure.detail;
     platform::MessageBox(text, Translate("ATTENZIONE") + "!", icon);
 }
 
@@ -22,8 +23,10 @@ void DrawTraceMap(plot::PlotHost& host, std::string& currentDataSet, std::array<
     LibraryPagePlotter out(host.plotter());
     const TraceMapOutcome outcome =
         RunTraceMap(out, TraceMapShared{currentDataSet, titleLines, faceParameters}, handOverFolder);
-    if (outcome.failure) Tell(*outcome.failure, platform::MsgIcon::Critical);
-    if (outcome.warning) Tell(*outcome.warning, platform::MsgIcon::Exclamation);
+    if (outcome.failure)
+        Tell(*outcome.failure, platform::MsgIcon::Critical);
+    if (outcome.warning)
+        Tell(*outcome.warning, platform::MsgIcon::Exclamation);
 }
 
 } // namespace orvelt::pages

@@ -10,8 +10,10 @@ namespace {
 
 // One correction into 0 to 2 pi, as the face angles get it.
 double CorrectOnce(double angle, double twoPi) {
-    if (angle < 0) return angle + twoPi;
-    if (angle > twoPi) return angle - twoPi;
+    if (angle < 0)
+        return angle + twoPi;
+    if (angle > twoPi)
+        return angle - twoPi;
     return angle;
 }
 
@@ -39,7 +41,8 @@ std::optional<FaceDirection> TraceDirection(const Vector3& planeNormal, const Fa
     // The line in which the plane cuts the face plane.
     Vector3 t = geometry::VecCross(planeNormal, face.normal);
     const double scale = geometry::VecLength(planeNormal) * geometry::VecLength(face.normal);
-    if (!(geometry::VecLength(t) > kParallelSine * scale)) return std::nullopt;
+    if (!(geometry::VecLength(t) > kParallelSine * scale))
+        return std::nullopt;
     // Face plane onto the x-z plane, seen from the side of its upward normal: x along the face to
     // the right, z up the face. The turn about x is by the face's elevation for every code, so the
     // traces are never mirrored.
@@ -54,10 +57,11 @@ std::optional<FaceDirection> TraceDirection(const Vector3& planeNormal, const Fa
     return d;
 }
 
-std::optional<TraceSegment> ComputeTraceSegment(const Vector3& planeNormal, const FaceFrame& face, double startX,
-                                                double startY, double length) {
+std::optional<TraceSegment> ComputeTraceSegment(const Vector3& planeNormal, const FaceFrame& face,
+                                                double startX, double startY, double length) {
     const auto d = TraceDirection(planeNormal, face);
-    if (!d) return std::nullopt;
+    if (!d)
+        return std::nullopt;
     return TraceSegment{startX, startY, startX + length * d->dx, startY + length * d->dy};
 }
 

@@ -31,16 +31,21 @@ bool ReadFreeNumbers(const std::vector<std::string>& lines, std::size_t& next, s
                      std::vector<double>& values) {
     values.clear();
     while (values.size() < count) {
-        if (next >= lines.size()) return false;
+        if (next >= lines.size())
+            return false;
         const std::string& line = lines[next++];
         std::size_t pos = 0;
         while (pos < line.size() && values.size() < count) {
-            while (pos < line.size() && (line[pos] == ' ' || line[pos] == ',' || line[pos] == '\t')) ++pos;
-            if (pos >= line.size()) break;
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == ',' || line[pos] == '\t'))
+                ++pos;
+            if (pos >= line.size())
+                break;
             std::size_t end = pos;
-            while (end < line.size() && line[end] != ' ' && line[end] != ',' && line[end] != '\t') ++end;
+            while (end < line.size() && line[end] != ' ' && line[end] != ',' && line[end] != '\t')
+                ++end;
             const auto value = ParseNumber(std::string_view(line).substr(pos, end - pos));
-            if (!value || !std::isfinite(*value)) return false;
+            if (!value || !std::isfinite(*value))
+                return false;
             values.push_back(*value);
             pos = end;
         }
@@ -55,13 +60,15 @@ using PointTable = std::vector<FacePoint>;
 std::optional<PointTable> ReadPointTable(const std::vector<std::string>& lines, std::size_t& next) {
     const std::string& header = lines[next - 1];
     const auto eq = header.find('=');
-    if (eq == std::string::npos) return std::nullopt;
+    if (eq == std::string::npos)
+        return std::nullopt;
     const double count = NumericPrefix(std::string_view(header).substr(eq + 1));
     if (!(count >= 0) || count > static_cast<double>(kMaxListingPoints) || count != std::floor(count))
         return std::nullopt;
     std::vector<double> values;
     std::size_t at = next;
-    if (!ReadFreeNumbers(lines, at, 3 * static_cast<std::size_t>(count), values)) return std::nullopt;
+    if (!ReadFreeNumbers(lines, at, 3 * static_cast<std::size_t>(count), values))
+        return std::nullopt;
     next = at;
     PointTable table;
     for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j)
@@ -77,7 +84,8 @@ int RegionNodeCount(const std::string& header) {
     else if (header.size() > 29)
         field = std::string_view(header).substr(29, 6);
     const double count = NumericPrefix(field);
-    if (!(count >= 1) || count > 100000 || count != std::floor(count)) return 0;
+    if (!(count >= 1) || count > 100000 || count != std::floor(count))
+        return 0;
     return static_cast<int>(count);
 }
 
@@ -91,24 +99,31 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
     data = TraceMapData{};
     if (FileExists(base + ".tit")) {
         dataset::TitlesFile titles;
-        if (Status s = dataset::ReadTitlesFile(base + ".tit", titles); !s) return FileFailure(s);
+        if (Status s = dataset::ReadTitlesFile(base + ".tit", titles); !s)
+            return FileFailure(s);
         data.titles = titles.lines;
     }
     dataset::SurveyFile survey;
-    if (Status s = dataset::ReadSurveyFile(base + ".ril", survey); !s) return FileFailure(s);
+    if (Status s = dataset::ReadSurveyFile(base + ".ril", survey); !s)
+        return FileFailure(s);
     if (survey.records.size() > kMaxTraceRecords)
-        return PageFailure{kTooManyRecords, base + ".ril: " + std::to_string(survey.records.size()) + " > 300"};
+        return PageFailure{kTooManyRecords,
+                           base + ".ril: " + std::to_string(survey.records.size()) + " > 300"};
 
     dataset::FamiliesFile families;
-    if (Status s = dataset::ReadFamiliesFile(base + ".FAM", families); !s) return FileFailure(s);
+    if (Status s = dataset::ReadFamiliesFile(base + ".FAM", families); !s)
+        return FileFailure(s);
     if (families.rows.size() > kMaxTraceRecords)
-        return PageFailure{kTooManyRecords, base + ".FAM: " + std::to_string(families.rows.size()) + " > 300"};
+        return PageFailure{kTooManyRecords,
+                           base + ".FAM: " + std::to_string(families.rows.size()) + " > 300"};
     if (families.familyCount > kMaxFamilies)
         return PageFailure{kTooManyRecords, base + ".FAM: " + std::to_string(families.familyCount) + " > 30"};
 
-    if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s) return FileFailure(s);
+    if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)
+        return FileFailure(s);
     const auto& f = data.face;
-    if (!(f.faceWidth > 0) || !(f.faceHeight > 0) || !std::isfinite(f.faceWidth) || !std::isfinite(f.faceHeight))
+    if (!(f.faceWidth > 0) || !(f.faceHeight > 0) || !std::isfinite(f.faceWidth) ||
+        !std::isfinite(f.faceHeight))
         return PageFailure{kBadFaceSize, base + ".PAR"};
     if (!std::isfinite(f.faceDip) || !std::isfinite(f.faceDipDirection))
         return PageFailure{kBadDataSetFile, base + ".PAR"};
@@ -155,11 +170,13 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
     while (i < lines.size()) {
         const std::string& line = lines[i++];
         if (Contains(line, "* JPCOD")) {
-            code = std::string(TrimBlanks(line.size() > 8 ? std::string_view(line).substr(8) : std::string_view()));
+            code = std::string(
+                TrimBlanks(line.size() > 8 ? std::string_view(line).substr(8) : std::string_view()));
             // More than ten families: the digits go on in lines that repeat the record's text.
             while (i < lines.size() && Contains(lines[i], "* JPCOD")) {
                 const std::string& more = lines[i++];
-                code += std::string(TrimBlanks(more.size() > 8 ? std::string_view(more).substr(8) : std::string_view()));
+                code += std::string(
+                    TrimBlanks(more.size() > 8 ? std::string_view(more).substr(8) : std::string_view()));
             }
             if (code.find('9') != std::string::npos) {
                 scan.closed = true;
@@ -178,12 +195,14 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
                 allTracesTable = std::move(table);
             continue;
         }
-        if (!inCode) continue;
+        if (!inCode)
+            continue;
         if (Contains(line, "AREA MAX")) {
             inCode = false;
             continue;
         }
-        if (!Contains(line, "MAX REG. N.=")) continue;
+        if (!Contains(line, "MAX REG. N.="))
+            continue;
 
         const int count = RegionNodeCount(line);
         ++i; // the " NODI:" line
@@ -196,7 +215,8 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
         ListedRegion region{code, {}};
         bool valid = table.has_value();
         for (double node : nodes) {
-            if (!valid) break;
+            if (!valid)
+                break;
             if (node != std::floor(node) || node < 1 || node > static_cast<double>(table->size())) {
                 valid = false;
                 break;
@@ -221,7 +241,8 @@ std::vector<std::string> MaxRegionReportLines(const std::array<std::string, 4>& 
     w.FontSize(14);
     w.Center();
     for (const auto& title : titles)
-        if (!TrimBlanks(title).empty()) w.Text(title);
+        if (!TrimBlanks(title).empty())
+            w.Text(title);
     w.EmptyLine();
     w.FontSize(16);
     w.Center();
@@ -237,10 +258,14 @@ std::vector<std::string> MaxRegionReportLines(const std::array<std::string, 4>& 
     const double degrees = 45.0 / std::atan(1.0);
     double dip = 90 - faceFrame.elevation * degrees;
     double direction = 90 - faceFrame.azimuth * degrees;
-    while (dip < 0) dip += 360;
-    while (direction < 0) direction += 360;
-    while (dip > 360) dip -= 360;
-    while (direction > 360) direction -= 360;
+    while (dip < 0)
+        dip += 360;
+    while (direction < 0)
+        direction += 360;
+    while (dip > 360)
+        dip -= 360;
+    while (direction > 360)
+        direction -= 360;
 
     w.StartList();
     w.Row({Translate("Larghezza") + " [m]", markup::FormatFixed(face.faceWidth, 2)});
@@ -277,7 +302,8 @@ void LibraryPagePlotter::PlotOpen(double xmin, double ymin, double xmax, double 
 void LibraryPagePlotter::Plot(double x, double y, int ipen) {
     plotter_.Plot(x, y, ipen);
 }
-void LibraryPagePlotter::Symbol(double x, double y, double height, std::string_view text, double angle, int nchar) {
+void LibraryPagePlotter::Symbol(double x, double y, double height, std::string_view text, double angle,
+                                int nchar) {
     plotter_.Symbol(x, y, height, text, angle, nchar);
 }
 void LibraryPagePlotter::NewPen(int n) {
@@ -290,7 +316,7 @@ PageTransform MapTransform(const TraceMapPage& page, double faceWidth, double fa
     PageTransform t;
     // The scale is a single-precision value of the page.
     t.scale = static_cast<float>(faceWidth / faceHeight > boxWidth / boxHeight ? boxWidth / faceWidth
-                                                                                : boxHeight / faceHeight);
+                                                                               : boxHeight / faceHeight);
     t.x0 = page.LeftMargin + ((page.Width - 0.1) - t.scale * faceWidth) / 2;
     t.y0 = 13 - t.scale * faceHeight / 2;
     return t;
@@ -371,9 +397,10 @@ TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::
     }
 
     if (data.titles)
-        for (int i = 0; i < 4; ++i) shared.titleLines[static_cast<std::size_t>(i + 1)] = (*data.titles)[static_cast<std::size_t>(i)];
-    shared.faceParameters = {data.face.unitWeight, data.face.parameter2, data.face.faceDip,
-                             data.face.faceDipDirection, data.face.faceWidth, data.face.faceHeight};
+        for (int i = 0; i < 4; ++i)
+            shared.titleLines[static_cast<std::size_t>(i + 1)] = (*data.titles)[static_cast<std::size_t>(i)];
+    shared.faceParameters = {data.face.unitWeight,       data.face.parameter2, data.face.faceDip,
+                             data.face.faceDipDirection, data.face.faceWidth,  data.face.faceHeight};
     const std::array<std::string, 4> titles{shared.titleLines[1], shared.titleLines[2], shared.titleLines[3],
                                             shared.titleLines[4]};
 

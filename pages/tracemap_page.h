@@ -105,7 +105,8 @@ public:
     virtual ~PagePlotter() = default;
     virtual void PlotOpen(double xmin, double ymin, double xmax, double ymax, int mode) = 0;
     virtual void Plot(double x, double y, int ipen) = 0;
-    virtual void Symbol(double x, double y, double height, std::string_view text, double angle, int nchar) = 0;
+    virtual void Symbol(double x, double y, double height, std::string_view text, double angle,
+                        int nchar) = 0;
     virtual void NewPen(int n) = 0;
 };
 

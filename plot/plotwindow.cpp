@@ -1,7 +1,9 @@
 #include "plot/plotwindow.h"
 
 #include "plot/clip.h"
+#include "plot/plotprint.h"
 
+#include "base/handover.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "platform/cursor.h"
@@ -581,6 +583,16 @@ PlotHost::PlotHost(QWidget* mainWindow) : mainWindow_(mainWindow), plotter_(*thi
     plotter_.SetPenTableSource([] {
         return JoinPath(platform::ProgramFolder(), PenTableFileName(ModuleNumber(), LanguageSuffix()));
     });
+    printHandler_ = [this](bool fitToSheet) { PlotPrint(plotter_, fitToSheet, *this); };
+    dxfHandler_ = [this](const std::string& path) { PlotExportDxf(plotter_, DataSet(), path, *this); };
+}
+
+std::string PlotHost::DataSet() const {
+    if (dataSetSource_) {
+        return dataSetSource_();
+    }
+    RunRequest request;
+    return ReadRunRequest(request) ? request.dataSet : std::string();
 }
 
 PlotHost::~PlotHost() {

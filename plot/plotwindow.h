@@ -46,10 +46,16 @@ public:
     void WaitUntilClosed();
 
     // Printing (fitToSheet false: real scale) and DXF export, run by their buttons, keys and script
-    // lines ("print", "dxf <path>"); the buttons stay disabled until a handler is given.
+    // lines ("print", "dxf <path>"). Every host starts with the library's own: PlotPrint on the
+    // shared printer and PlotExportDxf; an empty handler disables the buttons.
     void SetPrintHandler(std::function<void(bool fitToSheet)> handler);
     // The DXF handler gets the path of a script line, or an empty path when it must ask for one.
     void SetDxfHandler(std::function<void(const std::string& path)> handler);
+
+    // The current data set, whose name a DXF export proposes: by default line 1 of `temporan` in the
+    // current folder; a program may give its own (orvelt32 its CurrentDataSet).
+    void SetDataSetSource(std::function<std::string()> source) { dataSetSource_ = std::move(source); }
+    std::string DataSet() const;
 
     // What the drawing surface shows now (for tests and screenshots); null when not loaded.
     QImage SurfaceImage() const;
@@ -86,6 +92,7 @@ private:
     int lineWidth_ = 1;
     std::function<void(bool)> printHandler_;
     std::function<void(const std::string&)> dxfHandler_;
+    std::function<std::string()> dataSetSource_;
 };
 
 } // namespace orvelt::plot

@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/script.h"
 #include "plot/plotwindow.h"
+#include "reports/reports.h"
 #include "shell/calc_commands.h"
 #include "shell/main_window.h"
 #include "shell/view_commands.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     state.programFolder = orvelt::platform::ProgramFolder();
     orvelt::shell::MainWindow window(state);
     orvelt::plot::PlotHost plotHost(&window);
+    plotHost.SetDataSetSource([&state] { return state.CurrentDataSet; });
 
     auto storeTitles = [&state](const std::array<std::string, 4>& titles) {
         for (int i = 0; i < 4; ++i) state.memory.TitleLines[i + 1] = titles[i];
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
         for (const QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() ? 1 : 0;
         if (shown <= 2) plotHost.WaitUntilClosed();
     };
+    view.previewReport = [&window](const std::string& r) { orvelt::reports::PreviewReport(&window, r); };
+    view.printReport = [&window](const std::string& r) { orvelt::reports::PrintReport(&window, r); };
+    view.exportReportDoc = [&window](const std::string& r) { orvelt::reports::ExportReportDoc(&window, r); };
+    view.exportReportTxt = [&window](const std::string& r) { orvelt::reports::ExportReportTxt(&window, r); };
     orvelt::shell::AttachViewCommands(view);
 
     if (!window.StartUp(commandLine)) return 1;

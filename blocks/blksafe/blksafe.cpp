@@ -51,8 +51,8 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     }
 
     // Blocks and volumes in the frame of the excavation face.
-    std::vector<FacePolygon> frame =
-        FacesInFaceFrame(faces, inputs.Alpha(), inputs.Beta(), FaceDigit(inputs.pyramidCode));
+    std::vector<FacePolygon> frame = FacesInFaceFrame(faces, inputs.Alpha(), inputs.Beta(),
+                                                      FaceDigit(inputs.pyramidCode, inputs.FamilyCount()));
     const int blockCount = GroupFacesIntoBlocks(frame, Translate);
     for (std::size_t i = 0; i < faces.size(); ++i) {
         faces[i].block = frame[i].block;

@@ -10,8 +10,9 @@ namespace orvelt::blksafe {
 
 using namespace orvelt::geometry;
 
-char FaceDigit(const std::string& pyramidCode) {
-    return pyramidCode.empty() ? '\0' : pyramidCode.back();
+char FaceDigit(const std::string& pyramidCode, int familyCount) {
+    const std::size_t at = familyCount < 0 ? 0 : static_cast<std::size_t>(familyCount);
+    return at < pyramidCode.size() ? pyramidCode[at] : '\0';
 }
 
 std::vector<FacePolygon> FacesInFaceFrame(const std::vector<FacePolygon>& faces, double alpha, double beta,

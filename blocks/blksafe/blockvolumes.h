@@ -22,7 +22,8 @@ int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, const Translator& Tran
 // z = 0 of the face frame (FacesInFaceFrame).
 std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount);
 
-// The face digit of a block-pyramid code: its last character, '\0' for an empty code.
-char FaceDigit(const std::string& pyramidCode);
+// The face digit of a block-pyramid code for M families: character M + 1 (after the family
+// digits), '\0' when the code is shorter. Characters typed after it do not count.
+char FaceDigit(const std::string& pyramidCode, int familyCount);
 
 } // namespace orvelt::blksafe

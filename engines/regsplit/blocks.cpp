@@ -14,20 +14,29 @@ namespace {
 
 constexpr double kDegrad = std::numbers::pi / 180.0;
 
-std::size_t Ix(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+std::size_t Ix(int oneBased) {
+    return static_cast<std::size_t>(oneBased - 1);
+}
 
-Vec3 Sub(const Vec3& p, const Vec3& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
-Vec3 Cross(const Vec3& p, const Vec3& q) { return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x}; }
-double Dot(const Vec3& p, const Vec3& q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
-double Norm(const Vec3& p) { return std::sqrt(Dot(p, p)); }
+Vec3 Sub(const Vec3& p, const Vec3& q) {
+    return {p.x - q.x, p.y - q.y, p.z - q.z};
+}
+Vec3 Cross(const Vec3& p, const Vec3& q) {
+    return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
+}
+double Dot(const Vec3& p, const Vec3& q) {
+    return p.x * q.x + p.y * q.y + p.z * q.z;
+}
+double Norm(const Vec3& p) {
+    return std::sqrt(Dot(p, p));
+}
 
-double Determinant3(double a1, double b1, double c1, double a2, double b2, double c2, double a3, double b3, double c3)
-{
+double Determinant3(double a1, double b1, double c1, double a2, double b2, double c2, double a3, double b3,
+                    double c3) {
     return a1 * (b2 * c3 - b3 * c2) - b1 * (a2 * c3 - a3 * c2) + c1 * (a2 * b3 - a3 * b2);
 }
 
-bool Solve3Planes(const BlockPlane& p, const BlockPlane& q, const BlockPlane& r, Vec3& out)
-{
+bool Solve3Planes(const BlockPlane& p, const BlockPlane& q, const BlockPlane& r, Vec3& out) {
     const double det = Determinant3(p.a, p.b, p.c, q.a, q.b, q.c, r.a, r.b, r.c);
     if (std::abs(det) < 1e-30)
         return false;
@@ -38,17 +47,17 @@ bool Solve3Planes(const BlockPlane& p, const BlockPlane& q, const BlockPlane& r,
 }
 
 // The half-space test of the block former: up to 1e-9 on the wrong side still passes.
-bool Passes(const BlockPlane& p, const Vec3& v)
-{
+bool Passes(const BlockPlane& p, const Vec3& v) {
     const double s = p.is;
     const double value = p.a * v.x + p.b * v.y + p.c * v.z - (p.d - s * 1e-9);
     return s > 0 ? value >= 0 : value <= 0;
 }
 
-Vec3 Outward(const BlockPlane& p) { return {-p.is * p.a, -p.is * p.b, -p.is * p.c}; }
+Vec3 Outward(const BlockPlane& p) {
+    return {-p.is * p.a, -p.is * p.b, -p.is * p.c};
+}
 
-[[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit)
-{
+[[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit) {
     Stop(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6) + " -> STOP");
 }
 
@@ -58,9 +67,8 @@ struct BlockVertex {
 };
 
 // Adds the plane numbers to a vertex within 1e-6 of p and returns true; false when none is near.
-bool AddVertexPlanes(std::vector<BlockVertex>& vertices, const Vec3& p, std::array<int, 3> names, int planeLimit,
-                     bool& overflow)
-{
+bool AddVertexPlanes(std::vector<BlockVertex>& vertices, const Vec3& p, std::array<int, 3> names,
+                     int planeLimit, bool& overflow) {
     for (BlockVertex& v : vertices) {
         if (Norm(Sub(v.p, p)) <= 1e-6) {
             for (int n : names)
@@ -86,8 +94,7 @@ struct FacesUsed {
 };
 
 // Which planes carry a vertex (faces); names of the others are negated.
-FacesUsed BlockFacesUsed(const std::vector<BlockVertex>& vertices, int nfam, std::vector<int>& names)
-{
+FacesUsed BlockFacesUsed(const std::vector<BlockVertex>& vertices, int nfam, std::vector<int>& names) {
     FacesUsed r;
     const int np = static_cast<int>(names.size());
     for (int q = 1; q <= np; ++q) {
@@ -124,12 +131,13 @@ FacesUsed BlockFacesUsed(const std::vector<BlockVertex>& vertices, int nfam, std
     return r;
 }
 
-void ListFacesUsed(Listing& listing, long long combinations, int planeCount, long long examined, const FacesUsed& used,
-                   const std::vector<int>& names, int nv)
-{
+void ListFacesUsed(Listing& listing, long long combinations, int planeCount, long long examined,
+                   const FacesUsed& used, const std::vector<int>& names, int nv) {
     listing.Line();
-    listing.Line(" Esistono " + I(combinations, 7) + " conbinaz. delle " + I(planeCount, 9) + " facce possibili");
-    listing.Line(" Esaminate " + I(examined, 7) + " combinaz. attive su " + I(combinations, 9) + " possibili");
+    listing.Line(" Esistono " + I(combinations, 7) + " conbinaz. delle " + I(planeCount, 9) +
+                 " facce possibili");
+    listing.Line(" Esaminate " + I(examined, 7) + " combinaz. attive su " + I(combinations, 9) +
+                 " possibili");
     if (used.facesMissing) {
         listing.Line(" Blocco formato senza le facce:");
         for (std::size_t q = 0; q < names.size(); ++q)
@@ -148,22 +156,23 @@ void ListFacesUsed(Listing& listing, long long combinations, int planeCount, lon
     listing.Line();
 }
 
-void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices, int ip3)
-{
+void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices, int ip3) {
     if (ip3 == 3) {
         listing.Line(" Vertice #  facce  i,  j,  k       xv         yv         zv");
         for (std::size_t v = 0; v < vertices.size(); ++v) {
             std::string line = Blanks(5) + I(static_cast<long long>(v) + 1, 5) + Blanks(6);
             for (int p : vertices[v].planes)
                 line += I(p, 4);
-            line += " " + F(vertices[v].p.x, 10, 3) + " " + F(vertices[v].p.y, 10, 3) + " " + F(vertices[v].p.z, 10, 3);
+            line += " " + F(vertices[v].p.x, 10, 3) + " " + F(vertices[v].p.y, 10, 3) + " " +
+                    F(vertices[v].p.z, 10, 3);
             listing.Line(line);
         }
     } else {
         listing.Line(" Vertice #     xv         yv         zv     # facce  nomi facce i, j, k, l, ...");
         for (std::size_t v = 0; v < vertices.size(); ++v) {
-            std::string line = I(static_cast<long long>(v) + 1, 10) + F(vertices[v].p.x, 10, 3) + F(vertices[v].p.y, 10, 3) +
-                               F(vertices[v].p.z, 10, 3) + I(static_cast<long long>(vertices[v].planes.size()), 10) + "  ";
+            std::string line = I(static_cast<long long>(v) + 1, 10) + F(vertices[v].p.x, 10, 3) +
+                               F(vertices[v].p.y, 10, 3) + F(vertices[v].p.z, 10, 3) +
+                               I(static_cast<long long>(vertices[v].planes.size()), 10) + "  ";
             int onLine = 0;
             for (int p : vertices[v].planes) {
                 if (onLine == 6) {
@@ -185,8 +194,7 @@ void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices,
 }
 
 // First vertex other than `current` that lies on planes q and p, or -1.
-int NeighbourOnEdge(const std::vector<BlockVertex>& vertices, int current, int q, int p)
-{
+int NeighbourOnEdge(const std::vector<BlockVertex>& vertices, int current, int q, int p) {
     for (std::size_t w = 0; w < vertices.size(); ++w) {
         if (static_cast<int>(w) == current)
             continue;
@@ -199,8 +207,7 @@ int NeighbourOnEdge(const std::vector<BlockVertex>& vertices, int current, int q
 
 // Closed ring (0-based vertex indices, last = first) around face q; empty when no ring closes.
 // Every walk is bounded by the number of vertices.
-std::vector<int> TraceFaceRing(const std::vector<BlockVertex>& vertices, int q)
-{
+std::vector<int> TraceFaceRing(const std::vector<BlockVertex>& vertices, int q) {
     const int nv = static_cast<int>(vertices.size());
     for (int start = 0; start < nv; ++start) {
         const auto& sp = vertices[static_cast<std::size_t>(start)].planes;
@@ -257,8 +264,7 @@ struct LocalFrame {
     std::vector<double> y2d;
 };
 
-LocalFrame FaceLocalFrame(const std::vector<Vec3>& ring, const Vec3& outward)
-{
+LocalFrame FaceLocalFrame(const std::vector<Vec3>& ring, const Vec3& outward) {
     LocalFrame f;
     const Vec3 o = ring[0];
     const Vec3 e = Sub(ring[1], o);
@@ -280,8 +286,8 @@ LocalFrame FaceLocalFrame(const std::vector<Vec3>& ring, const Vec3& outward)
     return f;
 }
 
-void RingAreaCentroid(const std::vector<double>& x, const std::vector<double>& y, double& area, double& xbar, double& ybar)
-{
+void RingAreaCentroid(const std::vector<double>& x, const std::vector<double>& y, double& area, double& xbar,
+                      double& ybar) {
     double s = 0;
     double sx = 0;
     double sy = 0;
@@ -303,8 +309,7 @@ void RingAreaCentroid(const std::vector<double>& x, const std::vector<double>& y
     }
 }
 
-double RingPartialVolume(const std::vector<Vec3>& closedRing)
-{
+double RingPartialVolume(const std::vector<Vec3>& closedRing) {
     double v = 0;
     const Vec3& p0 = closedRing[0];
     for (std::size_t m = 1; m + 2 < closedRing.size(); ++m)
@@ -313,9 +318,8 @@ double RingPartialVolume(const std::vector<Vec3>& closedRing)
 }
 
 // Lists one measured face (ring closed) and returns its area and partial volume.
-void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<Vec3> ring, const Vec3& outward,
-                 bool& overturned, double& area, double& vparz)
-{
+void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<Vec3> ring,
+                 const Vec3& outward, bool& overturned, double& area, double& vparz) {
     LocalFrame frame = FaceLocalFrame(ring, outward);
     double xbar = 0;
     double ybar = 0;
@@ -341,8 +345,7 @@ void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<
                  " Vparz.=" + F(vparz, 10, 3));
 }
 
-void ListOverturned(Listing& listing, const std::vector<int>& overturned)
-{
+void ListOverturned(Listing& listing, const std::vector<int>& overturned) {
     if (overturned.empty())
         return;
     listing.IntegerRows(overturned, 4, 10, " Facce con ribaltamento vert. (area<0)");
@@ -353,19 +356,29 @@ constexpr double kCoordinateLimit = 10000.0;
 
 // Builds, lists and (when it closes properly) writes the convex block of one kept polygon.
 bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
-                          int nsl, Listing& listing, std::string& cvx, ConvexBlock3& block)
-{
+                          int nsl, Listing& listing, std::string& cvx, ConvexBlock3& block) {
     const ConvexPolygon& polygon = region.polygons[Ix(polygonNumber)];
     const int ns = region.NS();
     block.polygon = polygonNumber;
     for (std::size_t i = 0; i + 1 < polygon.ring.size(); ++i)
         block.piece.push_back(region.V(polygon.ring[i]));
-    for (int side : polygon.sides)
-        block.planeSet.push_back(side);
+    std::vector<int> entries(polygon.sides.begin(), polygon.sides.end());
     for (int j = 1; j <= nsl; ++j)
-        block.planeSet.push_back(ns + j);
-    for (int e : block.planeSet)
-        block.planes.push_back(planeSet[Ix(e)]);
+        entries.push_back(ns + j);
+    // A plane met twice (two polygon sides on one line) bounds the block once: its face would
+    // otherwise be written and measured twice.
+    for (int e : entries) {
+        const BlockPlane& candidate = planeSet[Ix(e)];
+        const bool repeated = std::any_of(block.planes.begin(), block.planes.end(), [&](const BlockPlane& q) {
+            return q.is == candidate.is && std::abs(q.a - candidate.a) <= 1e-12 &&
+                   std::abs(q.b - candidate.b) <= 1e-12 && std::abs(q.c - candidate.c) <= 1e-12 &&
+                   std::abs(q.d - candidate.d) <= 1e-9;
+        });
+        if (repeated)
+            continue;
+        block.planeSet.push_back(e);
+        block.planes.push_back(candidate);
+    }
     const int nf = static_cast<int>(block.planes.size());
     listing.Line(" *** Blocco conv. nblk=" + I(polygonNumber, 5) + " facce nf=" + I(nf, 5) +
                  " vertici poligono su p. tracce nv=" + I(polygon.count, 5));
@@ -388,7 +401,8 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
                 if (!inside)
                     continue;
                 bool overflow = false;
-                if (!vertices.empty() && AddVertexPlanes(vertices, p, {i, j, k}, Limits::kPlanesAtVertex, overflow)) {
+                if (!vertices.empty() &&
+                    AddVertexPlanes(vertices, p, {i, j, k}, Limits::kPlanesAtVertex, overflow)) {
                     if (overflow)
                         LimitStop(listing, "PIANI PER VERTICE DEL BLOCCO", Limits::kPlanesAtVertex);
                     continue;
@@ -399,7 +413,8 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
             }
     const int nv = static_cast<int>(vertices.size());
     if (nv < 4) {
-        listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(polygonNumber, 5) + " non si forma");
+        listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(polygonNumber, 5) +
+                     " non si forma");
         return false;
     }
     std::vector<int> names(static_cast<std::size_t>(nf));
@@ -425,8 +440,10 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
             failure = " Faccia" + I(q, 5) + " senza anello chiuso di almeno 3 vertici:";
             break;
         }
-        const Vec3 e1 = Sub(vertices[static_cast<std::size_t>(ring[1])].p, vertices[static_cast<std::size_t>(ring[0])].p);
-        const Vec3 e2 = Sub(vertices[static_cast<std::size_t>(ring[2])].p, vertices[static_cast<std::size_t>(ring[1])].p);
+        const Vec3 e1 =
+            Sub(vertices[static_cast<std::size_t>(ring[1])].p, vertices[static_cast<std::size_t>(ring[0])].p);
+        const Vec3 e2 =
+            Sub(vertices[static_cast<std::size_t>(ring[2])].p, vertices[static_cast<std::size_t>(ring[1])].p);
         const Vec3 n = Cross(e1, e2);
         if (Norm(n) <= 1e-8) {
             failure = " Faccia" + I(q, 5) + " Modulo vett. p. est.=0:";
@@ -440,7 +457,8 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
     }
     if (failure.empty())
         for (const BlockVertex& v : vertices)
-            if (std::abs(v.p.x) >= kCoordinateLimit || std::abs(v.p.y) >= kCoordinateLimit || std::abs(v.p.z) >= kCoordinateLimit)
+            if (std::abs(v.p.x) >= kCoordinateLimit || std::abs(v.p.y) >= kCoordinateLimit ||
+                std::abs(v.p.z) >= kCoordinateLimit)
                 failure = " Coordinate di vertice >=" + F(kCoordinateLimit, 10, 1) + ":";
     if (!failure.empty()) {
         listing.Line(failure + " il blocco convesso" + I(polygonNumber, 5) + " non si forma");
@@ -470,8 +488,8 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
             }
         }
         listing.Line();
-        listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceNumber, 5) + " ex #" + I(t.q, 5) + " Piano #" +
-                     I(names[Ix(t.q)], 5) + " Cod." + I(plane.jpb, 5));
+        listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceNumber, 5) + " ex #" + I(t.q, 5) +
+                     " Piano #" + I(names[Ix(t.q)], 5) + " Cod." + I(plane.jpb, 5));
         bool over = false;
         double vparz = 0;
         MeasureFace(listing, numbers, ring, Outward(plane), over, face.area, vparz);
@@ -491,10 +509,11 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
 // ---- union of convex blocks ----
 
 // Part of a convex polygon (in a plane) on the inner side of a half-space.
-std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane)
-{
+std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane) {
     std::vector<Vec3> out;
-    const auto value = [&](const Vec3& p) { return plane.is * (plane.a * p.x + plane.b * p.y + plane.c * p.z - plane.d); };
+    const auto value = [&](const Vec3& p) {
+        return plane.is * (plane.a * p.x + plane.b * p.y + plane.c * p.z - plane.d);
+    };
     const double tol = 1e-9;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
         const Vec3& p = polygon[i];
@@ -511,16 +530,32 @@ std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane
     return out;
 }
 
-bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q)
-{
+bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q) {
     const Vec3 np = Outward(p);
     const Vec3 nq = Outward(q);
     return Dot(np, nq) > 1 - 1e-9 && std::abs(-p.is * p.d - (-q.is * q.d)) <= 1e-7;
 }
 
+struct Box {
+    Vec3 lo{1e300, 1e300, 1e300};
+    Vec3 hi{-1e300, -1e300, -1e300};
+    void Add(const Vec3& p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    bool Meets(const Box& o) const {
+        const double m = 1e-7;
+        return lo.x <= o.hi.x + m && o.lo.x <= hi.x + m && lo.y <= o.hi.y + m && o.lo.y <= hi.y + m &&
+               lo.z <= o.hi.z + m && o.lo.z <= hi.z + m;
+    }
+};
+
 // Area of the part of face f of block i that bounds the union of the blocks.
-double VisibleArea(const std::vector<ConvexBlock3>& blocks, std::size_t i, const BlockFace3& face)
-{
+double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Box>& boxes, std::size_t i,
+                   const BlockFace3& face) {
+    Box faceBox;
+    for (const Vec3& p : face.ring)
+        faceBox.Add(p);
     const BlockPlane& plane = blocks[i].planes[Ix(face.localPlane)];
     const Vec3 n = Outward(plane);
     const Vec3 o = face.ring[0];
@@ -538,7 +573,7 @@ double VisibleArea(const std::vector<ConvexBlock3>& blocks, std::size_t i, const
     const double total = UnionAreaOfConvex({own});
     std::vector<std::vector<Vec2>> covered;
     for (std::size_t j = 0; j < blocks.size(); ++j) {
-        if (j == i)
+        if (j == i || !faceBox.Meets(boxes[j]))
             continue;
         // A face that two blocks share on the same side belongs to the union once: to the
         // first of them.
@@ -565,8 +600,7 @@ double VisibleArea(const std::vector<ConvexBlock3>& blocks, std::size_t i, const
 
 } // namespace
 
-Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg)
-{
+Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
     const double beta = azimuthDeg * kDegrad;
     const double alpha = zenithDeg * kDegrad;
     const double c1 = std::cos(beta);
@@ -577,8 +611,7 @@ Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg)
     return {-c1 * x - c2 * s1 * y, s1 * x - c2 * c1 * y, 0 * x + s2 * y};
 }
 
-double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces)
-{
+double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
     double v = 0;
     for (const auto& face : faces) {
         std::vector<Vec3> closed = face;
@@ -588,14 +621,21 @@ double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces)
     return v;
 }
 
-RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing)
-{
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing) {
     RegionBlocks result;
     const int ns = region.NS();
     const int nsl = planes.nsl;
     const int npf = planes.npf;
     const int np = ns + nsl;
 
+    for (int k = 1; k <= np; ++k)
+        if (static_cast<int>(region.sideFamily.size()) < np || region.sideFamily[Ix(k)] < 1 ||
+            region.sideFamily[Ix(k)] > npf + nsl)
+            Stop(listing, " Piano" + I(k, 5) + " senza famiglia valida -> STOP");
+    for (int j = 1; j <= nsl; ++j)
+        if (static_cast<int>(region.freeSurfaceVertex.size()) < nsl || region.freeSurfaceVertex[Ix(j)] < 1 ||
+            region.freeSurfaceVertex[Ix(j)] > static_cast<int>(region.vertex.size()))
+            Stop(listing, " Superficie libera" + I(j, 5) + " senza vertice valido -> STOP");
     // Contour vertices in space, on the free surface (the last surface's mapping stands).
     std::vector<Vec3> xyz(region.vertex.size());
     for (std::size_t v = 0; v < region.vertex.size(); ++v)
@@ -603,7 +643,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     for (int k = 1; k <= nsl; ++k)
         for (int j = 1; j <= ns; ++j) {
             const int p = region.contourOrder[Ix(j)];
-            xyz[Ix(p)] = FacePointTo3D(xyz[Ix(p)].x, xyz[Ix(p)].y, planes.zenith[Ix(npf + k)], planes.azimuth[Ix(npf + k)]);
+            xyz[Ix(p)] = FacePointTo3D(xyz[Ix(p)].x, xyz[Ix(p)].y, planes.zenith[Ix(npf + k)],
+                                       planes.azimuth[Ix(npf + k)]);
         }
     listing.Line(" Coord. 3D (x,y,z) vertici dei" + I(ns, 5) + " vertici pol. conc");
     for (int j = 1; j <= ns; ++j) {
@@ -635,8 +676,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         BlockPlane& pl = planeSet[Ix(k)];
         pl.jpb = planes.jp[Ix(region.sideFamily[Ix(k)])];
         pl.is = pl.jpb == 0 ? 1 : -1;
-        listing.Line(" # p. disc.=" + I(k, 3) + " # set=" + I(region.sideFamily[Ix(k)], 3) + " jpb(n)=" + I(pl.jpb, 3) +
-                     " is=" + I(pl.is, 3));
+        listing.Line(" # p. disc.=" + I(k, 3) + " # set=" + I(region.sideFamily[Ix(k)], 3) +
+                     " jpb(n)=" + I(pl.jpb, 3) + " is=" + I(pl.is, 3));
     }
     // Contour vertices of the whole-region block: the two sides at the vertex and the free surface.
     std::vector<BlockVertex> whole;
@@ -666,7 +707,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             result.blocks.push_back(std::move(block));
         }
     }
-    listing.Line(" Formati " + I(result.formed, 5) + " blocchi convessi su" + I(result.expected, 5) + " blocchi previsti");
+    listing.Line(" Formati " + I(result.formed, 5) + " blocchi convessi su" + I(result.expected, 5) +
+                 " blocchi previsti");
     AppendLine(cvx, I(-1000000, 10) + I(result.formed, 10) + I(result.expected, 10));
     result.cvx = std::move(cvx);
 
@@ -680,7 +722,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
                 continue;
             for (int k = j + 1; k <= ns; ++k) {
-                if (region.sideFamily[Ix(k)] == region.sideFamily[Ix(i)] || region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
+                if (region.sideFamily[Ix(k)] == region.sideFamily[Ix(i)] ||
+                    region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
                     continue;
                 ++examined;
                 Vec3 p;
@@ -720,21 +763,25 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 if (!(npIn > 0 && nOn > 2 && everyOnBoundary && (npIn < 2 || nOn >= 2 * npIn - 1)))
                     continue;
                 bool overflow = false;
-                const std::array<int, 3> names{region.referenceSide[Ix(i)], region.referenceSide[Ix(j)], region.referenceSide[Ix(k)]};
+                const std::array<int, 3> names{region.referenceSide[Ix(i)], region.referenceSide[Ix(j)],
+                                               region.referenceSide[Ix(k)]};
                 if (AddVertexPlanes(whole, p, names, Limits::kWholePlanesAtVertex, overflow)) {
                     if (overflow) {
-                        listing.Line(" SUPERATO N. MAX PIANI PER VERTICE=" + I(Limits::kWholePlanesAtVertex, 6) +
-                                     " : blocco della regione non formato");
+                        listing.Line(
+                            " SUPERATO N. MAX PIANI PER VERTICE=" + I(Limits::kWholePlanesAtVertex, 6) +
+                            " : blocco della regione non formato");
                         return result;
                     }
                     continue;
                 }
                 if (static_cast<int>(whole.size()) >= Limits::kWholeVertices) {
-                    listing.Line(" SUPERATO N. MAX VERTICI=" + I(Limits::kWholeVertices, 6) + " : blocco della regione non formato");
+                    listing.Line(" SUPERATO N. MAX VERTICI=" + I(Limits::kWholeVertices, 6) +
+                                 " : blocco della regione non formato");
                     return result;
                 }
                 whole.push_back({p, {names[0], names[1], names[2]}});
-                listing.Line(I(static_cast<long long>(whole.size()), 5) + F(p.x, 12, 5) + F(p.y, 12, 5) + F(p.z, 12, 5) + I(npIn, 5));
+                listing.Line(I(static_cast<long long>(whole.size()), 5) + F(p.x, 12, 5) + F(p.y, 12, 5) +
+                             F(p.z, 12, 5) + I(npIn, 5));
                 listing.IntegerRows(containing, 5, 15);
             }
         }
@@ -762,9 +809,13 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     const auto wholeName = [&](int entry) { return entry <= ns ? region.referenceSide[Ix(entry)] : np; };
     std::vector<double> areaOf(static_cast<std::size_t>(np) + 1, 0.0);
     std::vector<double> volumeOf(static_cast<std::size_t>(np) + 1, 0.0);
+    std::vector<Box> boxes(result.blocks.size());
+    for (std::size_t b = 0; b < result.blocks.size(); ++b)
+        for (const Vec3& v : result.blocks[b].vertices)
+            boxes[b].Add(v);
     for (std::size_t b = 0; b < result.blocks.size(); ++b)
         for (const BlockFace3& face : result.blocks[b].faces) {
-            const double visible = VisibleArea(result.blocks, b, face);
+            const double visible = VisibleArea(result.blocks, boxes, b, face);
             const BlockPlane& pl = result.blocks[b].planes[Ix(face.localPlane)];
             const double height = -pl.is * pl.d; // outward normal . any point of the plane
             const int name = wholeName(face.regionPlane);
@@ -778,10 +829,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             continue;
         ++faceCounter;
         listing.Line(" *** Generaz. facce su piano per lato #" + I(l, 5) + " del contorno Reg. Max.");
-        listing.Line(" Faccia # " + I(faceCounter, 5) + " Piano #" + I(region.sideFamily[Ix(l)], 5) + " Cod." +
-                     I(planeSet[Ix(l)].jpb, 5));
-        listing.Line(" Area faccia=" + F(areaOf[static_cast<std::size_t>(l)], 10, 3) + " Vparz.=" +
-                     F(volumeOf[static_cast<std::size_t>(l)], 10, 3));
+        listing.Line(" Faccia # " + I(faceCounter, 5) + " Piano #" + I(region.sideFamily[Ix(l)], 5) +
+                     " Cod." + I(planeSet[Ix(l)].jpb, 5));
+        listing.Line(" Area faccia=" + F(areaOf[static_cast<std::size_t>(l)], 10, 3) +
+                     " Vparz.=" + F(volumeOf[static_cast<std::size_t>(l)], 10, 3));
         volume += volumeOf[static_cast<std::size_t>(l)];
         result.wholeFaceArea.emplace_back(l, areaOf[static_cast<std::size_t>(l)]);
     }

@@ -43,10 +43,10 @@ struct BlockFace3 {
 };
 
 struct ConvexBlock3 {
-    int polygon = 0;                 // its kept convex polygon
-    std::vector<Vec2> piece;         // that polygon on the face, counter-clockwise
-    std::vector<BlockPlane> planes;  // sides of the polygon, then the free surfaces
-    std::vector<int> planeSet;       // PlaneSet entry of each local plane
+    int polygon = 0;                // its kept convex polygon
+    std::vector<Vec2> piece;        // that polygon on the face, counter-clockwise
+    std::vector<BlockPlane> planes; // sides of the polygon, then the free surfaces
+    std::vector<int> planeSet;      // PlaneSet entry of each local plane
     std::vector<Vec3> vertices;
     std::vector<BlockFace3> faces;
     double volume = 0;

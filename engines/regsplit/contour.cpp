@@ -12,8 +12,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 }
 
-double DirectionAngle(double x1, double y1, double x2, double y2)
-{
+double DirectionAngle(double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     if (std::abs(dy) <= 1e-7)
@@ -29,8 +28,7 @@ double DirectionAngle(double x1, double y1, double x2, double y2)
     return dy > 0 ? kPi / 2 : 3 * kPi / 2;
 }
 
-double SignedArea(const std::vector<int>& ring, const std::vector<Vec2>& vertex)
-{
+double SignedArea(const std::vector<int>& ring, const std::vector<Vec2>& vertex) {
     double sum = 0;
     for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
         const Vec2& p = vertex[static_cast<std::size_t>(ring[i] - 1)];
@@ -40,8 +38,8 @@ double SignedArea(const std::vector<int>& ring, const std::vector<Vec2>& vertex)
     return sum / 2;
 }
 
-bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, double d2, double& x, double& y)
-{
+bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, double d2, double& x,
+                       double& y) {
     const double det = a1 * b2 - a2 * b1;
     if (std::abs(det) < 1e-30)
         return false;
@@ -50,8 +48,7 @@ bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, do
     return true;
 }
 
-long long BinomialCoefficient(int n, int k)
-{
+long long BinomialCoefficient(int n, int k) {
     if (k < 0 || k > n)
         return 0;
     long long result = 1;
@@ -60,8 +57,7 @@ long long BinomialCoefficient(int n, int k)
     return result;
 }
 
-SideLine MakeSideLine(const Vec2& p1, const Vec2& p2)
-{
+SideLine MakeSideLine(const Vec2& p1, const Vec2& p2) {
     SideLine line;
     const double theta = DirectionAngle(p1.x, p1.y, p2.x, p2.y);
     line.alfa = theta + kPi / 2;
@@ -73,8 +69,7 @@ SideLine MakeSideLine(const Vec2& p1, const Vec2& p2)
     return line;
 }
 
-Region RegionFromProfile(const RegionProfile& profile)
-{
+Region RegionFromProfile(const RegionProfile& profile) {
     Region region;
     const int k = static_cast<int>(profile.vertices.size());
     region.np = k;
@@ -88,8 +83,7 @@ Region RegionFromProfile(const RegionProfile& profile)
     return region;
 }
 
-void ComputeSideLines(Region& region)
-{
+void ComputeSideLines(Region& region) {
     const int ns = region.NS();
     region.side.assign(static_cast<std::size_t>(ns), SideLine{});
     for (int i = 0; i < ns; ++i)
@@ -98,8 +92,7 @@ void ComputeSideLines(Region& region)
                          region.V(region.contourOrder[static_cast<std::size_t>(i) + 1]));
 }
 
-void ListSideTable(const Region& region, Listing& listing, double degrad)
-{
+void ListSideTable(const Region& region, Listing& listing, double degrad) {
     listing.Line(" n. lato    alfa       a        b         d");
     for (int i = 0; i < region.NS(); ++i) {
         const SideLine& s = region.side[static_cast<std::size_t>(i)];
@@ -107,8 +100,7 @@ void ListSideTable(const Region& region, Listing& listing, double degrad)
     }
 }
 
-void PrepareContour(Region& region, Listing& listing, double degrad)
-{
+void PrepareContour(Region& region, Listing& listing, double degrad) {
     const int ns = region.NS();
     double dmin = 1e29;
     for (int i = 0; i < ns; ++i) {
@@ -127,7 +119,8 @@ void PrepareContour(Region& region, Listing& listing, double degrad)
         std::reverse(region.contourOrder.begin(), region.contourOrder.end());
         std::reverse(region.sideFamily.begin(), region.sideFamily.end());
     }
-    listing.Line(" Senso percorrenza poligono se=1 orar. IOR=" + I(region.ior, 3) + " area=" + F(region.area, 10, 4));
+    listing.Line(" Senso percorrenza poligono se=1 orar. IOR=" + I(region.ior, 3) +
+                 " area=" + F(region.area, 10, 4));
     region.savedOrder = region.contourOrder;
 
     ComputeSideLines(region);
@@ -137,8 +130,10 @@ void PrepareContour(Region& region, Listing& listing, double degrad)
     for (int i = 0; i < ns; ++i)
         for (int j = i; j < ns; ++j)
             if (region.referenceSide[static_cast<std::size_t>(j)] == 0 &&
-                region.sideFamily[static_cast<std::size_t>(j)] == region.sideFamily[static_cast<std::size_t>(i)] &&
-                std::abs(region.side[static_cast<std::size_t>(j)].d - region.side[static_cast<std::size_t>(i)].d) <= 0.005)
+                region.sideFamily[static_cast<std::size_t>(j)] ==
+                    region.sideFamily[static_cast<std::size_t>(i)] &&
+                std::abs(region.side[static_cast<std::size_t>(j)].d -
+                         region.side[static_cast<std::size_t>(i)].d) <= 0.005)
                 region.referenceSide[static_cast<std::size_t>(j)] = i + 1;
     region.savedReference = region.referenceSide;
     region.savedFamily = region.sideFamily;
@@ -174,8 +169,7 @@ void PrepareContour(Region& region, Listing& listing, double degrad)
     region.eps = 1e-9 * dmin;
 }
 
-void RestoreContour(Region& region, Listing& listing, double degrad)
-{
+void RestoreContour(Region& region, Listing& listing, double degrad) {
     region.contourOrder = region.savedOrder;
     ComputeSideLines(region);
     ListSideTable(region, listing, degrad);

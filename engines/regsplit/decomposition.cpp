@@ -17,9 +17,13 @@ constexpr double kOnLine = 0.005;
 constexpr double kParallelAngle = 1e-7;
 
 // Euclidean distance of (dx, dy) at most `limit`.
-bool Near(double dx, double dy, double limit) { return dx * dx + dy * dy <= limit * limit; }
+bool Near(double dx, double dy, double limit) {
+    return dx * dx + dy * dy <= limit * limit;
+}
 
-std::size_t Ix(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+std::size_t Ix(int oneBased) {
+    return static_cast<std::size_t>(oneBased - 1);
+}
 
 // Lines that the half-plane routines work on: per side its line, family and reference side.
 struct SideTable {
@@ -34,20 +38,20 @@ struct LocalVertex {
     std::vector<int> lines; // reference side numbers of the lines through the vertex
 };
 
-[[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit)
-{
+[[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit) {
     Stop(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6) + " -> STOP");
 }
 
 // Vertices of the intersection of the listed half-planes.
-std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list, Listing& listing)
-{
+std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list,
+                                           Listing& listing) {
     std::vector<LocalVertex> local;
     for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
         for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
             const int s1 = list[i1];
             const int s2 = list[i2];
-            if (table.family[Ix(s1)] == table.family[Ix(s2)] || table.reference[Ix(s1)] == table.reference[Ix(s2)])
+            if (table.family[Ix(s1)] == table.family[Ix(s2)] ||
+                table.reference[Ix(s1)] == table.reference[Ix(s2)])
                 continue;
             const SideLine& l1 = table.line[Ix(s1)];
             const SideLine& l2 = table.line[Ix(s2)];
@@ -91,8 +95,7 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
 }
 
 // VertexTable numbers of the local vertices; new ones are appended.
-std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing)
-{
+std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing) {
     const std::size_t before = region.vertex.size();
     std::vector<int> numbers;
     for (const LocalVertex& v : local) {
@@ -114,14 +117,15 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
     if (region.vertex.size() == before)
         listing.Line(" Non aggiunti vertici");
     else
-        listing.Line(" Aggiunti in xv,yv" + I(static_cast<long long>(region.vertex.size() - before), 4) + " vertici");
+        listing.Line(" Aggiunti in xv,yv" + I(static_cast<long long>(region.vertex.size() - before), 4) +
+                     " vertici");
     return numbers;
 }
 
 // Walks from vertex to vertex along the shared lines; local indices of the ring (not closed),
 // or an empty ring on failure (with the vertex the walk got stuck at).
-bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring, int& stuck, Listing& listing)
-{
+bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring, int& stuck,
+                   Listing& listing) {
     const int n = static_cast<int>(local.size());
     std::vector<std::vector<int>> erased(local.size());
     ring.assign(1, 0);
@@ -174,13 +178,14 @@ bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring
 }
 
 // Closed counter-clockwise ring of VertexTable numbers from the local vertices.
-std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& local, const std::vector<int>& numbers,
-                      Listing& listing)
-{
+std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& local,
+                      const std::vector<int>& numbers, Listing& listing) {
     std::vector<int> localRing;
     int stuck = 0;
     if (!ChainVertices(local, localRing, stuck, listing)) {
-        listing.IntegerRows(numbers, 4, 15, " n. vertici pol. conv.=" + I(static_cast<long long>(numbers.size()), 4) + " numlati:");
+        listing.IntegerRows(numbers, 4, 15,
+                            " n. vertici pol. conv.=" + I(static_cast<long long>(numbers.size()), 4) +
+                                " numlati:");
         listing.Line(" icon(1->nterm,1->nvpolc=" + I(static_cast<long long>(numbers.size()), 5) + ":");
         for (const LocalVertex& v : local)
             listing.IntegerRows(v.lines, 4, 16);
@@ -217,21 +222,18 @@ std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& loca
     ring.push_back(ring.front());
     listing.Line(" Nomi dei" + I(static_cast<long long>(ring.size()), 4) + " vertici poligono:");
     listing.IntegerRows(ring, 4, 15);
-    if (ring.size() >= 4) {
-        const Vec2& p1 = region.V(ring[0]);
-        const Vec2& p2 = region.V(ring[1]);
-        const Vec2& p3 = region.V(ring[2]);
-        if ((p2.x - p1.x) * (p3.y - p2.y) - (p3.x - p2.x) * (p2.y - p1.y) < 0) {
-            std::reverse(ring.begin(), ring.end());
-            listing.Line(" Vertici ribaltati ");
-        }
+    // The orientation of the whole ring, not of its first corner: three nearly collinear
+    // first vertices would give the turn of rounding noise.
+    if (ring.size() >= 4 && SignedArea(ring, region.vertex) < 0) {
+        std::reverse(ring.begin(), ring.end());
+        listing.Line(" Vertici ribaltati ");
     }
     return ring;
 }
 
 // Position (1-based) of the first of polygons 1..upTo with the same vertices, or 0.
-int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const std::vector<int>& ring, Listing& listing)
-{
+int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const std::vector<int>& ring,
+                    Listing& listing) {
     for (int k = 1; k <= upTo; ++k) {
         const ConvexPolygon& p = polygons[Ix(k)];
         if (std::abs(p.count) != static_cast<int>(ring.size()))
@@ -250,16 +252,14 @@ int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const 
     return 0;
 }
 
-int PackedEntries(const std::vector<ConvexPolygon>& polygons)
-{
+int PackedEntries(const std::vector<ConvexPolygon>& polygons) {
     int total = 0;
     for (const ConvexPolygon& p : polygons)
         total += std::abs(p.count);
     return total;
 }
 
-void StorePolygon(Region& region, std::vector<int> ring, int count, Listing& listing)
-{
+void StorePolygon(Region& region, std::vector<int> ring, int count, Listing& listing) {
     if (static_cast<int>(region.polygons.size()) >= Limits::kPolygons)
         LimitStop(listing, "POLIGONI CONVESSI", Limits::kPolygons);
     if (PackedEntries(region.polygons) + std::abs(count) > Limits::kPacked)
@@ -267,15 +267,13 @@ void StorePolygon(Region& region, std::vector<int> ring, int count, Listing& lis
     region.polygons.push_back({count, std::move(ring), {}});
 }
 
-SideTable ContourTable(const Region& region)
-{
+SideTable ContourTable(const Region& region) {
     return {region.side, region.sideFamily, region.referenceSide};
 }
 
 // The polygon of one exploratory point: the intersection of all contour half-planes that hold
 // it. Empty when fewer than three vertices bound it.
-std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing)
-{
+std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing) {
     std::vector<int> list;
     for (int s = 1; s <= region.NS(); ++s) {
         const SideLine& l = region.side[Ix(s)];
@@ -295,8 +293,8 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
         if (l.a * point.x + l.b * point.y < l.d)
             for (int t : list) {
                 const SideLine& m = region.side[Ix(t)];
-                if (std::abs(l.a + m.a) <= 1e-9 && std::abs(l.b + m.b) <= 1e-9 && std::abs(l.d + m.d) <= kHalfPlaneTolerance &&
-                    m.a * point.x + m.b * point.y >= m.d)
+                if (std::abs(l.a + m.a) <= 1e-9 && std::abs(l.b + m.b) <= 1e-9 &&
+                    std::abs(l.d + m.d) <= kHalfPlaneTolerance && m.a * point.x + m.b * point.y >= m.d)
                     opposite = true;
             }
         if (!opposite)
@@ -317,8 +315,7 @@ struct FrameSide {
     double length = 0;
 };
 
-FrameSide SideFrame(const Region& region, int j)
-{
+FrameSide SideFrame(const Region& region, int j) {
     FrameSide f;
     const SideLine& l = region.side[Ix(j)];
     f.origin = region.V(region.contourOrder[Ix(j)]);
@@ -329,8 +326,7 @@ FrameSide SideFrame(const Region& region, int j)
     return f;
 }
 
-double AlongSide(const FrameSide& f, const Vec2& p)
-{
+double AlongSide(const FrameSide& f, const Vec2& p) {
     return (p.x - f.origin.x) * f.u.x + (p.y - f.origin.y) * f.u.y;
 }
 
@@ -339,9 +335,9 @@ struct Stretch {
     double end = 0;
 };
 
-std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double length, Listing& listing)
-{
-    std::stable_sort(segments.begin(), segments.end(), [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double length, Listing& listing) {
+    std::stable_sort(segments.begin(), segments.end(),
+                     [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
     for (const Stretch& s : segments)
         if (s.start <= 0 && s.end >= length)
             return {};
@@ -353,7 +349,8 @@ std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double lengt
         listing.Line(" Segmento XA-XB" + F(0, 10, 3) + F(length, 10, 3) + " senza ricoprimento -> (=buco)");
         return {{0, length}};
     }
-    listing.Line(" Segmento XA-XB" + F(0, 10, 3) + F(length, 10, 3) + " Ricoprimento tot./parz. con" + I(overlapping, 5) + " segmenti");
+    listing.Line(" Segmento XA-XB" + F(0, 10, 3) + F(length, 10, 3) + " Ricoprimento tot./parz. con" +
+                 I(overlapping, 5) + " segmenti");
     int first = 0;
     for (std::size_t i = 0; i < segments.size(); ++i)
         if (segments[i].start >= 0 || segments[i].end > 0) {
@@ -378,8 +375,7 @@ std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double lengt
 }
 
 // New exploratory points along the stretches of the contour that no polygon side covers.
-int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing)
-{
+int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
     AssignConcaveSides(region, listing);
     int holesFound = 0;
     int ne = lastPoint;
@@ -423,7 +419,8 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing)
                                          frame.origin.y + s * frame.u.y + region.eps * frame.n.y};
                     int repeat = 0;
                     for (int e = 1; e <= ne; ++e)
-                        if (std::hypot(region.exploratory[Ix(e)].x - candidate.x, region.exploratory[Ix(e)].y - candidate.y) <= 1e-5)
+                        if (std::hypot(region.exploratory[Ix(e)].x - candidate.x,
+                                       region.exploratory[Ix(e)].y - candidate.y) <= 1e-5)
                             repeat = e;
                     if (repeat > 0) {
                         listing.Line(" Buco #" + I(holeNumber, 5) + " Ripetuto p. espl. #" + I(repeat, 5));
@@ -435,7 +432,8 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing)
                     if (static_cast<int>(region.exploratory.size()) < ne + m)
                         region.exploratory.resize(static_cast<std::size_t>(ne + m));
                     region.exploratory[Ix(ne + m)] = candidate;
-                    listing.Line(" Lato #" + I(j, 5) + " **Nuovo p. espl #" + I(ne + m, 5) + " x,y=" + F(candidate.x, 10, 3) + F(candidate.y, 10, 3));
+                    listing.Line(" Lato #" + I(j, 5) + " **Nuovo p. espl #" + I(ne + m, 5) +
+                                 " x,y=" + F(candidate.x, 10, 3) + F(candidate.y, 10, 3));
                 }
                 if (!repeated) {
                     ne += ndiv - 1;
@@ -444,7 +442,8 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing)
                 }
                 ++ndiv;
                 if (ndiv > Limits::kMaxie) {
-                    listing.Line(" # p. espl. interni segm." + I(holeNumber, 5) + " > lim. maxie=" + I(Limits::kMaxie, 5) + " passa altro segm.");
+                    listing.Line(" # p. espl. interni segm." + I(holeNumber, 5) +
+                                 " > lim. maxie=" + I(Limits::kMaxie, 5) + " passa altro segm.");
                     break;
                 }
             }
@@ -455,14 +454,14 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing)
         listing.Line(" Non sono stati trovati buchi sul perimetro del poligono concavo");
         return 0;
     }
-    listing.Line(" ** Trovati" + I(holesFound, 5) + "buchi sul perimetro poligono concavo -> nuovi punti espl." + I(ne - lastPoint, 5));
+    listing.Line(" ** Trovati" + I(holesFound, 5) +
+                 "buchi sul perimetro poligono concavo -> nuovi punti espl." + I(ne - lastPoint, 5));
     return ne - lastPoint;
 }
 
 // Covered intervals of a vertical line x = xm: the inside of a closed ring (even-odd), or the
 // union of convex polygons.
-std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ring, double xm)
-{
+std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ring, double xm) {
     std::vector<double> ys;
     for (std::size_t i = 0; i < ring.size(); ++i) {
         const Vec2& p = ring[i];
@@ -481,8 +480,7 @@ std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ri
 // longest uncovered stretch of the vertical line through the middle of the widest slab.
 // Covering the contour does not always cover the inside (a cell enclosed by the pieces of its
 // neighbours), and every part of the region must belong to some convex polygon.
-int FindInteriorHole(Region& region, int lastPoint, Listing& listing)
-{
+int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
     std::vector<Vec2> contour;
     for (int i = 1; i <= region.NS(); ++i)
         contour.push_back(region.V(region.contourOrder[Ix(i)]));
@@ -501,7 +499,8 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing)
     // contour are no gap.
     double perimeter = 0;
     for (std::size_t i = 0; i < contour.size(); ++i)
-        perimeter += std::hypot(contour[(i + 1) % contour.size()].x - contour[i].x, contour[(i + 1) % contour.size()].y - contour[i].y);
+        perimeter += std::hypot(contour[(i + 1) % contour.size()].x - contour[i].x,
+                                contour[(i + 1) % contour.size()].y - contour[i].y);
     if (uncovered <= kSameVertex * perimeter)
         return 0;
     std::vector<double> xs;
@@ -536,7 +535,8 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing)
                         const Vec2 candidate{xm, a + f * (b - a)};
                         bool offLines = true;
                         for (const SideLine& l : region.side)
-                            if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <= 100 * kHalfPlaneTolerance)
+                            if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <=
+                                100 * kHalfPlaneTolerance)
                                 offLines = false;
                         if (offLines) {
                             best = (b - a) * width;
@@ -567,24 +567,23 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing)
     if (lastPoint + 1 > Limits::kExploratory)
         LimitStop(listing, "PUNTI ESPLORATIVI", Limits::kExploratory);
     region.exploratory.push_back(point);
-    listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" + I(lastPoint + 1, 5) + " x,y=" +
-                 F(point.x, 10, 3) + F(point.y, 10, 3));
+    listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
+                 I(lastPoint + 1, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
     return 1;
 }
 
-void ListPolygons(const Region& region, Listing& listing)
-{
+void ListPolygons(const Region& region, Listing& listing) {
     listing.Line(" Lista dei" + I(static_cast<long long>(region.polygons.size()), 4) + " poligoni convessi");
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         const ConvexPolygon& p = region.polygons[k];
-        listing.Line("Polig. #" + I(static_cast<long long>(k) + 1, 4) + " di" + I(p.count, 4) + " nodi di numeri:");
+        listing.Line("Polig. #" + I(static_cast<long long>(k) + 1, 4) + " di" + I(p.count, 4) +
+                     " nodi di numeri:");
         listing.IntegerRows(p.ring, 4, 15);
     }
 }
 
 // True when the points lie on one line (an intersection that only touches).
-bool Collinear(const std::vector<LocalVertex>& local)
-{
+bool Collinear(const std::vector<LocalVertex>& local) {
     std::size_t far = 0;
     double best = -1;
     for (std::size_t i = 1; i < local.size(); ++i) {
@@ -604,8 +603,7 @@ bool Collinear(const std::vector<LocalVertex>& local)
     return true;
 }
 
-std::vector<int> GroupParallelSides(const std::vector<SideLine>& lines)
-{
+std::vector<int> GroupParallelSides(const std::vector<SideLine>& lines) {
     std::vector<int> family(lines.size(), 0);
     int counter = 0;
     for (std::size_t j = 0; j < lines.size(); ++j) {
@@ -626,8 +624,7 @@ std::vector<int> GroupParallelSides(const std::vector<SideLine>& lines)
     return family;
 }
 
-void RemovePolygons(Region& region, int n0)
-{
+void RemovePolygons(Region& region, int n0) {
     for (int r : region.removal)
         region.polygons[Ix(r)].count = -std::abs(region.polygons[Ix(r)].count);
     std::vector<ConvexPolygon> kept;
@@ -637,8 +634,7 @@ void RemovePolygons(Region& region, int n0)
     region.polygons = std::move(kept);
 }
 
-void VERINTSZ(Region& region, Listing& listing)
-{
+void VERINTSZ(Region& region, Listing& listing) {
     listing.Line(" ***************** VERINTSZ *****************");
     for (int pass = 1; pass <= 2; ++pass) {
         const int n0 = static_cast<int>(region.polygons.size());
@@ -658,7 +654,8 @@ void VERINTSZ(Region& region, Listing& listing)
                 table.reference.assign(table.line.size(), 0);
                 for (int i = 0; i < nl; ++i)
                     for (int j = i; j < nl; ++j)
-                        if (table.reference[Ix(j + 1)] == 0 && table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
+                        if (table.reference[Ix(j + 1)] == 0 &&
+                            table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
                             std::abs(table.line[Ix(j + 1)].d - table.line[Ix(i + 1)].d) <= 0.005)
                             table.reference[Ix(j + 1)] = i + 1;
                 std::vector<int> all(static_cast<std::size_t>(nl));
@@ -683,7 +680,8 @@ void VERINTSZ(Region& region, Listing& listing)
             }
         }
         if (pass == 1 && !region.removal.empty()) {
-            listing.Line(" Lista dei" + I(static_cast<long long>(region.removal.size()), 4) + " polig. da rimuovere");
+            listing.Line(" Lista dei" + I(static_cast<long long>(region.removal.size()), 4) +
+                         " polig. da rimuovere");
             listing.IntegerRows(region.removal, 4, 16);
             RemovePolygons(region, n0);
         }
@@ -692,41 +690,45 @@ void VERINTSZ(Region& region, Listing& listing)
 
 } // namespace
 
-void AssignConcaveSides(Region& region, Listing& listing)
-{
+void AssignConcaveSides(Region& region, Listing& listing) {
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         ConvexPolygon& p = region.polygons[k];
         if (p.count <= 0)
             continue;
         const int polygonNumber = static_cast<int>(k) + 1;
-        listing.IntegerRows(p.ring, 3, 15, " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
+        listing.IntegerRows(p.ring, 3, 15,
+                            " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
         p.sides.assign(p.ring.size() - 1, 0);
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
             const Vec2& p1 = region.V(p.ring[i]);
             const Vec2& p2 = region.V(p.ring[i + 1]);
+            // The contour side whose line passes closest to both vertices (within kOnLine)
+            // and that faces the polygon: where lines of the contour meet at a small angle, the
+            // first line within the tolerance need not be the one the side lies on, and on a
+            // line shared by two sides facing each other (a slit) only one bounds the polygon.
             int found = 0;
+            double closest = kOnLine;
             for (int j = 1; j <= region.NS(); ++j) {
                 const SideLine& l = region.side[Ix(j)];
-                // The contour side must also face the polygon: on a line shared by two sides
-                // facing each other (a slit) only one of them bounds it.
                 const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
-                if (facing && std::abs(l.a * p1.x + l.b * p1.y - l.d) <= kOnLine && std::abs(l.a * p2.x + l.b * p2.y - l.d) <= kOnLine) {
+                const double off = std::max(std::abs(l.a * p1.x + l.b * p1.y - l.d),
+                                            std::abs(l.a * p2.x + l.b * p2.y - l.d));
+                if (facing && (off < closest || (found == 0 && off <= closest))) {
                     found = j;
-                    break;
+                    closest = off;
                 }
             }
             if (found == 0)
-                Stop(listing, " lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" + I(polygonNumber, 5) +
-                                  " non aggiudicato lati pol. concavo -> STOP");
+                Stop(listing, " lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" +
+                                  I(polygonNumber, 5) + " non aggiudicato lati pol. concavo -> STOP");
             p.sides[i] = found;
-            listing.Line(" Polig. conv=" + I(polygonNumber, 5) + " lato #" + I(static_cast<long long>(i) + 1, 5) +
-                         " lato pol. conc. corr. #" + I(found, 5));
+            listing.Line(" Polig. conv=" + I(polygonNumber, 5) + " lato #" +
+                         I(static_cast<long long>(i) + 1, 5) + " lato pol. conc. corr. #" + I(found, 5));
         }
     }
 }
 
-double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons)
-{
+double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons) {
     // Slabs between every vertex abscissa and every crossing of two edges: inside a slab the
     // covered length varies linearly, so its value at the slab's middle gives the exact area.
     struct Edge {
@@ -798,12 +800,12 @@ double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons)
     return area;
 }
 
-double UnionArea(const Region& region)
-{
+double UnionArea(const Region& region) {
     std::vector<std::vector<Vec2>> polys;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         const ConvexPolygon& p = region.polygons[k];
-        if (p.count < 1 || std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) != region.removal.end())
+        if (p.count < 1 || std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) !=
+                               region.removal.end())
             continue;
         std::vector<Vec2> pts;
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
@@ -813,8 +815,7 @@ double UnionArea(const Region& region)
     return UnionAreaOfConvex(polys);
 }
 
-void DecomposeRegion(Region& region, Listing& listing)
-{
+void DecomposeRegion(Region& region, Listing& listing) {
     const int ns = region.NS();
     region.exploratory.clear();
     region.polygons.clear();
@@ -825,7 +826,8 @@ void DecomposeRegion(Region& region, Listing& listing)
         const Vec2& p1 = region.V(region.contourOrder[Ix(i)]);
         const Vec2& p2 = region.V(region.contourOrder[Ix(i) + 1]);
         const SideLine& l = region.side[Ix(i)];
-        region.exploratory.push_back({l.a * region.eps + (p1.x + p2.x) / 2, l.b * region.eps + (p1.y + p2.y) / 2});
+        region.exploratory.push_back(
+            {l.a * region.eps + (p1.x + p2.x) / 2, l.b * region.eps + (p1.y + p2.y) / 2});
     }
     int first = 1;
     int last = ns;
@@ -834,15 +836,18 @@ void DecomposeRegion(Region& region, Listing& listing)
             const Vec2 point = region.exploratory[Ix(k)];
             listing.Line(" Punto esplorativo #, x,y=" + I(k, 4) + F(point.x, 10, 4) + F(point.y, 10, 4));
             std::vector<int> ring = ConvexFromPoint(region, point, listing);
-            const bool isNew = ring.size() >= 4 && (region.polygons.empty() ||
-                                                   FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()), ring, listing) == 0);
+            const bool isNew = ring.size() >= 4 &&
+                               (region.polygons.empty() ||
+                                FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()),
+                                                ring, listing) == 0);
             if (!isNew) {
                 listing.Line(" Punto esplorativo " + I(k, 4));
                 listing.Line(" non forma poligono");
                 continue;
             }
             const int nv = static_cast<int>(ring.size());
-            listing.Line(" poligono convesso n." + I(static_cast<long long>(region.polygons.size()) + 1, 5) + " # vertici=" + I(nv, 5));
+            listing.Line(" poligono convesso n." + I(static_cast<long long>(region.polygons.size()) + 1, 5) +
+                         " # vertici=" + I(nv, 5));
             listing.IntegerRows(ring, 4, 19);
             StorePolygon(region, std::move(ring), nv, listing);
         }
@@ -872,21 +877,25 @@ void DecomposeRegion(Region& region, Listing& listing)
     // Fewer polygons than the concave vertices suggest can still cover the region (a plus is
     // covered by four): the message is listed and the region goes on.
     if (static_cast<int>(region.polygons.size()) < region.npol)
-        listing.Line(" Trovati NUMPOL=" + I(static_cast<long long>(region.polygons.size()), 5) + " poligoni convessi < NPOL sufficiente -> ESCI");
+        listing.Line(" Trovati NUMPOL=" + I(static_cast<long long>(region.polygons.size()), 5) +
+                     " poligoni convessi < NPOL sufficiente -> ESCI");
 
     VERINTSZ(region, listing);
     ListPolygons(region, listing);
     int nunion = 0;
     for (std::size_t k = 0; k < region.polygons.size(); ++k)
-        if (region.polygons[k].count >= 1 &&
-            std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) == region.removal.end())
+        if (region.polygons[k].count >= 1 && std::find(region.removal.begin(), region.removal.end(),
+                                                       static_cast<int>(k) + 1) == region.removal.end())
             ++nunion;
     if (nunion == region.npol)
-        listing.Line(" # poligoni convessi Unione coincide con i " + I(region.npol, 4) + " # da vertici concavi");
+        listing.Line(" # poligoni convessi Unione coincide con i " + I(region.npol, 4) +
+                     " # da vertici concavi");
     else if (nunion > region.npol)
-        listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " supera i " + I(region.npol, 4) + " # da vertici concavi");
+        listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " supera i " + I(region.npol, 4) +
+                     " # da vertici concavi");
     else
-        listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " inferiore ai " + I(region.npol, 4) + " # da vertici concavi");
+        listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " inferiore ai " + I(region.npol, 4) +
+                     " # da vertici concavi");
     region.unionArea = UnionArea(region);
     listing.Line(" Area poligono concavo (Unione)=" + F(region.unionArea, 12, 4));
     listing.Line(" area poligono (percorrenza contorno)=" + F(region.area, 12, 4));

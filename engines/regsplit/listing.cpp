@@ -5,17 +5,19 @@
 
 namespace orvelt::regsplit {
 
-std::string I(long long value, int width) { return FormatI(value, width); }
+std::string I(long long value, int width) {
+    return FormatI(value, width);
+}
 
-std::string F(double value, int width, int decimals) { return FormatF(value, width, decimals); }
+std::string F(double value, int width, int decimals) {
+    return FormatF(value, width, decimals);
+}
 
-std::vector<std::string> Listing::Lines() const
-{
+std::vector<std::string> Listing::Lines() const {
     return SplitLines(text_);
 }
 
-void Listing::IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead)
-{
+void Listing::IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead) {
     std::string line(lead);
     int onLine = 0;
     for (int v : values) {

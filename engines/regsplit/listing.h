@@ -16,8 +16,7 @@ std::string F(double value, int width, int decimals);
 // Lines of RegionSplitListing, kept in memory and written whole at the end of the run.
 class Listing {
 public:
-    void Line(std::string_view text = {})
-    {
+    void Line(std::string_view text = {}) {
         text_.append(text);
         text_.append("\r\n");
     }
@@ -37,8 +36,7 @@ public:
     const char* what() const noexcept override { return "regsplit stop"; }
 };
 
-[[noreturn]] inline void Stop(Listing& listing, std::string_view message)
-{
+[[noreturn]] inline void Stop(Listing& listing, std::string_view message) {
     listing.Line(message);
     throw EngineStop{};
 }

@@ -2,7 +2,6 @@
 // convex blocks. No arguments; its files are named by `orvname` in the current folder.
 #include "engines/regsplit/regsplit_run.h"
 
-int main()
-{
+int main() {
     return orvelt::regsplit::RegsplitMain(".");
 }

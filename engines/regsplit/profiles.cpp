@@ -22,11 +22,11 @@ public:
     std::size_t LineNumber() const { return next_ + 1; }
 
     // A list-directed read of `count` numbers from the next line on.
-    std::optional<std::vector<double>> Record(std::size_t count)
-    {
+    std::optional<std::vector<double>> Record(std::size_t count) {
         if (AtEnd())
             return std::nullopt;
-        ItemReader reader(std::vector<std::string>(lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.end()));
+        ItemReader reader(
+            std::vector<std::string>(lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.end()));
         auto values = reader.ReadRecord(count);
         if (!values)
             return std::nullopt;
@@ -34,8 +34,7 @@ public:
         return values;
     }
 
-    std::optional<std::vector<int>> Integers(std::size_t count)
-    {
+    std::optional<std::vector<int>> Integers(std::size_t count) {
         auto values = Record(count);
         if (!values)
             return std::nullopt;
@@ -54,16 +53,14 @@ private:
 };
 
 // A region header starts with an integer; a block title with text.
-bool IsRegionHeader(const std::string& line)
-{
+bool IsRegionHeader(const std::string& line) {
     const std::string_view trimmed = TrimLeftBlanks(line);
     const std::size_t end = trimmed.find_first_of(" ,");
     const std::string_view first = trimmed.substr(0, end);
     return !first.empty() && ParseInteger(first).has_value();
 }
 
-std::string DigitsOf(const std::string& line)
-{
+std::string DigitsOf(const std::string& line) {
     std::string digits;
     for (char c : line)
         if (c != ' ' && c != '\r')
@@ -71,15 +68,14 @@ std::string DigitsOf(const std::string& line)
     return digits;
 }
 
-[[noreturn]] void Malformed(Listing& listing, const std::string& path, std::size_t line)
-{
-    Stop(listing, " Errore di lettura nel file " + path + " alla riga" + I(static_cast<long long>(line), 6) + " -> STOP");
+[[noreturn]] void Malformed(Listing& listing, const std::string& path, std::size_t line) {
+    Stop(listing, " Errore di lettura nel file " + path + " alla riga" + I(static_cast<long long>(line), 6) +
+                      " -> STOP");
 }
 
 } // namespace
 
-void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::vector<int>& families)
-{
+void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::vector<int>& families) {
     std::vector<int> nodes = region.nodes;
     std::vector<int> sides = region.families;
     std::reverse(nodes.begin(), nodes.end());
@@ -103,8 +99,7 @@ void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::
 }
 
 std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, const std::string& regionsPath,
-                                              Listing& listing)
-{
+                                              Listing& listing) {
     // Intersection points: title, family count, code line, point count, then the points.
     std::vector<std::string> pointLines;
     if (!ReadTextLines(pointsPath, pointLines))
@@ -123,14 +118,16 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
         Malformed(listing, pointsPath, points.LineNumber());
     const int npt = (*count)[0];
     if (npt > Limits::kPoints)
-        Stop(listing, " Punti di intersezione=" + I(npt, 6) + " > N. MAX AMMESSO=" + I(Limits::kPoints, 6) + " -> STOP");
+        Stop(listing, " Punti di intersezione=" + I(npt, 6) + " > N. MAX AMMESSO=" + I(Limits::kPoints, 6) +
+                          " -> STOP");
     std::vector<Vec2> xy;
     if (npt > 0) {
         const auto values = points.Record(static_cast<std::size_t>(npt) * 3);
         if (!values)
             Malformed(listing, pointsPath, points.LineNumber());
         for (int i = 0; i < npt; ++i)
-            xy.push_back({(*values)[static_cast<std::size_t>(3 * i + 1)], (*values)[static_cast<std::size_t>(3 * i + 2)]});
+            xy.push_back({(*values)[static_cast<std::size_t>(3 * i + 1)],
+                          (*values)[static_cast<std::size_t>(3 * i + 2)]});
     }
 
     std::vector<std::string> regionLines;
@@ -180,18 +177,19 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
                 Malformed(listing, regionsPath, regions.LineNumber());
             ++inBlock;
             if (read >= Limits::kRegions) {
-                listing.Line(" Regione" + I(number, 5) + " oltre il N. MAX di" + I(Limits::kRegions, 5) + " regioni: non letta");
+                listing.Line(" Regione" + I(number, 5) + " oltre il N. MAX di" + I(Limits::kRegions, 5) +
+                             " regioni: non letta");
                 continue;
             }
             ++read;
-            listing.Line(" ireg=" + I(number, 5) + " #nodi=" + I(nnodi, 5) + " area, xbar, ybar=" + F((*header)[2], 10, 3) +
-                         F((*header)[3], 10, 3) + F((*header)[4], 10, 3));
+            listing.Line(" ireg=" + I(number, 5) + " #nodi=" + I(nnodi, 5) + " area, xbar, ybar=" +
+                         F((*header)[2], 10, 3) + F((*header)[3], 10, 3) + F((*header)[4], 10, 3));
             listing.Line(" nomi nodi:");
             listing.IntegerRows(*nodes, 5, 16);
             for (int node : *nodes)
                 if (node < 1 || node > npt)
-                    Stop(listing, " Nodo" + I(node, 6) + " della regione" + I(number, 5) + " fuori dai" + I(npt, 6) +
-                                      " punti di intersezione -> STOP");
+                    Stop(listing, " Nodo" + I(node, 6) + " della regione" + I(number, 5) + " fuori dai" +
+                                      I(npt, 6) + " punti di intersezione -> STOP");
 
             MaximumRegion region{number, *nodes, *families};
             std::vector<int> kept;
@@ -204,16 +202,22 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
             listing.Line(" #vert. #nodo M.R.    x       y");
             for (int h = 0; h < static_cast<int>(kept.size()); ++h) {
                 const Vec2& p = xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)];
-                listing.Line(I(h + 1, 5) + "  " + I(kept[static_cast<std::size_t>(h)], 5) + F(p.x, 12, 4) + F(p.y, 12, 4));
+                listing.Line(I(h + 1, 5) + "  " + I(kept[static_cast<std::size_t>(h)], 5) + F(p.x, 12, 4) +
+                             F(p.y, 12, 4));
             }
-            if (k < 3 || k > Limits::kSides) {
-                listing.Line(" Regione" + I(number, 5) + " con" + I(k, 5) + " lati dopo l'unione: non decomposta");
+            if (k > Limits::kSides)
+                Stop(listing, " Regione" + I(number, 5) + " con" + I(k, 5) +
+                                  " lati > N. MAX AMMESSO=" + I(Limits::kSides, 5) + " -> STOP");
+            if (k < 3) {
+                listing.Line(" Regione" + I(number, 5) + " con" + I(k, 5) +
+                             " lati dopo l'unione: non decomposta");
                 continue;
             }
             RegionProfile profile;
             profile.regionNumber = number;
             for (int h = 0; h < k; ++h)
-                profile.vertices.push_back(xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)]);
+                profile.vertices.push_back(
+                    xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)]);
             profile.sideFamily = merged;
             profile.freeSurfaceVertex = {1};
             profiles.push_back(std::move(profile));

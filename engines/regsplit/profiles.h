@@ -13,8 +13,8 @@ namespace orvelt::regsplit {
 // the family of every side.
 struct MaximumRegion {
     int number = 0;
-    std::vector<int> nodes;     // closed: last = first
-    std::vector<int> families;  // nodes.size() - 1 entries
+    std::vector<int> nodes;    // closed: last = first
+    std::vector<int> families; // nodes.size() - 1 entries
 };
 
 // Reverses the node list (to counter-clockwise) and merges consecutive sides of one family.

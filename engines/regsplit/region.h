@@ -10,22 +10,22 @@ namespace orvelt::regsplit {
 
 // Fixed table sizes of the engine; every one is checked and an overflow stops the run cleanly.
 struct Limits {
-    static constexpr int kPlanes = 20;           // digits of a code line
-    static constexpr int kRegions = 50;          // regions of one code
-    static constexpr int kPoints = 4000;         // points of the intersection points file
-    static constexpr int kRegionNodes = 500;     // nodes of a maximum region
-    static constexpr int kVertices = 5000;       // vertex table of a region
-    static constexpr int kSides = 200;           // contour sides
-    static constexpr int kExploratory = 200;     // exploratory points
-    static constexpr int kPolygons = 200;        // convex polygons of a region
-    static constexpr int kPacked = 10000;        // packed vertex numbers of a region
-    static constexpr int kPolygonTable = 50;     // half-planes or vertices of one polygon
-    static constexpr int kLinesAtVertex = 19;    // lines through one polygon vertex
-    static constexpr int kSegments = 100;        // covering segments or holes of one side
-    static constexpr int kMaxie = 10;            // parts into which one hole is divided
-    static constexpr int kBlockVertices = 900;   // vertices of a convex block
-    static constexpr int kPlanesAtVertex = 90;   // planes through one block vertex
-    static constexpr int kWholeVertices = 5000;  // vertices of a whole-region block
+    static constexpr int kPlanes = 20;          // digits of a code line
+    static constexpr int kRegions = 50;         // regions of one code
+    static constexpr int kPoints = 4000;        // points of the intersection points file
+    static constexpr int kRegionNodes = 500;    // nodes of a maximum region
+    static constexpr int kVertices = 5000;      // vertex table of a region
+    static constexpr int kSides = 200;          // contour sides
+    static constexpr int kExploratory = 200;    // exploratory points
+    static constexpr int kPolygons = 200;       // convex polygons of a region
+    static constexpr int kPacked = 10000;       // packed vertex numbers of a region
+    static constexpr int kPolygonTable = 50;    // half-planes or vertices of one polygon
+    static constexpr int kLinesAtVertex = 19;   // lines through one polygon vertex
+    static constexpr int kSegments = 100;       // covering segments or holes of one side
+    static constexpr int kMaxie = 10;           // parts into which one hole is divided
+    static constexpr int kBlockVertices = 900;  // vertices of a convex block
+    static constexpr int kPlanesAtVertex = 90;  // planes through one block vertex
+    static constexpr int kWholeVertices = 5000; // vertices of a whole-region block
     static constexpr int kWholePlanesAtVertex = 10;
 };
 
@@ -53,25 +53,25 @@ struct ConvexPolygon {
 
 // One region record group as the region profiles hand it over.
 struct RegionProfile {
-    int regionNumber = 0;              // number in the maximum regions file
-    std::vector<Vec2> vertices;        // K contour vertices, counter-clockwise as delivered
-    std::vector<int> sideFamily;       // K families, side k from vertex k to k + 1
+    int regionNumber = 0;               // number in the maximum regions file
+    std::vector<Vec2> vertices;         // K contour vertices, counter-clockwise as delivered
+    std::vector<int> sideFamily;        // K families, side k from vertex k to k + 1
     std::vector<int> freeSurfaceVertex; // one vertex number per free surface (vertex 1)
 };
 
 // All tables of one region during decomposition and block building.
 struct Region {
-    int np = 0;                        // contour vertices read
-    std::vector<Vec2> vertex;          // VertexTable
-    std::vector<int> contourOrder;     // NN entries, closed
-    std::vector<int> sideFamily;       // NS entries (+ NSL after the restoration)
-    std::vector<int> referenceSide;    // NS entries
-    std::vector<SideLine> side;        // NS entries
-    std::vector<int> concave;          // contour positions of the concave vertices
-    std::vector<int> sign;             // side signs
+    int np = 0;                     // contour vertices read
+    std::vector<Vec2> vertex;       // VertexTable
+    std::vector<int> contourOrder;  // NN entries, closed
+    std::vector<int> sideFamily;    // NS entries (+ NSL after the restoration)
+    std::vector<int> referenceSide; // NS entries
+    std::vector<SideLine> side;     // NS entries
+    std::vector<int> concave;       // contour positions of the concave vertices
+    std::vector<int> sign;          // side signs
     std::vector<int> freeSurfaceVertex;
     int ior = 0;
-    double area = 0;                   // signed contour area as read
+    double area = 0; // signed contour area as read
     double dmin = 0;
     double eps = 0;
     int npol = 1;
@@ -94,7 +94,8 @@ double DirectionAngle(double x1, double y1, double x2, double y2);
 // Shoelace area of a closed ring of vertex numbers (last = first); positive counter-clockwise.
 double SignedArea(const std::vector<int>& ring, const std::vector<Vec2>& vertex);
 // Intersection of a1 x + b1 y = d1 and a2 x + b2 y = d2; false when singular.
-bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, double d2, double& x, double& y);
+bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, double d2, double& x,
+                       double& y);
 long long BinomialCoefficient(int n, int k);
 // The side line of the side from p1 to p2, its inward normal to the left.
 SideLine MakeSideLine(const Vec2& p1, const Vec2& p2);

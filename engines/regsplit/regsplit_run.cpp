@@ -12,13 +12,12 @@ namespace orvelt::regsplit {
 
 namespace {
 
-[[noreturn]] void InputStop(Listing& listing, const ItemReader& in)
-{
-    Stop(listing, " Dati di input mancanti o non leggibili alla riga" + I(static_cast<long long>(in.LineNumber()), 6) + " -> STOP");
+[[noreturn]] void InputStop(Listing& listing, const ItemReader& in) {
+    Stop(listing, " Dati di input mancanti o non leggibili alla riga" +
+                      I(static_cast<long long>(in.LineNumber()), 6) + " -> STOP");
 }
 
-int ReadCount(ItemReader& in, Listing& listing)
-{
+int ReadCount(ItemReader& in, Listing& listing) {
     const auto value = in.ReadRecordInteger();
     if (!value)
         InputStop(listing, in);
@@ -27,8 +26,7 @@ int ReadCount(ItemReader& in, Listing& listing)
 
 } // namespace
 
-RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing)
-{
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
     const double degrad = std::numbers::pi / 180.0;
     Region region = RegionFromProfile(profile);
     PrepareContour(region, listing, degrad);
@@ -46,8 +44,7 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
 
 namespace {
 
-void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& summary)
-{
+void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& summary) {
     ItemReader in = ItemReader::FromFile(files.input);
     if (!in.status().ok())
         Stop(listing, " Non trovo il file di input " + files.input + " -> STOP");
@@ -67,7 +64,8 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
         if (planes.npf < 1)
             Stop(listing, " NPF=" + I(planes.npf, 5) + " piani di discontinuita' < 1 -> STOP");
         if (planes.npf + planes.nsl > Limits::kPlanes)
-            Stop(listing, " NPF+NSL=" + I(planes.npf + planes.nsl, 5) + " > N. MAX AMMESSO=" + I(Limits::kPlanes, 5) + " -> STOP");
+            Stop(listing, " NPF+NSL=" + I(planes.npf + planes.nsl, 5) +
+                              " > N. MAX AMMESSO=" + I(Limits::kPlanes, 5) + " -> STOP");
         const int nplanes = planes.npf + planes.nsl;
         for (int n = 0; n < nplanes; ++n) {
             const auto angles = in.ReadRecord(2);
@@ -84,11 +82,14 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
             planes.jp.assign(static_cast<std::size_t>(nplanes), 0);
             bool wrong = false;
             for (int i = 0; i < nplanes; ++i) {
-                const char c = static_cast<std::size_t>(i) < codeLine->size() ? (*codeLine)[static_cast<std::size_t>(i)] : ' ';
+                const char c = static_cast<std::size_t>(i) < codeLine->size()
+                                   ? (*codeLine)[static_cast<std::size_t>(i)]
+                                   : ' ';
                 const int digit = c == ' ' ? 0 : (c >= '0' && c <= '9' ? c - '0' : -1);
                 planes.jp[static_cast<std::size_t>(i)] = digit;
                 if (digit != 0 && digit != 1) {
-                    listing.Line(" Set o sup. libera i #" + I(i + 1, 5) + " con jp(i)=" + I(digit, 5) + " diverso da 0 o 1 -> STOP ****");
+                    listing.Line(" Set o sup. libera i #" + I(i + 1, 5) + " con jp(i)=" + I(digit, 5) +
+                                 " diverso da 0 o 1 -> STOP ****");
                     wrong = true;
                 }
             }
@@ -100,20 +101,24 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
             }
             listing.Line(" Piano #  beta (azm.)  alfa (znt.) BPcod(0/1/2/3)");
             for (int i = 0; i < nplanes; ++i)
-                listing.Line("   " + I(i + 1, 5) + "    " + F(planes.azimuth[static_cast<std::size_t>(i)], 9, 2) + "    " +
-                             F(planes.zenith[static_cast<std::size_t>(i)], 9, 2) + "    " + I(planes.jp[static_cast<std::size_t>(i)], 5));
+                listing.Line("   " + I(i + 1, 5) + "    " +
+                             F(planes.azimuth[static_cast<std::size_t>(i)], 9, 2) + "    " +
+                             F(planes.zenith[static_cast<std::size_t>(i)], 9, 2) + "    " +
+                             I(planes.jp[static_cast<std::size_t>(i)], 5));
             listing.Line(" N.B. azimut zenit delle normali ai piani");
             listing.Line();
             listing.Line(" BP piani generatori" + FormatDigits(planes.jp));
 
-            const std::vector<RegionProfile> profiles = ReadRegionProfiles(files.points, files.regions, listing);
+            const std::vector<RegionProfile> profiles =
+                ReadRegionProfiles(files.points, files.regions, listing);
             if (profiles.empty())
                 Stop(listing, " Trovati" + I(0, 5) + " profili di Reg. Max. ->STOP");
             for (const RegionProfile& profile : profiles)
                 for (int f : profile.sideFamily)
                     if (f < 1 || f > planes.npf)
-                        Stop(listing, " Famiglia" + I(f, 5) + " di un lato della regione" + I(profile.regionNumber, 5) +
-                                          " fuori da 1 -" + I(planes.npf, 5) + " -> STOP");
+                        Stop(listing, " Famiglia" + I(f, 5) + " di un lato della regione" +
+                                          I(profile.regionNumber, 5) + " fuori da 1 -" + I(planes.npf, 5) +
+                                          " -> STOP");
             for (const RegionProfile& profile : profiles) {
                 RegionBlocks blocks = ProcessRegion(profile, planes, listing);
                 cvx += blocks.cvx;
@@ -135,8 +140,7 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
 
 } // namespace
 
-RunSummary RunRegionSplit(const RunFiles& files)
-{
+RunSummary RunRegionSplit(const RunFiles& files) {
     RunSummary summary;
     Listing listing;
     std::string cvx;
@@ -151,8 +155,7 @@ RunSummary RunRegionSplit(const RunFiles& files)
     return summary;
 }
 
-int RegsplitMain(const std::string& folder)
-{
+int RegsplitMain(const std::string& folder) {
     EngineFileList list;
     if (!ReadEngineFileList(list, 5, folder).ok())
         return 0;

@@ -14,12 +14,16 @@ namespace {
 using geometry::Vector3;
 
 constexpr double kPi = 3.14159265358979323846;
-double Rad(double degrees) { return degrees * kPi / 180; }
+double Rad(double degrees) {
+    return degrees * kPi / 180;
+}
 
 Vector3 Cross(const Vector3& a, const Vector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // The upward normal of a plane by its dip and dip direction (x east, y north, z up).
 Vector3 Normal(double dip, double direction) {
@@ -28,7 +32,9 @@ Vector3 Normal(double dip, double direction) {
 }
 
 // The face axes in space: X (-cos dd, sin dd, 0), Y (-cos dip sin dd, -cos dip cos dd, sin dip).
-Vector3 FaceX(double, double direction) { return {-std::cos(Rad(direction)), std::sin(Rad(direction)), 0}; }
+Vector3 FaceX(double, double direction) {
+    return {-std::cos(Rad(direction)), std::sin(Rad(direction)), 0};
+}
 Vector3 FaceY(double dip, double direction) {
     return {-std::cos(Rad(dip)) * std::sin(Rad(direction)), -std::cos(Rad(dip)) * std::cos(Rad(direction)),
             std::sin(Rad(dip))};
@@ -55,27 +61,42 @@ struct Case {
 TEST(TraceSegment, AgreesWithThePlaneIntersectionOnTheFaceAxes) {
     const std::vector<Case> cases = {
         // vertical faces
-        {90, 0, 60, 270}, {90, 0, 30, 45}, {90, 180, 55, 160}, {90, 180, 70, 250}, {90, 180, 65, 80},
-        {90, 237, 80, 10}, {90, 90, 45, 300}, {90, 360, 20, 200},
+        {90, 0, 60, 270},
+        {90, 0, 30, 45},
+        {90, 180, 55, 160},
+        {90, 180, 70, 250},
+        {90, 180, 65, 80},
+        {90, 237, 80, 10},
+        {90, 90, 45, 300},
+        {90, 360, 20, 200},
         // sloping faces
-        {45, 0, 90, 90}, {45, 0, 60, 270}, {60, 135, 30, 10}, {60, 135, 85, 250}, {30, 300, 70, 120},
-        {75, 200, 40, 20}, {10, 45, 80, 180}, {89, 10, 50, 330},
+        {45, 0, 90, 90},
+        {45, 0, 60, 270},
+        {60, 135, 30, 10},
+        {60, 135, 85, 250},
+        {30, 300, 70, 120},
+        {75, 200, 40, 20},
+        {10, 45, 80, 180},
+        {89, 10, 50, 330},
         // a horizontal face (roof)
-        {0, 0, 60, 30}, {0, 120, 45, 300},
+        {0, 0, 60, 30},
+        {0, 120, 45, 300},
         // face dip direction beyond the usual range
-        {70, -10, 50, 100}, {70, 350, 50, 100},
+        {70, -10, 50, 100},
+        {70, 350, 50, 100},
     };
     for (const Case& c : cases) {
         const FaceFrame face = MakeFaceFrame(c.faceDip, c.faceDirection);
-        const auto segment = ComputeTraceSegment(NormalFromDipAndDirection(c.dip, c.direction), face, 2, 3, 4);
+        const auto segment =
+            ComputeTraceSegment(NormalFromDipAndDirection(c.dip, c.direction), face, 2, 3, 4);
         ASSERT_TRUE(segment) << c.faceDip << " " << c.faceDirection << " / " << c.dip << " " << c.direction;
         const auto [dx, dy] = Expected(c.faceDip, c.faceDirection, c.dip, c.direction);
         EXPECT_NEAR(segment->startX, 2, 0);
         EXPECT_NEAR(segment->startY, 3, 0);
-        EXPECT_NEAR(segment->endX, 2 + 4 * dx, 1E-9) << c.faceDip << " " << c.faceDirection << " / " << c.dip << " "
-                                                      << c.direction;
-        EXPECT_NEAR(segment->endY, 3 + 4 * dy, 1E-9) << c.faceDip << " " << c.faceDirection << " / " << c.dip << " "
-                                                      << c.direction;
+        EXPECT_NEAR(segment->endX, 2 + 4 * dx, 1E-9)
+            << c.faceDip << " " << c.faceDirection << " / " << c.dip << " " << c.direction;
+        EXPECT_NEAR(segment->endY, 3 + 4 * dy, 1E-9)
+            << c.faceDip << " " << c.faceDirection << " / " << c.dip << " " << c.direction;
         // The segment keeps the trace length on every face, sloping ones included.
         EXPECT_NEAR(std::hypot(segment->endX - 2, segment->endY - 3), 4, 1E-9);
     }
@@ -120,7 +141,8 @@ TEST(TraceSegment, PlaneParallelToTheFaceHasNoTrace) {
     // downward normal): still parallel.
     EXPECT_FALSE(TraceDirection(geometry::Vector3{0, 1, 0}, MakeFaceFrame(90, 180)));
     // Within 0.001 degree of the face: parallel; 0.01 degree away: a trace.
-    EXPECT_FALSE(ComputeTraceSegment(NormalFromDipAndDirection(90, 180.0005), MakeFaceFrame(90, 180), 0, 0, 5));
+    EXPECT_FALSE(
+        ComputeTraceSegment(NormalFromDipAndDirection(90, 180.0005), MakeFaceFrame(90, 180), 0, 0, 5));
     EXPECT_TRUE(ComputeTraceSegment(NormalFromDipAndDirection(90, 180.01), MakeFaceFrame(90, 180), 0, 0, 5));
 }
 

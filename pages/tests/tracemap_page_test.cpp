@@ -28,18 +28,23 @@ std::string Region(int number, const std::vector<int>& nodes) {
     };
     std::string text = " MAX REG. N.=" + i5(number) + " N.RO NODI=" + i5(static_cast<int>(nodes.size())) +
                        " AREA=     1.00 BX=     1.00 BY=     1.00\n NODI:\n";
-    for (std::size_t k = 0; k < nodes.size(); ++k) text += i5(nodes[k]) + ((k % 16 == 15) ? "\n" : "");
-    if (nodes.size() % 16 != 0) text += "\n";
-    for (std::size_t k = 1; k < nodes.size(); ++k) text += i5(1) + ((k % 16 == 15) ? "\n" : "");
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        text += i5(nodes[k]) + ((k % 16 == 15) ? "\n" : "");
+    if (nodes.size() % 16 != 0)
+        text += "\n";
+    for (std::size_t k = 1; k < nodes.size(); ++k)
+        text += i5(1) + ((k % 16 == 15) ? "\n" : "");
     return text + "\n";
 }
 
 std::string Points(const std::vector<FacePoint>& points) {
-    std::string text = " NUMERO DEI PUNTI FINALE=" + std::string(5 - std::to_string(points.size()).size(), ' ') +
-                       std::to_string(points.size()) + "\n";
+    std::string text =
+        " NUMERO DEI PUNTI FINALE=" + std::string(5 - std::to_string(points.size()).size(), ' ') +
+        std::to_string(points.size()) + "\n";
     int k = 0;
     for (const auto& p : points)
-        text += "    " + std::to_string(++k) + "      " + std::to_string(p.x) + "      " + std::to_string(p.y) + "\n";
+        text += "    " + std::to_string(++k) + "      " + std::to_string(p.x) + "      " +
+                std::to_string(p.y) + "\n";
     return text;
 }
 
@@ -47,11 +52,12 @@ const std::vector<FacePoint> kSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 3}};
 const std::vector<FacePoint> kOther = {{10, 10}, {12, 10}, {12, 12}};
 
 TEST(ListingScan, TwoCodesOfTwoAndThreeRegionsAreNumberedAcross) {
-    const std::string listing = " * JPCOD  011\n * MAPCOD  011\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) +
-                                Region(2, {1, 3, 4, 1}) + " AREA MAX. TRA LE REG. MAX. 0.2E+01 DEL MAPCOD=  011\n" +
-                                " * JPCOD  101\n * MAPCOD  101\n" + Region(1, {2, 3, 4, 2}) + Region(2, {4, 5, 3, 4}) +
-                                Region(3, {1, 2, 3, 4, 1}) + " AREA MAX. TRA LE REG. MAX. 0.4E+01 DEL MAPCOD=  101\n" +
-                                " * JPCOD  999\n AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.4E+01\n";
+    const std::string listing =
+        " * JPCOD  011\n * MAPCOD  011\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) +
+        Region(2, {1, 3, 4, 1}) + " AREA MAX. TRA LE REG. MAX. 0.2E+01 DEL MAPCOD=  011\n" +
+        " * JPCOD  101\n * MAPCOD  101\n" + Region(1, {2, 3, 4, 2}) + Region(2, {4, 5, 3, 4}) +
+        Region(3, {1, 2, 3, 4, 1}) + " AREA MAX. TRA LE REG. MAX. 0.4E+01 DEL MAPCOD=  101\n" +
+        " * JPCOD  999\n AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.4E+01\n";
     const ListingScan scan = ScanTraceMapListing(Lines(listing));
     EXPECT_TRUE(scan.closed);
     EXPECT_EQ(scan.regionsWithoutPoints, 0);
@@ -67,9 +73,11 @@ TEST(ListingScan, TwoCodesOfTwoAndThreeRegionsAreNumberedAcross) {
 
 TEST(ListingScan, NodesOverSeveralLinesAndSideFamiliesAfterThem) {
     std::vector<FacePoint> many;
-    for (int k = 0; k < 20; ++k) many.push_back({static_cast<double>(k), static_cast<double>(k * k)});
+    for (int k = 0; k < 20; ++k)
+        many.push_back({static_cast<double>(k), static_cast<double>(k * k)});
     std::vector<int> nodes;
-    for (int k = 1; k <= 20; ++k) nodes.push_back(k);
+    for (int k = 1; k <= 20; ++k)
+        nodes.push_back(k);
     nodes.push_back(1);
     const std::string listing =
         " * JPCOD  01\n" + Points(many) + Region(1, nodes) + " AREA MAX. X\n * JPCOD  99\n";
@@ -82,8 +90,9 @@ TEST(ListingScan, NodesOverSeveralLinesAndSideFamiliesAfterThem) {
 TEST(ListingScan, StopsSafelyAtTheEndAndAtTheNextCodeEcho) {
     // The first code's regions are not closed by an AREA MAX line: the next echo starts the next
     // code; the listing then ends without a closing echo.
-    const std::string listing = " * JPCOD  01\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) + " * JPCOD  10\n" +
-                                Region(1, {1, 3, 4, 1}) + " MAX REG. N.=    2 N.RO NODI=    4 AREA=\n NODI:\n    1";
+    const std::string listing = " * JPCOD  01\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) +
+                                " * JPCOD  10\n" + Region(1, {1, 3, 4, 1}) +
+                                " MAX REG. N.=    2 N.RO NODI=    4 AREA=\n NODI:\n    1";
     const ListingScan scan = ScanTraceMapListing(Lines(listing));
     EXPECT_FALSE(scan.closed);
     ASSERT_EQ(scan.regions.size(), 2u);
@@ -100,9 +109,10 @@ TEST(ListingScan, StopsSafelyAtTheEndAndAtTheNextCodeEcho) {
 TEST(ListingScan, EachCodeTakesThePointTableOfItsOwnBuild) {
     // Code 012 drops family 3 and lists its own build; 010 is built again from all traces, without
     // listing: its regions take the table of the first code, which was built from all traces.
-    const std::string listing = " * JPCOD  011\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) + " AREA MAX.\n" +
-                                " * JPCOD  012\n" + Points(kOther) + Region(1, {1, 2, 3, 1}) + " AREA MAX.\n" +
-                                " * JPCOD  010\n" + Region(1, {1, 2, 3, 1}) + " AREA MAX.\n * JPCOD  999\n";
+    const std::string listing = " * JPCOD  011\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) +
+                                " AREA MAX.\n" + " * JPCOD  012\n" + Points(kOther) +
+                                Region(1, {1, 2, 3, 1}) + " AREA MAX.\n" + " * JPCOD  010\n" +
+                                Region(1, {1, 2, 3, 1}) + " AREA MAX.\n * JPCOD  999\n";
     const ListingScan scan = ScanTraceMapListing(Lines(listing));
     ASSERT_EQ(scan.regions.size(), 3u);
     EXPECT_EQ(scan.regions[0].vertices[1], (FacePoint{2, 0}));
@@ -112,8 +122,8 @@ TEST(ListingScan, EachCodeTakesThePointTableOfItsOwnBuild) {
 
 TEST(ListingScan, NodesOutsideTheTableAndBadCountsLeaveTheRegionOut) {
     const std::string listing = " * JPCOD  01\n" + Points(kOther) + Region(1, {1, 2, 4, 1}) +
-                                Region(2, {1, 2, 3, 1}) + " AREA MAX.\n * JPCOD  99\n" +
-                                " * JPCOD  01\n" + Region(3, {1, 2, 3, 1});
+                                Region(2, {1, 2, 3, 1}) + " AREA MAX.\n * JPCOD  99\n" + " * JPCOD  01\n" +
+                                Region(3, {1, 2, 3, 1});
     const ListingScan scan = ScanTraceMapListing(Lines(listing));
     EXPECT_TRUE(scan.closed);
     ASSERT_EQ(scan.regions.size(), 1u); // nothing is read after the closing echo
@@ -124,8 +134,8 @@ TEST(ListingScan, NodesOutsideTheTableAndBadCountsLeaveTheRegionOut) {
 }
 
 TEST(ListingScan, CodeEchoesOfMoreThanTenFamiliesAreJoined) {
-    const std::string listing = " * JPCOD  0101010101\n * JPCOD  012\n" + Points(kSquare) + Region(1, {1, 2, 3, 1}) +
-                                " AREA MAX.\n * JPCOD  9999999999\n * JPCOD  999\n";
+    const std::string listing = " * JPCOD  0101010101\n * JPCOD  012\n" + Points(kSquare) +
+                                Region(1, {1, 2, 3, 1}) + " AREA MAX.\n * JPCOD  9999999999\n * JPCOD  999\n";
     const ListingScan scan = ScanTraceMapListing(Lines(listing));
     ASSERT_EQ(scan.regions.size(), 1u);
     EXPECT_EQ(scan.regions[0].code, "0101010101012");
@@ -146,9 +156,12 @@ std::vector<std::string> ListOf(const std::vector<std::string>& report) {
     std::vector<std::string> rows;
     bool in = false;
     for (const auto& line : report) {
-        if (line == "#ENDLIST") in = false;
-        if (in) rows.push_back(line);
-        if (line == "#STARTLIST") in = true;
+        if (line == "#ENDLIST")
+            in = false;
+        if (in)
+            rows.push_back(line);
+        if (line == "#STARTLIST")
+            in = true;
     }
     return rows;
 }
@@ -184,22 +197,51 @@ TEST(MaxRegionReport, HeadTitlesAndRegionTables) {
                                                {"01", {{1, 1}, {3, 1}, {3, 3}, {1, 1}}}};
     const auto report = MaxRegionReportLines({"Titolo", "   ", " rilievo ", ""}, Face(2.7, 90, 180, 30, 10),
                                              MakeFaceFrame(90, 180), regions);
-    const std::vector<std::string> head = {"#RESET 2,2,2,2,2,2,12,Arial", "#HEADER Program ORVELT", "#FOOTER ORVELT",
-                                           "#FONTSIZE 14", "#CENTER", "Titolo", " rilievo ", "", "#FONTSIZE 16",
-                                           "#CENTER", "MAPPE DELLE REGIONI MASSIME", "", "#FONTSIZE 10", "#CENTER",
-                                           "#FONTSIZE 12", "PARAMETRI DEL FRONTE", "", "#FONTSIZE 10", "#STARTLIST"};
+    const std::vector<std::string> head = {"#RESET 2,2,2,2,2,2,12,Arial",
+                                           "#HEADER Program ORVELT",
+                                           "#FOOTER ORVELT",
+                                           "#FONTSIZE 14",
+                                           "#CENTER",
+                                           "Titolo",
+                                           " rilievo ",
+                                           "",
+                                           "#FONTSIZE 16",
+                                           "#CENTER",
+                                           "MAPPE DELLE REGIONI MASSIME",
+                                           "",
+                                           "#FONTSIZE 10",
+                                           "#CENTER",
+                                           "#FONTSIZE 12",
+                                           "PARAMETRI DEL FRONTE",
+                                           "",
+                                           "#FONTSIZE 10",
+                                           "#STARTLIST"};
     ASSERT_GT(report.size(), head.size());
-    EXPECT_EQ(std::vector<std::string>(report.begin(), report.begin() + static_cast<long>(head.size())), head);
-    const std::vector<std::string> tail = {"#ENDLIST", "", "#FONTSIZE 12", "VERTICI DELLA REGIONE 1", "",
-                                           "#FONTSIZE 10", "#STARTTABLE", "n.\tX [m]\tY [m]", "1\t0.00\t0.00",
-                                           "2\t2.34\t0.00", "3\t2.00\t2.00", "4\t0.00\t0.00", "#ENDTABLE", "",
-                                           "#FONTSIZE 12", "VERTICI DELLA REGIONE 2"};
+    EXPECT_EQ(std::vector<std::string>(report.begin(), report.begin() + static_cast<long>(head.size())),
+              head);
+    const std::vector<std::string> tail = {"#ENDLIST",
+                                           "",
+                                           "#FONTSIZE 12",
+                                           "VERTICI DELLA REGIONE 1",
+                                           "",
+                                           "#FONTSIZE 10",
+                                           "#STARTTABLE",
+                                           "n.\tX [m]\tY [m]",
+                                           "1\t0.00\t0.00",
+                                           "2\t2.34\t0.00",
+                                           "3\t2.00\t2.00",
+                                           "4\t0.00\t0.00",
+                                           "#ENDTABLE",
+                                           "",
+                                           "#FONTSIZE 12",
+                                           "VERTICI DELLA REGIONE 2"};
     const auto at = std::find(report.begin(), report.end(), "#ENDLIST");
     ASSERT_NE(at, report.end());
     EXPECT_EQ(std::vector<std::string>(at, at + static_cast<long>(tail.size())), tail);
     EXPECT_EQ(report.back(), "#ENDDOCUMENT");
     // No region: head, face section, end.
-    const auto empty = MaxRegionReportLines({"T", "", "", ""}, Face(2.7, 90, 180, 30, 10), MakeFaceFrame(90, 180), {});
+    const auto empty =
+        MaxRegionReportLines({"T", "", "", ""}, Face(2.7, 90, 180, 30, 10), MakeFaceFrame(90, 180), {});
     EXPECT_EQ(empty[empty.size() - 3], "#ENDLIST");
     EXPECT_EQ(empty.back(), "#ENDDOCUMENT");
 }
@@ -208,7 +250,9 @@ TEST(PageTransform, ScaleAndOrigin) {
     struct Row {
         double width, height, scale, x0, y0;
     };
-    for (const Row& r : std::vector<Row>{{30, 10, 0.5, 3.0, 10.5}, {10, 20, 1.0, 5.5, 3.0}, {15, 20, 1.0, 3.0, 3.0},
+    for (const Row& r : std::vector<Row>{{30, 10, 0.5, 3.0, 10.5},
+                                         {10, 20, 1.0, 5.5, 3.0},
+                                         {15, 20, 1.0, 3.0, 3.0},
                                          {40, 20, 0.375, 3.0, 9.25}}) {
         const PageTransform t = MapTransform(TraceMapPage{}, r.width, r.height);
         EXPECT_NEAR(t.scale, r.scale, 1E-6);
@@ -231,7 +275,9 @@ public:
     void PlotOpen(double, double, double xmax, double ymax, int mode) override {
         calls.push_back({"open", xmax, ymax, mode, {}});
     }
-    void Plot(double x, double y, int ipen) override { calls.push_back({"plot", x, y, ipen * 100 + pen, {}}); }
+    void Plot(double x, double y, int ipen) override {
+        calls.push_back({"plot", x, y, ipen * 100 + pen, {}});
+    }
     void Symbol(double x, double y, double, std::string_view text, double, int) override {
         calls.push_back({"symbol", x, y, pen, std::string(text)});
     }
@@ -241,8 +287,10 @@ public:
         std::vector<std::pair<FacePoint, FacePoint>> out;
         FacePoint at;
         for (const auto& c : calls) {
-            if (c.what != "plot") continue;
-            if (c.code == 200 + withPen) out.push_back({at, {c.x, c.y}});
+            if (c.what != "plot")
+                continue;
+            if (c.code == 200 + withPen)
+                out.push_back({at, {c.x, c.y}});
             at = {c.x, c.y};
         }
         return out;
@@ -252,10 +300,10 @@ public:
 class TraceMapRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("orvelt-pages-" + std::string(::testing::UnitTest::GetInstance()
-                                                                                  ->current_test_info()
-                                                                                  ->name()) +
-                                               "-" + std::to_string(::getpid()));
+        folder_ =
+            fs::temp_directory_path() /
+            ("orvelt-pages-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         base_ = (folder_ / "faccia").string();
@@ -269,22 +317,24 @@ protected:
     void DataSet() {
         Write("temporan", base_ + "\r\n 0 \r\n 1 \r\n 0 \r\n");
         Write("faccia.tit", "Galleria\r\nTratto 2\r\n   \r\nquarta\r\n");
-        Write("faccia.ril", std::string(9, '\n') + "60 270 1 1 2 30 0\n30 45 3 2 1\n90 180 5 5 3\n10 10 4 4 3\n"
-                                                  "70 70 6 6 1\n");
+        Write("faccia.ril", std::string(9, '\n') +
+                                "60 270 1 1 2 30 0\n30 45 3 2 1\n90 180 5 5 3\n10 10 4 4 3\n"
+                                "70 70 6 6 1\n");
         const double pi = 3.14159265358979323846;
         auto rad = [pi](double d) { return std::to_string(d * pi / 180); };
         Write("faccia.FAM", std::string(9, '\n') + "4\n" +
                                 // own poles A, B; family means C, D (rows 1 and 2)
-                                rad(30) + " " + rad(90 - 270) + " " + rad(30) + " " + rad(90 - 270) + " 0.5 0\n" +
-                                rad(60) + " " + rad(90 - 45) + " " + rad(20) + " " + rad(90 - 100) + " 0.5 0\n" +
-                                rad(0) + " " + rad(90 - 180) + " 0 0 0 0\n" + rad(80) + " " + rad(80) + " 0 0 0 0\n" +
-                                "2\n0.1\n2\n1\n4\n1\n4\n");
+                                rad(30) + " " + rad(90 - 270) + " " + rad(30) + " " + rad(90 - 270) +
+                                " 0.5 0\n" + rad(60) + " " + rad(90 - 45) + " " + rad(20) + " " +
+                                rad(90 - 100) + " 0.5 0\n" + rad(0) + " " + rad(90 - 180) + " 0 0 0 0\n" +
+                                rad(80) + " " + rad(80) + " 0 0 0 0\n" + "2\n0.1\n2\n1\n4\n1\n4\n");
         Write("faccia.PAR", "2.7\n0\n90\n180\n10\n20\n");
-        Write("faccia.tro", " * JPCOD  01\n" + Points(kSquare) + Region(1, {1, 2, 3, 4, 1}) +
-                                " AREA MAX.\n * JPCOD  99\n");
+        Write("faccia.tro",
+              " * JPCOD  01\n" + Points(kSquare) + Region(1, {1, 2, 3, 4, 1}) + " AREA MAX.\n * JPCOD  99\n");
     }
     TraceMapOutcome Run(Recorder& out) {
-        return RunTraceMap(out, TraceMapShared{currentDataSet_, titleLines_, faceParameters_}, folder_.string());
+        return RunTraceMap(out, TraceMapShared{currentDataSet_, titleLines_, faceParameters_},
+                           folder_.string());
     }
 
     fs::path folder_;
@@ -314,9 +364,11 @@ TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
     // Titles: pen 1 main title, pen 2 the four lines (the blank one passed as it is), pen 3 caption.
     std::vector<std::string> texts;
     for (const auto& c : out.calls)
-        if (c.what == "symbol") texts.push_back(std::to_string(c.code) + ":" + c.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1:ANALISI DELLE DISCONTINUITA' REALI", "2:Galleria", "2:Tratto 2",
-                                               "2:   ", "2:quarta", "3:MAPPA DELLE TRACCE DELLE DISCONTINUITA'"}));
+        if (c.what == "symbol")
+            texts.push_back(std::to_string(c.code) + ":" + c.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"1:ANALISI DELLE DISCONTINUITA' REALI", "2:Galleria", "2:Tratto 2",
+                                        "2:   ", "2:quarta", "3:MAPPA DELLE TRACCE DELLE DISCONTINUITA'"}));
 
     // 10 x 20 m face: scale 1, origin (5.5, 3).
     const auto face = out.Segments(4);
@@ -328,7 +380,8 @@ TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
     const FaceFrame frame = MakeFaceFrame(90, 180);
     const auto expected = [&](double dip, double direction, double x, double y, double length) {
         const auto s = ComputeTraceSegment(NormalFromDipAndDirection(dip, direction), frame, x, y, length);
-        return std::pair<FacePoint, FacePoint>{{5.5 + s->startX, 3 + s->startY}, {5.5 + s->endX, 3 + s->endY}};
+        return std::pair<FacePoint, FacePoint>{{5.5 + s->startX, 3 + s->startY},
+                                               {5.5 + s->endX, 3 + s->endY}};
     };
     const auto traces = out.Segments(5);
     const std::vector<std::pair<FacePoint, FacePoint>> want = {

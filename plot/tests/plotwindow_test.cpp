@@ -87,8 +87,13 @@ TEST_F(PlotWindowTest, ShowsThePlotAtEqualScalesAndDisablesTheMainWindow) {
     // Tooltips pass through Translate (Italian without a text table).
     EXPECT_EQ(Button("Picture6")->toolTip(), "Uscita dall'anteprima");
     EXPECT_FALSE(Button("Picture8")->isVisible());
-    // Printing and DXF come with their handlers.
+    // Printing and DXF have the library's own handlers; an empty handler disables the buttons.
+    EXPECT_TRUE(Button("Picture3")->isEnabled());
+    EXPECT_TRUE(Button("Picture4")->isEnabled());
+    host.SetPrintHandler({});
     EXPECT_FALSE(Button("Picture3")->isEnabled());
+    EXPECT_FALSE(Button("Picture5")->isEnabled());
+    EXPECT_TRUE(Button("Picture4")->isEnabled());
 }
 
 TEST_F(PlotWindowTest, ZoomRectanglePansAndWholePlot) {
@@ -218,6 +223,11 @@ TEST_F(PlotWindowTest, ScriptedCloseAnswersTheWait) {
     std::filesystem::remove(log);
     ::setenv("ORVELT_UI_SCRIPT", script.c_str(), 1);
     ::setenv("ORVELT_UI_LOG", log.c_str(), 1);
+    int prints = 0;
+    host.SetPrintHandler([&](bool fit) {
+        EXPECT_FALSE(fit);
+        ++prints;
+    });
     DrawKnownPlot();
     host.WaitUntilClosed();
     ::unsetenv("ORVELT_UI_SCRIPT");
@@ -227,7 +237,7 @@ TEST_F(PlotWindowTest, ScriptedCloseAnswersTheWait) {
     std::stringstream transcript;
     transcript << std::ifstream(log).rdbuf();
     EXPECT_NE(transcript.str().find("wait:GRAFICA"), std::string::npos);
-    EXPECT_NE(transcript.str().find("skipped\tprint"), std::string::npos); // no print handler yet
+    EXPECT_EQ(prints, 1); // "print" prints at real scale
     EXPECT_NE(transcript.str().find("\tclose"), std::string::npos);
     std::filesystem::remove_all(folder);
 }

@@ -36,7 +36,7 @@ protected:
         }
         WriteAll(program_ / "language.cfg", " 1 \r\n");
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override { if (!HasFailure()) fs::remove_all(root_); }
 
     // Runs orvelt32 with the arguments and answers; returns the exit status.
     int Run(const QStringList& args, const std::string& answers) {
@@ -333,6 +333,21 @@ TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {
     EXPECT_EQ(log[1][0], "wait:GRAFICA");
     EXPECT_EQ(log[1][3], "close");
     EXPECT_EQ(log[2][3], "About"); // the main window takes commands again
+}
+
+TEST_F(Orvelt32, StabilityReportPreviewAndTextExport) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    const fs::path report = fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.FOS";
+    fs::copy_file(report, work_ / "prova.FOS");
+    WriteAll(program_ / "editor.cfg", "/bin/true\r\n/bin/true\r\n"); // editors that open nothing
+    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "VideoBlocchi\nclose\nespotxtblo\nfine\n"), 0);
+    const auto log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1][0], "wait:Form1");
+    EXPECT_EQ(log[1][3], "close");
+    // The text export renders the report as the text renderer does.
+    EXPECT_EQ(ReadAll(work_ / "prova.txt"),
+              ReadAll(fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.txt"));
 }
 
 } // namespace

@@ -19,7 +19,8 @@ std::optional<std::vector<std::string>> Lines(const std::string& path, std::stri
 }
 
 std::optional<double> Column(const std::string& line, std::size_t from, std::size_t width) {
-    if (line.size() < from) return std::nullopt;
+    if (line.size() < from)
+        return std::nullopt;
     return ParseNumber(std::string_view(line).substr(from, width));
 }
 
@@ -27,7 +28,8 @@ std::vector<double> Numbers(const std::string& line) {
     std::vector<double> values;
     std::istringstream in(line);
     for (std::string item; in >> item;)
-        if (auto v = ParseNumber(item)) values.push_back(*v);
+        if (auto v = ParseNumber(item))
+            values.push_back(*v);
     return values;
 }
 
@@ -35,7 +37,8 @@ std::vector<double> Numbers(const std::string& line) {
 
 std::optional<std::vector<XY>> ReadPointsFile(const std::string& path, std::string& error) {
     auto lines = Lines(path, error);
-    if (!lines) return std::nullopt;
+    if (!lines)
+        return std::nullopt;
     if (lines->size() < 4) {
         error = path + ": too short";
         return std::nullopt;
@@ -60,7 +63,8 @@ std::optional<std::vector<XY>> ReadPointsFile(const std::string& path, std::stri
 
 std::optional<std::vector<std::vector<int>>> ReadRegionsFile(const std::string& path, std::string& error) {
     auto lines = Lines(path, error);
-    if (!lines) return std::nullopt;
+    if (!lines)
+        return std::nullopt;
     std::vector<std::vector<int>> regions;
     std::size_t i = 0;
     while (i < lines->size()) {
@@ -76,7 +80,8 @@ std::optional<std::vector<std::vector<int>>> ReadRegionsFile(const std::string& 
         const auto n = static_cast<std::size_t>(header[1]);
         std::vector<int> nodes;
         while (nodes.size() < n && i < lines->size())
-            for (double v : Numbers((*lines)[i++])) nodes.push_back(static_cast<int>(v));
+            for (double v : Numbers((*lines)[i++]))
+                nodes.push_back(static_cast<int>(v));
         if (nodes.size() != n) {
             error = path + ": region node list cut";
             return std::nullopt;
@@ -89,7 +94,8 @@ std::optional<std::vector<std::vector<int>>> ReadRegionsFile(const std::string& 
 
 std::optional<std::vector<std::vector<XY>>> ReadRegionReport(const std::string& path, std::string& error) {
     auto lines = Lines(path, error);
-    if (!lines) return std::nullopt;
+    if (!lines)
+        return std::nullopt;
     std::vector<std::vector<XY>> regions;
     bool table = false;
     for (const auto& line : *lines) {
@@ -105,7 +111,8 @@ std::optional<std::vector<std::vector<XY>>> ReadRegionReport(const std::string& 
             table = false;
         } else if (table && line.rfind("n.\t", 0) != 0) {
             const auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
-            const auto x = ParseNumber(line.substr(t1 + 1, t2 - t1 - 1)), y = ParseNumber(line.substr(t2 + 1));
+            const auto x = ParseNumber(line.substr(t1 + 1, t2 - t1 - 1)),
+                       y = ParseNumber(line.substr(t2 + 1));
             if (t1 == std::string::npos || t2 == std::string::npos || !x || !y) {
                 error = path + ": bad row \"" + line + "\"";
                 return std::nullopt;
@@ -122,17 +129,20 @@ std::optional<std::vector<std::vector<XY>>> ReadRegionReport(const std::string& 
 
 std::size_t CountListingRegions(const std::string& path) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(path, lines)) return 0;
+    if (!ReadTextLines(path, lines))
+        return 0;
     std::size_t count = 0;
     for (const auto& line : lines)
-        if (line.find("MAX REG. N.=") != std::string::npos) ++count;
+        if (line.find("MAX REG. N.=") != std::string::npos)
+            ++count;
     return count;
 }
 
-std::optional<int> ReadConvexBlocks(const std::string& path, std::string& error) {
+std::optional<std::vector<std::vector<XYZ>>> ReadConvexBlocks(const std::string& path, std::string& error) {
     auto lines = Lines(path, error);
-    if (!lines) return std::nullopt;
-    int total = 0;
+    if (!lines)
+        return std::nullopt;
+    std::vector<std::vector<XYZ>> blocks;
     std::size_t i = 0;
     auto fail = [&](const std::string& what) {
         error = path + ": " + what + " at line " + std::to_string(i);
@@ -140,45 +150,84 @@ std::optional<int> ReadConvexBlocks(const std::string& path, std::string& error)
     };
     while (i < lines->size()) {
         const auto expected = Numbers((*lines)[i++]);
-        if (expected.size() != 1) return fail("no expected count");
+        if (expected.size() != 1)
+            return fail("no expected count");
         int written = 0;
         for (;;) {
-            if (i >= lines->size()) return fail("group without end record");
+            if (i >= lines->size())
+                return fail("group without end record");
             const auto record = Numbers((*lines)[i++]);
             if (record.size() == 3 && record[0] == -1000000) {
-                if (record[1] != written || record[2] != expected[0]) return fail("end record disagrees");
-                total += written;
+                if (record[1] != written || record[2] != expected[0])
+                    return fail("end record disagrees");
                 break;
             }
-            if (record.size() != 1 || record[0] < 4) return fail("bad face count");
+            if (record.size() != 1 || record[0] < 4)
+                return fail("bad face count");
+            std::vector<XYZ> vertices;
             for (int f = 0; f < static_cast<int>(record[0]); ++f) {
-                if (i >= lines->size()) return fail("face cut");
+                if (i >= lines->size())
+                    return fail("face cut");
                 const auto v = Numbers((*lines)[i++]);
-                if (v.size() != 1 || v[0] < 3) return fail("bad vertex count");
-                for (int k = 0; k < static_cast<int>(v[0]); ++k)
-                    if (i >= lines->size() || Numbers((*lines)[i++]).size() != 3) return fail("bad vertex");
+                if (v.size() != 1 || v[0] < 3)
+                    return fail("bad vertex count");
+                for (int k = 0; k < static_cast<int>(v[0]); ++k) {
+                    const auto p = i < lines->size() ? Numbers((*lines)[i++]) : std::vector<double>{};
+                    if (p.size() != 3)
+                        return fail("bad vertex");
+                    vertices.push_back({p[0], p[1], p[2]});
+                }
             }
+            blocks.push_back(std::move(vertices));
             ++written;
         }
     }
-    return total;
+    return blocks;
 }
 
-std::optional<std::vector<std::optional<double>>> ReadStabilityFactors(const std::string& path, std::string& error) {
+std::optional<std::vector<ReportedBlock>> ReadStabilityReport(const std::string& path, std::string& error) {
     auto lines = Lines(path, error);
-    if (!lines) return std::nullopt;
-    std::vector<std::optional<double>> factors;
-    int blocks = 0;
+    if (!lines)
+        return std::nullopt;
+    std::vector<ReportedBlock> blocks;
+    int factors = 0;
+    bool table = false;
+    const std::string label = "Fattore di sicurezza [-]\t";
     for (const auto& line : *lines) {
-        if (line.rfind("BLOCCO ", 0) == 0) ++blocks;
-        const std::string label = "Fattore di sicurezza [-]\t";
-        if (line.rfind(label, 0) == 0) factors.push_back(ParseNumber(line.substr(label.size())));
+        if (line.rfind("BLOCCO ", 0) == 0 && ParseNumber(line.substr(7))) {
+            blocks.emplace_back();
+        } else if (line.rfind(label, 0) == 0 && !blocks.empty()) {
+            blocks.back().factor = ParseNumber(line.substr(label.size()));
+            ++factors;
+        } else if (line == "#STARTTABLE") {
+            table = true;
+        } else if (line == "#ENDTABLE") {
+            table = false;
+        } else if (table && !blocks.empty()) {
+            std::vector<double> cells;
+            std::size_t start = 0;
+            for (;;) {
+                const auto tab = line.find('\t', start);
+                if (auto v = ParseNumber(line.substr(start, tab - start)))
+                    cells.push_back(*v);
+                if (tab == std::string::npos)
+                    break;
+                start = tab + 1;
+            }
+            if (cells.size() == 4)
+                blocks.back().vertices.push_back({cells[1], cells[2], cells[3]});
+        }
     }
-    if (static_cast<int>(factors.size()) != blocks) {
-        error = path + ": " + std::to_string(blocks) + " blocks but " + std::to_string(factors.size()) + " factors";
+    if (factors != static_cast<int>(blocks.size())) {
+        error = path + ": " + std::to_string(blocks.size()) + " blocks but " + std::to_string(factors) +
+                " factors";
         return std::nullopt;
     }
-    return factors;
+    if (lines->empty() || lines->back() != "#ENDDOCUMENT") {
+        error = path + ": no #ENDDOCUMENT";
+        return std::nullopt;
+    }
+    return blocks;
 }
 
 } // namespace orvelt::e2e

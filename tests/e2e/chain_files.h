@@ -1,6 +1,7 @@
 // Readers of the files the block chain leaves, for checking that they agree with each other.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,10 +19,18 @@ std::optional<std::vector<std::vector<int>>> ReadRegionsFile(const std::string& 
 std::optional<std::vector<std::vector<XY>>> ReadRegionReport(const std::string& path, std::string& error);
 // The number of region records in the trace-map listing (B.tro).
 std::size_t CountListingRegions(const std::string& path);
-// The number of blocks formed in a convex-blocks file (B.cvx), from its end records, checked
-// against the blocks written before each.
-std::optional<int> ReadConvexBlocks(const std::string& path, std::string& error);
-// The factor of safety of each block of the stability report (B.FOS); nullopt for "non definito".
-std::optional<std::vector<std::optional<double>>> ReadStabilityFactors(const std::string& path, std::string& error);
+using XYZ = std::array<double, 3>;
+
+// The vertices of each block of a convex-blocks file (B.cvx), faces' vertices in one list; each
+// group's end record is checked against the blocks written before it.
+std::optional<std::vector<std::vector<XYZ>>> ReadConvexBlocks(const std::string& path, std::string& error);
+
+// A block of the stability report (B.FOS): its factor of safety (nullopt for "non definito") and
+// the vertices of its faces.
+struct ReportedBlock {
+    std::optional<double> factor;
+    std::vector<XYZ> vertices;
+};
+std::optional<std::vector<ReportedBlock>> ReadStabilityReport(const std::string& path, std::string& error);
 
 } // namespace orvelt::e2e

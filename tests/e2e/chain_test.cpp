@@ -30,7 +30,8 @@ class Chain : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / ("orvelt-e2e-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        root_ = fs::temp_directory_path() /
+                ("orvelt-e2e-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         program_ = root_ / "prog";
         work_ = root_ / "work";
@@ -43,12 +44,14 @@ protected:
             if (entry.is_regular_file() && entry.path().filename() != "language.cfg")
                 fs::copy_file(entry.path(), program_ / entry.path().filename());
         std::ofstream(program_ / "language.cfg", std::ios::binary) << " 1 \r\n";
-        for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
             fs::copy_file(entry.path(), data_ / entry.path().filename());
         base_ = (data_ / "galleria").string();
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root_);
+        if (!HasFailure())
+            fs::remove_all(root_);
     }
 
     // Runs orvelt32 on the data set with the answers; the transcript is kept in log_.
@@ -62,7 +65,8 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QString::fromStdString(work_.string()));
-        process.start(QString::fromStdString((program_ / "orvelt32").string()), {QString::fromStdString(base_)});
+        process.start(QString::fromStdString((program_ / "orvelt32").string()),
+                      {QString::fromStdString(base_)});
         EXPECT_TRUE(process.waitForFinished(300000));
         log_ = ReadAll(root_ / "log.txt");
         return process.exitCode();
@@ -94,26 +98,59 @@ protected:
                 ASSERT_LE(static_cast<std::size_t>(nodes[k]), points->size());
                 const auto& p = (*points)[static_cast<std::size_t>(nodes[k]) - 1];
                 // The report cuts to two decimals.
-                EXPECT_NEAR((*report)[r][k].first, p.first, 0.0101) << "region " << r + 1 << " vertex " << k + 1;
-                EXPECT_NEAR((*report)[r][k].second, p.second, 0.0101) << "region " << r + 1 << " vertex " << k + 1;
+                EXPECT_NEAR((*report)[r][k].first, p.first, 0.0101)
+                    << "region " << r + 1 << " vertex " << k + 1;
+                EXPECT_NEAR((*report)[r][k].second, p.second, 0.0101)
+                    << "region " << r + 1 << " vertex " << k + 1;
             }
         }
 
-        // Every block of the convex blocks file reaches the stability report, with a finite factor.
+        // Every block of the convex blocks file reaches the stability report: blksafe reports the
+        // blocks that touch as one, and its coordinates are those of the wire frame, moved so that
+        // the box around all blocks is centred on the origin. Each convex block has a vertex among
+        // the report's, and each reported block comes from at least one convex block.
         const auto blocks = ReadConvexBlocks(base + ".cvx", error);
         ASSERT_TRUE(blocks) << error;
-        EXPECT_GT(*blocks, 0);
-        const auto factors = ReadStabilityFactors(base + ".FOS", error);
-        ASSERT_TRUE(factors) << error;
-        EXPECT_EQ(static_cast<int>(factors->size()), *blocks);
-        int finite = 0;
-        for (const auto& f : *factors)
-            if (f && std::isfinite(*f)) ++finite;
-        EXPECT_GT(finite, 0);
-        for (const auto& f : *factors)
-            if (f) {
-                EXPECT_TRUE(std::isfinite(*f));
+        ASSERT_FALSE(blocks->empty());
+        const auto reported = ReadStabilityReport(base + ".FOS", error);
+        ASSERT_TRUE(reported) << error;
+        ASSERT_FALSE(reported->empty());
+        EXPECT_LE(reported->size(), blocks->size());
+        XYZ low{1E30, 1E30, 1E30}, high{-1E30, -1E30, -1E30};
+        for (const auto& block : *blocks)
+            for (const auto& v : block)
+                for (int c = 0; c < 3; ++c) {
+                    low[c] = std::min(low[c], v[c]);
+                    high[c] = std::max(high[c], v[c]);
+                }
+        std::vector<int> sources(reported->size(), 0);
+        for (std::size_t b = 0; b < blocks->size(); ++b) {
+            bool found = false;
+            for (const auto& v : (*blocks)[b])
+                for (std::size_t r = 0; r < reported->size(); ++r)
+                    for (const auto& w : (*reported)[r].vertices) {
+                        bool same = true;
+                        for (int c = 0; c < 3; ++c)
+                            same = same && std::abs(v[c] - (low[c] + high[c]) / 2 - w[c]) < 0.0015;
+                        if (same && !found) {
+                            found = true;
+                            ++sources[r];
+                        }
+                    }
+            EXPECT_TRUE(found) << "convex block " << b + 1 << " is not in the stability report";
+        }
+        for (std::size_t r = 0; r < reported->size(); ++r) {
+            EXPECT_GT(sources[r], 0) << "reported block " << r + 1 << " comes from no convex block";
+            // A factor of safety is a finite number, or "non definito" (no sliding plane resists).
+            if ((*reported)[r].factor) {
+                EXPECT_TRUE(std::isfinite(*(*reported)[r].factor));
             }
+        }
+        int finite = 0;
+        for (const auto& r : *reported)
+            if (r.factor && std::isfinite(*r.factor))
+                ++finite;
+        EXPECT_GT(finite, 0);
     }
 
     fs::path root_, program_, work_, data_;

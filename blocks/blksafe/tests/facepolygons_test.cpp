@@ -126,8 +126,10 @@ TEST(BlockVolumes, ExcavationFaceAtZeroOnEitherSide) {
     const auto above = FacesInFaceFrame({mirrored}, alpha, beta, '0');
     EXPECT_NEAR(above[0].vertices[0].z, 0.0, 1e-12);
     EXPECT_NEAR(above[0].vertices[2].z, 3.0, 1e-12);
-    EXPECT_EQ(FaceDigit("0110"), '0');
-    EXPECT_EQ(FaceDigit(""), '\0');
+    EXPECT_EQ(FaceDigit("0110", 3), '0');
+    EXPECT_EQ(FaceDigit("01101", 3), '0');
+    EXPECT_EQ(FaceDigit("010", 3), '\0');
+    EXPECT_EQ(FaceDigit("", 3), '\0');
 }
 
 } // namespace

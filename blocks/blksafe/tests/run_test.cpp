@@ -98,6 +98,19 @@ TEST(BlksafeRun, SameBlockWithTheRockOnEitherSideOfTheFace) {
     EXPECT_EQ(r.blocks[0].faces[0].dipDirection, "180.00");
 }
 
+// The face digit is the character after the family digits: a code without it ("000", family 3
+// reversed) or with a character typed after it ("00110") still measures from the face.
+TEST(BlksafeRun, FaceDigitIsTheOneAfterTheFamilyDigits) {
+    for (const char* code : {"000", "00110"}) {
+        DataSetCopy ds("planar_tetrahedron");
+        ds.Write(".RJP", std::string(code) + "\r\n 1 \r\n");
+        ASSERT_TRUE(ds.Run().ok) << code;
+        const Report r = ReadReport(ds.Path(".FOS"));
+        ASSERT_EQ(r.blocks.size(), 1u) << code;
+        ExpectPlanarBlock(r.blocks[0], 0.0);
+    }
+}
+
 TEST(BlksafeRun, FallCarriesTheWholeWeight) {
     DataSetCopy ds("fall_tetrahedron");
     ASSERT_TRUE(ds.Run().ok);

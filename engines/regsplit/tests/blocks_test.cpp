@@ -19,8 +19,7 @@ constexpr double kPi = std::numbers::pi;
 
 // Face point (x, y) in space: x along the face's strike, y up its dip, for the face's normal
 // of zenith `zen` and azimuth `az` (degrees).
-P3 FaceTo3D(double x, double y, double zen, double az)
-{
+P3 FaceTo3D(double x, double y, double zen, double az) {
     const double b = az * kPi / 180;
     const double a = zen * kPi / 180;
     const P3 e1{-std::cos(b), std::sin(b), 0};
@@ -28,16 +27,14 @@ P3 FaceTo3D(double x, double y, double zen, double az)
     return {x * e1.x + y * e2.x, x * e1.y + y * e2.y, x * e1.z + y * e2.z};
 }
 
-P3 Normal(double zen, double az)
-{
+P3 Normal(double zen, double az) {
     const double b = az * kPi / 180;
     const double a = zen * kPi / 180;
     return {std::sin(a) * std::sin(b), std::sin(a) * std::cos(b), std::cos(a)};
 }
 
 // Zenith and azimuth (degrees) of a plane's normal, taken upward.
-std::pair<double, double> Angles(P3 n)
-{
+std::pair<double, double> Angles(P3 n) {
     if (n.z < 0)
         n = {-n.x, -n.y, -n.z};
     const double l = Len(n);
@@ -57,8 +54,7 @@ struct Scene {
 };
 
 Scene MakeScene(const std::vector<P2>& pts, double faceZen, double faceAz, P2 inner, double depth,
-                const std::vector<P3>& apexShift = {})
-{
+                const std::vector<P3>& apexShift = {}) {
     Scene s;
     const P3 nf = Normal(faceZen, faceAz);
     const P3 c = FaceTo3D(inner.x, inner.y, faceZen, faceAz);
@@ -93,16 +89,14 @@ Scene MakeScene(const std::vector<P2>& pts, double faceZen, double faceAz, P2 in
     return s;
 }
 
-bool HasLine(const Listing& listing, const std::string& text)
-{
+bool HasLine(const Listing& listing, const std::string& text) {
     for (const std::string& l : listing.Lines())
         if (l == text)
             return true;
     return false;
 }
 
-std::string Dump(const Listing& listing)
-{
+std::string Dump(const Listing& listing) {
     std::string s;
     for (const std::string& l : listing.Lines())
         s += l + "\n";
@@ -110,8 +104,7 @@ std::string Dump(const Listing& listing)
 }
 
 // Every face of the file runs counter-clockwise seen from outside its block.
-void ExpectOutwardRings(const std::vector<ReadBlock>& blocks)
-{
+void ExpectOutwardRings(const std::vector<ReadBlock>& blocks) {
     for (const ReadBlock& b : blocks) {
         P3 c{};
         int count = 0;
@@ -127,7 +120,8 @@ void ExpectOutwardRings(const std::vector<ReadBlock>& blocks)
             for (std::size_t i = 0; i < f.size(); ++i) {
                 const P3& p = f[i];
                 const P3& q = f[(i + 1) % f.size()];
-                n = {n.x + (p.y - q.y) * (p.z + q.z), n.y + (p.z - q.z) * (p.x + q.x), n.z + (p.x - q.x) * (p.y + q.y)};
+                n = {n.x + (p.y - q.y) * (p.z + q.z), n.y + (p.z - q.z) * (p.x + q.x),
+                     n.z + (p.x - q.x) * (p.y + q.y)};
                 fc = {fc.x + p.x / f.size(), fc.y + p.y / f.size(), fc.z + p.z / f.size()};
             }
             EXPECT_GT(Dot(n, Sub(fc, c)), 0) << "face ring not counter-clockwise seen from outside";
@@ -135,8 +129,7 @@ void ExpectOutwardRings(const std::vector<ReadBlock>& blocks)
     }
 }
 
-TEST(ConvexBlocks, TriangleUnderThreePlanesIsATetrahedron)
-{
+TEST(ConvexBlocks, TriangleUnderThreePlanesIsATetrahedron) {
     // Horizontal face; three planes dipping 45 degrees toward azimuths 0, 120 and 240 meet 1 m
     // below the face: the trace triangle is equilateral with inradius 1.
     const double h = 1.0;
@@ -208,8 +201,7 @@ struct FaceCase {
 
 class NotchedRegion : public ::testing::TestWithParam<FaceCase> {};
 
-TEST_P(NotchedRegion, TwoOverlappingPyramidsAndTheWholeBlockTheirUnion)
-{
+TEST_P(NotchedRegion, TwoOverlappingPyramidsAndTheWholeBlockTheirUnion) {
     // Pieces (0,0)(4,0)(4,3)(0,1) and (0,0)(4,0)(4,1)(0,3) of area 8 overlap in an area of 6;
     // every side plane passes through one point 1.5 m behind the face, so every block is a
     // pyramid of that height: volumes 8 x 1.5 / 3 each and 10 x 1.5 / 3 for the union.
@@ -239,12 +231,13 @@ TEST_P(NotchedRegion, TwoOverlappingPyramidsAndTheWholeBlockTheirUnion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, NotchedRegion,
-                         ::testing::Values(FaceCase{"vertical_face_dip_90", 90, 0}, FaceCase{"vertical_face_azimuth_130", 90, 130},
-                                           FaceCase{"sloping_face", 60, 200}, FaceCase{"horizontal_face", 0, 0}),
+                         ::testing::Values(FaceCase{"vertical_face_dip_90", 90, 0},
+                                           FaceCase{"vertical_face_azimuth_130", 90, 130},
+                                           FaceCase{"sloping_face", 60, 200},
+                                           FaceCase{"horizontal_face", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten)
-{
+TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten) {
     Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, 90, 0, {2, 1}, 1.5);
     s.planes.jp.back() = 1 - s.planes.jp.back(); // the rock taken on the open side of the face
     Listing listing;
@@ -255,8 +248,21 @@ TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten)
     EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
 }
 
-TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten)
-{
+TEST(WholeRegionBlock, VertexOfMoreThanThreePlanesSkipsOnlyTheWholeBlock) {
+    // The trace of side 3, y = x / 2, runs through contour vertex 1 at the origin, where the
+    // planes of sides 1 and 5 meet as well: that vertex carries four planes.
+    const Scene s = MakeScene({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}, 90, 0, {2, 0.5}, 1.5);
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    EXPECT_EQ(r.formed, r.expected);
+    EXPECT_GT(r.formed, 0);
+    EXPECT_FALSE(r.wholeFormed);
+    EXPECT_TRUE(HasLine(listing, " IP3=    4")) << Dump(listing);
+    std::string error;
+    EXPECT_TRUE(ReadConvexBlocksFile(r.cvx, error)) << error;
+}
+
+TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten) {
     // 12 km from the origin a coordinate no longer keeps a blank in its 15 columns.
     std::vector<P2> pts{{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}};
     for (P2& p : pts)
@@ -265,18 +271,18 @@ TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten)
     Listing listing;
     const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
     EXPECT_EQ(r.formed, 0);
-    EXPECT_TRUE(HasLine(listing, " Coordinate di vertice >=   10000.0: il blocco convesso    1 non si forma")) << Dump(listing);
+    EXPECT_TRUE(HasLine(listing, " Coordinate di vertice >=   10000.0: il blocco convesso    1 non si forma"))
+        << Dump(listing);
     EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
 }
 
-TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry)
-{
+TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> unit(0, 1);
     int formedBlocks = 0;
     int wholeChecked = 0;
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        const int n = 4 + attempt % 7;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        const int n = 4 + attempt % 6; // blocks within the reader's 10 faces
         std::vector<double> ang;
         for (int i = 0; i < n; ++i)
             ang.push_back(unit(rng) * 2 * kPi);
@@ -284,20 +290,30 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry)
         // the centre must lie inside: no angular gap of half a turn
         bool centred = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
         for (int i = 0; i + 1 < n; ++i)
-            centred = centred && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
+            centred = centred &&
+                      ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
         if (!centred)
             continue;
         std::vector<P2> pts;
         for (double t : ang) {
             const double r = 2 + 3 * unit(rng);
-            pts.push_back({std::round(1000 * (6 + r * std::cos(t))) / 1000, std::round(1000 * (6 + r * std::sin(t))) / 1000});
+            pts.push_back({std::round(1000 * (6 + r * std::cos(t))) / 1000,
+                           std::round(1000 * (6 + r * std::sin(t))) / 1000});
         }
         bool ok = true;
         for (int i = 0; i < n && ok; ++i) {
             const P2& a = pts[static_cast<std::size_t>(i)];
             const P2& b = pts[static_cast<std::size_t>((i + 1) % n)];
             const P2& c = pts[static_cast<std::size_t>((i + 2) % n)];
-            ok = std::hypot(b.x - a.x, b.y - a.y) > 0.3 && std::abs((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x)) > 0.1;
+            ok = std::hypot(b.x - a.x, b.y - a.y) > 0.3 &&
+                 std::abs((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x)) > 0.1;
+        }
+        // the centre must lie well inside every side's half-plane (the code digits are taken
+        // from a point just behind it)
+        for (int i = 0; i < n && ok; ++i) {
+            const P2& a = pts[static_cast<std::size_t>(i)];
+            const P2& b = pts[static_cast<std::size_t>((i + 1) % n)];
+            ok = ((b.x - a.x) * (6 - a.y) - (b.y - a.y) * (6 - a.x)) / std::hypot(b.x - a.x, b.y - a.y) > 0.2;
         }
         if (!ok)
             continue;
@@ -342,27 +358,45 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry)
                 if (f.regionPlane != n + 1)
                     continue;
                 found = true;
-                EXPECT_EQ(f.ring.size(), b.piece.size()) << "attempt " << attempt;
-                for (const Vec2& q : b.piece) {
+                // corners of the piece (a point where a further line crosses a side is none)
+                std::vector<Vec2> corners;
+                for (std::size_t i = 0; i < b.piece.size(); ++i) {
+                    const Vec2& p0 = b.piece[(i + b.piece.size() - 1) % b.piece.size()];
+                    const Vec2& p1 = b.piece[i];
+                    const Vec2& p2 = b.piece[(i + 1) % b.piece.size()];
+                    if (std::abs((p1.x - p0.x) * (p2.y - p1.y) - (p1.y - p0.y) * (p2.x - p1.x)) > 1e-9)
+                        corners.push_back(p1);
+                }
+                // The piece's vertices are snapped to earlier vertices within 0.005 (and such
+                // snaps can chain), while the block's come from its planes: the two agree within
+                // a few times that distance, both ways.
+                for (const Vec2& q : corners) {
                     const P3 want = FaceTo3D(q.x, q.y, zen, az);
                     double best = 1e300;
                     for (const Vec3& v : f.ring)
                         best = std::min(best, Len(Sub(want, {v.x, v.y, v.z})));
-                    EXPECT_LT(best, 1e-7) << "attempt " << attempt;
+                    EXPECT_LT(best, 0.02) << "attempt " << attempt;
+                }
+                for (const Vec3& v : f.ring) {
+                    double best = 1e300;
+                    for (const Vec2& q : corners)
+                        best = std::min(best, Len(Sub(FaceTo3D(q.x, q.y, zen, az), {v.x, v.y, v.z})));
+                    EXPECT_LT(best, 0.02) << "attempt " << attempt;
                 }
             }
             EXPECT_TRUE(found) << "attempt " << attempt;
         }
         if (r.wholeFormed && r.formed == r.expected && r.formed <= 6) {
             ++wholeChecked;
-            EXPECT_NEAR(r.wholeVolume, UnionVolume(solids), 1e-6 * std::max(1.0, r.wholeVolume)) << "attempt " << attempt << "\n"
-                                                                                                    << Dump(listing);
+            EXPECT_NEAR(r.wholeVolume, UnionVolume(solids), 1e-6 * std::max(1.0, r.wholeVolume))
+                << "attempt " << attempt << "\n"
+                << Dump(listing);
         }
         if (HasFailure())
             return;
     }
-    EXPECT_GT(formedBlocks, 20);
-    EXPECT_GT(wholeChecked, 10);
+    EXPECT_GT(formedBlocks, 100);
+    EXPECT_GT(wholeChecked, 50);
 }
 
 } // namespace

@@ -27,8 +27,7 @@ struct Decomposed {
 };
 
 // Families by direction: sides on parallel lines share a family, as traces of one joint set do.
-std::vector<int> FamiliesByDirection(const std::vector<P2>& pts)
-{
+std::vector<int> FamiliesByDirection(const std::vector<P2>& pts) {
     std::vector<double> dirs;
     std::vector<int> fam;
     for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -52,8 +51,7 @@ std::vector<int> FamiliesByDirection(const std::vector<P2>& pts)
     return fam;
 }
 
-Decomposed Decompose(const std::vector<P2>& pts, std::vector<int> families = {})
-{
+Decomposed Decompose(const std::vector<P2>& pts, std::vector<int> families = {}) {
     if (families.empty())
         families = FamiliesByDirection(pts);
     RegionProfile profile;
@@ -74,12 +72,12 @@ Decomposed Decompose(const std::vector<P2>& pts, std::vector<int> families = {})
     return d;
 }
 
-std::vector<std::vector<P2>> KeptPieces(const Region& region)
-{
+std::vector<std::vector<P2>> KeptPieces(const Region& region) {
     std::vector<std::vector<P2>> pieces;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         const ConvexPolygon& p = region.polygons[k];
-        if (p.count < 1 || std::count(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) > 0)
+        if (p.count < 1 ||
+            std::count(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) > 0)
             continue;
         std::vector<P2> piece;
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
@@ -90,8 +88,7 @@ std::vector<std::vector<P2>> KeptPieces(const Region& region)
 }
 
 // Pieces compared as sets of corner points (straight-through points dropped), rounded.
-std::set<std::set<std::pair<long, long>>> AsCornerSets(const std::vector<std::vector<P2>>& pieces)
-{
+std::set<std::set<std::pair<long, long>>> AsCornerSets(const std::vector<std::vector<P2>>& pieces) {
     std::set<std::set<std::pair<long, long>>> out;
     for (const auto& piece : pieces) {
         std::set<std::pair<long, long>> s;
@@ -108,16 +105,16 @@ std::set<std::set<std::pair<long, long>>> AsCornerSets(const std::vector<std::ve
     return out;
 }
 
-std::vector<P2> Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+std::vector<P2> Rect(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
-bool HasLine(const Listing& listing, const std::string& line)
-{
+bool HasLine(const Listing& listing, const std::string& line) {
     const std::vector<std::string> lines = listing.Lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::string Dump(const Listing& listing)
-{
+std::string Dump(const Listing& listing) {
     std::string s;
     for (const std::string& l : listing.Lines())
         s += l + "\n";
@@ -134,8 +131,7 @@ struct HandCase {
 
 class HandMadeRegions : public ::testing::TestWithParam<HandCase> {};
 
-TEST_P(HandMadeRegions, PiecesAndListingRecordsAreThoseWorkedOutByHand)
-{
+TEST_P(HandMadeRegions, PiecesAndListingRecordsAreThoseWorkedOutByHand) {
     const HandCase& c = GetParam();
     Decomposed d = Decompose(c.contour);
     ASSERT_FALSE(d.stopped) << Dump(d.listing);
@@ -155,37 +151,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {" N. vertici concavi=    1 con nomi:", "   4", " poligono convesso n.    1 # vertici=    5",
                   " Lista dei   1 polig. da rimuovere", "Polig. #   3 di  -5 nodi di numeri:",
                   " # poligoni convessi Unione coincide con i    2 # da vertici concavi",
-                  " Area poligono concavo (Unione)=      3.0000", " area poligono (percorrenza contorno)=      3.0000",
+                  " Area poligono concavo (Unione)=      3.0000",
+                  " area poligono (percorrenza contorno)=      3.0000",
                   " Senso percorrenza poligono se=1 orar. IOR=  0 area=    3.0000"}},
         HandCase{"u_shaped_region",
                  {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},
                  {Rect(0, 0, 3, 1), Rect(0, 0, 1, 2), Rect(2, 0, 3, 2)},
                  5.0,
-                 {" N. vertici concavi=    2 con nomi:", " # poligoni convessi Unione coincide con i    3 # da vertici concavi",
+                 {" N. vertici concavi=    2 con nomi:",
+                  " # poligoni convessi Unione coincide con i    3 # da vertici concavi",
                   " Area poligono concavo (Unione)=      5.0000"}},
         HandCase{"t_shaped_region",
                  {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {0, 2}, {0, 1}, {1, 1}},
                  {Rect(1, 0, 2, 2), Rect(1, 1, 3, 2), Rect(0, 1, 2, 2)},
                  4.0,
-                 {" Lista dei   1 polig. da rimuovere", " # poligoni convessi Unione coincide con i    3 # da vertici concavi",
+                 {" Lista dei   1 polig. da rimuovere",
+                  " # poligoni convessi Unione coincide con i    3 # da vertici concavi",
                   " Area poligono concavo (Unione)=      4.0000"}},
         HandCase{"s_shaped_region_pieces_touching_along_a_side",
                  {{0, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {1, 2}, {1, 1}, {0, 1}},
                  {Rect(0, 0, 2, 1), Rect(1, 1, 3, 2)},
                  4.0,
                  {" Lista dei   2 polig. da rimuovere", " Area poligono concavo (Unione)=      4.0000"}},
-        HandCase{"plus_shaped_region",
-                 {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}},
-                 {Rect(1, 0, 2, 2), Rect(1, 1, 3, 2), Rect(1, 1, 2, 3), Rect(0, 1, 2, 2)},
-                 5.0,
-                 {" Trovati NUMPOL=    4 poligoni convessi < NPOL sufficiente -> ESCI",
-                  " # poligoni convessi Unione =   4 inferiore ai    5 # da vertici concavi",
-                  " Area poligono concavo (Unione)=      5.0000"}},
+        HandCase{
+            "plus_shaped_region",
+            {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}},
+            {Rect(1, 0, 2, 2), Rect(1, 1, 3, 2), Rect(1, 1, 2, 3), Rect(0, 1, 2, 2)},
+            5.0,
+            {" Trovati NUMPOL=    4 poligoni convessi < NPOL sufficiente -> ESCI",
+             " # poligoni convessi Unione =   4 inferiore ai    5 # da vertici concavi",
+             " Area poligono concavo (Unione)=      5.0000"}},
         HandCase{"convex_region",
                  {{0, 0}, {4, 0}, {5, 2}, {2, 4}, {-1, 2}},
                  {{{0, 0}, {4, 0}, {5, 2}, {2, 4}, {-1, 2}}},
                  16.0,
-                 {" N. vertici concavi=    0 con nomi:", " # poligoni convessi Unione coincide con i    1 # da vertici concavi"}},
+                 {" N. vertici concavi=    0 con nomi:",
+                  " # poligoni convessi Unione coincide con i    1 # da vertici concavi"}},
         HandCase{"straight_vertex",
                  {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}},
                  {Rect(0, 0, 2, 1)},
@@ -200,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                   " # poligoni convessi Unione coincide con i    2 # da vertici concavi"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ClockwiseRegion, SideFamiliesFollowTheirSidesWhenTheContourIsReversed)
-{
+TEST(ClockwiseRegion, SideFamiliesFollowTheirSidesWhenTheContourIsReversed) {
     // Families deliberately not by direction alone: each side its own family, so a family list
     // left in the order as read would put the wrong family on every side.
     const std::vector<P2> cw{{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}};
@@ -218,18 +218,19 @@ TEST(ClockwiseRegion, SideFamiliesFollowTheirSidesWhenTheContourIsReversed)
         for (int k = 0; k < 6; ++k) {
             const P2& a = cw[static_cast<std::size_t>(k)];
             const P2& b = cw[static_cast<std::size_t>((k + 1) % 6)];
-            if ((a.x == p.x && a.y == p.y && b.x == q.x && b.y == q.y) || (a.x == q.x && a.y == q.y && b.x == p.x && b.y == p.y))
+            if ((a.x == p.x && a.y == p.y && b.x == q.x && b.y == q.y) ||
+                (a.x == q.x && a.y == q.y && b.x == p.x && b.y == p.y))
                 asRead = k;
         }
         ASSERT_GE(asRead, 0);
-        EXPECT_EQ(r.sideFamily[static_cast<std::size_t>(i)], families[static_cast<std::size_t>(asRead)]) << "side " << i + 1;
+        EXPECT_EQ(r.sideFamily[static_cast<std::size_t>(i)], families[static_cast<std::size_t>(asRead)])
+            << "side " << i + 1;
     }
     // The restored contour runs counter-clockwise: inward normals point into the region.
     EXPECT_GT(SignedArea(r.contourOrder, r.vertex), 0);
 }
 
-TEST(ContourPreparation, ReferenceSidesAreNotFollowedFurther)
-{
+TEST(ContourPreparation, ReferenceSidesAreNotFollowedFurther) {
     // Three sides of one family with offsets 0, 0.004 and 0.008 (a comb of horizontal sides).
     const std::vector<P2> pts{{0, 0}, {1, 0}, {1, 0.004}, {2, 0.004}, {2, 0.008}, {3, 0.008}, {3, 1}, {0, 1}};
     const std::vector<int> fam{1, 2, 1, 2, 1, 2, 1, 2};
@@ -247,8 +248,7 @@ TEST(ContourPreparation, ReferenceSidesAreNotFollowedFurther)
     EXPECT_EQ(region.referenceSide[4], 3);
 }
 
-TEST(ContourPreparation, UnitSquareGivenClockwiseIsReversedWithItsFirstSideAlongX)
-{
+TEST(ContourPreparation, UnitSquareGivenClockwiseIsReversedWithItsFirstSideAlongX) {
     Decomposed d = Decompose({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     ASSERT_FALSE(d.stopped);
     EXPECT_EQ(d.region.ior, 1);
@@ -260,8 +260,7 @@ TEST(ContourPreparation, UnitSquareGivenClockwiseIsReversedWithItsFirstSideAlong
     EXPECT_NEAR(s.d, 0.0, 1e-15);
 }
 
-TEST(DirectionAngleTest, QuadrantsAndAxes)
-{
+TEST(DirectionAngleTest, QuadrantsAndAxes) {
     const double pi = std::numbers::pi;
     EXPECT_DOUBLE_EQ(DirectionAngle(0, 0, 1, 0), 0);
     EXPECT_DOUBLE_EQ(DirectionAngle(0, 0, -1, 0), pi);
@@ -271,11 +270,12 @@ TEST(DirectionAngleTest, QuadrantsAndAxes)
     EXPECT_NEAR(DirectionAngle(0, 0, 1, -1), 7 * pi / 4, 1e-15);
 }
 
-TEST(UnionAreaTest, OverlappingAndTouchingConvexPolygons)
-{
+TEST(UnionAreaTest, OverlappingAndTouchingConvexPolygons) {
     // Three unit squares overlapping pairwise and all three in one place, one far away.
-    const std::vector<std::vector<Vec2>> polys{
-        {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{1, 0}, {3, 0}, {3, 2}, {1, 2}}, {{5, 5}, {6, 5}, {5.5, 6}}};
+    const std::vector<std::vector<Vec2>> polys{{{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+                                               {{1, 1}, {3, 1}, {3, 3}, {1, 3}},
+                                               {{1, 0}, {3, 0}, {3, 2}, {1, 2}},
+                                               {{5, 5}, {6, 5}, {5.5, 6}}};
     std::vector<std::vector<P2>> same;
     for (const auto& p : polys) {
         std::vector<P2> q;
@@ -290,8 +290,7 @@ TEST(UnionAreaTest, OverlappingAndTouchingConvexPolygons)
 // ---- properties of random regions ----
 
 // A simply connected polyomino on a grid, its outline as a counter-clockwise polygon.
-std::optional<std::vector<P2>> RandomPolyomino(std::mt19937& rng, int grid, int cells)
-{
+std::optional<std::vector<P2>> RandomPolyomino(std::mt19937& rng, int grid, int cells) {
     std::set<std::pair<int, int>> in{{grid / 2, grid / 2}};
     std::uniform_int_distribution<int> pick(0, 3);
     while (static_cast<int>(in.size()) < cells) {
@@ -315,7 +314,8 @@ std::optional<std::vector<P2>> RandomPolyomino(std::mt19937& rng, int grid, int 
         const int dy[] = {0, 0, 1, -1};
         for (int k = 0; k < 4; ++k) {
             const std::pair<int, int> n{x + dx[k], y + dy[k]};
-            if (n.first < -1 || n.first > grid || n.second < -1 || n.second > grid || in.count(n) || outside.count(n))
+            if (n.first < -1 || n.first > grid || n.second < -1 || n.second > grid || in.count(n) ||
+                outside.count(n))
                 continue;
             outside.insert(n);
             todo.push_back(n);
@@ -358,8 +358,7 @@ std::optional<std::vector<P2>> RandomPolyomino(std::mt19937& rng, int grid, int 
     return poly;
 }
 
-std::vector<P2> RandomStar(std::mt19937& rng, int n)
-{
+std::vector<P2> RandomStar(std::mt19937& rng, int n) {
     std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
     std::uniform_real_distribution<double> radius(0.35, 1.0);
     std::vector<double> a;
@@ -369,23 +368,25 @@ std::vector<P2> RandomStar(std::mt19937& rng, int n)
     std::vector<P2> poly;
     for (double t : a) {
         const double r = 10 * radius(rng);
-        poly.push_back({std::round(100 * (20 + r * std::cos(t))) / 100, std::round(100 * (20 + r * std::sin(t))) / 100});
+        poly.push_back(
+            {std::round(100 * (20 + r * std::cos(t))) / 100, std::round(100 * (20 + r * std::sin(t))) / 100});
     }
     return poly;
 }
 
-bool SegmentsCross(const P2& a, const P2& b, const P2& c, const P2& d)
-{
-    const auto orient = [](const P2& p, const P2& q, const P2& r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+bool SegmentsCross(const P2& a, const P2& b, const P2& c, const P2& d) {
+    const auto orient = [](const P2& p, const P2& q, const P2& r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
     return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
 }
 
-bool SimpleEnough(const std::vector<P2>& poly)
-{
+bool SimpleEnough(const std::vector<P2>& poly) {
     const std::size_t n = poly.size();
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 2; j < n; ++j)
-            if (!(i == 0 && j == n - 1) && SegmentsCross(poly[i], poly[(i + 1) % n], poly[j], poly[(j + 1) % n]))
+            if (!(i == 0 && j == n - 1) &&
+                SegmentsCross(poly[i], poly[(i + 1) % n], poly[j], poly[(j + 1) % n]))
                 return false;
     for (std::size_t i = 0; i < n; ++i) {
         const P2& a = poly[i];
@@ -400,8 +401,7 @@ bool SimpleEnough(const std::vector<P2>& poly)
     return true;
 }
 
-void CheckProperties(const std::vector<P2>& region, const std::string& what)
-{
+void CheckProperties(const std::vector<P2>& region, const std::string& what) {
     Decomposed d = Decompose(region);
     ASSERT_FALSE(d.stopped) << what << "\n" << Dump(d.listing);
     const std::vector<std::vector<P2>> pieces = KeptPieces(d.region);
@@ -412,7 +412,8 @@ void CheckProperties(const std::vector<P2>& region, const std::string& what)
     // exact ones by slivers of that width along the contour.
     double perimeter = 0;
     for (std::size_t i = 0; i < region.size(); ++i)
-        perimeter += std::hypot(region[(i + 1) % region.size()].x - region[i].x, region[(i + 1) % region.size()].y - region[i].y);
+        perimeter += std::hypot(region[(i + 1) % region.size()].x - region[i].x,
+                                region[(i + 1) % region.size()].y - region[i].y);
     const double areaTolerance = 0.005 * perimeter;
     for (const auto& piece : pieces) {
         const double pieceArea = regsplit_test::Area(piece);
@@ -421,17 +422,21 @@ void CheckProperties(const std::vector<P2>& region, const std::string& what)
             const P2& a = piece[i];
             const P2& b = piece[(i + 1) % piece.size()];
             const P2& c = piece[(i + 2) % piece.size()];
-            EXPECT_GE((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x), -1e-9) << what << ": piece not convex";
+            EXPECT_GE((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x), -1e-9)
+                << what << ": piece not convex";
             // the piece side lies on the line of some contour side
             bool onLine = false;
             for (std::size_t j = 0; j < ccwRegion.size() && !onLine; ++j) {
                 const P2& p = ccwRegion[j];
                 const P2& q = ccwRegion[(j + 1) % ccwRegion.size()];
                 const double len = std::hypot(q.x - p.x, q.y - p.y);
-                const auto dist = [&](const P2& r) { return std::abs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) / len; };
+                const auto dist = [&](const P2& r) {
+                    return std::abs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) / len;
+                };
                 onLine = dist(a) <= 0.005 && dist(b) <= 0.005;
             }
-            EXPECT_TRUE(onLine) << what << ": piece side (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ") on no contour line";
+            EXPECT_TRUE(onLine) << what << ": piece side (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y
+                                << ") on no contour line";
         }
         // inside the region: clipping the region by the piece leaves the whole piece
         const double inside = regsplit_test::Area(regsplit_test::Clip(ccwRegion, piece));
@@ -439,16 +444,15 @@ void CheckProperties(const std::vector<P2>& region, const std::string& what)
     }
     const double unionArea = regsplit_test::UnionAreaInclusionExclusion(pieces);
     EXPECT_NEAR(unionArea, regionArea, areaTolerance) << what << ": pieces do not cover the region\n"
-                                                                           << Dump(d.listing);
+                                                      << Dump(d.listing);
     EXPECT_NEAR(d.region.unionArea, unionArea, 1e-7 * std::max(1.0, regionArea)) << what;
 }
 
-TEST(RandomRectilinearRegions, PiecesAreConvexInsideOnContourLinesAndCoverExactly)
-{
+TEST(RandomRectilinearRegions, PiecesAreConvexInsideOnContourLinesAndCoverExactly) {
     std::mt19937 rng(20261214);
     int tested = 0;
-    for (int attempt = 0; attempt < 400 && tested < 60; ++attempt) {
-        const auto poly = RandomPolyomino(rng, 7, 4 + attempt % 14);
+    for (int attempt = 0; attempt < 1000 && tested < 200; ++attempt) {
+        const auto poly = RandomPolyomino(rng, 8, 4 + attempt % 24);
         if (!poly || poly->size() < 4)
             continue;
         ++tested;
@@ -456,15 +460,14 @@ TEST(RandomRectilinearRegions, PiecesAreConvexInsideOnContourLinesAndCoverExactl
         if (HasFailure())
             return;
     }
-    EXPECT_GE(tested, 40);
+    EXPECT_GE(tested, 150);
 }
 
-TEST(RandomGeneralRegions, PiecesAreConvexInsideOnContourLinesAndCoverExactly)
-{
+TEST(RandomGeneralRegions, PiecesAreConvexInsideOnContourLinesAndCoverExactly) {
     std::mt19937 rng(7);
     int tested = 0;
-    for (int attempt = 0; attempt < 400 && tested < 60; ++attempt) {
-        const auto poly = RandomStar(rng, 5 + attempt % 6);
+    for (int attempt = 0; attempt < 1000 && tested < 200; ++attempt) {
+        const auto poly = RandomStar(rng, 5 + attempt % 12);
         if (!SimpleEnough(poly))
             continue;
         ++tested;
@@ -472,7 +475,7 @@ TEST(RandomGeneralRegions, PiecesAreConvexInsideOnContourLinesAndCoverExactly)
         if (HasFailure())
             return;
     }
-    EXPECT_GE(tested, 40);
+    EXPECT_GE(tested, 150);
 }
 
 } // namespace

@@ -23,8 +23,7 @@ struct P3 {
     double z = 0;
 };
 
-inline double Area(const std::vector<P2>& poly)
-{
+inline double Area(const std::vector<P2>& poly) {
     double s = 0;
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const P2& p = poly[i];
@@ -36,8 +35,7 @@ inline double Area(const std::vector<P2>& poly)
 
 // Part of `subject` (any simple polygon) inside the convex counter-clockwise `clip`
 // (Sutherland-Hodgman; the signed area of the result is the area of the intersection).
-inline std::vector<P2> Clip(std::vector<P2> subject, const std::vector<P2>& clip)
-{
+inline std::vector<P2> Clip(std::vector<P2> subject, const std::vector<P2>& clip) {
     for (std::size_t e = 0; e < clip.size() && !subject.empty(); ++e) {
         const P2 a = clip[e];
         const P2 b = clip[(e + 1) % clip.size()];
@@ -60,16 +58,14 @@ inline std::vector<P2> Clip(std::vector<P2> subject, const std::vector<P2>& clip
     return subject;
 }
 
-inline std::vector<P2> Ccw(std::vector<P2> poly)
-{
+inline std::vector<P2> Ccw(std::vector<P2> poly) {
     if (Area(poly) < 0)
         std::reverse(poly.begin(), poly.end());
     return poly;
 }
 
 // Area of the union of convex polygons by inclusion and exclusion, pruning empty intersections.
-inline double UnionAreaInclusionExclusion(const std::vector<std::vector<P2>>& polys)
-{
+inline double UnionAreaInclusionExclusion(const std::vector<std::vector<P2>>& polys) {
     double total = 0;
     struct Frame {
         std::size_t next;
@@ -95,15 +91,22 @@ inline double UnionAreaInclusionExclusion(const std::vector<std::vector<P2>>& po
     return total;
 }
 
-inline P3 Sub(const P3& a, const P3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline P3 Cross(const P3& a, const P3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-inline double Dot(const P3& a, const P3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline double Len(const P3& a) { return std::sqrt(Dot(a, a)); }
+inline P3 Sub(const P3& a, const P3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline P3 Cross(const P3& a, const P3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double Dot(const P3& a, const P3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline double Len(const P3& a) {
+    return std::sqrt(Dot(a, a));
+}
 
 // Volume of the convex hull of the points: every supporting plane through three points is a
 // face; each face is fanned to the centroid of all points.
-inline double HullVolume(const std::vector<P3>& pts)
-{
+inline double HullVolume(const std::vector<P3>& pts) {
     if (pts.size() < 4)
         return 0;
     P3 c{};
@@ -155,7 +158,8 @@ inline double HullVolume(const std::vector<P3>& pts)
                 u = {u.x / Len(u), u.y / Len(u), u.z / Len(u)};
                 const P3 w = Cross(n, u);
                 std::sort(face.begin(), face.end(), [&](const P3& a, const P3& b) {
-                    return std::atan2(Dot(Sub(a, fc), w), Dot(Sub(a, fc), u)) < std::atan2(Dot(Sub(b, fc), w), Dot(Sub(b, fc), u));
+                    return std::atan2(Dot(Sub(a, fc), w), Dot(Sub(a, fc), u)) <
+                           std::atan2(Dot(Sub(b, fc), w), Dot(Sub(b, fc), u));
                 });
                 double area = 0;
                 for (std::size_t m = 0; m < face.size(); ++m)
@@ -172,8 +176,7 @@ struct HalfSpace {
 };
 
 // Vertices of the intersection of half-spaces (bounded case), by brute force over triples.
-inline std::vector<P3> PolytopeVertices(const std::vector<HalfSpace>& hs)
-{
+inline std::vector<P3> PolytopeVertices(const std::vector<HalfSpace>& hs) {
     std::vector<P3> out;
     for (std::size_t i = 0; i < hs.size(); ++i)
         for (std::size_t j = i + 1; j < hs.size(); ++j)
@@ -198,9 +201,54 @@ inline std::vector<P3> PolytopeVertices(const std::vector<HalfSpace>& hs)
     return out;
 }
 
+// Volume of a bounded intersection of half-spaces: its vertices by brute force, then for each
+// plane the vertices on it, ordered around their centre, as a face seen from a point inside.
+inline double PolytopeVolume(const std::vector<HalfSpace>& hs) {
+    std::vector<P3> vs;
+    for (const P3& p : PolytopeVertices(hs)) {
+        bool seen = false;
+        for (const P3& q : vs)
+            if (Len(Sub(p, q)) <= 1e-9)
+                seen = true;
+        if (!seen)
+            vs.push_back(p);
+    }
+    if (vs.size() < 4)
+        return 0;
+    P3 c{};
+    for (const P3& p : vs)
+        c = {c.x + p.x / vs.size(), c.y + p.y / vs.size(), c.z + p.z / vs.size()};
+    double volume = 0;
+    for (const HalfSpace& h : hs) {
+        const double l = Len(h.n);
+        const P3 n{h.n.x / l, h.n.y / l, h.n.z / l};
+        const double d = h.d / l;
+        std::vector<P3> face;
+        for (const P3& p : vs)
+            if (std::abs(Dot(n, p) - d) <= 1e-7)
+                face.push_back(p);
+        if (face.size() < 3)
+            continue;
+        P3 fc{};
+        for (const P3& p : face)
+            fc = {fc.x + p.x / face.size(), fc.y + p.y / face.size(), fc.z + p.z / face.size()};
+        P3 u = Sub(face[0], fc);
+        u = {u.x / Len(u), u.y / Len(u), u.z / Len(u)};
+        const P3 w = Cross(n, u);
+        std::sort(face.begin(), face.end(), [&](const P3& a, const P3& b) {
+            return std::atan2(Dot(Sub(a, fc), w), Dot(Sub(a, fc), u)) <
+                   std::atan2(Dot(Sub(b, fc), w), Dot(Sub(b, fc), u));
+        });
+        double area = 0;
+        for (std::size_t m = 0; m < face.size(); ++m)
+            area += Dot(n, Cross(Sub(face[m], fc), Sub(face[(m + 1) % face.size()], fc))) / 2;
+        volume += std::abs(area) * (Dot(n, c) - d) / 3;
+    }
+    return volume;
+}
+
 // Volume of the union of bounded convex polytopes by inclusion and exclusion.
-inline double UnionVolume(const std::vector<std::vector<HalfSpace>>& blocks)
-{
+inline double UnionVolume(const std::vector<std::vector<HalfSpace>>& blocks) {
     double total = 0;
     const std::size_t n = blocks.size();
     for (std::size_t mask = 1; mask < (std::size_t{1} << n); ++mask) {
@@ -218,7 +266,7 @@ inline double UnionVolume(const std::vector<std::vector<HalfSpace>>& blocks)
                 }
                 ++bits;
             }
-        const double v = HullVolume(PolytopeVertices(all));
+        const double v = PolytopeVolume(all);
         total += (bits % 2 == 1 ? v : -v);
     }
     return total;
@@ -230,8 +278,8 @@ struct ReadBlock {
     std::vector<std::vector<P3>> faces;
 };
 
-inline std::optional<std::vector<ReadBlock>> ReadConvexBlocksFile(const std::string& text, std::string& error)
-{
+inline std::optional<std::vector<ReadBlock>> ReadConvexBlocksFile(const std::string& text,
+                                                                  std::string& error) {
     std::vector<std::string> lines;
     {
         std::string line;

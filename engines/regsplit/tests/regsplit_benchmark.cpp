@@ -21,19 +21,26 @@ using orvelt::FormatI;
 struct V3 {
     double x, y, z;
 };
-V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Sub(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 Cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kSides = 19;
 constexpr int kRegions = 50;
 
 // Vertical face of azimuth 0: the face point (x, y) is (-x, 0, y) in space.
-V3 Face(double x, double y) { return {-x, 0, y}; }
+V3 Face(double x, double y) {
+    return {-x, 0, y};
+}
 
-std::string WriteDataSet(const std::filesystem::path& dir)
-{
+std::string WriteDataSet(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::mt19937 rng(1);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -50,8 +57,10 @@ std::string WriteDataSet(const std::filesystem::path& dir)
     std::string code;
     const V3 m{-5, -0.03, 5};
     for (int i = 0; i < kSides; ++i) {
-        const V3 p1 = Face(shape[static_cast<std::size_t>(i)].first, shape[static_cast<std::size_t>(i)].second);
-        const V3 p2 = Face(shape[static_cast<std::size_t>((i + 1) % kSides)].first, shape[static_cast<std::size_t>((i + 1) % kSides)].second);
+        const V3 p1 =
+            Face(shape[static_cast<std::size_t>(i)].first, shape[static_cast<std::size_t>(i)].second);
+        const V3 p2 = Face(shape[static_cast<std::size_t>((i + 1) % kSides)].first,
+                           shape[static_cast<std::size_t>((i + 1) % kSides)].second);
         V3 n = Cross(Sub(p2, p1), Sub(apex, p1));
         if (n.z < 0)
             n = {-n.x, -n.y, -n.z};
@@ -60,7 +69,8 @@ std::string WriteDataSet(const std::filesystem::path& dir)
         double az = std::atan2(n.x, n.y) * 180 / kPi;
         if (az < 0)
             az += 360;
-        cvi.push_back(orvelt::FormatFixed(std::acos(n.z) * 180 / kPi, 12) + ", " + orvelt::FormatFixed(az, 12));
+        cvi.push_back(orvelt::FormatFixed(std::acos(n.z) * 180 / kPi, 12) + ", " +
+                      orvelt::FormatFixed(az, 12));
         code += Dot(n, m) - Dot(n, p1) > 0 ? '0' : '1';
     }
     cvi.push_back("90, 0");
@@ -70,15 +80,17 @@ std::string WriteDataSet(const std::filesystem::path& dir)
 
     // Regions are side by side on the face; each a shifted copy of the shape, so each needs
     // its own points. Every region's planes are the same families, shifted with it.
-    std::vector<std::string> p{std::string(" Punti intersezione tracce attive") + std::string(47, ' '), FormatI(kSides, 5),
-                               std::string(kSides, '0'), FormatI(kSides, 5)};
+    std::vector<std::string> p{std::string(" Punti intersezione tracce attive") + std::string(47, ' '),
+                               FormatI(kSides, 5), std::string(kSides, '0'), FormatI(kSides, 5)};
     for (int i = 0; i < kSides; ++i)
         p.push_back(FormatI(i + 1, 5) + FormatF(shape[static_cast<std::size_t>(i)].first, 10, 4) +
                     FormatF(shape[static_cast<std::size_t>(i)].second, 10, 4));
     orvelt::WriteTextLines((dir / "B.p").string(), p);
-    std::vector<std::string> mr{std::string(" Dati delle regioni massime") + std::string(53, ' '), FormatI(kSides, 5), std::string(kSides, '0')};
+    std::vector<std::string> mr{std::string(" Dati delle regioni massime") + std::string(53, ' '),
+                                FormatI(kSides, 5), std::string(kSides, '0')};
     for (int r = 1; r <= kRegions; ++r) {
-        mr.push_back(FormatI(r, 5) + FormatI(kSides + 1, 5) + FormatF(0, 10, 3) + FormatF(0, 10, 3) + FormatF(0, 10, 3));
+        mr.push_back(FormatI(r, 5) + FormatI(kSides + 1, 5) + FormatF(0, 10, 3) + FormatF(0, 10, 3) +
+                     FormatF(0, 10, 3));
         // clockwise, as the trace-map engine writes: 1 19 18 ... 2 1
         std::vector<int> nodes{1};
         for (int i = kSides; i >= 2; --i)
@@ -113,12 +125,12 @@ std::string WriteDataSet(const std::filesystem::path& dir)
     return dir.string();
 }
 
-void BM_LargestRegionInput(benchmark::State& state)
-{
+void BM_LargestRegionInput(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "regsplit_benchmark";
     WriteDataSet(dir);
-    const orvelt::regsplit::RunFiles files{(dir / "B.cvi").string(), (dir / "B.cvo").string(), (dir / "B.cvx").string(),
-                                           (dir / "B.p").string(), (dir / "B.mr").string()};
+    const orvelt::regsplit::RunFiles files{(dir / "B.cvi").string(), (dir / "B.cvo").string(),
+                                           (dir / "B.cvx").string(), (dir / "B.p").string(),
+                                           (dir / "B.mr").string()};
     int blocks = 0;
     for (auto _ : state) {
         const auto summary = orvelt::regsplit::RunRegionSplit(files);

@@ -1,5 +1,6 @@
 // The engine run on data-set files: the listing, the mends of the run, malformed inputs and a
 // bounded fuzz of the readers.
+#include "base/fixedcol.h"
 #include "engines/regsplit/profiles.h"
 #include "independent_geometry.h"
 #include "run_fixture.h"
@@ -15,8 +16,7 @@ namespace {
 
 using namespace regsplit_test;
 
-TEST(RegionProfiles, ReversalAndMergeOfSidesOfOneFamily)
-{
+TEST(RegionProfiles, ReversalAndMergeOfSidesOfOneFamily) {
     // 1 2 3 4 1 with families 1 1 2 3: reversed 1 4 3 2 1 with 3 2 1 1; node 2 dropped.
     std::vector<int> kept;
     std::vector<int> fam;
@@ -30,14 +30,14 @@ TEST(RegionProfiles, ReversalAndMergeOfSidesOfOneFamily)
     EXPECT_EQ(fam, (std::vector<int>{5, 4, 3, 2}));
 }
 
-TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion)
-{
+TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion) {
     DataSetFolder folder;
     folder.Load("notched_region_vertical_face");
     const RunSummary summary = RunRegionSplit(folder.Files());
     const auto listing = Lines(folder.Path("cvo"));
     ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
-    EXPECT_TRUE(Contains(listing, " Scritte su IUNSCR (Scratch)    1 gruppi di vertici delle Regioni Massime"));
+    EXPECT_TRUE(
+        Contains(listing, " Scritte su IUNSCR (Scratch)    1 gruppi di vertici delle Regioni Massime"));
     EXPECT_TRUE(Contains(listing, " Formati     2 blocchi convessi su    2 blocchi previsti"));
     // Both pyramids have the apex 2 m behind the face: volume = base area x 2 / 3.
     ASSERT_EQ(summary.regions.size(), 1u);
@@ -65,8 +65,64 @@ TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion)
     EXPECT_EQ(cvx.back(), "  -1000000         2         2");
 }
 
-TEST(RegionSplitRun, EveryPassOfTheFirstCodeIsReadAndNoLaterCode)
-{
+TEST(RegionSplitRun, ListingRecordsComeInTheirOrder) {
+    DataSetFolder folder;
+    folder.Load("notched_region_vertical_face");
+    RunRegionSplit(folder.Files());
+    const auto listing = Lines(folder.Path("cvo"));
+    const std::vector<std::string> order{
+        PadText("Regione con intaglio su parete verticale", 80),
+        " # Piani paralleli alle facce                =    5",
+        " # Superf. libere (p. tracce)                 =    1",
+        " Piano #  beta (azm.)  alfa (znt.) BPcod(0/1/2/3)",
+        "       1         0.00        26.57        0",
+        " N.B. azimut zenit delle normali ai piani",
+        " BP piani generatori001101",
+        PadText(" Dati delle regioni massime", 75),
+        " # set=    5",
+        " mapcod= 00000",
+        " ireg=    1 #nodi=    6 area, xbar, ybar=    10.000     2.000     1.400",
+        " Max. Reg.=    1 #vertici (npunt+1)=    6",
+        " vertici:    1    2    3    4    5    1",
+        " Scritte su IUNSCR (Scratch)    1 gruppi di vertici delle Regioni Massime",
+        " Lunghezza lato  minimo poligono=     2.23607",
+        " Senso percorrenza poligono se=1 orar. IOR=  0 area=   10.0000",
+        " n. lato    alfa       a        b         d",
+        " n. lato  nome famiglia  lato di riferimento",
+        " N. vertici concavi=    1 con nomi:",
+        " Sensi delle diseguaglianze: n. lato  ->+-1",
+        " Punto esplorativo #, x,y=   1    2.0000    0.0000",
+        " # vert. origin.    x           y",
+        " Lista dei   3 poligoni convessi",
+        " ***************** VERINTSZ *****************",
+        " Lista dei   1 polig. da rimuovere",
+        " Lista dei   3 poligoni convessi",
+        " # poligoni convessi Unione coincide con i    2 # da vertici concavi",
+        " Area poligono concavo (Unione)=     10.0000",
+        " area poligono (percorrenza contorno)=     10.0000",
+        " n. lato    alfa       a        b         d",
+        " Coord. 3D (x,y,z) vertici dei    5 vertici pol. conc",
+        " Cos dir.:a,b,c, & dist.:d) dei   5 piani roccia +   1 sup. lib.",
+        " Piano disc.=    6 Famiglia=    6",
+        " # p. disc.=  6 # set=  6 jpb(n)=  1 is= -1",
+        " Connettiv.     5",
+        " Previsti Numblk=    2",
+        " *** Blocco conv. nblk=    1 facce nf=    5 vertici poligono su p. tracce nv=    5",
+        " Volume blocco=     5.333",
+        " Formati     2 blocchi convessi su    2 blocchi previsti",
+        " Per i punti validi scrivi: n=# pol. conv., kvr=#vert. interno, ivert=connett.",
+        " Volume blocco=     6.667"};
+    std::size_t at = 0;
+    for (const std::string& want : order) {
+        while (at < listing.size() && listing[at] != want)
+            ++at;
+        ASSERT_LT(at, listing.size()) << "not found in order: [" << want << "]\n"
+                                      << ReadAll(folder.Path("cvo"));
+        ++at;
+    }
+}
+
+TEST(RegionSplitRun, EveryPassOfTheFirstCodeIsReadAndNoLaterCode) {
     DataSetFolder folder;
     folder.Load("two_pieces_in_one_map");
     const RunSummary summary = RunRegionSplit(folder.Files());
@@ -74,15 +130,15 @@ TEST(RegionSplitRun, EveryPassOfTheFirstCodeIsReadAndNoLaterCode)
     EXPECT_EQ(summary.regions.size(), 2u);
     const auto listing = Lines(folder.Path("cvo"));
     EXPECT_TRUE(Contains(listing, " ireg=    2"));
-    EXPECT_TRUE(Contains(listing, " Scritte su IUNSCR (Scratch)    2 gruppi di vertici delle Regioni Massime"));
+    EXPECT_TRUE(
+        Contains(listing, " Scritte su IUNSCR (Scratch)    2 gruppi di vertici delle Regioni Massime"));
     std::string error;
     const auto blocks = ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error);
     ASSERT_TRUE(blocks) << error;
     EXPECT_EQ(blocks->size(), 4u);
 }
 
-TEST(RegionSplitRun, RegionsOfTheFirstCodeEndWhereAnotherCodeBegins)
-{
+TEST(RegionSplitRun, RegionsOfTheFirstCodeEndWhereAnotherCodeBegins) {
     // The first code's region phase was cut short: no empty closing block before the blocks of
     // the next code.
     DataSetFolder folder;
@@ -96,8 +152,7 @@ TEST(RegionSplitRun, RegionsOfTheFirstCodeEndWhereAnotherCodeBegins)
     EXPECT_EQ(summary.regions.size(), 2u);
 }
 
-TEST(RegionSplitRun, SecondCodeLineAndSecondAnalysisStillFindTheRegionFiles)
-{
+TEST(RegionSplitRun, SecondCodeLineAndSecondAnalysisStillFindTheRegionFiles) {
     DataSetFolder folder;
     folder.Load("second_code_and_analysis", "notched_region_vertical_face");
     const RunSummary summary = RunRegionSplit(folder.Files());
@@ -110,8 +165,7 @@ TEST(RegionSplitRun, SecondCodeLineAndSecondAnalysisStillFindTheRegionFiles)
     EXPECT_EQ(blocks->size(), 6u);
 }
 
-TEST(RegionSplitRun, EmptyInputEndsAtOnceWithEmptyFiles)
-{
+TEST(RegionSplitRun, EmptyInputEndsAtOnceWithEmptyFiles) {
     DataSetFolder folder;
     folder.Load("notched_region_vertical_face");
     folder.Write("cvi", "");
@@ -123,15 +177,13 @@ TEST(RegionSplitRun, EmptyInputEndsAtOnceWithEmptyFiles)
 }
 
 // Replaces line `n` (0-based) of a CR LF text.
-std::string WithLine(const std::string& text, std::size_t n, const std::string& replacement)
-{
+std::string WithLine(const std::string& text, std::size_t n, const std::string& replacement) {
     std::vector<std::string> lines = SplitLines(text);
     lines.at(n) = replacement;
     return JoinLinesCrLf(lines);
 }
 
-std::string FirstLines(const std::string& text, std::size_t n)
-{
+std::string FirstLines(const std::string& text, std::size_t n) {
     std::vector<std::string> lines = SplitLines(text);
     lines.resize(std::min(n, lines.size()));
     return JoinLinesCrLf(lines);
@@ -146,8 +198,7 @@ struct MalformedCase {
 
 class MalformedInput : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(MalformedInput, ListsAMessageStopsCleanlyAndLeavesAConsistentBlocksFile)
-{
+TEST_P(MalformedInput, ListsAMessageStopsCleanlyAndLeavesAConsistentBlocksFile) {
     const MalformedCase& c = GetParam();
     DataSetFolder folder;
     folder.Load("notched_region_vertical_face");
@@ -175,28 +226,34 @@ INSTANTIATE_TEST_SUITE_P(
                       " NPF+NSL=   21 > N. MAX AMMESSO=   20 -> STOP"},
         MalformedCase{"code_digit_two", "cvi", [](const std::string& t) { return WithLine(t, 9, "001201"); },
                       " Set o sup. libera i #    4 con jp(i)=    2 diverso da 0 o 1 -> STOP ****"},
-        MalformedCase{"count_not_a_number", "cvi", [](const std::string& t) { return WithLine(t, 1, "cinque"); },
+        MalformedCase{"count_not_a_number", "cvi",
+                      [](const std::string& t) { return WithLine(t, 1, "cinque"); },
                       " Dati di input mancanti o non leggibili alla riga"},
-        MalformedCase{"input_ends_in_plane_lines", "cvi", [](const std::string& t) { return FirstLines(t, 5); },
+        MalformedCase{"input_ends_in_plane_lines", "cvi",
+                      [](const std::string& t) { return FirstLines(t, 5); },
                       " Dati di input mancanti o non leggibili alla riga"},
-        MalformedCase{"node_out_of_range", "mr", [](const std::string& t) { return WithLine(t, 4, "    1    5    4    3    9    1"); },
+        MalformedCase{"node_out_of_range", "mr",
+                      [](const std::string& t) { return WithLine(t, 4, "    1    5    4    3    9    1"); },
                       " Nodo     9 della regione    1 fuori dai     5 punti di intersezione -> STOP"},
-        MalformedCase{"family_out_of_range", "mr", [](const std::string& t) { return WithLine(t, 5, "    5    4    3    2    7"); },
+        MalformedCase{"family_out_of_range", "mr",
+                      [](const std::string& t) { return WithLine(t, 5, "    5    4    3    2    7"); },
                       " Famiglia    7 di un lato della regione    1 fuori da 1 -    5 -> STOP"},
-        MalformedCase{"node_count_over_table", "mr",
-                      [](const std::string& t) { return WithLine(t, 3, "    1  600    10.000     2.000     1.400"); },
-                      " Regione    1 con N. nodi=       600.0 fuori da 2 -  500 -> STOP"},
+        MalformedCase{
+            "node_count_over_table", "mr",
+            [](const std::string& t) { return WithLine(t, 3, "    1  600    10.000     2.000     1.400"); },
+            " Regione    1 con N. nodi=       600.0 fuori da 2 -  500 -> STOP"},
         MalformedCase{"no_region", "mr", [](const std::string&) { return std::string(); },
                       " Trovati    0 profili di Reg. Max. ->STOP"},
         MalformedCase{"points_file_missing", "nop", [](const std::string& t) { return t; },
                       " Non trovo il file dei punti di intersezione"},
-        MalformedCase{"point_count_over_table", "p", [](const std::string& t) { return WithLine(t, 3, " 4001"); },
+        MalformedCase{"point_count_over_table", "p",
+                      [](const std::string& t) { return WithLine(t, 3, " 4001"); },
                       " Punti di intersezione=  4001 > N. MAX AMMESSO=  4000 -> STOP"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles)
-{
-    const std::string base[3] = {ReadAll(FixturePath("two_pieces_in_one_map.cvi")), ReadAll(FixturePath("two_pieces_in_one_map.p")),
+TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles) {
+    const std::string base[3] = {ReadAll(FixturePath("two_pieces_in_one_map.cvi")),
+                                 ReadAll(FixturePath("two_pieces_in_one_map.p")),
                                  ReadAll(FixturePath("two_pieces_in_one_map.mr"))};
     const char* exts[3] = {"cvi", "p", "mr"};
     const std::string alphabet = "0123456789 -.,*\r\nEe+x";
@@ -211,10 +268,18 @@ TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles)
                 continue;
             const std::size_t at = rng() % t.size();
             switch (rng() % 4) {
-            case 0: t[at] = alphabet[rng() % alphabet.size()]; break;
-            case 1: t.erase(at, 1 + rng() % 8); break;
-            case 2: t.insert(at, t.substr(at, rng() % 40)); break;
-            default: t.resize(at); break;
+            case 0:
+                t[at] = alphabet[rng() % alphabet.size()];
+                break;
+            case 1:
+                t.erase(at, 1 + rng() % 8);
+                break;
+            case 2:
+                t.insert(at, t.substr(at, rng() % 40));
+                break;
+            default:
+                t.resize(at);
+                break;
             }
         }
         for (int f = 0; f < 3; ++f)
@@ -222,16 +287,16 @@ TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles)
         const RunSummary summary = RunRegionSplit(folder.Files());
         ASSERT_TRUE(summary.written) << "iteration " << iteration;
         std::string error;
-        ASSERT_TRUE(ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error)) << "iteration " << iteration << ": " << error;
+        ASSERT_TRUE(ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error))
+            << "iteration " << iteration << ": " << error;
     }
 }
 
-TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles)
-{
+TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles) {
     DataSetFolder folder;
     folder.Load("notched_region_vertical_face");
-    const std::string list = folder.Path("cvi") + "\r\n" + folder.Path("cvo") + "\r\n" + folder.Path("cvx") + "\r\n" +
-                             folder.Path("p") + "\r\n" + folder.Path("mr") + "\r\n";
+    const std::string list = folder.Path("cvi") + "\r\n" + folder.Path("cvo") + "\r\n" + folder.Path("cvx") +
+                             "\r\n" + folder.Path("p") + "\r\n" + folder.Path("mr") + "\r\n";
     ASSERT_TRUE(WriteFileAtomic(folder.Dir() + "/orvname", list).ok());
     const std::string command = "cd '" + folder.Dir() + "' && '" + std::string(ORVELT_BIN_DIR) + "/regsplit'";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -240,11 +305,11 @@ TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles)
     const auto blocks = ReadConvexBlocksFile(cvx, error);
     ASSERT_TRUE(blocks) << error;
     EXPECT_EQ(blocks->size(), 2u);
-    EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), " Formati     2 blocchi convessi su    2 blocchi previsti"));
+    EXPECT_TRUE(
+        Contains(Lines(folder.Path("cvo")), " Formati     2 blocchi convessi su    2 blocchi previsti"));
 }
 
-TEST(RegsplitProgram, WithoutFileListWritesNothingAndEndsNormally)
-{
+TEST(RegsplitProgram, WithoutFileListWritesNothingAndEndsNormally) {
     DataSetFolder folder;
     const std::string command = "cd '" + folder.Dir() + "' && '" + std::string(ORVELT_BIN_DIR) + "/regsplit'";
     EXPECT_EQ(std::system(command.c_str()), 0);

@@ -1,0 +1,333 @@
+#include "editors/core/dataset_editors.h"
+
+#include "base/numbers.h"
+#include "base/textfile.h"
+#include "editors/dataset/faceparametersfile.h"
+#include "editors/dataset/familiesfile.h"
+#include "plot/varsub.h"
+#include "texts/translate.h"
+
+#include <cmath>
+
+namespace orvelt::editors {
+
+namespace {
+
+using plot::FormatNumberDot;
+
+std::string WarningTitle() {
+    return Translate("ATTENZIONE") + "!";
+}
+
+void Message(const EditorContext& context, const std::string& text, bool critical) {
+    if (context.ui.message)
+        context.ui.message(text, WarningTitle(), critical);
+}
+
+void ReportFailure(const EditorContext& context, const Status& status) {
+    std::string text = Translate(StatusText(status.code));
+    if (!status.path.empty())
+        text += ": " + status.path;
+    if (!status.detail.empty())
+        text += " (" + status.detail + ")";
+    Message(context, text, true);
+}
+
+bool NoDataSet(const EditorContext& context) {
+    if (!context.dataSet.empty())
+        return false;
+    Message(context, Translate("Occorre definire il nome del file prima di poter editare i dati."), true);
+    return true;
+}
+
+void TooManyRows(const EditorContext& context, const std::string& path) {
+    Message(context,
+            Translate("Il file contiene pi\xF9 righe di quante l'editor ne possa gestire (al massimo 300):") +
+                "\r\n" + path,
+            true);
+}
+
+// Reads B.tit into TitleLines 1 to 4 when it exists (not shown by the grid editors).
+void ReadTitlesIfPresent(const EditorContext& context) {
+    const std::string path = context.dataSet + ".tit";
+    if (!FileExists(path))
+        return;
+    dataset::TitlesFile titles;
+    if (ReadTitlesFile(path, titles).ok())
+        for (std::size_t i = 0; i < 4; ++i)
+            context.memory.TitleLines[i + 1] = titles.lines[i];
+}
+
+// Shows the grid of the current DataBuffer until the user cancels or confirms at most 300 rows;
+// a longer table is shown again as it was handed back, so no row is lost. Returns the row count
+// confirmed, or -1 when cancelled.
+int ShowGridWithinTable(const EditorContext& context) {
+    DialogExchange& exchange = context.tables.exchange;
+    while (true) {
+        ShowMask(exchange, context.ui.showForm);
+        if (!exchange.Confirmed())
+            return -1;
+        const double n = NumericPrefix(exchange.DataBuffer[0]);
+        if (n <= kEditorTableRows)
+            return n > 0 ? static_cast<int>(n) : 0;
+        Message(context,
+                Translate("Non \xE8 possibile inserire un numero di righe superiore a") + " " +
+                    FormatInteger(kEditorTableRows),
+                true);
+    }
+}
+
+double Cell(const DialogExchange& exchange, int row, int columns, int c) {
+    return NumericPrefix(exchange.DataBuffer[static_cast<std::size_t>((row - 1) * columns + c)]);
+}
+
+void SetCell(DialogExchange& exchange, int row, int columns, int c, const std::string& text) {
+    exchange.DataBuffer[static_cast<std::size_t>((row - 1) * columns + c)] = text;
+}
+
+double Degrees(double radians) {
+    return radians * 45.0 / std::atan(1.0);
+}
+
+double Radians(double degrees) {
+    return degrees * std::atan(1.0) / 45.0;
+}
+
+double FromNorthDegrees(double radians) {
+    double v = 90.0 - RoundHalfUp(Degrees(radians), 3);
+    if (v < 0)
+        v += 360.0;
+    else if (v > 360)
+        v -= 360.0;
+    return v;
+}
+
+} // namespace
+
+void EditTit(const EditorContext& context) {
+    if (context.dataSet.empty()) {
+        Message(context, Translate("Non e' possibile editare dati prima di aver aperto un file."), false);
+        return;
+    }
+    const std::string path = context.dataSet + ".tit";
+    auto& lines = context.memory.TitleLines;
+    if (FileExists(path)) {
+        dataset::TitlesFile titles;
+        if (Status s = ReadTitlesFile(path, titles); !s.ok()) {
+            ReportFailure(context, s); // a file that cannot be read is not overwritten
+            return;
+        }
+        for (std::size_t i = 0; i < 4; ++i)
+            lines[i + 1] = titles.lines[i];
+    }
+    DialogExchange& exchange = context.tables.exchange;
+    if (!OpenMask(exchange, context.masks, kTitlesMask))
+        return;
+    for (int i = 1; i <= 4; ++i)
+        SetField(exchange, i, lines[static_cast<std::size_t>(i)]);
+    ShowMask(exchange, context.ui.showForm);
+    if (exchange.Confirmed())
+        for (int i = 1; i <= 4; ++i)
+            lines[static_cast<std::size_t>(i)] = GetField(exchange, i);
+    CloseMask(exchange);
+
+    dataset::TitlesFile titles;
+    for (std::size_t i = 0; i < 4; ++i)
+        titles.lines[i] = lines[i + 1];
+    if (Status s = WriteTitlesFile(path, titles); !s.ok())
+        ReportFailure(context, s);
+}
+
+void EdizioneParametri(const EditorContext& context) {
+    if (NoDataSet(context))
+        return;
+    const std::string path = context.dataSet + ".PAR";
+    auto& p = context.memory.FaceParameters;
+    if (FileExists(path)) {
+        dataset::FaceParameters face;
+        const Status s = ReadFaceParametersFile(path, face);
+        if (!s.ok() && s.code != StatusCode::EndOfFile) {
+            ReportFailure(context, s); // a file that cannot be read is not overwritten
+            return;
+        }
+        p = {face.unitWeight,       face.parameter2, face.faceDip,
+             face.faceDipDirection, face.faceWidth,  face.faceHeight};
+    }
+    DialogExchange& exchange = context.tables.exchange;
+    if (!OpenMask(exchange, context.masks, kFaceMask))
+        return;
+    SetField(exchange, 1, FormatNumberDot(10 * p[0]));
+    for (int i = 2; i <= 5; ++i)
+        SetField(exchange, i, FormatNumberDot(p[static_cast<std::size_t>(i)]));
+    ShowMask(exchange, context.ui.showForm);
+    if (exchange.Confirmed()) {
+        p[0] = NumericPrefix(GetField(exchange, 1)) / 10;
+        for (int i = 2; i <= 5; ++i)
+            p[static_cast<std::size_t>(i)] = NumericPrefix(GetField(exchange, i));
+    }
+    CloseMask(exchange);
+
+    const dataset::FaceParameters face{p[0], p[1], p[2], p[3], p[4], p[5]};
+    if (Status s = WriteFaceParametersFile(path, face); !s.ok())
+        ReportFailure(context, s);
+}
+
+void EdizioneRilievo(const EditorContext& context) {
+    if (NoDataSet(context))
+        return;
+    ReadTitlesIfPresent(context);
+    const std::string path = context.dataSet + ".ril";
+    auto& table = context.tables.SurveyTable;
+    int& count = context.memory.SurveyCount;
+    dataset::SurveyFile survey; // nine empty header lines unless the file gives them
+    if (FileExists(path)) {
+        if (Status s = ReadSurveyFile(path, survey); !s.ok()) {
+            ReportFailure(context, s);
+            return;
+        }
+        if (survey.records.size() > static_cast<std::size_t>(kEditorTableRows)) {
+            TooManyRows(context, path);
+            return;
+        }
+        for (std::size_t k = 0; k < survey.records.size(); ++k)
+            table[k + 1] = survey.records[k];
+        count = static_cast<int>(survey.records.size());
+    }
+
+    DialogExchange& exchange = context.tables.exchange;
+    if (!OpenMask(exchange, context.masks, kSurveyMask))
+        return;
+    exchange.DataBuffer[0] = FormatInteger(count);
+    for (int r = 1; r <= count; ++r) {
+        const dataset::SurveyRecord& rec = table[static_cast<std::size_t>(r)];
+        const double values[7] = {rec.dip,         rec.dipDirection, rec.traceX,       rec.traceY,
+                                  rec.traceLength, rec.friction,     10 * rec.cohesion};
+        for (int c = 1; c <= 7; ++c)
+            SetCell(exchange, r, 7, c, FormatNumberDot(values[c - 1]));
+    }
+    const int confirmed = ShowGridWithinTable(context);
+    if (confirmed >= 0) {
+        count = confirmed;
+        for (int r = 1; r <= count; ++r) {
+            table[static_cast<std::size_t>(r)] = {Cell(exchange, r, 7, 1),     Cell(exchange, r, 7, 2),
+                                                  Cell(exchange, r, 7, 3),     Cell(exchange, r, 7, 4),
+                                                  Cell(exchange, r, 7, 5),     Cell(exchange, r, 7, 6),
+                                                  Cell(exchange, r, 7, 7) / 10};
+        }
+    }
+    CloseMask(exchange);
+    if (confirmed < 0)
+        return;
+
+    survey.records.assign(table.begin() + 1, table.begin() + 1 + count);
+    if (Status s = WriteSurveyFile(path, survey); !s.ok())
+        ReportFailure(context, s);
+}
+
+FamilyEditRow FamilyRowFromFile(double plunge, double angle, double friction, double cohesion) {
+    return {FromNorthDegrees(plunge), FromNorthDegrees(angle), Degrees(friction), cohesion};
+}
+
+std::array<double, 4> FamilyFileValues(const FamilyEditRow& row) {
+    const double halfPi = 2 * std::atan(1.0);
+    return {halfPi - Radians(row[0]), halfPi - Radians(row[1]), Radians(row[2]), row[3]};
+}
+
+int CompactFamilies(std::vector<FamilyEditRow>& table, int count) {
+    std::vector<FamilyEditRow> kept;
+    int zeros = 0;
+    for (int r = 1; r <= count; ++r) {
+        const FamilyEditRow& row = table[static_cast<std::size_t>(r)];
+        if (row == FamilyEditRow{0, 0, 0, 0})
+            ++zeros;
+        else
+            kept.push_back(row);
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        table[i + 1] = kept[i];
+    for (int z = 0; z < zeros; ++z)
+        table[kept.size() + 1 + static_cast<std::size_t>(z)] = {0, 0, 0, 0};
+    return static_cast<int>(kept.size());
+}
+
+void EdizioneFamiglie(const EditorContext& context) {
+    if (NoDataSet(context))
+        return;
+    ReadTitlesIfPresent(context);
+    const std::string path = context.dataSet + ".FAM";
+    auto& table = context.tables.FamilyEditTable;
+    int& count = context.memory.FamilyEditCount;
+    if (FileExists(path)) {
+        dataset::FamiliesFile families;
+        if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
+            ReportFailure(context, s);
+            return;
+        }
+        if (families.rows.size() > static_cast<std::size_t>(kEditorTableRows)) {
+            TooManyRows(context, path);
+            return;
+        }
+        for (std::size_t i = 0; i < families.rows.size(); ++i) {
+            const dataset::FamilyRow& row = families.rows[i];
+            table[i + 1] = FamilyRowFromFile(row.familyPlunge, row.familyAngle, row.friction, row.cohesion);
+        }
+        count = families.familyCount;
+    }
+
+    DialogExchange& exchange = context.tables.exchange;
+    if (!OpenMask(exchange, context.masks, kFamiliesMask))
+        return;
+    exchange.DataBuffer[0] = FormatInteger(count);
+    for (int f = 1; f <= count; ++f) {
+        const FamilyEditRow& row = table[static_cast<std::size_t>(f)];
+        for (int c = 1; c <= 3; ++c)
+            SetCell(exchange, f, 4, c, FormatNumberDot(row[static_cast<std::size_t>(c - 1)]));
+        SetCell(exchange, f, 4, 4, FormatNumberDot(10 * row[3]));
+    }
+    const int confirmed = ShowGridWithinTable(context);
+    if (confirmed >= 0) {
+        for (int f = 1; f <= kEditorTableRows; ++f) {
+            // Rows after the confirmed ones are no families any more (deleted in the dialog, or
+            // left beyond the family count of the file): emptied, so no recount can take them up.
+            table[static_cast<std::size_t>(f)] =
+                f <= confirmed ? FamilyEditRow{Cell(exchange, f, 4, 1), Cell(exchange, f, 4, 2),
+                                               Cell(exchange, f, 4, 3), Cell(exchange, f, 4, 4) / 10}
+                               : FamilyEditRow{0, 0, 0, 0};
+        }
+    }
+    CloseMask(exchange);
+    if (confirmed < 0)
+        return;
+    count = CompactFamilies(table, confirmed);
+    ReadTitlesIfPresent(context);
+
+    dataset::FamiliesFile families;
+    if (FileExists(path)) {
+        if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
+            ReportFailure(context, s);
+            return;
+        }
+    }
+    // Rows: the old file's poles, more rows (pole 0) when there are more families than rows; the
+    // family values of rows 1 to count, zeros after them. Member lists: the old lists of the
+    // families kept, empty lists for new families.
+    const std::size_t rows = std::max(families.rows.size(), static_cast<std::size_t>(count));
+    families.rows.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        dataset::FamilyRow& row = families.rows[i];
+        std::array<double, 4> v{0, 0, 0, 0};
+        if (i < static_cast<std::size_t>(count))
+            v = FamilyFileValues(table[i + 1]);
+        row.familyPlunge = v[0];
+        row.familyAngle = v[1];
+        row.friction = v[2];
+        row.cohesion = v[3];
+    }
+    families.familyCount = count;
+    if (families.members.size() > static_cast<std::size_t>(count))
+        families.members.resize(static_cast<std::size_t>(count));
+    if (Status s = WriteFamiliesFile(path, families); !s.ok())
+        ReportFailure(context, s);
+}
+
+} // namespace orvelt::editors

@@ -1,0 +1,64 @@
+// The data-set editors: titles, face parameters, survey and families. Each names a mask, puts
+// the values into the exchange area, shows the entry form through the driver and writes the
+// data-set file. No window here: the form and the message boxes come in through EditorUi.
+#pragma once
+
+#include "editors/core/exchange.h"
+#include "editors/dataset/surveyfile.h"
+#include "shell/shell_core.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvelt::editors {
+
+inline constexpr int kEditorTableRows = 300; // rows 1 to 300 of the survey and family tables
+
+// Masks of the editors, in the order the start-up loads them.
+inline constexpr int kSurveyMask = 1, kFamiliesMask = 2, kFaceMask = 3, kTitlesMask = 4;
+
+// A family as the editor shows it: dip, dip direction, friction angle (degrees), cohesion as stored.
+using FamilyEditRow = std::array<double, 4>;
+
+// The editors' tables, kept for the whole run (SurveyCount and FamilyEditCount are in the
+// shell's DataSetMemory), and the exchange area of the entry dialogs.
+struct EditorTables {
+    std::vector<dataset::SurveyRecord> SurveyTable =
+        std::vector<dataset::SurveyRecord>(kEditorTableRows + 1); // row 0 unused
+    std::vector<FamilyEditRow> FamilyEditTable = std::vector<FamilyEditRow>(kEditorTableRows + 1);
+    DialogExchange exchange;
+};
+
+struct EditorUi {
+    // Message box with OK: critical icon or none.
+    std::function<void(const std::string& text, const std::string& title, bool critical)> message;
+    // Shows the form of the current mask modally (see ShowMask).
+    FormRunner showForm;
+};
+
+// Everything an editor works on.
+struct EditorContext {
+    const std::string& dataSet; // CurrentDataSet, the base path
+    shell::DataSetMemory& memory;
+    const MaskTables& masks;
+    EditorTables& tables;
+    const EditorUi& ui;
+};
+
+void EditTit(const EditorContext& context);
+void EdizioneParametri(const EditorContext& context);
+void EdizioneRilievo(const EditorContext& context);
+void EdizioneFamiglie(const EditorContext& context);
+
+// Family row conversions between the families file (radians) and the editor (degrees).
+FamilyEditRow FamilyRowFromFile(double plunge, double angle, double friction, double cohesion);
+// Values 3 to 6 of the file: plunge, angle (not wrapped), friction in radians, cohesion.
+std::array<double, 4> FamilyFileValues(const FamilyEditRow& row);
+
+// Rows 1 to `count` after a confirmation: the all-zero rows (four zeros) are carried behind the
+// others, keeping their order. Returns the number of families left in front.
+int CompactFamilies(std::vector<FamilyEditRow>& table, int count);
+
+} // namespace orvelt::editors

@@ -1,0 +1,177 @@
+#include "editors/core/pentable_editor.h"
+
+#include "base/numbers.h"
+#include "base/textfile.h"
+#include "plot/varsub.h"
+#include "texts/translate.h"
+
+#include <cmath>
+
+namespace orvelt::editors {
+
+namespace {
+
+// "number": leading blanks skipped, the number runs to the next blank, comma or line end.
+std::optional<double> NumberLine(std::string_view line) {
+    line = TrimLeftBlanks(line);
+    const std::size_t end = line.find_first_of(" ,");
+    return ParseNumber(line.substr(0, end));
+}
+
+// "field": blanks dropped at both ends, the text runs to the first comma; may be quoted.
+std::string FieldLine(std::string_view line) {
+    line = TrimBlanks(line);
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        return std::string(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    }
+    return std::string(TrimBlanks(line.substr(0, line.find(','))));
+}
+
+Status Bad(const std::string& path, std::size_t lineIndex, const std::string& what) {
+    return Status::Error(StatusCode::Malformed, path, "line " + std::to_string(lineIndex + 1) + ": " + what);
+}
+
+} // namespace
+
+std::string PenTableFilePath(const std::string& programFolder, int moduleNumber, const std::string& suffix) {
+    return JoinPath(programFolder, "module" + ModuleNumberTwoDigits(moduleNumber) + suffix + ".CFG");
+}
+
+Status ReadPenTableDocument(const std::string& path, PenTableDocument& table) {
+    std::vector<std::string> lines;
+    if (Status s = ReadTextLines(path, lines); !s.ok())
+        return s;
+    if (lines.size() < 150)
+        return Status::Error(StatusCode::EndOfFile, path, "fewer than 150 lines");
+    PenTableDocument read;
+    std::size_t at = 0;
+    for (int p = 1; p <= kPens; ++p) {
+        PenEntry& pen = read.pens[static_cast<std::size_t>(p)];
+        pen.description = std::string(TrimBlanks(lines[at++]));
+        plot::OemToAnsiText(pen.description);
+        const auto index = NumberLine(lines[at]);
+        if (!index || *index < 0 || *index > kColours || *index != static_cast<int>(*index))
+            return Bad(path, at, "palette index");
+        pen.paletteIndex = static_cast<int>(*index);
+        ++at;
+        const auto width = NumberLine(lines[at]);
+        if (!width)
+            return Bad(path, at, "width");
+        pen.width = *width;
+        ++at;
+        pen.fontName = FieldLine(lines[at++]);
+        plot::OemToAnsiText(pen.fontName);
+    }
+    for (int c = 1; c <= kColours; ++c) {
+        PaletteColour& colour = read.colours[static_cast<std::size_t>(c)];
+        colour.name = lines[at++];
+        plot::OemToAnsiText(colour.name);
+        const auto value = NumberLine(lines[at]);
+        if (!value || *value < 0 || *value > 16777215)
+            return Bad(path, at, "colour value");
+        colour.value = static_cast<long>(*value);
+        ++at;
+    }
+    const bool hasX = lines.size() > 150 && !TrimBlanks(lines[150]).empty();
+    if (hasX) {
+        const auto x = NumberLine(lines[150]);
+        const auto y = lines.size() > 151 ? NumberLine(lines[151]) : std::nullopt;
+        if (!x || !y)
+            return Bad(path, lines.size() > 151 && x ? 151 : 150, "sheet offsets");
+        read.sheetOffsetX = *x;
+        read.sheetOffsetY = *y;
+    }
+    table = std::move(read);
+    return Status::Success();
+}
+
+std::string PenTableDocumentText(const PenTableDocument& table) {
+    std::string out;
+    for (int p = 1; p <= kPens; ++p) {
+        const PenEntry& pen = table.pens[static_cast<std::size_t>(p)];
+        AppendLine(out, pen.description);
+        AppendLine(out, plot::FormatNumberDot(pen.paletteIndex));
+        AppendLine(out, plot::FormatNumberDot(pen.width));
+        AppendLine(out, pen.fontName);
+    }
+    for (int c = 1; c <= kColours; ++c) {
+        const PaletteColour& colour = table.colours[static_cast<std::size_t>(c)];
+        AppendLine(out, colour.name);
+        AppendLine(out, " " + FormatInteger(colour.value) + " ");
+    }
+    AppendLine(out, " " + plot::FormatNumberDot(table.sheetOffsetX) + " ");
+    AppendLine(out, " " + plot::FormatNumberDot(table.sheetOffsetY) + " ");
+    return out;
+}
+
+Status WritePenTableDocument(const std::string& path, const PenTableDocument& table) {
+    return WriteFileAtomic(path, PenTableDocumentText(table));
+}
+
+PenTableEditorModel::PenTableEditorModel(PenTableDocument table) : table_(std::move(table)) {
+    SelectElement(0);
+}
+
+std::vector<std::string> PenTableEditorModel::Elements() const {
+    std::vector<std::string> elements;
+    for (int p = 1; p <= kPens; ++p)
+        if (!table_.pens[static_cast<std::size_t>(p)].description.empty())
+            elements.push_back(table_.pens[static_cast<std::size_t>(p)].description);
+    return elements;
+}
+
+bool PenTableEditorModel::SelectElement(int index) {
+    const std::vector<std::string> elements = Elements();
+    if (index < 0 || index >= static_cast<int>(elements.size()))
+        return false;
+    for (int p = 1; p <= kPens; ++p) {
+        if (table_.pens[static_cast<std::size_t>(p)].description ==
+            elements[static_cast<std::size_t>(index)]) {
+            currentPen_ = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PenTableEditorModel::ClickColour(int k) {
+    if (currentPen_ > 0 && k >= 0 && k <= kColours)
+        table_.pens[static_cast<std::size_t>(currentPen_)].paletteIndex = k;
+}
+
+void PenTableEditorModel::SetWidthText(const std::string& text) {
+    if (currentPen_ > 0) {
+        const double width = NumericPrefix(text);
+        table_.pens[static_cast<std::size_t>(currentPen_)].width = std::isfinite(width) ? width : 0;
+    }
+}
+
+void PenTableEditorModel::ChooseFont(const std::string& font) {
+    if (currentPen_ > 0)
+        table_.pens[static_cast<std::size_t>(currentPen_)].fontName = font;
+}
+
+bool PenTableEditorModel::DoubleClickColour(
+    int k, const std::function<std::optional<long>(long)>& pickColour,
+    const std::function<std::optional<std::string>(const std::string&)>& askName) {
+    if (k < 1 || k > kColours)
+        return false;
+    PaletteColour& colour = table_.colours[static_cast<std::size_t>(k)];
+    const long chosen = pickColour ? pickColour(colour.value).value_or(colour.value) : colour.value;
+    if (chosen == colour.value)
+        return false;
+    colour.value = chosen;
+    colour.name = askName ? askName(colour.name).value_or(std::string()) : std::string();
+    return true;
+}
+
+Status PenTableEditorModel::Confirm(const std::string& leftText, const std::string& topText,
+                                    const std::string& path) {
+    table_.sheetOffsetX = NumericPrefix(leftText);
+    table_.sheetOffsetY = NumericPrefix(topText);
+    return WritePenTableDocument(path, table_);
+}
+
+} // namespace orvelt::editors

@@ -1,0 +1,83 @@
+// The pen table of the current language as the pen table editor Editacfg holds it: 30 pens with
+// their descriptions, 15 named palette colours, the two sheet margins; reading, writing and the
+// editing rules without the window.
+#pragma once
+
+#include "base/status.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvelt::editors {
+
+inline constexpr int kPens = 30;
+inline constexpr int kColours = 15;
+
+struct PenEntry {
+    std::string description;
+    int paletteIndex = 0; // 0 to 15; 0 = not drawn
+    double width = 0;     // mm
+    std::string fontName;
+    bool operator==(const PenEntry&) const = default;
+};
+
+struct PaletteColour {
+    std::string name;
+    long value = 0; // red + 256 green + 65536 blue
+    bool operator==(const PaletteColour&) const = default;
+};
+
+struct PenTableDocument {
+    std::array<PenEntry, kPens + 1> pens{};            // 1 to 30
+    std::array<PaletteColour, kColours + 1> colours{}; // 1 to 15
+    double sheetOffsetX = 0;                           // cm, left margin
+    double sheetOffsetY = 0;                           // cm, top margin
+};
+
+// The pen table file of the program folder: "module", the module number in two digits, the
+// language suffix, ".CFG".
+std::string PenTableFilePath(const std::string& programFolder, int moduleNumber, const std::string& suffix);
+
+// Reads the 150 or 152 lines: descriptions trimmed, descriptions, font names and colour names
+// through OemToAnsiText. A missing file, one that ends before line 150, a value that is no number,
+// a palette index outside 0 to 15 or one margin without the other is an error.
+Status ReadPenTableDocument(const std::string& path, PenTableDocument& table);
+// The 152 lines of the file.
+std::string PenTableDocumentText(const PenTableDocument& table);
+Status WritePenTableDocument(const std::string& path, const PenTableDocument& table);
+
+// The editor's rules on the table it holds.
+class PenTableEditorModel {
+public:
+    explicit PenTableEditorModel(PenTableDocument table);
+
+    const PenTableDocument& Table() const { return table_; }
+    // The drawing elements: the non-empty descriptions in pen order (List1).
+    std::vector<std::string> Elements() const;
+    // Selects entry `index` (from 0) of Elements(): the current pen is the first pen whose
+    // description equals that entry. False when there is no such entry.
+    bool SelectElement(int index);
+    int CurrentPen() const { return currentPen_; }
+    const PenEntry& Pen() const { return table_.pens[static_cast<std::size_t>(currentPen_)]; }
+
+    void ClickColour(int k);                    // 0 = not drawn
+    void SetWidthText(const std::string& text); // numeric-prefix value
+    void ChooseFont(const std::string& font);
+    // Double-click on colour k (1 to 15): the picker gets the colour value and returns the chosen
+    // one (nullopt: closed without a choice); a different colour asks for the name with
+    // askName(default) (nullopt: the input box was cancelled, which gives an empty name). True when
+    // the colour changed.
+    bool DoubleClickColour(int k, const std::function<std::optional<long>(long)>& pickColour,
+                           const std::function<std::optional<std::string>(const std::string&)>& askName);
+    // Confirm: the margins from their box texts (numeric prefix), then the file is written whole.
+    Status Confirm(const std::string& leftText, const std::string& topText, const std::string& path);
+
+private:
+    PenTableDocument table_;
+    int currentPen_ = 0;
+};
+
+} // namespace orvelt::editors

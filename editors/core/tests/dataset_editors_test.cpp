@@ -1,0 +1,311 @@
+#include "editors/core/dataset_editors.h"
+
+#include "base/numbers.h"
+#include "editors/dataset/familiesfile.h"
+#include "support.h"
+
+#include <cmath>
+
+namespace orvelt::editors {
+namespace {
+
+using testing::TempFolder;
+
+// A data set in a temporary folder, the shipped masks and a scripted stand-in for the forms:
+// `form` sees the exchange area as the form would and sets MaskResult.
+struct EditorBench {
+    EditorBench() : folder("editors_bench"), base(folder.File("set")), masks(testing::ShippedMasks()) {
+        ui.message = [this](const std::string& text, const std::string& title, bool critical) {
+            messages.push_back((critical ? "critical " : "") + title + ": " + text);
+        };
+        ui.showForm = [this](DialogExchange& ex) {
+            ++shown;
+            seen = ex.DataBuffer;
+            ex.MaskResult = form ? form(ex) : 1;
+            return true;
+        };
+    }
+    EditorContext Context() { return EditorContext{base, memory, masks, tables, ui}; }
+
+    // A grid confirmation handing back these rows.
+    static int Confirm(DialogExchange& ex, const std::vector<std::vector<std::string>>& rows) {
+        ex.DataBuffer[0] = FormatInteger(static_cast<long long>(rows.size()));
+        int k = 0;
+        for (const auto& row : rows)
+            for (const std::string& cell : row)
+                ex.DataBuffer[static_cast<std::size_t>(++k)] = cell;
+        return 0;
+    }
+
+    TempFolder folder;
+    std::string base;
+    MaskTables masks;
+    shell::DataSetMemory memory;
+    EditorTables tables;
+    EditorUi ui;
+    std::function<int(DialogExchange&)> form;
+    std::vector<std::string> seen;
+    std::vector<std::string> messages;
+    int shown = 0;
+};
+
+// ---- titles and face parameters ----------------------------------------------------------------
+
+TEST(TitlesEditorTest, CancelWritesTheTitlesHeldInMemory) {
+    EditorBench bench;
+    EditTit(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.tit"), "\r\n\r\n\r\n\r\n");
+}
+
+TEST(TitlesEditorTest, ConfirmedTitlesWithCommasAndQuotesComeBackUnchanged) {
+    EditorBench bench;
+    bench.folder.Write("set.tit", "one\r\ntwo\r\nthree\r\nfour\r\n");
+    bench.form = [](DialogExchange& ex) {
+        EXPECT_EQ(ex.DataBuffer[2], "three");
+        ex.DataBuffer[0] = "Tunnel \"North\", km 3,5";
+        return 0;
+    };
+    EditTit(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.tit"), "Tunnel \"North\", km 3,5\r\ntwo\r\nthree\r\nfour\r\n");
+    EXPECT_EQ(bench.memory.TitleLines[1], "Tunnel \"North\", km 3,5");
+}
+
+TEST(TitlesEditorTest, WithoutADataSetNothingIsShownOrWritten) {
+    EditorBench bench;
+    bench.base.clear();
+    EditTit(bench.Context());
+    EdizioneParametri(bench.Context());
+    EdizioneRilievo(bench.Context());
+    EdizioneFamiglie(bench.Context());
+    EXPECT_EQ(bench.shown, 0);
+    ASSERT_EQ(bench.messages.size(), 4u);
+    EXPECT_EQ(bench.messages[0], "ATTENZIONE!: Non e' possibile editare dati prima di aver aperto un file.");
+    EXPECT_EQ(bench.messages[1],
+              "critical ATTENZIONE!: Occorre definire il nome del file prima di poter editare i dati.");
+}
+
+TEST(FaceEditorTest, UnitWeightIsShownTimesTenAndStoredDividedByTen) {
+    EditorBench bench;
+    bench.folder.Write("set.PAR", "2.65\r\n0.123456789\r\n80\r\n120\r\n40\r\n20\r\n");
+    bench.form = [](DialogExchange& ex) {
+        EXPECT_EQ(ex.DataBuffer[0], "26.5");
+        EXPECT_EQ(ex.DataBuffer[1], "80");
+        ex.DataBuffer[0] = "27";
+        ex.DataBuffer[4] = ""; // height emptied
+        return 0;
+    };
+    EdizioneParametri(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.PAR"), "2.7\r\n0.1234568\r\n80\r\n120\r\n40\r\n0\r\n");
+}
+
+TEST(FaceEditorTest, CancelOnANewDataSetCreatesSixZeros) {
+    EditorBench bench;
+    EdizioneParametri(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.PAR"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
+TEST(FaceEditorTest, AnUnreadableFileIsReportedAndNotOverwritten) {
+    EditorBench bench;
+    bench.folder.Write("set.PAR", "2.6\r\nabc\r\n");
+    EdizioneParametri(bench.Context());
+    EXPECT_EQ(bench.shown, 0);
+    EXPECT_EQ(bench.messages.size(), 1u);
+    EXPECT_EQ(bench.folder.Read("set.PAR"), "2.6\r\nabc\r\n");
+}
+
+// ---- survey ----------------------------------------------------------------------------------------
+
+const char kSurvey[] =
+    "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\nh9\r\n"
+    "45            120           1             2             3             30            1.5\r\n"
+    "60 200 5\r\n";
+
+TEST(SurveyEditorTest, HeaderKeptCohesionTimesTenMissingValuesZero) {
+    EditorBench bench;
+    bench.folder.Write("set.ril", kSurvey);
+    bench.form = [](DialogExchange& ex) {
+        EXPECT_EQ(ex.DataBuffer[0], "2");
+        EXPECT_EQ(ex.DataBuffer[7], "15");
+        EXPECT_EQ(ex.DataBuffer[10], "5");
+        EXPECT_EQ(ex.DataBuffer[14], "0");
+        ex.DataBuffer[7] = "17";
+        return 0;
+    };
+    EdizioneRilievo(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.ril"),
+              "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\nh9\r\n"
+              "45            120           1             2             3             30            1.7\r\n"
+              "60            200           5             0             0             0             0\r\n");
+    EXPECT_EQ(bench.memory.SurveyCount, 2);
+}
+
+TEST(SurveyEditorTest, CancelLeavesTheFileAndBlankingEveryRowKeepsTheHeader) {
+    EditorBench bench;
+    bench.folder.Write("set.ril", kSurvey);
+    bench.form = [](DialogExchange& ex) {
+        ex.DataBuffer[1] = "89";
+        return 1;
+    };
+    EdizioneRilievo(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.ril"), kSurvey);
+    EXPECT_DOUBLE_EQ(bench.tables.SurveyTable[1].dip, 45);
+
+    bench.form = [](DialogExchange& ex) { return EditorBench::Confirm(ex, {}); };
+    EdizioneRilievo(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.ril"), "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\nh9\r\n");
+}
+
+TEST(SurveyEditorTest, NewDataSetGetsNineEmptyHeaderLines) {
+    EditorBench bench;
+    bench.form = [](DialogExchange& ex) {
+        return EditorBench::Confirm(ex, {{"45", "120", "", "", "", "", "15"}});
+    };
+    EdizioneRilievo(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.ril"),
+              std::string(18, '\0').replace(0, 18, "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n") +
+                  "45            120           0             0             0  "
+                  "           0             1.5\r\n");
+}
+
+TEST(SurveyEditorTest, MoreThan300RowsAreNeitherReadNorTakenBack) {
+    EditorBench bench;
+    std::string big = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n";
+    for (int i = 0; i < 301; ++i)
+        big += "45 120\r\n";
+    bench.folder.Write("set.ril", big);
+    EdizioneRilievo(bench.Context());
+    EXPECT_EQ(bench.shown, 0);
+    EXPECT_EQ(bench.messages.size(), 1u);
+    EXPECT_EQ(bench.folder.Read("set.ril"), big);
+
+    // A grid confirmed with 301 rows is shown again with those rows, until the user gives fewer.
+    EditorBench grid;
+    grid.form = [&grid](DialogExchange& ex) {
+        if (grid.shown == 1)
+            return EditorBench::Confirm(
+                ex, std::vector<std::vector<std::string>>(301, {"1", "2", "3", "4", "5", "6", "7"}));
+        EXPECT_EQ(ex.DataBuffer[0], "301");
+        EXPECT_EQ(ex.DataBuffer[2107], "7");
+        ex.DataBuffer[0] = "300";
+        return 0;
+    };
+    EdizioneRilievo(grid.Context());
+    EXPECT_EQ(grid.shown, 2);
+    EXPECT_EQ(grid.messages.size(), 1u);
+    EXPECT_EQ(grid.memory.SurveyCount, 300);
+}
+
+// ---- families ------------------------------------------------------------------------------------
+
+std::string FamgenFile() {
+    // N = 3 rows; M = 1 family; a maximum angle; one member list {1, 3}.
+    return "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n3\r\n"
+           "0.1\r\n0.2\r\n0.7853981634\r\n5.5\r\n0.5235988\r\n1.5\r\n"
+           "0.3\r\n0.4\r\n0\r\n0\r\n0\r\n0\r\n"
+           "0.5\r\n0.6\r\n0\r\n0\r\n0\r\n0\r\n"
+           "1\r\n0.2\r\n2\r\n1\r\n3\r\n";
+}
+
+TEST(FamilyEditorTest, FamgenValuesShownInDegreesAndWrittenBackUnwrapped) {
+    EditorBench bench;
+    bench.folder.Write("set.FAM", FamgenFile());
+    bench.form = [](DialogExchange& ex) {
+        EXPECT_EQ(ex.DataBuffer[0], "1");
+        EXPECT_EQ(ex.DataBuffer[1], "45");
+        EXPECT_EQ(ex.DataBuffer[2], "134.873");
+        EXPECT_EQ(ex.DataBuffer[3], "30.0000014");
+        EXPECT_EQ(ex.DataBuffer[4], "15");
+        return 0;
+    };
+    EdizioneFamiglie(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.FAM"), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n3\r\n"
+                                            "0.1\r\n0.2\r\n0.7853982\r\n-.7831816\r\n0.5235988\r\n1.5\r\n"
+                                            "0.3\r\n0.4\r\n0\r\n0\r\n0\r\n0\r\n"
+                                            "0.5\r\n0.6\r\n0\r\n0\r\n0\r\n0\r\n"
+                                            "1\r\n0.2\r\n2\r\n1\r\n3\r\n");
+}
+
+TEST(FamilyEditorTest, AllZeroRowsFallOutAndEveryOtherFamilyCounts) {
+    EditorBench bench;
+    bench.form = [](DialogExchange& ex) {
+        // A row of four zeros in front; a vertical family without friction and cohesion after it.
+        return EditorBench::Confirm(ex,
+                                    {{"0", "0", "0", "0"}, {"60", "30", "35", "10"}, {"90", "0", "0", "0"}});
+    };
+    EdizioneFamiglie(bench.Context());
+    EXPECT_EQ(bench.memory.FamilyEditCount, 2);
+    dataset::FamiliesFile read;
+    ASSERT_TRUE(ReadFamiliesFile(bench.folder.File("set.FAM"), read).ok());
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.familyCount, 2);
+    EXPECT_EQ(read.members.size(), 2u);
+    EXPECT_TRUE(read.members[0].empty());
+    EXPECT_NEAR(dataset::DipFromPlunge(read.rows[0].familyPlunge), 60, 1e-5);
+    EXPECT_NEAR(read.rows[0].cohesion, 1, 1e-12);
+    EXPECT_NEAR(dataset::DipFromPlunge(read.rows[1].familyPlunge), 90, 1e-5);
+    EXPECT_DOUBLE_EQ(read.rows[1].polePlunge, 0);
+    EXPECT_DOUBLE_EQ(read.maxAngle, 0);
+}
+
+TEST(FamilyEditorTest, AddedFamiliesGetRowsAndEmptyListsRemovedOnesLoseTheirLists) {
+    EditorBench bench;
+    bench.folder.Write("set.FAM", FamgenFile());
+    bench.form = [](DialogExchange& ex) {
+        return EditorBench::Confirm(ex, {{"45", "135", "30", "15"},
+                                         {"50", "10", "30", "0"},
+                                         {"55", "20", "30", "0"},
+                                         {"70", "200", "25", "5"}});
+    };
+    EdizioneFamiglie(bench.Context());
+    dataset::FamiliesFile grown;
+    ASSERT_TRUE(ReadFamiliesFile(bench.folder.File("set.FAM"), grown).ok());
+    EXPECT_EQ(grown.rows.size(), 4u); // a fourth row with pole 0
+    EXPECT_EQ(grown.familyCount, 4);
+    ASSERT_EQ(grown.members.size(), 4u);
+    EXPECT_EQ(grown.members[0], (std::vector<int>{1, 3}));
+    EXPECT_TRUE(grown.members[3].empty());
+    EXPECT_DOUBLE_EQ(grown.rows[2].polePlunge, 0.5);
+
+    bench.form = [](DialogExchange& ex) { return EditorBench::Confirm(ex, {{"45", "135", "30", "15"}}); };
+    EdizioneFamiglie(bench.Context());
+    dataset::FamiliesFile shrunk;
+    ASSERT_TRUE(ReadFamiliesFile(bench.folder.File("set.FAM"), shrunk).ok());
+    EXPECT_EQ(shrunk.rows.size(), 4u);
+    EXPECT_EQ(shrunk.familyCount, 1);
+    EXPECT_EQ(shrunk.members.size(), 1u);
+    EXPECT_DOUBLE_EQ(shrunk.rows[3].familyPlunge, 0); // rows after the families hold zeros
+}
+
+TEST(FamilyEditorTest, CancelLeavesEveryFileAsItWas) {
+    EditorBench bench;
+    bench.folder.Write("set.FAM", FamgenFile());
+    bench.folder.Write("set.tit", "a\r\nb\r\nc\r\nd\r\n");
+    bench.form = [](DialogExchange& ex) {
+        ex.DataBuffer[1] = "10";
+        return 1;
+    };
+    EdizioneFamiglie(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.FAM"), FamgenFile());
+    EXPECT_EQ(bench.folder.Read("set.tit"), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(bench.memory.TitleLines[2], "b");
+}
+
+TEST(FamilyEditorTest, ConversionsRoundTheDisplayToAThousandthOfADegree) {
+    struct Case {
+        double plunge, angle;
+        double dip, direction;
+    };
+    const double d = std::atan(1.0) / 45; // one degree in radians
+    for (const Case& c : {Case{45 * d, 5.5, 45, 134.873}, Case{0, 0, 90, 90}, Case{90 * d, 90 * d, 0, 0},
+                          Case{-10 * d, 200 * d, 100, 250}, Case{30.00049 * d, 0, 60, 90}}) {
+        const FamilyEditRow row = FamilyRowFromFile(c.plunge, c.angle, 0, 0);
+        EXPECT_NEAR(row[0], c.dip, 1e-9) << c.plunge;
+        EXPECT_NEAR(row[1], c.direction, 1e-9) << c.angle;
+    }
+    const auto back = FamilyFileValues({45, 134.873, 30, 1.5});
+    EXPECT_NEAR(back[0], 45 * d, 1e-12);
+    EXPECT_NEAR(back[1], (90 - 134.873) * d, 1e-12);
+}
+
+} // namespace
+} // namespace orvelt::editors

@@ -1,0 +1,388 @@
+#include "editors/core/gridmodel.h"
+
+#include "base/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace orvelt::editors {
+namespace {
+
+// ---- the cell rules --------------------------------------------------------------------------
+
+TEST(CheckGridCellTest, EachColumnKindRefusesWithOneReason) {
+    const ColumnRules numeric{"12345", 0, 90, "Dip"};
+    const ColumnRules list{"1", 0, 0, "Kind$$$A=first, B = second"};
+    const ColumnRules text{"////", 0, 0, "Name"};
+    const ColumnRules unlimited{"//@/", 0, 0, "Note"};
+    struct Case {
+        const ColumnRules* rules;
+        const char* value;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {&numeric, "", Refusal::None},
+        {&numeric, "   ", Refusal::None},
+        {&numeric, "1,5", Refusal::NonNumeric},
+        {&numeric, "1.5", Refusal::None},
+        {&numeric, "1 5", Refusal::NonNumeric},
+        {&numeric, "  15  ", Refusal::None},
+        {&numeric, "1-2", Refusal::None}, // read as 1
+        {&numeric, "0", Refusal::None},
+        {&numeric, "90", Refusal::None},
+        {&numeric, "91", Refusal::OutOfRange},
+        {&numeric, "-0.5", Refusal::OutOfRange},
+        {&numeric, "1e400", Refusal::OutOfRange},
+        {&numeric, "12a", Refusal::NonNumeric},
+        {&list, "a", Refusal::None},
+        {&list, " A ", Refusal::None},
+        {&list, "b", Refusal::None},
+        {&list, "C", Refusal::NotAdmissible},
+        {&list, "1", Refusal::NotAdmissible},
+        {&text, "abcd", Refusal::None},
+        {&text, "abcde", Refusal::TooLong},
+        {&unlimited, "a much longer text", Refusal::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckGridCell(c.value, *c.rules), c.expected) << c.value;
+}
+
+TEST(CheckGridCellTest, RangeMessageWritesTheBoundsAsTheGridDoes) {
+    EXPECT_EQ(GridRangeNumber(0), " 0");
+    EXPECT_EQ(GridRangeNumber(90), " 90");
+    EXPECT_EQ(GridRangeNumber(0.5), " .5");
+    EXPECT_EQ(GridRangeNumber(-0.25), "-.25");
+    EXPECT_EQ(GridRangeNumber(-100000), "-100000");
+    const std::string text = RefusalMessage(Refusal::OutOfRange, GridRangeNumber(0), GridRangeNumber(90));
+    EXPECT_TRUE(text.ends_with("\r\n 0;  90")) << text;
+}
+
+TEST(CheckGridCellTest, HelpTextShowsTheAdmissibleListOnASecondLine) {
+    EXPECT_EQ(GridHelpText("Kind$$$A=first,B=second"), "Kind\r\nA=first,B=second");
+    EXPECT_EQ(GridHelpText("Dip"), "Dip");
+    EXPECT_EQ(PastePreview("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n"),
+              "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n......");
+    EXPECT_EQ(PastePreview("1\r\n2"), "1\r\n2");
+}
+
+// ---- the form ------------------------------------------------------------------------------
+
+// A grid of kind `kind` with three columns: dip (0 to 90), a name of four characters, a code A or B.
+struct GridFixture {
+    explicit GridFixture(int kind = 2, std::string head = "0") {
+        ex.CurrentMaskKind = kind;
+        ex.CurrentMaskTitle = "Mask title";
+        ex.ColumnCount = 3;
+        const char* names[] = {"N.", "Dip", "Name", "Code"};
+        for (int c = 0; c <= 3; ++c)
+            ex.CurrentColumnNames[static_cast<std::size_t>(c)] = names[c];
+        ex.CurrentFieldTypes[1] = "12345";
+        ex.CurrentFieldMaxs[1] = 90;
+        ex.CurrentFieldTypes[2] = "////";
+        ex.CurrentFieldHelps[1] = "Dip help";
+        ex.CurrentFieldHelps[3] = "Code$$$A=first,B=second";
+        ex.CurrentFieldHelps[4] = "12 general help";
+        ex.ButtonCount = 4;
+        ex.DataBuffer[0] = std::move(head);
+    }
+
+    GridServices Services() {
+        return {[this](const std::string& text, const std::string& title, bool critical) {
+                    messages.push_back(title + ": " + text);
+                    (void)critical;
+                },
+                [this](const std::string& text, const std::string&) {
+                    questions.push_back(text);
+                    const bool yes = !answers.empty() && answers.front();
+                    if (!answers.empty())
+                        answers.pop_front();
+                    return yes;
+                },
+                [this] { return clipboard; }, [this](const std::string& t) { clipboard = t; },
+                [this](int index) { helpIndex = index; }};
+    }
+
+    void Rows(const std::vector<std::vector<std::string>>& rows) {
+        ex.DataBuffer[0] = FormatInteger(static_cast<long long>(rows.size()));
+        int k = 0;
+        for (const auto& row : rows)
+            for (const std::string& cell : row)
+                ex.DataBuffer[static_cast<std::size_t>(++k)] = cell;
+    }
+
+    void Type(GridModel& grid, const std::string& text) {
+        for (char c : text) {
+            grid.KeyDown(c == '.' ? gridkeys::kPeriodKey : static_cast<unsigned char>(c), 0);
+            grid.Character(static_cast<unsigned char>(c));
+        }
+    }
+
+    DialogExchange ex;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
+    std::string clipboard;
+    int helpIndex = -1;
+};
+
+TEST(GridLoadTest, RowCountCaptionAndTrimmedCells) {
+    GridFixture f(2, "2|Own caption");
+    f.ex.DataBuffer[1] = "  45 ";
+    f.ex.DataBuffer[4] = " 30";
+    GridModel grid(f.ex, f.Services());
+    ASSERT_TRUE(grid.Loaded());
+    grid.Start();
+    EXPECT_EQ(grid.Caption(), "Own caption");
+    EXPECT_EQ(grid.CellText(1, 1), "45");
+    EXPECT_EQ(grid.CellText(2, 1), "30");
+    EXPECT_EQ(grid.CellText(500, 0), "500");
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_TRUE(grid.FreshCell());
+    EXPECT_EQ(grid.HelpLabel(), "Dip help");
+
+    GridFixture plain(2, "3");
+    GridModel titled(plain.ex, plain.Services());
+    EXPECT_EQ(titled.Caption(), "Mask title");
+
+    GridFixture tooMany(2, "501");
+    EXPECT_FALSE(GridModel(tooMany.ex, tooMany.Services()).Loaded());
+}
+
+TEST(GridEditTest, TypingReplacesAFreshCellExceptAfterAPoint) {
+    GridFixture f;
+    f.Rows({{"45", "ab", "A"}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    f.Type(grid, "3");
+    EXPECT_EQ(grid.CellText(1, 1), "3");
+
+    grid.MoveTo(1, 2);
+    grid.MoveTo(1, 1); // fresh again on "3"
+    f.Type(grid, ".5");
+    EXPECT_EQ(grid.CellText(1, 1), "3.5");
+    grid.Character(gridkeys::kEscape); // back to the text at entry
+    EXPECT_EQ(grid.CellText(1, 1), "3");
+    grid.Character(gridkeys::kBackspace);
+    grid.Character(gridkeys::kBackspace); // nothing left to remove
+    EXPECT_EQ(grid.CellText(1, 1), "");
+}
+
+TEST(GridEditTest, RefusedCellKeepsTheCursorAndEscapeRestoresIt) {
+    GridFixture f;
+    f.Rows({{"45", "", ""}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    f.Type(grid, "91");
+    grid.MoveTo(2, 1);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_TRUE(f.messages[0].starts_with("Dip: ")) << f.messages[0];
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 1);
+    grid.MoveTo(3, 2); // a click elsewhere: one cell entry, one message
+    EXPECT_EQ(f.messages.size(), 2u);
+    EXPECT_EQ(grid.Row(), 1);
+    grid.Character(gridkeys::kEscape);
+    EXPECT_EQ(grid.CellText(1, 1), "45");
+    grid.MoveTo(2, 1);
+    EXPECT_EQ(grid.Row(), 2);
+}
+
+TEST(GridLoadTest, ABadLoadedFirstCellIsReportedWhileTheFormOpens) {
+    GridFixture f;
+    f.Rows({{"95", "", ""}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    EXPECT_GE(f.messages.size(), 1u);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 1);
+}
+
+TEST(GridEditTest, TooLongTextIsCutOnceAndThenAccepted) {
+    GridFixture f;
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    grid.MoveTo(1, 2);
+    f.Type(grid, "abcde");
+    grid.MoveTo(1, 3);
+    EXPECT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(grid.CellText(1, 2), "abcd");
+    EXPECT_EQ(grid.Col(), 2);
+    grid.MoveTo(1, 3);
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(f.messages.size(), 1u);
+}
+
+TEST(GridEditTest, EnterMovesRightThenToTheNextRowScrollingAfterFifteenRows) {
+    GridFixture f;
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    grid.MoveTo(14, 3);
+    grid.Character(gridkeys::kEnter);
+    EXPECT_EQ(grid.Row(), 15);
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.TopRow(), 1);
+    grid.MoveTo(15, 3);
+    grid.Character(gridkeys::kEnter);
+    EXPECT_EQ(grid.Row(), 16);
+    EXPECT_EQ(grid.TopRow(), 2);
+    grid.MoveTo(500, 3);
+    grid.Character(gridkeys::kEnter);
+    EXPECT_EQ(grid.Row(), 500);
+    EXPECT_EQ(grid.Col(), 3);
+}
+
+TEST(GridClipboardTest, CopyCoversRowOneToTheLastDataRowOrTheCursor) {
+    GridFixture f;
+    f.Rows({{"1", "a", "A"}, {"2", "", ""}, {"3", "c", "B"}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    grid.MoveTo(10, 2);
+    grid.Character(gridkeys::kCopy);
+    EXPECT_EQ(f.clipboard, "1\ta\tA\r\n2\t\t\r\n3\tc\tB\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\t\r\n");
+    EXPECT_EQ(grid.Row(), 10);
+    EXPECT_EQ(grid.Col(), 2);
+
+    grid.SetCellText(20, 1, "20");
+    grid.Character(gridkeys::kCopy);
+    EXPECT_EQ(std::count(f.clipboard.begin(), f.clipboard.end(), '\n'), 20);
+}
+
+TEST(GridClipboardTest, PasteChecksEachValueAndStopsAtRow500) {
+    GridFixture f;
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    grid.MoveTo(499, 1);
+    f.clipboard = "10\tx\tA\r\n99\tnamelong\tZ\r\n30\r\n";
+    f.answers = {true};
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(f.questions.size(), 1u);
+    EXPECT_EQ(grid.CellText(499, 1), "10");
+    EXPECT_EQ(grid.CellText(500, 1), "");     // 99 out of range: emptied
+    EXPECT_EQ(grid.CellText(500, 2), "name"); // too long: cut
+    EXPECT_EQ(grid.CellText(500, 3), "");     // not admissible: emptied
+    ASSERT_EQ(f.messages.size(), 4u);
+    EXPECT_NE(f.messages[3].find("superiore a 500"), std::string::npos) << f.messages[3];
+    EXPECT_EQ(grid.Row(), 499);
+    EXPECT_EQ(grid.Col(), 1);
+}
+
+TEST(GridClipboardTest, ExtraValuesOfALineEndInTheLastColumn) {
+    GridFixture f;
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    f.clipboard = "1\tab\tA\tB\t\r\n";
+    f.answers = {true, true}; // the paste, then overwriting the value just written in column C
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(grid.CellText(1, 3), ""); // the last value of the line (empty) stays in column C
+    f.clipboard = "1\tab\tA\tB\r\n";
+    f.answers = {true, true};
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(grid.CellText(1, 3), "B");
+}
+
+TEST(GridClipboardTest, NoToOverwriteLeavesLaterCellsAlone) {
+    GridFixture f;
+    f.Rows({{"", "", ""}, {"7", "keep", "B"}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    f.clipboard = "1\ta\tA\r\n2\tb\tB\r\n3\tc\tA\r\n";
+    f.answers = {true, false};
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(grid.CellText(1, 1), "1");
+    EXPECT_EQ(grid.CellText(2, 1), "7");
+    EXPECT_EQ(grid.CellText(2, 2), "keep");
+    EXPECT_EQ(grid.CellText(3, 1), "");
+}
+
+TEST(GridRowsTest, InsertAndDeleteKeepEveryRow) {
+    GridFixture f;
+    f.Rows({{"1", "a", "A"}, {"2", "b", "B"}, {"3", "c", "A"}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    grid.MoveTo(2, 1);
+    grid.ButtonClick(2); // insert
+    EXPECT_EQ(grid.CellText(2, 1), "");
+    EXPECT_EQ(grid.CellText(3, 1), "2");
+    EXPECT_EQ(grid.CellText(4, 1), "3");
+    grid.ButtonClick(3); // delete the empty row again
+    EXPECT_EQ(grid.CellText(2, 1), "2");
+    EXPECT_EQ(grid.CellText(4, 1), "");
+    grid.MoveTo(3, 1);
+    grid.ButtonClick(3); // the last data row is emptied
+    EXPECT_FALSE(grid.RowHasData(3));
+    grid.MoveTo(10, 1);
+    grid.ButtonClick(3); // below all data: nothing
+    EXPECT_TRUE(grid.RowHasData(2));
+
+    grid.SetCellText(500, 1, "5");
+    grid.MoveTo(1, 1);
+    grid.ButtonClick(2); // row 500 holds data: refused, nothing lost
+    EXPECT_EQ(grid.CellText(1, 1), "1");
+    EXPECT_EQ(grid.CellText(500, 1), "5");
+    EXPECT_EQ(f.messages.size(), 1u);
+}
+
+TEST(GridButtonsTest, ConfirmDropsBlankRowsAndAsksAboutIncompleteRows) {
+    GridFixture f;
+    f.Rows({{"1", "a", "A"}, {"", "", ""}, {"3", "c", "B"}, {"4", "", "A"}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    f.answers = {false};
+    grid.ButtonClick(0);
+    EXPECT_EQ(f.questions.size(), 1u);
+    ASSERT_TRUE(grid.Closed());
+    EXPECT_EQ(f.ex.MaskResult, 0);
+    EXPECT_EQ(f.ex.DataBuffer[0], "3");
+    EXPECT_EQ(f.ex.DataBuffer[4], "3"); // the former row 3 is row 2
+    EXPECT_EQ(f.ex.DataBuffer[8], "");  // row 3 keeps its blank cell
+    EXPECT_EQ(f.ex.DataBuffer[9], "A");
+}
+
+TEST(GridButtonsTest, YesToTheQuestionKeepsTheFormOpenAndKindFourNeverAsks) {
+    GridFixture f;
+    f.Rows({{"1", "", ""}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    f.answers = {true};
+    grid.ButtonClick(0);
+    EXPECT_FALSE(grid.Closed());
+
+    GridFixture four(4);
+    four.Rows({{"1", "", ""}});
+    GridModel partial(four.ex, four.Services());
+    partial.Start();
+    partial.ButtonClick(0);
+    EXPECT_TRUE(four.questions.empty());
+    EXPECT_EQ(four.ex.DataBuffer[0], "1");
+
+    GridFixture none;
+    GridModel empty(none.ex, none.Services());
+    empty.Start();
+    empty.ButtonClick(0);
+    EXPECT_TRUE(none.questions.empty());
+    EXPECT_EQ(none.ex.DataBuffer[0], "0");
+}
+
+TEST(GridButtonsTest, ARefusedCellBlocksCancelAndHelp) {
+    GridFixture f(3);
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    f.ex.MaskResult = 7;
+    f.Type(grid, "95");
+    grid.ButtonClick(1);
+    EXPECT_FALSE(grid.Closed());
+    EXPECT_EQ(f.ex.MaskResult, 7);
+    grid.ButtonClick(2);
+    EXPECT_EQ(f.helpIndex, -1);
+    grid.Character(gridkeys::kEscape);
+    grid.ButtonClick(2); // kind 3: help on the general help's number
+    EXPECT_EQ(f.helpIndex, 12);
+    grid.ButtonClick(1);
+    EXPECT_TRUE(grid.Closed());
+    EXPECT_EQ(f.ex.MaskResult, 1);
+}
+
+} // namespace
+} // namespace orvelt::editors

@@ -1,0 +1,129 @@
+#include "editors/core/pentable_editor.h"
+
+#include "base/textfile.h"
+#include "support.h"
+
+namespace orvelt::editors {
+namespace {
+
+using testing::TempFolder;
+
+// A pen table of 150 lines: pen p "Element p" (pen 2 "  Spaced  "), colour 3 named with the
+// code-page-437 e-acute, font " Arial " with blanks.
+std::string Table150() {
+    std::string text;
+    for (int p = 1; p <= kPens; ++p) {
+        AppendLine(text, p == 2 ? "  Spaced  " : p == 5 ? "" : "Element " + std::to_string(p));
+        AppendLine(text, std::to_string(p % 16));
+        AppendLine(text, p == 1 ? "0.25" : "1");
+        AppendLine(text, p == 1 ? " Arial " : "\"DejaVu Sans\"");
+    }
+    for (int c = 1; c <= kColours; ++c) {
+        AppendLine(text, c == 3 ? "Verde caff\x82" : "Colour " + std::to_string(c));
+        AppendLine(text, " " + std::to_string(c * 1000) + " ");
+    }
+    return text;
+}
+
+TEST(PenTableFileTest, A150LineTableIsWrittenBackWith152Lines) {
+    TempFolder folder("pentable150");
+    const std::string path = folder.Write("module47ita.CFG", Table150());
+    PenTableDocument table;
+    ASSERT_TRUE(ReadPenTableDocument(path, table).ok());
+    EXPECT_EQ(table.pens[1].width, 0.25);
+    EXPECT_EQ(table.pens[1].fontName, "Arial");
+    EXPECT_EQ(table.pens[2].description, "Spaced");
+    EXPECT_EQ(table.pens[3].fontName, "DejaVu Sans");
+    EXPECT_EQ(table.colours[3].name, "Verde caff\xE9");
+    EXPECT_EQ(table.sheetOffsetX, 0);
+
+    PenTableEditorModel model(table);
+    ASSERT_TRUE(model.Confirm("", "abc", path).ok());
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(path, lines).ok());
+    ASSERT_EQ(lines.size(), 152u);
+    EXPECT_EQ(lines[2], "0.25");
+    EXPECT_EQ(lines[3], "Arial");
+    EXPECT_EQ(lines[124], "Verde caff\xE9");
+    EXPECT_EQ(lines[121], " 1000 ");
+    EXPECT_EQ(lines[150], " 0 ");
+    EXPECT_EQ(lines[151], " 0 ");
+}
+
+TEST(PenTableFileTest, ShippedTablesReadAndWriteBackByteForByte) {
+    for (const char* suffix : {"ita", "eng"}) {
+        const std::string path = std::string(ORVELT_SOURCE_DIR) + "/share/module47" + suffix + ".CFG";
+        PenTableDocument table;
+        ASSERT_TRUE(ReadPenTableDocument(path, table).ok()) << suffix;
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(path, bytes).ok());
+        EXPECT_EQ(PenTableDocumentText(table), bytes) << suffix;
+    }
+}
+
+TEST(PenTableFileTest, ShortOrBrokenTablesAreRefused) {
+    TempFolder folder("pentablebad");
+    PenTableDocument table;
+    std::string shortTable = Table150();
+    shortTable.resize(shortTable.rfind("Colour 15"));
+    EXPECT_FALSE(ReadPenTableDocument(folder.Write("short.CFG", shortTable), table).ok());
+    EXPECT_FALSE(ReadPenTableDocument(folder.Write("one.CFG", Table150() + " 1.5 \r\n"), table).ok());
+    std::string badIndex = Table150();
+    badIndex.replace(badIndex.find("\r\n1\r\n"), 5, "\r\n16\r\n");
+    EXPECT_FALSE(ReadPenTableDocument(folder.Write("index.CFG", badIndex), table).ok());
+    EXPECT_FALSE(ReadPenTableDocument(folder.File("missing.CFG"), table).ok());
+    PenTableDocument margins;
+    ASSERT_TRUE(
+        ReadPenTableDocument(folder.Write("margins.CFG", Table150() + " 1.5 \r\n -2 \r\n"), margins).ok());
+    EXPECT_EQ(margins.sheetOffsetX, 1.5);
+    EXPECT_EQ(margins.sheetOffsetY, -2);
+}
+
+TEST(PenTableEditorTest, ElementsColoursWidthsAndFonts) {
+    TempFolder folder("pentableedit");
+    const std::string path = folder.Write("module47ita.CFG", Table150());
+    PenTableDocument table;
+    ASSERT_TRUE(ReadPenTableDocument(path, table).ok());
+    PenTableEditorModel model(table);
+    const auto elements = model.Elements();
+    EXPECT_EQ(elements.size(), 29u); // pen 5 has no description
+    EXPECT_EQ(model.CurrentPen(), 1);
+    ASSERT_TRUE(model.SelectElement(3)); // the fourth entry is pen 4... pen 5 is not listed
+    EXPECT_EQ(model.CurrentPen(), 4);
+    model.ClickColour(0);
+    model.SetWidthText("abc");
+    ASSERT_TRUE(model.SelectElement(4));
+    EXPECT_EQ(model.CurrentPen(), 6);
+    model.SetWidthText("0.35mm");
+    model.ChooseFont("Liberation Serif");
+
+    // The same colour again leaves the name alone; another colour with a cancelled name box
+    // leaves the colour without a name.
+    EXPECT_FALSE(model.DoubleClickColour(
+        3, [](long v) { return v; },
+        [](const std::string&) {
+            ADD_FAILURE() << "no name asked";
+            return std::optional<std::string>("x");
+        }));
+    EXPECT_TRUE(model.DoubleClickColour(
+        3, [](long) { return 255L; },
+        [](const std::string& old) {
+            EXPECT_EQ(old, "Verde caff\xE9");
+            return std::optional<std::string>();
+        }));
+    ASSERT_TRUE(model.Confirm("2", "1.5", path).ok());
+    PenTableDocument written;
+    ASSERT_TRUE(ReadPenTableDocument(path, written).ok());
+    EXPECT_EQ(written.pens[4].paletteIndex, 0);
+    EXPECT_EQ(written.pens[4].width, 0);
+    EXPECT_EQ(written.pens[6].width, 0.35);
+    EXPECT_EQ(written.pens[6].fontName, "Liberation Serif");
+    EXPECT_EQ(written.colours[3].value, 255);
+    EXPECT_EQ(written.colours[3].name, "");
+    EXPECT_EQ(written.sheetOffsetX, 2);
+    EXPECT_EQ(written.sheetOffsetY, 1.5);
+    EXPECT_EQ(PenTableFilePath("/bin", 47, "eng"), "/bin/module47eng.CFG");
+}
+
+} // namespace
+} // namespace orvelt::editors

@@ -1,0 +1,305 @@
+#include "editors/forms/editor_commands.h"
+
+#include "base/numbers.h"
+#include "editors/core/pentable_editor.h"
+#include "editors/forms/entry_forms.h"
+#include "platform/dialogs.h"
+#include "platform/encoding.h"
+#include "platform/script.h"
+#include "plot/plotter.h"
+#include "plot/varsub.h"
+#include "texts/translate.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace orvelt::editors {
+
+namespace {
+
+using platform::FromQString;
+using platform::ToQString;
+
+EditorUi MakeUi(shell::ShellState& state, QWidget* parent) {
+    EditorUi ui;
+    ui.message = [](const std::string& text, const std::string& title, bool critical) {
+        platform::MessageBox(text, title, critical ? platform::MsgIcon::Critical : platform::MsgIcon::None,
+                             platform::MsgButtons::OK);
+    };
+    ui.showForm = [&state, parent](DialogExchange& exchange) {
+        return RunEntryForm(exchange, parent, state.HelpContextIds);
+    };
+    return ui;
+}
+
+template <typename Editor> void Run(shell::ShellState& state, QWidget* parent, Editor editor) {
+    const EditorUi ui = MakeUi(state, parent);
+    editor(EditorContext{state.CurrentDataSet, state.memory, state.masks, ProgramEditorTables(), ui});
+}
+
+// ---- Editacfg: the pen table editor ---------------------------------------------------------
+
+class PenTableForm : public QWidget {
+public:
+    PenTableForm(PenTableEditorModel model, std::string path, plot::Plotter* plotter, QWidget* parent)
+        : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+          model_(std::move(model)), path_(std::move(path)), plotter_(plotter) {
+        setObjectName("Editacfg");
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(ToQString(Translate("SELEZIONE COLORI")));
+        setStyleSheet("PenTableForm { background: white; }");
+        setFixedSize(546, 335);
+        list1_ = new QListWidget(this);
+        list1_->setGeometry(8, 8, 337, 184);
+        for (const std::string& element : model_.Elements())
+            list1_->addItem(ToQString(element));
+        list2_ = new QListWidget(this);
+        list2_->setGeometry(8, 208, 337, 54);
+        list2_->setSortingEnabled(true);
+        list2_->addItems(QFontDatabase::families());
+        auto* label1 = new QLabel(ToQString(Translate("Spessore (mm)")), this);
+        label1->setGeometry(8, 280, 105, 17);
+        label1->setAlignment(Qt::AlignCenter);
+        text1_ = new QLineEdit(this);
+        text1_->setGeometry(8, 304, 105, 24);
+        auto* frame2 = new QGroupBox(ToQString(Translate("Margini (cm)")), this);
+        frame2->setGeometry(128, 272, 217, 57);
+        auto* left = new QLabel(ToQString(Translate("Sinistro")), frame2);
+        left->setGeometry(4, 28, 52, 17);
+        left->setAlignment(Qt::AlignRight);
+        text2_ = new QLineEdit(ToQString(FormatGeneral(model_.Table().sheetOffsetX, 15)), frame2);
+        text2_->setGeometry(60, 26, 40, 20);
+        auto* top = new QLabel(ToQString(Translate("Superiore")), frame2);
+        top->setGeometry(102, 28, 65, 17);
+        top->setAlignment(Qt::AlignRight);
+        text3_ = new QLineEdit(ToQString(FormatGeneral(model_.Table().sheetOffsetY, 15)), frame2);
+        text3_->setGeometry(170, 26, 40, 20);
+        auto* frame1 = new QGroupBox(ToQString(Translate("Colori")), this);
+        frame1->setGeometry(352, 0, 185, 297);
+        colours_ = new QButtonGroup(this);
+        for (int k = 0; k <= kColours; ++k) {
+            auto* option = new QRadioButton(frame1);
+            option->setGeometry(8, 20 + 16 * k, 169, 16);
+            QFont bold = option->font();
+            bold.setBold(true);
+            option->setFont(bold);
+            colours_->addButton(option, k);
+            option->installEventFilter(this);
+            ShowColour(k);
+        }
+        auto* confirm = new QPushButton(ToQString(Translate("&Conferma")), this);
+        confirm->setGeometry(352, 304, 81, 24);
+        confirm->setDefault(true);
+        auto* cancel = new QPushButton(ToQString(Translate("&Annulla")), this);
+        cancel->setGeometry(456, 304, 81, 24);
+        connect(confirm, &QPushButton::clicked, this, [this] { Conferma(); });
+        connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+        connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) { Select(row); });
+        connect(colours_, &QButtonGroup::idClicked, this, [this](int k) {
+            if (!loading_)
+                model_.ClickColour(k);
+        });
+        connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!loading_)
+                model_.SetWidthText(FromQString(text));
+        });
+        connect(list2_, &QListWidget::currentTextChanged, this, [this](const QString& font) {
+            if (!loading_)
+                model_.ChooseFont(FromQString(font));
+        });
+        if (plotter_)
+            plotter_->SetSheetOffsets(model_.Table().sheetOffsetX, model_.Table().sheetOffsetY);
+        if (list1_->count() > 0)
+            list1_->setCurrentRow(0);
+    }
+
+    // One scripted line (see editor_commands.h); false when the line is not an action of the form.
+    bool Act(const std::string& line) {
+        const std::size_t blank = line.find(' ');
+        const std::string verb = line.substr(0, blank);
+        const std::string arg = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        const int n = static_cast<int>(NumericPrefix(arg));
+        if (verb == "element" && n >= 1 && n <= list1_->count())
+            list1_->setCurrentRow(n - 1);
+        else if (verb == "colour" && n >= 0 && n <= kColours)
+            colours_->button(n)->click();
+        else if (verb == "dblclick" && n >= 0 && n <= kColours)
+            DoubleClick(n);
+        else if (verb == "width")
+            text1_->setText(ToQString(arg));
+        else if (verb == "font") {
+            const auto found = list2_->findItems(ToQString(arg), Qt::MatchExactly);
+            if (!found.isEmpty())
+                list2_->setCurrentItem(found.front());
+            else if (!loading_)
+                model_.ChooseFont(arg);
+        } else if (verb == "left")
+            text2_->setText(ToQString(arg));
+        else if (verb == "top")
+            text3_->setText(ToQString(arg));
+        else if (verb == "conferma")
+            Conferma();
+        else if (verb == "annulla")
+            close();
+        else
+            return false;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const int k = colours_->id(static_cast<QAbstractButton*>(watched));
+            if (k >= 0)
+                DoubleClick(k);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        // "&Conferma" answers both Enter and Esc.
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            Conferma();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    void ShowColour(int k) {
+        QAbstractButton* option = colours_->button(k);
+        if (k == 0) {
+            option->setText(ToQString(Translate("Non disegnato")));
+            option->setStyleSheet("background: white;");
+            return;
+        }
+        const PaletteColour& colour = model_.Table().colours[static_cast<std::size_t>(k)];
+        option->setText(ToQString(colour.name));
+        option->setStyleSheet(QString("background: rgb(%1,%2,%3);")
+                                  .arg(colour.value & 255)
+                                  .arg((colour.value >> 8) & 255)
+                                  .arg((colour.value >> 16) & 255));
+    }
+
+    void Select(int row) {
+        if (!model_.SelectElement(row))
+            return;
+        loading_ = true;
+        const PenEntry& pen = model_.Pen();
+        colours_->button(pen.paletteIndex)->setChecked(true);
+        text1_->setText(ToQString(plot::FormatNumberDot(pen.width)));
+        const auto found =
+            list2_->findItems(ToQString(pen.fontName), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (!found.isEmpty())
+            list2_->setCurrentItem(found.front());
+        loading_ = false;
+    }
+
+    void DoubleClick(int k) {
+        if (loading_)
+            return;
+        colours_->button(k)->setChecked(true);
+        model_.ClickColour(k);
+        if (k == 0)
+            return;
+        const bool changed = model_.DoubleClickColour(
+            k, [](long value) { return platform::ColorDialog(value); },
+            [](const std::string& name) {
+                return platform::InputBox(Translate("Nome colore:"), Translate("DESCRIZIONE COLORI"), name);
+            });
+        if (changed)
+            ShowColour(k);
+    }
+
+    void Conferma() {
+        if (Status s = model_.Confirm(FromQString(text2_->text()), FromQString(text3_->text()), path_);
+            !s.ok()) {
+            platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path, Translate("ATTENZIONE") + "!",
+                                 platform::MsgIcon::Critical, platform::MsgButtons::OK);
+            return; // the form stays open with the table, nothing lost
+        }
+        if (plotter_)
+            plotter_->SetSheetOffsets(model_.Table().sheetOffsetX, model_.Table().sheetOffsetY);
+        close();
+    }
+
+    PenTableEditorModel model_;
+    std::string path_;
+    plot::Plotter* plotter_;
+    bool loading_ = false;
+    QListWidget* list1_ = nullptr;
+    QListWidget* list2_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QLineEdit* text3_ = nullptr;
+    QButtonGroup* colours_ = nullptr;
+};
+
+} // namespace
+
+EditorTables& ProgramEditorTables() {
+    static EditorTables tables;
+    return tables;
+}
+
+void EdizioneRilievo(shell::ShellState& state, QWidget* parent) {
+    Run(state, parent, [](const EditorContext& c) { editors::EdizioneRilievo(c); });
+}
+
+void EdizioneFamiglie(shell::ShellState& state, QWidget* parent) {
+    Run(state, parent, [](const EditorContext& c) { editors::EdizioneFamiglie(c); });
+}
+
+void EdizioneParametri(shell::ShellState& state, QWidget* parent) {
+    Run(state, parent, [](const EditorContext& c) { editors::EdizioneParametri(c); });
+}
+
+void EditTit(shell::ShellState& state, QWidget* parent) {
+    Run(state, parent, [](const EditorContext& c) { editors::EditTit(c); });
+}
+
+void Editacfg(shell::ShellState& state, QWidget* parent, plot::Plotter* plotter) {
+    if (parent) {
+        if (auto* open = parent->findChild<PenTableForm*>("Editacfg")) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    const std::string path = PenTableFilePath(state.programFolder, ModuleNumber(), LanguageSuffix());
+    PenTableDocument table;
+    if (Status s = ReadPenTableDocument(path, table); !s.ok()) {
+        std::string text = Translate(StatusText(s.code)) + ": " + s.path;
+        if (!s.detail.empty())
+            text += " (" + s.detail + ")";
+        platform::MessageBox(text, Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
+                             platform::MsgButtons::OK);
+        return;
+    }
+    auto* form = new PenTableForm(PenTableEditorModel(std::move(table)), path, plotter, parent);
+    form->show();
+    QPointer<PenTableForm> guard(form);
+    platform::RegisterScriptedWindow(
+        form, "Editacfg",
+        {[guard](const std::string& line) {
+             const std::string verb = line.substr(0, line.find(' '));
+             return guard && (verb == "element" || verb == "colour" || verb == "dblclick" ||
+                              verb == "width" || verb == "font" || verb == "left" || verb == "top" ||
+                              verb == "conferma" || verb == "annulla");
+         },
+         [guard](const std::string& line) {
+             if (guard)
+                 guard->Act(line);
+         }});
+}
+
+} // namespace orvelt::editors

@@ -1,0 +1,39 @@
+// The Edit-menu commands of orvelt32 and the pen table editor, for the shell to attach:
+//   EdizioneRilievo  "&Rilievo Geostrutturale"  survey table (grid form, scripted form:base2_32)
+//   EdizioneFamiglie "&Parametri Famiglie"      family table (grid form, scripted form:base2_32)
+//   EdizioneParametri "Parametri &Fronte"       face parameters (field form, scripted form:base1)
+//   EditTit          "&Titoli"                  titles (field form, scripted form:base1)
+//   Editacfg         "Configura &Grafica"       pen table editor, modeless (scripted wait:Editacfg)
+// Scripted lines of the open pen table editor (one action a line):
+//   element <n>   select the n-th drawing element of the list (from 1)
+//   colour <k>    click colour option k (0 "Non disegnato", 1 to 15)
+//   dblclick <k>  double-click colour option k (the colour dialog and the name box take the next lines)
+//   width <text>  type the thickness; font <name> pick a font; left <text> / top <text> the margins
+//   conferma      "&Conferma" (writes the file); annulla or close: "&Annulla"
+#pragma once
+
+#include "editors/core/dataset_editors.h"
+#include "shell/main_window.h"
+
+class QWidget;
+
+namespace orvelt::plot {
+class Plotter;
+}
+
+namespace orvelt::editors {
+
+// The survey and family tables and the exchange area of this program, kept for the whole run.
+EditorTables& ProgramEditorTables();
+
+void EdizioneRilievo(shell::ShellState& state, QWidget* parent);
+void EdizioneFamiglie(shell::ShellState& state, QWidget* parent);
+void EdizioneParametri(shell::ShellState& state, QWidget* parent);
+void EditTit(shell::ShellState& state, QWidget* parent);
+
+// Shows the pen table editor of the current language (ModuleNumber, LanguageSuffix) without
+// waiting; a second call while it is open brings the same form forward. `plotter`, when given,
+// gets the margins when the form opens and when it confirms.
+void Editacfg(shell::ShellState& state, QWidget* parent, plot::Plotter* plotter = nullptr);
+
+} // namespace orvelt::editors

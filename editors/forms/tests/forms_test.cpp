@@ -1,0 +1,185 @@
+// The entry forms and the editor commands headless, with scripted answers.
+#include "editors/forms/editor_commands.h"
+#include "editors/forms/entry_forms.h"
+
+#include "base/textfile.h"
+#include "texts/translate.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace orvelt::editors {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptedForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("editors_forms_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        script_ = (dir_ / "answers.txt").string();
+        log_ = (dir_ / "log.txt").string();
+        setenv("ORVELT_UI_LOG", log_.c_str(), 1);
+        const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+        const MaskTextServices plain{[](std::string_view t) { return std::string(t); }, [](std::string&) {}};
+        ASSERT_TRUE(LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV",
+                               share + "edittit.MAV"},
+                              plain, state_.masks)
+                        .ok());
+        state_.CurrentDataSet = (dir_ / "set").string();
+        state_.programFolder = dir_.string();
+    }
+    void TearDown() override {
+        unsetenv("ORVELT_UI_SCRIPT");
+        unsetenv("ORVELT_UI_LOG");
+        fs::remove_all(dir_);
+    }
+    void Script(const std::string& lines) {
+        std::ofstream(script_, std::ios::binary) << lines;
+        setenv("ORVELT_UI_SCRIPT", script_.c_str(), 1);
+    }
+    std::string Read(const std::string& name) {
+        std::string bytes;
+        ReadFileBytes((dir_ / name).string(), bytes);
+        return bytes;
+    }
+    std::string Log() { return Read("log.txt"); }
+
+    fs::path dir_;
+    std::string script_, log_;
+    shell::ShellState state_;
+};
+
+TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
+    Script("0|Galleria Nord|Tratta 2||Note, \"finali\"\n");
+    EditTit(state_, nullptr);
+    EXPECT_EQ(Read("set.tit"), "Galleria Nord\r\nTratta 2\r\n\r\nNote, \"finali\"\r\n");
+    EXPECT_NE(Log().find("form:base1\tTitoli"), std::string::npos) << Log();
+}
+
+TEST_F(ScriptedForms, FaceParametersCheckEachFieldAsItIsLeft) {
+    // The dip 95 is out of range: its message takes an answer; the value stays as typed.
+    Script("0|27|95\nOK\n");
+    EdizioneParametri(state_, nullptr);
+    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n95\r\n0\r\n0\r\n0\r\n");
+    EXPECT_NE(Log().find("msgbox\tInclinazione fronte"), std::string::npos) << Log();
+}
+
+TEST_F(ScriptedForms, SurveyGridRowsAndTheIncompleteRowQuestion) {
+    Script("0|45;120;1;2;3;30;15|60;200\nNo\n");
+    EdizioneRilievo(state_, nullptr);
+    EXPECT_EQ(Read("set.ril"),
+              "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+              "45            120           1             2             3             30            1.5\r\n"
+              "60            200           0             0             0             0             0\r\n");
+    EXPECT_EQ(state_.memory.SurveyCount, 2);
+}
+
+TEST_F(ScriptedForms, YesToTheQuestionKeepsTheGridOpenForTheNextLine) {
+    Script("0|45;120;1;2;3;30;15|60;200\nYes\n1\n");
+    EdizioneRilievo(state_, nullptr);
+    EXPECT_FALSE(fs::exists(dir_ / "set.ril"));
+}
+
+TEST_F(ScriptedForms, FamiliesFromTheGridCreateTheFamiliesFile) {
+    Script("0|60;30;35;10|45;200;30;0\n");
+    EdizioneFamiglie(state_, nullptr);
+    const std::string fam = Read("set.FAM");
+    EXPECT_TRUE(fam.starts_with("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n2\r\n0\r\n0\r\n")) << fam;
+    EXPECT_TRUE(fam.ends_with("2\r\n0\r\n0\r\n0\r\n")) << fam; // M, maximum angle, two empty lists
+    EXPECT_EQ(state_.memory.FamilyEditCount, 2);
+}
+
+TEST_F(ScriptedForms, PenTableEditorConfirmsTheEditedTable) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    Language().languageSuffix = "ita";
+    fs::copy_file(std::string(ORVELT_SOURCE_DIR) + "/share/module47ita.CFG", dir_ / "module47ita.CFG");
+    QWidget main;
+    Editacfg(state_, &main);
+    auto* form = main.findChild<QWidget*>("Editacfg");
+    ASSERT_NE(form, nullptr);
+    Editacfg(state_, &main); // the same form again
+    EXPECT_EQ(main.findChildren<QWidget*>("Editacfg").size(), 1);
+    auto buttons = form->findChildren<QAbstractButton*>();
+    QAbstractButton* notDrawn = nullptr;
+    QAbstractButton* confirm = nullptr;
+    for (QAbstractButton* b : buttons) {
+        if (b->text() == "Non disegnato")
+            notDrawn = b;
+        if (b->text() == "&Conferma")
+            confirm = b;
+    }
+    ASSERT_NE(notDrawn, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    notDrawn->click();
+    confirm->click();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines((dir_ / "module47ita.CFG").string(), lines).ok());
+    ASSERT_EQ(lines.size(), 152u);
+    EXPECT_EQ(lines[1], "0"); // the first element is no longer drawn
+}
+
+// The grid form on screen (offscreen platform): keys typed into the table, then the confirm
+// button, as a person would.
+TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    DialogExchange& ex = ProgramEditorTables().exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
+    ex.DataBuffer[0] = "1";
+    for (int c = 1; c <= 4; ++c)
+        ex.DataBuffer[static_cast<std::size_t>(c)] = " 9 ";
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), "base2_32");
+        auto* view = form->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        auto key = [view](int k, const QString& text) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(view, &press);
+        };
+        key(Qt::Key_4, "4"); // replaces the fresh cell
+        key(Qt::Key_5, "5");
+        key(Qt::Key_Period, ".");
+        key(Qt::Key_5, "5");
+        key(Qt::Key_Return, "\r");  // to column 2
+        key(Qt::Key_Backspace, ""); // removes the 9 and ends the fresh state
+        key(Qt::Key_1, "1");        // appended
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->text() == "&Conferma")
+                b->click();
+        acted = true;
+    });
+    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(ex.MaskResult, 0);
+    EXPECT_EQ(ex.DataBuffer[0], "1");
+    EXPECT_EQ(ex.DataBuffer[1], "45.5");
+    EXPECT_EQ(ex.DataBuffer[2], "1");
+    EXPECT_EQ(ex.DataBuffer[3], "9");
+    CloseMask(ex);
+}
+
+} // namespace
+} // namespace orvelt::editors
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

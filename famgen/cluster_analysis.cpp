@@ -1,0 +1,175 @@
+#include "famgen/cluster_analysis.h"
+
+#include "base/numbers.h"
+#include "famgen/famgen_forms.h"
+#include "platform/dialogs.h"
+#include "texts/translate.h"
+
+#include <memory>
+
+namespace orvelt::famgen {
+
+namespace {
+
+// A number as decimal text with the blank reserved for its sign (" 12").
+std::string SignedText(long long n) {
+    return n < 0 ? FormatInteger(n) : " " + FormatInteger(n);
+}
+
+[[noreturn]] void FileFailure(const Status& status) {
+    platform::FatalError(Translate(StatusText(status.code)) + ": " + status.path +
+                         (status.detail.empty() ? "" : " (" + status.detail + ")"));
+}
+
+// Marks every member of every cluster with its cluster's colour.
+void DrawLevel(WorkForm& screen, const std::vector<Pole>& poles, const Level& level) {
+    for (std::size_t c = 0; c < level.size(); ++c)
+        for (int pole : level[c])
+            screen.PoleMark(poles[static_cast<std::size_t>(pole - 1)], 0.01, 15,
+                            NumberColourEntry(static_cast<int>(c + 1)));
+}
+
+void BuildHierarchy(const FamgenTables& tables, const std::string& programFolder, WorkForm& screen,
+                    Linkage linkage) {
+    LabelForm curlevel("curlevel", 1);
+    const Status status =
+        BuildClusterHierarchy(tables.poles, linkage, [&](const Level& level, std::optional<int> mergedSlot) {
+            if (mergedSlot) {
+                const Cluster& merged = level[static_cast<std::size_t>(*mergedSlot - 1)];
+                for (int pole : merged)
+                    screen.PoleMark(tables.poles[static_cast<std::size_t>(pole - 1)], 0.01, 15,
+                                    NumberColourEntry(*mergedSlot));
+                PumpMessages();
+                curlevel.SetLabel(0, "n. cluster: " + SignedText(static_cast<long long>(level.size())));
+            }
+            if (Status written = WriteLevelFile(programFolder, level); !written)
+                return written;
+            if (!mergedSlot)
+                curlevel.Show();
+            return Status::Success();
+        });
+    if (!status)
+        FileFailure(status);
+}
+
+// The level input box, until an accepted reply.
+int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
+    const int poleCount = static_cast<int>(tables.poles.size());
+    for (;;) {
+        const auto reply = platform::InputBox(
+            Translate("Numero di cluster di partenza per la ricerca del livello ottimale di aggregazione:"),
+            Translate("LIVELLO DI AGGREGAZIONE"));
+        if (auto level = AcceptLevelReply(reply.value_or(""), programFolder, poleCount))
+            return *level;
+    }
+}
+
+double AskMaxAngle() {
+    for (;;) {
+        const auto reply = platform::InputBox(
+            Translate("Distanza angolare massima (dal centro del cluster) entro la quale i poli possono "
+                      "appartenere al cluster:"),
+            Translate("CLUSTERING NON GERARCHICO"));
+        if (auto degrees = AcceptMaxAngleReply(reply.value_or("")))
+            return MaxAngleRadians(*degrees);
+    }
+}
+
+// Mean marker: a black circle of radius 0.02 outlined in the family's colour, a full one of 0.01.
+void MeanMarker(WorkForm& screen, int family, const Pole& mean) {
+    const int entry = NumberColourEntry(family);
+    screen.PoleMark(mean, 0.02, entry, 0);
+    screen.PoleMark(mean, 0.01, entry, entry);
+}
+
+} // namespace
+
+void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, WorkForm& screen) {
+    const std::vector<Pole>& poles = tables.poles;
+    const int poleCount = static_cast<int>(poles.size());
+    screen.SetUp();
+    screen.ProjectionCircle();
+    for (const Pole& pole : poles)
+        screen.PoleMark(pole, 0.01, 15, -1);
+    PumpMessages();
+
+    BuildHierarchy(tables, programFolder, screen, AskLinkage());
+
+    for (;;) {
+        int n = AskLevel(tables, programFolder);
+        // Level browser.
+        screen.Clear();
+        screen.ProjectionCircle();
+        Level level;
+        {
+            LabelForm curlevel("curlevel", 1);
+            curlevel.Show();
+            for (;;) {
+                curlevel.SetLabel(0, Translate("n. cluster") + ": " + SignedText(n));
+                if (Status status = ReadLevelFile(programFolder, n, poleCount, level); !status)
+                    FileFailure(status);
+                DrawLevel(screen, poles, level);
+                PumpMessages();
+                const Arrow arrow = AskArrow();
+                if (arrow == Arrow::Ok)
+                    break;
+                n = arrow == Arrow::Reduce ? std::max(n - 1, 1) : std::min(n + 1, poleCount);
+            }
+        }
+        auto numbers = std::make_unique<LabelForm>("NumeriCluster", 2);
+        numbers->SetLabel(0, Translate("n. cluster:"));
+        numbers->SetLabel(1, Translate("n. poli:"));
+        numbers->Show();
+        const std::vector<int> ranking = RankClusters(level);
+        for (const Pole& pole : poles)
+            screen.PoleMark(pole, 0.01, 15, 15);
+
+        // Significant clusters.
+        const int levelCount = static_cast<int>(level.size());
+        int k = levelCount;
+        for (;;) {
+            numbers->SetLabel(0, Translate("n. cluster") + ": " + SignedText(k));
+            numbers->SetLabel(
+                1, Translate("n. min. poli") + ": " +
+                       SignedText(static_cast<long long>(
+                           level[static_cast<std::size_t>(ranking[static_cast<std::size_t>(k - 1)] - 1)]
+                               .size())));
+            for (int r = 1; r <= levelCount; ++r)
+                for (int pole : level[static_cast<std::size_t>(ranking[static_cast<std::size_t>(r - 1)] - 1)])
+                    screen.PoleMark(poles[static_cast<std::size_t>(pole - 1)], 0.01, r <= k ? 15 : 8,
+                                    r <= k ? NumberColourEntry(r) : 0);
+            PumpMessages();
+            const Arrow arrow = AskArrow();
+            if (arrow == Arrow::Ok)
+                break;
+            k = arrow == Arrow::Reduce ? std::max(k - 1, 1) : std::min(k + 1, levelCount);
+        }
+
+        std::vector<Pole> means = FirstMeans(poles, level, ranking, k);
+        for (int i = 0; i < k; ++i)
+            MeanMarker(screen, i + 1, means[static_cast<std::size_t>(i)]);
+        PumpMessages();
+        const double maxAngle = AskMaxAngle();
+        for (const Pole& mean : means)
+            screen.PoleMark(mean, 0.02, 0, 0);
+
+        RefinementObserver observer;
+        observer.unassigned = [&](int pole) {
+            screen.PoleMark(poles[static_cast<std::size_t>(pole - 1)], 0.01, 15, 0);
+        };
+        observer.member = [&](int family, int pole) {
+            screen.PoleMark(poles[static_cast<std::size_t>(pole - 1)], 0.01, 15, NumberColourEntry(family));
+        };
+        observer.mean = [&](int family, const Pole& mean) { MeanMarker(screen, family, mean); };
+        Families families = RefineFamilies(poles, level, ranking, k, means, maxAngle, observer);
+        PumpMessages();
+
+        numbers.reset();
+        if (AskConfirm()) {
+            tables.families = std::move(families);
+            return;
+        }
+    }
+}
+
+} // namespace orvelt::famgen

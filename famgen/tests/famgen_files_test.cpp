@@ -1,0 +1,326 @@
+// famgen's files: the survey as poles, the families file and the cluster report, byte for byte
+// where the format is fixed, and the families plot against the projection it draws.
+#include "famgen/famgen_files.h"
+#include "famgen/families_plot.h"
+
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+namespace orvelt::famgen {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180;
+
+std::string Identity(std::string_view text) {
+    return std::string(text);
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() /
+            ("famgen_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    // Copies a fixture data set (all its files) into the folder; returns the base path there.
+    std::string Fixture(const std::string& name) {
+        const fs::path data = fs::path(ORVELT_SOURCE_DIR) / "famgen/tests/data";
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().stem() == name)
+                fs::copy_file(entry.path(), folder_ / entry.path().filename());
+        return (folder_ / name).string();
+    }
+    std::string Read(const std::string& path) {
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(path, bytes).ok()) << path;
+        return bytes;
+    }
+    fs::path folder_;
+};
+
+TEST_F(FilesTest, SurveyRecordsBecomePolesEmptyLastLineIncluded) {
+    const std::string base = Fixture("four_records_trailing_blank");
+    FamgenTables tables;
+    ASSERT_TRUE(ReadSurveyPoles(base, tables).ok());
+    EXPECT_TRUE(tables.hasTitles);
+    EXPECT_EQ(tables.titles[2], "  rientrato");
+    ASSERT_EQ(tables.poles.size(), 4u);
+    EXPECT_NEAR(tables.poles[0].plunge, 60 * kDeg, 1e-12);
+    EXPECT_NEAR(tables.poles[0].angle, 0, 1e-12);
+    EXPECT_NEAR(tables.poles[1].angle, kPi / 2, 1e-12);
+    EXPECT_NEAR(tables.poles[2].plunge, 45 * kDeg, 1e-12) << "45,5 reads as 45";
+    EXPECT_NEAR(tables.poles[2].angle, 1.5 * kPi, 1e-12);
+    EXPECT_NEAR(tables.poles[3].plunge, kPi / 2, 1e-12) << "the empty line is a pole of dip 0";
+    EXPECT_NEAR(tables.poles[3].angle, kPi / 2, 1e-12);
+    EXPECT_EQ(tables.friction, (std::vector<double>{30, 40, 35, 0}));
+    EXPECT_EQ(tables.cohesion, (std::vector<double>{1, 1, 2, 0}));
+}
+
+TEST_F(FilesTest, SurveyOfThreeHundredRecordsIsAcceptedNotMore) {
+    std::string survey(9 * 2, ' ');
+    survey.clear();
+    for (int i = 0; i < 9; ++i)
+        AppendLine(survey, "");
+    for (int i = 0; i < 300; ++i)
+        AppendLine(survey, "30 90 0 0 0 30 0");
+    const std::string base = (folder_ / "big").string();
+    ASSERT_TRUE(WriteFileAtomic(base + ".ril", survey).ok());
+    FamgenTables tables;
+    EXPECT_TRUE(ReadSurveyPoles(base, tables).ok());
+    EXPECT_EQ(tables.poles.size(), 300u);
+    EXPECT_FALSE(tables.hasTitles);
+    AppendLine(survey, "30 90 0 0 0 30 0");
+    ASSERT_TRUE(WriteFileAtomic(base + ".ril", survey).ok());
+    EXPECT_EQ(ReadSurveyPoles(base, tables).code, StatusCode::LimitExceeded);
+}
+
+// Survey: poles 1 to 3 with friction 30, 40, 35 and cohesion 1, 1, 2; families [1 2] and [3];
+// friction atan((tan 30 + tan 40) / 2) = 0.6162... -> 0.616; cohesion 1; family 2: 35 degrees ->
+// 0.611, cohesion 2. Rows 3 and 4 carry no family.
+TEST_F(FilesTest, FamiliesFileByteForByteAndTitlesCutToFourLines) {
+    const std::string base = Fixture("four_records_trailing_blank");
+    FamgenTables tables;
+    ASSERT_TRUE(ReadSurveyPoles(base, tables).ok());
+    tables.families.members = {{1, 2}, {3}};
+    tables.families.means = {{0.5, 0.25}, {kPi / 2, 0}};
+    tables.families.maxAngle = 0;
+    ASSERT_TRUE(WriteFamgenFamilies(base, tables).ok());
+    EXPECT_NEAR(tables.familyFriction[0], std::atan((std::tan(30 * kDeg) + std::tan(40 * kDeg)) / 2), 1e-12);
+    std::string expected = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n4\r\n";
+    expected += "1.0471976\r\n0\r\n.5\r\n.25\r\n0.616\r\n1\r\n";
+    expected.replace(expected.find(".5"), 2, "0.5");
+    expected.replace(expected.find("\r\n.25"), 5, "\r\n0.25");
+    expected += "0.5235988\r\n1.5707963\r\n1.5707963\r\n0\r\n0.611\r\n2\r\n";
+    expected += "0.7853982\r\n4.712389\r\n0\r\n0\r\n0\r\n0\r\n";
+    expected += "1.5707963\r\n1.5707963\r\n0\r\n0\r\n0\r\n0\r\n";
+    expected += "2\r\n0\r\n2\r\n1\r\n2\r\n1\r\n3\r\n";
+    EXPECT_EQ(Read(base + ".FAM"), expected);
+    EXPECT_EQ(Read(base + ".tit"), "Titolo\r\n   \r\n  rientrato\r\n\r\n");
+}
+
+TEST_F(FilesTest, FamilyPropertiesRoundHalfUpAndEmptyFamilyGetsZero) {
+    FamgenTables tables;
+    tables.poles = {{0, 0}, {0, 0}, {0, 0}};
+    tables.friction = {30, 30, 30};
+    tables.cohesion = {0.0625, 0.0625, 1};
+    tables.families.members = {{1, 2}, {}};
+    tables.families.means = {{0, 0}, {0, 0}};
+    const std::string base = (folder_ / "halves").string();
+    ASSERT_TRUE(WriteFamgenFamilies(base, tables).ok());
+    EXPECT_FALSE(fs::exists(base + ".tit")) << "no titles file is created";
+    FamgenTables read;
+    ASSERT_TRUE(ReadFamgenFamilies(base, read).ok());
+    EXPECT_DOUBLE_EQ(read.familyCohesion[0], 0.063);
+    EXPECT_DOUBLE_EQ(read.familyFriction[0], 0.524);
+    EXPECT_EQ(read.familyCohesion[1], 0);
+    EXPECT_EQ(read.families.members, (std::vector<Cluster>{{1, 2}, {}}));
+}
+
+TEST_F(FilesTest, DrawModeReaderRefusesMoreThanThreeHundredMembers) {
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+        AppendLine(text, "");
+    AppendLine(text, "301");
+    for (int i = 0; i < 301 * 6; ++i)
+        AppendLine(text, "0");
+    AppendLine(text, "1");
+    AppendLine(text, "0");
+    AppendLine(text, "0");
+    const std::string base = (folder_ / "rows").string();
+    ASSERT_TRUE(WriteFileAtomic(base + ".FAM", text).ok());
+    FamgenTables tables;
+    EXPECT_EQ(ReadFamgenFamilies(base, tables).code, StatusCode::LimitExceeded);
+}
+
+TEST_F(FilesTest, StaleReportIsRemovedWhateverItsLetterCase) {
+    const std::string base = (folder_ / "set").string();
+    ASSERT_TRUE(WriteFileAtomic((folder_ / "set.tbf").string(), "old\r\n").ok());
+    ASSERT_TRUE(RemoveStaleReport(base).ok());
+    EXPECT_FALSE(FileExists(base + ".TBF"));
+    EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST(MeanPlaneAttitudeTest, WholeDegrees) {
+    const struct {
+        double plunge, angle;
+        int dipDirection, dip;
+    } cases[] = {{kPi / 2, 0, 90, 0},
+                 {kPi / 4, kPi / 2, 0, 45},
+                 {0, kPi, 270, 90},
+                 {0.6, kPi, 270, 56},
+                 {0.5, 89.6 * kDeg, 0, 61},
+                 {0.5, 90.6 * kDeg, 359, 61},
+                 {35 * kDeg, 290 * kDeg, 160, 55}};
+    for (const auto& c : cases) {
+        const auto attitude = MeanPlaneAttitude({c.plunge, c.angle});
+        EXPECT_EQ(attitude.dipDirection, c.dipDirection) << c.plunge << "/" << c.angle;
+        EXPECT_EQ(attitude.dip, c.dip) << c.plunge << "/" << c.angle;
+    }
+}
+
+TEST(ClusterReportTest, LinesOfTheReport) {
+    const auto lines = ClusterReportLines({"Titolo", "   ", "  rientrato", ""},
+                                          {{kPi / 2, 0}, {kPi / 4, kPi / 2}}, Identity);
+    const std::vector<std::string> expected = {"#RESET 2,2,2,2,2,2,12,Arial",
+                                               "#HEADER Program ORVELT 32",
+                                               "#FOOTER ORVELT",
+                                               "#FONTSIZE 14",
+                                               "#CENTER",
+                                               "Titolo",
+                                               "  rientrato",
+                                               "",
+                                               "RISULTATI DELLA CLUSTER ANALYSIS",
+                                               "",
+                                               "#FONTSIZE 12",
+                                               "GIACITURA CARATTERISTICA DEI CLUSTER",
+                                               "",
+                                               "#FONTSIZE 10",
+                                               "#STARTTABLE",
+                                               "Cluster\tImmersione [\xB0]\tInclinazione [\xB0]",
+                                               " 1\t90\t0",
+                                               " 2\t0\t45",
+                                               "#ENDTABLE",
+                                               "#ENDDOCUMENT"};
+    EXPECT_EQ(lines, expected);
+    const auto untitled = ClusterReportLines({}, {}, Identity);
+    EXPECT_EQ(untitled[5], "");
+}
+
+// ---- families plot ----
+
+struct Call {
+    char kind; // 'P' plot, 'S' symbol, 'N' new pen
+    double x, y, h;
+    std::string text;
+    int code;
+    int nchar = 0;
+};
+
+class CallRecorder : public PlotCalls {
+public:
+    std::vector<Call> calls;
+    int pen = 0;
+    void Plot(double x, double y, int ipen) override { calls.push_back({'P', x, y, 0, {}, ipen}); }
+    void Symbol(double x, double y, double height, std::string_view text, double, int nchar) override {
+        calls.push_back({'S', x, y, height, std::string(text), pen, nchar});
+    }
+    void NewPen(int n) override {
+        pen = n;
+        calls.push_back({'N', 0, 0, 0, {}, n});
+    }
+    // Markers drawn: (pen, shape, height).
+    std::vector<std::tuple<int, std::string, double>> Markers() const {
+        std::vector<std::tuple<int, std::string, double>> found;
+        for (const auto& c : calls)
+            if (c.kind == 'S' && c.nchar == -1)
+                found.emplace_back(c.code, c.text, c.h);
+        return found;
+    }
+    // Points drawn with a given pen ('P' calls of code 2 or 3).
+    std::vector<std::pair<double, double>> Points(int wanted) const {
+        std::vector<std::pair<double, double>> found;
+        int current = 0;
+        for (const auto& c : calls) {
+            if (c.kind == 'N')
+                current = c.code;
+            else if (c.kind == 'P' && c.code != 999 && current == wanted)
+                found.emplace_back(c.x, c.y);
+        }
+        return found;
+    }
+};
+
+FamgenTables PlotTables(int familyCount) {
+    FamgenTables tables;
+    for (int f = 0; f < familyCount; ++f) {
+        tables.poles.push_back({0.3 + 0.01 * f, 0.1 * f});
+        tables.families.members.push_back({f + 1});
+        tables.families.means.push_back(tables.poles.back());
+    }
+    tables.poles.push_back({kPi / 2, 0}); // pole of no family
+    return tables;
+}
+
+TEST(FamiliesPlotTest, PensAndMarkersOfFamilies) {
+    CallRecorder recorder;
+    DrawFamiliesPlot(PlotTables(13), recorder, Identity);
+    const auto markers = recorder.Markers();
+    ASSERT_EQ(markers.size(), 14u);
+    EXPECT_EQ(markers[0], std::make_tuple(18, std::string("1"), 0.1)) << "pole of no family";
+    EXPECT_EQ(markers[1], std::make_tuple(19, std::string("1"), 0.2));
+    EXPECT_EQ(markers[12], std::make_tuple(30, std::string("12"), 0.2));
+    EXPECT_EQ(markers[13], std::make_tuple(19, std::string("1"), 0.2)) << "family 13 looks like family 1";
+    EXPECT_EQ(recorder.calls.back().code, 999);
+    // The pole of no family (plunge pi/2) lies at the centre.
+    const auto& first = *std::find_if(recorder.calls.begin(), recorder.calls.end(), [](const Call& c) {
+        return c.kind == 'S' && c.nchar == -1 && c.code == 18;
+    });
+    EXPECT_NEAR(first.x, 10, 1e-12);
+    EXPECT_NEAR(first.y, 14, 1e-12);
+}
+
+TEST(FamiliesPlotTest, MaximumAngleDecidesThePolesOfNoFamily) {
+    FamgenTables tables;
+    tables.poles = {{0, 0}, {0, 10 * kDeg}, {0, 30 * kDeg}};
+    tables.families.members = {{1, 2, 3}};
+    tables.families.means = {{0, 0}};
+    tables.families.maxAngle = 0;
+    EXPECT_TRUE(PolesOfNoFamily(tables).empty()) << "all listed";
+    tables.families.maxAngle = 10 * kDeg;
+    tables.poles[1] = {0, tables.families.maxAngle};
+    const auto none = PolesOfNoFamily(tables);
+    EXPECT_EQ(none, (std::vector<int>{2, 3})) << "at the maximum angle exactly: no family";
+    tables.families = {};
+    EXPECT_EQ(PolesOfNoFamily(tables).size(), 3u);
+}
+
+// Every point of a family's great circle is the projection of a direction lying in the mean plane:
+// back from the page, r = distance / 9, plunge = pi/2 - 2 atan r, and the direction is
+// perpendicular to the mean pole.
+TEST(FamiliesPlotTest, GreatCirclePointsLieInTheMeanPlane) {
+    const Pole means[] = {
+        PoleFromDip(55, 160), PoleFromDip(70, 250), PoleFromDip(65, 80), PoleFromDip(5, 0), {kPi / 2, 0}};
+    for (const Pole& mean : means) {
+        FamgenTables tables;
+        tables.poles = {mean};
+        tables.families.members = {{1}};
+        tables.families.means = {mean};
+        CallRecorder recorder;
+        DrawFamiliesPlot(tables, recorder, Identity);
+        const auto points = recorder.Points(19);
+        // 4 rings of 22 points, then the arc: its move, 21 steps and the end point.
+        ASSERT_EQ(points.size(), 4u * 22 + 23) << mean.plunge;
+        const Vector3 n = UnitVector(mean);
+        for (std::size_t k = 88; k < points.size(); ++k) {
+            const double dx = (points[k].first - 10) / 9, dy = (points[k].second - 14) / 9;
+            const double r = std::hypot(dx, dy);
+            const double plunge = kPi / 2 - 2 * std::atan(r);
+            const Vector3 v = UnitVector({plunge, std::atan2(dy, dx)});
+            EXPECT_NEAR(v.x * n.x + v.y * n.y + v.z * n.z, 0, 1e-9) << mean.plunge << " point " << k;
+            EXPECT_GE(plunge, -1e-9) << "upper hemisphere";
+        }
+    }
+}
+
+TEST(FamiliesPlotTest, VerticalMeanPlaneHasNoGreatCircle) {
+    FamgenTables tables;
+    tables.poles = {{0, 1.0}};
+    tables.families.members = {{1}};
+    tables.families.means = {{0, 1.0}};
+    CallRecorder recorder;
+    DrawFamiliesPlot(tables, recorder, Identity);
+    EXPECT_EQ(recorder.Points(19).size(), 4u * 22);
+}
+
+} // namespace
+} // namespace orvelt::famgen

@@ -1,0 +1,242 @@
+// The famgen program itself, in a private program folder, with scripted answers (no person is
+// waited for): generation on the example data set, the way back from the confirmation, draw mode
+// and the runs that must leave nothing.
+#include "base/handover.h"
+#include "base/textfile.h"
+#include "editors/dataset/familiesfile.h"
+#include "famgen/famgen_core.h"
+#include "famgen/famgen_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orvelt::famgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FamgenProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("famgen_program_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "prog");
+        fs::create_directories(root_ / "data");
+        const fs::path bin(ORVELT_BIN_DIR);
+        for (const char* name : {"famgen", "texts01.txt", "texts47.txt", "module47ita.CFG"})
+            fs::copy_file(bin / name, root_ / "prog" / name);
+        SetLanguage(1);
+    }
+    void SetLanguage(int code) {
+        std::ofstream(root_ / "prog" / "language.cfg", std::ios::binary) << " " << code << " \r\n";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Copies examples/galleria into the data folder; returns the base path.
+    std::string Galleria() {
+        for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria"))
+            fs::copy_file(entry.path(), root_ / "data" / entry.path().filename());
+        return Base();
+    }
+    std::string Base() const { return (root_ / "data" / "galleria").string(); }
+
+    // Runs famgen in the data folder with temporan (base, mode, 1, 0) and the answers; returns the
+    // exit status and leaves the transcript in log_.
+    int Run(int mode, const std::vector<std::string>& answers) {
+        EXPECT_TRUE(WriteRunRequest(MakeRunRequest(Base(), mode), (root_ / "data").string()).ok());
+        std::ofstream script(root_ / "answers.txt", std::ios::binary);
+        for (const auto& answer : answers)
+            script << answer << "\n";
+        script.close();
+        fs::remove(root_ / "ui.log");
+        const std::string command =
+            "cd '" + (root_ / "data").string() + "' && QT_QPA_PLATFORM=offscreen ORVELT_UI_SCRIPT='" +
+            (root_ / "answers.txt").string() + "' ORVELT_UI_LOG='" + (root_ / "ui.log").string() + "' '" +
+            (root_ / "prog" / "famgen").string() + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        std::ifstream in(root_ / "ui.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        log_ = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Transcript lines of one kind.
+    std::vector<std::string> Logged(const std::string& kind) const {
+        std::vector<std::string> found;
+        std::istringstream in(log_);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(kind + "\t", 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+
+    fs::path root_;
+    std::string log_;
+};
+
+// Angle between a family mean and a generating mean (dip, dip direction), degrees.
+double DegreesFrom(const Pole& mean, double dip, double dipDirection) {
+    return AxisAngle(mean, PoleFromDip(dip, dipDirection)) * 180 / std::numbers::pi;
+}
+
+TEST_F(FamgenProgramTest, GalleriaGivesItsThreeFamilies) {
+    const std::string base = Galleria();
+    fs::remove(base + ".FAM");
+    ASSERT_EQ(Run(0, {"3", "3", "ok", "ok", "30", "conferma"}), 0) << log_;
+    EXPECT_EQ(Logged("form:seldistanza").size(), 1u);
+    EXPECT_EQ(Logged("inputbox").size(), 2u);
+    EXPECT_EQ(Logged("form:okoesc").size(), 1u);
+
+    dataset::FamiliesFile file;
+    ASSERT_TRUE(dataset::ReadFamiliesFile(base + ".FAM", file).ok());
+    ASSERT_EQ(file.rows.size(), 75u);
+    ASSERT_EQ(file.familyCount, 3);
+    EXPECT_NEAR(file.maxAngle, 30 * std::numbers::pi / 180, 1e-6);
+    const double generated[3][2] = {{55, 160}, {70, 250}, {65, 80}};
+    int found = 0;
+    for (const auto& g : generated) {
+        for (int f = 0; f < 3; ++f) {
+            const Pole mean{file.rows[static_cast<std::size_t>(f)].familyPlunge,
+                            file.rows[static_cast<std::size_t>(f)].familyAngle};
+            if (DegreesFrom(mean, g[0], g[1]) < 5)
+                ++found;
+        }
+    }
+    EXPECT_EQ(found, 3) << "each generating mean within 5 degrees of one family mean";
+    std::size_t members = 0;
+    for (const auto& list : file.members)
+        members += list.size();
+    EXPECT_GE(members, 70u);
+    for (const auto& row : file.rows) {
+        EXPECT_GE(row.familyPlunge, 0);
+        EXPECT_LE(row.familyAngle, 2 * std::numbers::pi);
+    }
+    // The report: three rows near the generating dip directions and dips.
+    std::vector<std::string> report;
+    ASSERT_TRUE(ReadTextLines(base + ".TBF", report).ok());
+    ASSERT_EQ(report.size(), 4u + 5 + 14);
+    EXPECT_EQ(report[5], "Galleria di esempio - parete sud");
+    EXPECT_EQ(report.back(), "#ENDDOCUMENT");
+    for (int f = 0; f < 3; ++f) {
+        const auto attitude = MeanPlaneAttitude({file.rows[static_cast<std::size_t>(f)].familyPlunge,
+                                                 file.rows[static_cast<std::size_t>(f)].familyAngle});
+        EXPECT_EQ(report[static_cast<std::size_t>(18 + f)], " " + std::to_string(f + 1) + "\t" +
+                                                                std::to_string(attitude.dipDirection) + "\t" +
+                                                                std::to_string(attitude.dip));
+    }
+    // Level files 1 to 75 in the program folder.
+    Level level;
+    ASSERT_TRUE(ReadLevelFile((root_ / "prog").string(), 75, 75, level).ok());
+    EXPECT_EQ(level.size(), 75u);
+    ASSERT_TRUE(ReadLevelFile((root_ / "prog").string(), 1, 75, level).ok());
+    EXPECT_EQ(level[0].size(), 75u);
+}
+
+TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {
+    const std::string base = Galleria();
+    ASSERT_EQ(
+        Run(0, {"2",
+                // level input: cancel, a word, 0, 2.5 and 999 are refused; 5 is accepted
+                "<cancel>", "abc", "0", "2.5", "999", "5", "reduce", "reduce", "bogus",
+                "ok",                                   // browser: level 3 (bogus is not an answer)
+                "reduce", "ok",                         // two families
+                "-1", "91", "",                         // maximum angle 0
+                "ritorna", "3", "ok", "increase", "ok", // level 3, all three clusters (increase is clamped)
+                "<cancel>",                             // maximum angle 0
+                "conferma"}),
+        0)
+        << log_;
+    EXPECT_EQ(Logged("inputbox").size(), 6u + 3 + 1 + 1);
+    dataset::FamiliesFile file;
+    ASSERT_TRUE(dataset::ReadFamiliesFile(base + ".FAM", file).ok());
+    EXPECT_EQ(file.familyCount, 3);
+    EXPECT_EQ(file.maxAngle, 0);
+    // Without refinement the families are the clusters of level 3: every pole in exactly one.
+    std::vector<int> seen(76, 0);
+    for (const auto& list : file.members)
+        for (int pole : list)
+            ++seen[static_cast<std::size_t>(pole)];
+    for (int p = 1; p <= 75; ++p)
+        EXPECT_EQ(seen[static_cast<std::size_t>(p)], 1) << p;
+}
+
+TEST_F(FamgenProgramTest, EnglishReportCarriesTheTranslatedTexts) {
+    const std::string base = Galleria();
+    SetLanguage(5);
+    ASSERT_EQ(Run(0, {"1", "3", "ok", "ok", "0", "conferma"}), 0) << log_;
+    std::vector<std::string> report;
+    ASSERT_TRUE(ReadTextLines(base + ".TBF", report).ok());
+    ASSERT_GT(report.size(), 17u);
+    EXPECT_EQ(report[10], "RESULTS OF THE CLUSTER ANALYSIS");
+    EXPECT_EQ(report[13], "CHARACTERISTIC ORIENTATION OF THE CLUSTERS");
+    EXPECT_EQ(report[17], "Cluster\tDip direction [\xB0]\tDip [\xB0]");
+}
+
+TEST_F(FamgenProgramTest, DrawModeShowsThePlotUntilClosed) {
+    Galleria();
+    const fs::path dxf = root_ / "data" / "famiglie.DXF";
+    EXPECT_EQ(Run(1, {"dxf " + dxf.string(), "close"}), 0) << log_;
+    EXPECT_EQ(Logged("wait:GRAFICA").size(), 2u) << log_;
+    EXPECT_EQ(Logged("msgbox").size(), 0u) << log_;
+    // The drawing holds the page: the main title among its texts, lines for circles and poles.
+    std::string drawing;
+    ASSERT_TRUE(ReadFileBytes(dxf.string(), drawing).ok());
+    EXPECT_NE(drawing.find("RILIEVO STRUTTURALE"), std::string::npos);
+    EXPECT_NE(drawing.find("LINE"), std::string::npos);
+}
+
+TEST_F(FamgenProgramTest, DrawModeWithoutFamiliesEndsAtOnce) {
+    const std::string base = Galleria();
+    fs::remove(base + ".FAM");
+    EXPECT_EQ(Run(1, {}), 0);
+    EXPECT_EQ(log_, "");
+}
+
+TEST_F(FamgenProgramTest, EmptySurveyWritesNothingAndRemovesTheReport) {
+    const std::string base = Galleria();
+    std::string header;
+    for (int i = 0; i < 9; ++i)
+        AppendLine(header, "");
+    ASSERT_TRUE(WriteFileAtomic(base + ".ril", header).ok());
+    ASSERT_TRUE(WriteFileAtomic(base + ".TBF", "old\r\n").ok());
+    std::string before;
+    ASSERT_TRUE(ReadFileBytes(base + ".FAM", before).ok());
+    EXPECT_EQ(Run(0, {}), 0);
+    EXPECT_EQ(log_, "");
+    EXPECT_FALSE(fs::exists(base + ".TBF"));
+    std::string after;
+    ASSERT_TRUE(ReadFileBytes(base + ".FAM", after).ok());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(FamgenProgramTest, ThreeHundredAndOneRecordsStopWithAMessage) {
+    const std::string base = Galleria();
+    std::string survey;
+    for (int i = 0; i < 9; ++i)
+        AppendLine(survey, "");
+    for (int i = 0; i < 301; ++i)
+        AppendLine(survey, "30 90 0 0 0 30 0");
+    ASSERT_TRUE(WriteFileAtomic(base + ".ril", survey).ok());
+    fs::remove(base + ".FAM");
+    EXPECT_NE(Run(0, {"OK"}), 0);
+    ASSERT_EQ(Logged("msgbox").size(), 1u);
+    EXPECT_NE(log_.find("300"), std::string::npos);
+    EXPECT_FALSE(fs::exists(base + ".FAM"));
+    EXPECT_FALSE(fs::exists(base + ".TBF"));
+}
+
+} // namespace
+} // namespace orvelt::famgen

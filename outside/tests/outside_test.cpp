@@ -1,0 +1,236 @@
+// The stand-ins of the map chains: their inputs for the engines agree with the trace-map page, and
+// scatgen's data set is reproducible.
+#include "outside/feed_core.h"
+
+#include "base/handover.h"
+#include "base/textfile.h"
+#include "pages/tracemap_page.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace orvelt::outside {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExample = std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria";
+
+MapDataSet Example() {
+    MapDataSet data;
+    const auto failure = ReadMapDataSet(kExample, data);
+    EXPECT_FALSE(failure) << *failure;
+    return data;
+}
+
+// The traces of the page for the data set at `base`, by survey record.
+std::vector<pages::TraceRecord> PageTraces(const std::string& base) {
+    pages::TraceMapData page;
+    const auto failure = pages::ReadTraceMapData(base, page);
+    EXPECT_FALSE(failure) << failure->text << " " << failure->detail;
+    return page.traces;
+}
+
+TEST(FeedLines, TheEngineGetsTheTracesThePageDraws) {
+    const MapDataSet data = Example();
+    const auto digits = FamilyDigits(data);
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(*digits, "011");
+    const TraceMapInput map = FeedLinesMap(data, *digits);
+    const auto page = PageTraces(kExample);
+    const auto familyOf = FamilyOfRecords(data);
+    // Every family member is on the map, with the page's segment; records in no family are not.
+    std::size_t t = 0;
+    for (const auto& drawn : page) {
+        if (familyOf[static_cast<std::size_t>(drawn.record)] == 0)
+            continue;
+        ASSERT_LT(t, map.traces.size());
+        const MapTrace& m = map.traces[t++];
+        EXPECT_EQ(m.family, familyOf[static_cast<std::size_t>(drawn.record)]);
+        EXPECT_DOUBLE_EQ(m.x1, drawn.segment.startX);
+        EXPECT_DOUBLE_EQ(m.y1, drawn.segment.startY);
+        EXPECT_DOUBLE_EQ(m.x2, drawn.segment.endX);
+        EXPECT_DOUBLE_EQ(m.y2, drawn.segment.endY);
+    }
+    EXPECT_EQ(t, map.traces.size());
+    EXPECT_GT(t, 50u);
+}
+
+TEST(FeedLines, InputFileLayout) {
+    TraceMapInput map;
+    map.title = "prova";
+    map.traces = {{1, 2, 3.5, 4.25, 1}, {-1, 0, 0, 1E-7, 2}};
+    map.faceDip = 90;
+    map.faceDirection = 180;
+    map.families = {{55, 160}, {70, 250}};
+    map.codes = {"01"};
+    EXPECT_EQ(TraceMapInputLines(map),
+              (std::vector<std::string>{"1", "prova", "2", "2", "1.000000 2.000000 3.500000 4.250000 1",
+                                        "-1.000000 0.000000 0.000000 0.000000 2", "90.000000 180.000000",
+                                        "55.000000 160.000000", "70.000000 250.000000", "01", "99"}));
+}
+
+TEST(FeedLines, CodeMustHoldOneDigitPerFamilyAndTheFace) {
+    MapDataSet data = Example();
+    for (const std::string code : {"011", "01111", "0a11", "", "0131"}) {
+        data.code = code;
+        EXPECT_FALSE(FamilyDigits(data)) << code;
+    }
+    data.code = "2101";
+    EXPECT_EQ(FamilyDigits(data), "210");
+}
+
+TEST(PolyFeed, PlanesAsZenithAndAzimuthAndTheCodeWithoutTwos) {
+    MapDataSet data = Example();
+    data.code = "2101";
+    const auto lines = RegionSplitInputLines(data);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "Galleria di esempio - parete sud");
+    EXPECT_EQ(lines[1], "3");
+    EXPECT_EQ(lines[2], "1");
+    // Family 1 of the example: dip 55, dip direction 160 (from the families file's radians).
+    double zenith = 0, azimuth = 0;
+    ASSERT_EQ(std::sscanf(lines[3].c_str(), "%lf %lf", &zenith, &azimuth), 2);
+    EXPECT_NEAR(zenith, 55, 1E-4);
+    EXPECT_NEAR(azimuth, 160, 1E-4);
+    EXPECT_EQ(lines[6], "90.000000 180.000000");
+    EXPECT_EQ(lines[7], "0101");
+    EXPECT_EQ(lines[8], "0");
+}
+
+TEST(ScatGen, SameSeedSameDataSetAndDrawsWithinTheSurveyedRanges) {
+    const MapDataSet data = Example();
+    const auto a = MakePseudoRandomDataSet(data, "011", 12345);
+    const auto b = MakePseudoRandomDataSet(data, "011", 12345);
+    const auto c = MakePseudoRandomDataSet(data, "011", 54321);
+    EXPECT_EQ(TraceMapInputLines(a.map), TraceMapInputLines(b.map));
+    EXPECT_EQ(a.survey.records, b.survey.records);
+    EXPECT_NE(a.survey.records, c.survey.records);
+    EXPECT_EQ(SeedFromName("/x/casuale"), SeedFromName("/y/casuale"));
+    EXPECT_NE(SeedFromName("/x/casuale"), SeedFromName("/x/casuale2"));
+
+    // As many traces per family as surveyed members, each within its family's ranges.
+    const auto familyOf = FamilyOfRecords(data);
+    for (int k = 1; k <= data.families.familyCount; ++k) {
+        double x0 = 1E30, x1 = -1E30, l0 = 1E30, l1 = -1E30;
+        std::size_t members = 0;
+        for (std::size_t i = 1; i < familyOf.size(); ++i)
+            if (familyOf[i] == k) {
+                ++members;
+                const auto& r = data.survey.records[i - 1];
+                x0 = std::min(x0, r.traceX);
+                x1 = std::max(x1, r.traceX);
+                l0 = std::min(l0, r.traceLength);
+                l1 = std::max(l1, r.traceLength);
+            }
+        ASSERT_EQ(a.families.members[static_cast<std::size_t>(k - 1)].size(), members) << k;
+        for (int m : a.families.members[static_cast<std::size_t>(k - 1)]) {
+            const auto& r = a.survey.records[static_cast<std::size_t>(m - 1)];
+            EXPECT_GE(r.traceX, x0);
+            EXPECT_LE(r.traceX, x1);
+            EXPECT_GE(r.traceLength, l0);
+            EXPECT_LE(r.traceLength, l1);
+        }
+    }
+    EXPECT_EQ(a.families.familyCount, data.families.familyCount);
+    EXPECT_EQ(a.map.traces.size(), a.survey.records.size());
+}
+
+// Runs a program of the program folder in `folder` and waits for it.
+int RunProgram(const std::string& name, const fs::path& folder) {
+    const std::string program = std::string(ORVELT_BIN_DIR) + "/" + name;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(127);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Programs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("orvelt-outside-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "dati");
+        for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
+            fs::copy_file(kExample + ext, folder_ / "dati" / ("galleria" + std::string(ext)));
+        base_ = (folder_ / "dati" / "galleria").string();
+        newBase_ = (folder_ / "dati" / "casuale").string();
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+    std::string base_, newBase_;
+};
+
+TEST_F(Programs, ScatgenMakesTheNewDataSetAndHandsItOn) {
+    ASSERT_TRUE(WriteRunRequest(MakePseudoRandomRunRequest(base_, newBase_), folder_.string()).ok());
+    ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(newBase_), folder_.string()).ok());
+    ASSERT_EQ(RunProgram("scatgen", folder_), 0);
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit", ".tri"})
+        EXPECT_TRUE(fs::exists(newBase_ + ext)) << ext;
+    RunRequest request;
+    ASSERT_TRUE(ReadRunRequest(request, folder_.string()).ok());
+    EXPECT_EQ(request.dataSet, newBase_);
+    EXPECT_EQ(request.newDataSet, newBase_);
+    std::string pyramid, example;
+    ReadFileBytes(newBase_ + ".RJP", pyramid);
+    ReadFileBytes(kExample + ".RJP", example);
+    EXPECT_EQ(pyramid, example);
+
+    // The page of the new data set draws the traces of its trace-map input (to the six decimals
+    // of the input file).
+    std::vector<std::string> tri;
+    ASSERT_TRUE(ReadTextLines(newBase_ + ".tri", tri).ok());
+    const auto page = PageTraces(newBase_);
+    ASSERT_EQ(tri[3], std::to_string(page.size()));
+    for (std::size_t k = 0; k < page.size(); ++k) {
+        double x1, y1, x2, y2;
+        int family;
+        ASSERT_EQ(std::sscanf(tri[4 + k].c_str(), "%lf %lf %lf %lf %d", &x1, &y1, &x2, &y2, &family), 5);
+        EXPECT_NEAR(x1, page[k].segment.startX, 1E-5);
+        EXPECT_NEAR(y2, page[k].segment.endY, 1E-5);
+    }
+
+    // Run again with the same name: the same data set.
+    std::string first;
+    ReadFileBytes(newBase_ + ".tri", first);
+    ASSERT_TRUE(WriteRunRequest(MakePseudoRandomRunRequest(base_, newBase_), folder_.string()).ok());
+    ASSERT_EQ(RunProgram("scatgen", folder_), 0);
+    std::string second;
+    ReadFileBytes(newBase_ + ".tri", second);
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(Programs, FeedlinesAndPolyfeedWriteNothingForACodeThatDoesNotFit) {
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", "01\r\n 1 \r\n").ok());
+    ASSERT_TRUE(WriteRunRequest(MakeRunRequest(base_, 0), folder_.string()).ok());
+    ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base_), folder_.string()).ok());
+    EXPECT_NE(RunProgram("feedlines", folder_), 0);
+    EXPECT_FALSE(fs::exists(base_ + ".tri"));
+    ASSERT_TRUE(WriteEngineFileList(MakeRegionSplitFileList(base_), folder_.string()).ok());
+    EXPECT_NE(RunProgram("polyfeed", folder_), 0);
+    EXPECT_FALSE(fs::exists(base_ + ".cvi"));
+    // With the data set's own code both write their files.
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", "0111\r\n 1 \r\n").ok());
+    EXPECT_EQ(RunProgram("polyfeed", folder_), 0);
+    EXPECT_TRUE(fs::exists(base_ + ".cvi"));
+    ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base_), folder_.string()).ok());
+    EXPECT_EQ(RunProgram("feedlines", folder_), 0);
+    EXPECT_TRUE(fs::exists(base_ + ".tri"));
+}
+
+} // namespace
+} // namespace orvelt::outside

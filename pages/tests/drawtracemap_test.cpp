@@ -1,0 +1,89 @@
+// DrawTraceMap in the plot window, headless with scripted answers: the page stays open, and a
+// missing data-set file gives its message with nothing drawn.
+#include "pages/drawtracemap.h"
+
+#include "base/handover.h"
+#include "base/textfile.h"
+#include "platform/tests/script_fixture.h"
+#include "plot/plotwindow.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvelt::pages {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScriptedTest;
+
+class DrawTraceMapWindow : public ScriptedTest {
+protected:
+    void SetUp() override {
+        ScriptedTest::SetUp();
+        host_.plotter().SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/share/module47ita.CFG");
+        for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
+            fs::copy_file(std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria" + ext,
+                          folder_ / ("galleria" + std::string(ext)));
+        base_ = (folder_ / "galleria").string();
+        ASSERT_TRUE(WriteRunRequest(MakeRunRequest(base_, 0), folder_.string()).ok());
+        ASSERT_TRUE(WriteFileAtomic(base_ + ".tro",
+                                    " * JPCOD  011\r\n NUMERO DEI PUNTI FINALE=    3\r\n"
+                                    "    1  1.0  1.0\r\n    2  5.0  1.0\r\n    3  5.0  4.0\r\n"
+                                    " MAX REG. N.=    1 N.RO NODI=    4 AREA=     6.00\r\n NODI:\r\n"
+                                    "    1    2    3    1\r\n    1    2    3\r\n"
+                                    " AREA MAX. TRA LE REG. MAX. 0.6E+01 DEL MAPCOD=  011\r\n"
+                                    " * JPCOD  999\r\n")
+                        .ok());
+    }
+    void TearDown() override {
+        host_.Close();
+        ScriptedTest::TearDown();
+    }
+    void Draw() { DrawTraceMap(host_, dataSet_, titles_, face_, folder_.string()); }
+
+    plot::PlotHost host_;
+    std::string base_;
+    std::string dataSet_;
+    std::array<std::string, 10> titles_{};
+    std::array<double, 6> face_{};
+};
+
+TEST_F(DrawTraceMapWindow, PageStaysOpenWithTheReportWritten) {
+    Script("");
+    Draw();
+    EXPECT_TRUE(host_.IsLoaded());
+    EXPECT_EQ(dataSet_, base_);
+    EXPECT_EQ(titles_[1], "Galleria di esempio - parete sud");
+    EXPECT_EQ(face_[4], 40);
+    // face outline, 75 traces of family members and 1 region outline of 3 sides
+    EXPECT_EQ(host_.plotter().SegmentCount(), 4 + 75 + 3);
+    EXPECT_TRUE(Transcript().empty());
+    std::vector<std::string> report;
+    ASSERT_TRUE(ReadTextLines(base_ + ".MPT", report).ok());
+    EXPECT_EQ(report.back(), "#ENDDOCUMENT");
+}
+
+TEST_F(DrawTraceMapWindow, MissingFileGivesItsMessageAndNothingIsDrawn) {
+    fs::remove(base_ + ".FAM");
+    Script("OK\n");
+    Draw();
+    EXPECT_FALSE(host_.IsLoaded());
+    const auto transcript = Transcript();
+    ASSERT_EQ(transcript.size(), 1u);
+    EXPECT_EQ(transcript[0],
+              "msgbox\tATTENZIONE!\tFile del set di dati mancante o non valido: File non trovato: " + base_ +
+                  ".FAM\tOK");
+    EXPECT_FALSE(fs::exists(base_ + ".MPT"));
+}
+
+} // namespace
+} // namespace orvelt::pages
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

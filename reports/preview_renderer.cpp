@@ -1,0 +1,160 @@
+#include "reports/preview_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvelt::reports {
+
+namespace {
+
+// Appending blanks stops here even if a measure never grows (a font whose blank has no width).
+constexpr int kMaxBlanks = 10000;
+
+} // namespace
+
+PreviewRenderer::PreviewRenderer(std::function<double(std::string_view)> width,
+                                 std::function<double()> windowWidth,
+                                 std::function<void(const std::string&)> addLine)
+    : width_(std::move(width)), windowWidth_(std::move(windowWidth)), addLine_(std::move(addLine)) {}
+
+// Blanks appended one at a time while their width is less than x.
+std::string PreviewRenderer::Blanks(double x) const {
+    std::string blanks;
+    while (width_(blanks) < x && static_cast<int>(blanks.size()) < kMaxBlanks) {
+        blanks += ' ';
+    }
+    return blanks;
+}
+
+// Where a piece of the given width starts at the current alignment.
+double PreviewRenderer::PieceStart(double pieceWidth) const {
+    const double room = pageWidth_ - leftMargin_ - rightMargin_ - pieceWidth;
+    switch (alignment_) {
+    case 1:
+        return leftMargin_ + room / 2;
+    case 2:
+        return leftMargin_ + room;
+    default:
+        return leftMargin_;
+    }
+}
+
+void PreviewRenderer::AddHeaderLines() {
+    const double room = pageWidth_ - leftMargin_ - rightMargin_ - width_(header_);
+    addLine_(Blanks(leftMargin_ + room / 2) + header_);
+    addLine_(std::string());
+}
+
+void PreviewRenderer::AddFooterLines() {
+    addLine_(std::string());
+    const double room = pageWidth_ - leftMargin_ - rightMargin_ - width_(footer_);
+    addLine_(Blanks(leftMargin_ + room / 2) + footer_);
+}
+
+void PreviewRenderer::RenderPreviewLine(std::string_view rawLine) {
+    const MarkupLine line = ParseMarkupLine(rawLine);
+    if (!active_ && !PassesResetGate(line)) {
+        return;
+    }
+    if (!line.directive) {
+        if (block_ == Block::None) {
+            if (lineCount_ == 0) {
+                AddHeaderLines();
+            }
+            ++lineCount_;
+            addLine_(Blanks(PieceStart(width_(line.text))) + line.text);
+        } else {
+            rows_.push_back(line.text);
+        }
+        return;
+    }
+    const std::string& key = line.keyword;
+    if (key == "#RESET") {
+        active_ = true;
+        alignment_ = 0;
+        leftMargin_ = 0;
+        rightMargin_ = 0;
+        pageWidth_ = std::floor(windowWidth_() - kPointsPerCm);
+        block_ = Block::None;
+        lineCount_ = 0;
+    } else if (!active_) {
+        return; // a longer keyword that passed the gate
+    } else if (key == "#HEADER") {
+        header_ = line.argument;
+        block_ = Block::None;
+    } else if (key == "#FOOTER") {
+        footer_ = line.argument;
+        block_ = Block::None;
+    } else if (key == "#FONT" || key == "#FONTSIZE" || key == "#TABSTYLE") {
+        block_ = Block::None;
+    } else if (key == "#STARTTABLE") {
+        block_ = Block::Table;
+        rows_.clear();
+    } else if (key == "#STARTLIST") {
+        block_ = Block::List;
+        rows_.clear();
+    } else if (key == "#LEFT") {
+        alignment_ = 0;
+    } else if (key == "#CENTER") {
+        alignment_ = 1;
+    } else if (key == "#RIGHT") {
+        alignment_ = 2;
+    } else if (key == "#ENDTABLE" || key == "#ENDTABLELEFTALIGN" || key == "#ENDTABLENOITALIC") {
+        LayOutBlock(false);
+        block_ = Block::None;
+    } else if (key == "#ENDLIST") {
+        LayOutBlock(true);
+        block_ = Block::None;
+    } else if (key == "#ENDDOCUMENT") {
+        AddFooterLines();
+        active_ = false;
+    }
+}
+
+void PreviewRenderer::LayOutBlock(bool list) {
+    BlockGrid grid = SplitBlock(rows_);
+    NormaliseBlock(grid);
+    std::vector<double> widths(grid.columns, 0.0);
+    for (std::size_t j = 0; j < grid.columns; ++j) {
+        for (const auto& row : grid.cells) {
+            widths[j] = std::max(widths[j], width_(row[j]));
+        }
+    }
+    if (list && !widths.empty()) {
+        widths[0] += 0.5 * kPointsPerCm;
+    }
+    double total = 0;
+    for (const double w : widths) {
+        total += w + 0.5 * kPointsPerCm;
+    }
+    if (lineCount_ == 0) {
+        AddHeaderLines();
+    }
+    ++lineCount_;
+    for (auto& row : grid.cells) {
+        double x = PieceStart(total);
+        std::string s = Blanks(x);
+        for (std::size_t j = 0; j < grid.columns; ++j) {
+            std::string& c = row[j];
+            const double w = widths[j];
+            if (list && j == 0) {
+                c += ' ';
+                while (width_(c) < w && static_cast<int>(c.size()) < kMaxBlanks) {
+                    c += '.';
+                }
+                s += c;
+            } else {
+                const double edge = list ? x + w - 0.25 * kPointsPerCm : x + w + 0.25 * kPointsPerCm;
+                int added = 0;
+                while (width_(s + c) < edge && added++ < kMaxBlanks) {
+                    s += ' ';
+                }
+                s += c;
+            }
+            x += w + 0.5 * kPointsPerCm;
+        }
+        addLine_(s);
+    }
+}
+
+} // namespace orvelt::reports

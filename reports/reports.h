@@ -1,0 +1,30 @@
+// The report commands' front ends: preview, quick print, document export and text export of a
+// report file in the report mark-up (B.TBF, B.MPT, B.FOS, given by full path). Each returns at
+// once, silently, when no file of that name exists. Renderer state lives for the program's run.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace orvelt::reports {
+
+// Shows the report window Form1 (not modal, full screen, no title bar; Esc or a double click
+// closes it; scripted: registered as "Form1", taking "close") and renders the report into its
+// list. Returns with the window open.
+void PreviewReport(QWidget* parent, const std::string& reportPath);
+
+// Prints the report on the shared printer (SharedPrinter()) and returns when it has been sent.
+// The caller shows the hourglass around the call.
+void PrintReport(QWidget* parent, const std::string& reportPath);
+
+// Runs pagesmith (program folder) on the report and opens B.doc in the viewer named by line 1 of
+// editor.cfg, else with the desktop's default application, else names it in a message.
+void ExportReportDoc(QWidget* parent, const std::string& reportPath);
+
+// Renders the report into B.txt (asking before replacing it; on No a file dialog chooses another
+// name) and opens it in the editor named by line 2 of editor.cfg, else with the desktop's default
+// application, else names it in a message.
+void ExportReportTxt(QWidget* parent, const std::string& reportPath);
+
+} // namespace orvelt::reports

@@ -1,0 +1,159 @@
+// Runs the built solidview in a temporary folder with scripted answers and checks its transcript.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+fs::path Fixture(const std::string& name) {
+    return fs::path(ORVELT_SOURCE_DIR) / "solidview/tests/data" / name;
+}
+
+// A program folder with solidview, the text tables, the English pen table and English as the
+// language; a data set B in a folder beside it.
+class SolidviewRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ =
+            fs::temp_directory_path() /
+            ("solidview_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "prog");
+        fs::create_directories(work());
+        for (const char* name : {"solidview", "texts01.txt", "texts47.txt", "module47eng.CFG"}) {
+            fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, root_ / "prog" / name);
+        }
+        WriteAll(root_ / "prog" / "language.cfg", " 5 \r\n");
+        WriteAll(work() / "temporan", (work() / "B").string() + "\r\n1\r\n 1 \r\n 0 \r\n");
+        fs::copy_file(Fixture("code_0110.RJP"), work() / "B.RJP");
+        fs::copy_file(Fixture("four_titles.tit"), work() / "B.tit");
+        fs::copy_file(Fixture("x_from_3_to_8.cvx"), work() / "B.cvx");
+        fs::copy_file(Fixture("two_segments.FAC"), work() / "B.FAC");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path work() const { return root_ / "work"; }
+
+    // Runs solidview in the data folder with these answers; returns its exit status.
+    int Run(const std::string& answers) {
+        WriteAll(root_ / "answers", answers);
+        const std::string command = "cd '" + work().string() + "' && ORVELT_UI_SCRIPT='" +
+                                    (root_ / "answers").string() + "' ORVELT_UI_LOG='" +
+                                    (root_ / "log").string() + "' ORVELT_PRINT_PDF='" +
+                                    (root_ / "page.pdf").string() + "' QT_QPA_PLATFORM=offscreen '" +
+                                    (root_ / "prog" / "solidview").string() + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Log() const { return ReadAll(root_ / "log"); }
+    std::size_t Count(const std::string& text) const {
+        const std::string log = Log();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(SolidviewRun, ButtonsPrintAndLeave) {
+    ASSERT_EQ(Run("Angolo 30\nMultiplo\nFerma\nStampa\nprint\nclose\nProspettiva\nRiavvia\nEsci\n"), 0)
+        << Log();
+    EXPECT_EQ(Count("menu\t"), 7u) << Log();         // every line but the plot window's two
+    EXPECT_EQ(Count("wait:GRAFICA\t"), 2u) << Log(); // Stampa opened the plot window, which printed
+    EXPECT_TRUE(fs::exists(root_ / "page.pdf"));
+    EXPECT_EQ(Count("skipped"), 0u) << Log();
+    EXPECT_EQ(Count("msgbox"), 0u) << Log();
+    // It writes no file.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work()))
+        ++files;
+    EXPECT_EQ(files, 5u);
+}
+
+TEST_F(SolidviewRun, PrintedViewExportsAsDxf) {
+    const fs::path dxf = root_ / "view.DXF";
+    ASSERT_EQ(Run("Stampa\ndxf " + dxf.string() + "\nclose\nEsci\n"), 0) << Log();
+    const std::string text = ReadAll(dxf);
+    EXPECT_NE(text.find("LINE"), std::string::npos);
+    // The header in the language of the run (English).
+    EXPECT_NE(text.find("PROJECTION OF THE BLOCKS"), std::string::npos);
+    EXPECT_NE(text.find("BLOCK PYRAMID 011 0"), std::string::npos);
+    EXPECT_NE(text.find("Galleria Nord"), std::string::npos);
+}
+
+TEST_F(SolidviewRun, CloseLeavesAndAnUnknownLineIsSkipped) {
+    ASSERT_EQ(Run("AperturaFile\nclose\n"), 0);
+    EXPECT_EQ(Count("skipped\tAperturaFile"), 1u) << Log();
+}
+
+TEST_F(SolidviewRun, NoSegmentsStillOpensTheViewer) {
+    fs::copy_file(Fixture("no_segments.FAC"), work() / "B.FAC", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Run("Stampa\nclose\nEsci\n"), 0);
+    EXPECT_EQ(Count("wait:GRAFICA\t"), 1u) << Log();
+}
+
+TEST_F(SolidviewRun, WithoutAnAnswerTheProgramEnds) {
+    EXPECT_EQ(Run(""), 3);
+}
+
+// Input failures: one error box (OK), then the program ends without showing the viewer.
+TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
+    std::string many = " 501 \r\n";
+    for (int i = 0; i < 501; ++i)
+        many += "0 0 0\r\n1 1 1\r\n1 1\r\n1 2\r\n0\r\n";
+    struct Case {
+        const char* name;
+        std::string file; // replaced ("" removes it)
+        std::string contents;
+        const char* message; // in the error box, English
+    };
+    const Case cases[] = {
+        {"501 segments", "B.FAC", many, "Too many segments in the block file (500 at most)"},
+        {"no wire frame", "B.FAC", "", "B.FAC"},
+        {"empty convex blocks", "B.cvx", "-", "B.cvx"},
+        {"no block-pyramid file", "B.RJP", "", "B.RJP"},
+        {"no run request", "temporan", "", "temporan"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.contents.empty()) {
+            fs::remove(work() / c.file);
+        } else {
+            WriteAll(work() / c.file, c.contents == "-" ? std::string() : c.contents);
+        }
+        ASSERT_EQ(Run("OK\nEsci\n"), 0) << c.name;
+        EXPECT_EQ(Count("msgbox\t"), 1u) << c.name << Log();
+        EXPECT_NE(Log().find(c.message), std::string::npos) << c.name << Log();
+        EXPECT_EQ(Count("menu\t"), 0u) << c.name << Log(); // no viewer
+        EXPECT_EQ(ReadAll(root_ / "answers"), "Esci\n") << c.name;
+    }
+}
+
+TEST_F(SolidviewRun, MissingTitlesFileIsNoFailure) {
+    fs::remove(work() / "B.tit");
+    ASSERT_EQ(Run("Esci\n"), 0);
+    EXPECT_EQ(Count("msgbox"), 0u) << Log();
+    EXPECT_FALSE(fs::exists(work() / "B.tit"));
+}
+
+} // namespace

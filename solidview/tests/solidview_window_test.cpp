@@ -1,0 +1,187 @@
+// The viewer window on Qt's offscreen platform: set-up, the button bar, the pictures, the printed page.
+#include "solidview/viewer_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace orvelt::solidview {
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+Segment MakeSegment(double x1, double y1, double z1, double x2, double y2, double z2, int flag) {
+    Segment s;
+    s.p1 = {x1, y1, z1};
+    s.p2 = {x2, y2, z2};
+    s.flag = flag;
+    return s;
+}
+
+// A vertical edge on the z axis parallel to the face (black) and a level edge at z = 1 (green).
+ViewerInput TwoEdges() {
+    ViewerInput input;
+    input.DataSetBase = "B";
+    input.PyramidCode = "0110";
+    input.Box = {-1, -1, -1, 1, 1, 2};
+    input.Segments = {MakeSegment(0, 0, -1, 0, 0, 2, -1), MakeSegment(-1, 0, 1, 1, 0, 1, 0)};
+    return input;
+}
+
+// Pixel of user point (x, y) on the front picture.
+QPoint PixelOf(const ViewerWindow& w, double x, double y) {
+    const QImage image = w.FrontImage();
+    const UserScale& s = w.Scale();
+    return {int(std::floor((x - s.Left) / (s.Right - s.Left) * image.width())),
+            int(std::floor((y - s.Top) / (s.Bottom - s.Top) * image.height()))};
+}
+
+// True when a pixel of that colour lies within one pixel of p.
+bool ColourNear(const QImage& image, QPoint p, QColor colour) {
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint q(p.x() + dx, p.y() + dy);
+            if (image.rect().contains(q) && image.pixelColor(q) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    ViewerWindow window{TwoEdges(), false};
+    void SetUp() override {
+        window.Plot().plotter().SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/share/module47eng.CFG");
+        window.SetUpViewer();
+    }
+};
+
+TEST_F(ViewerWindowTest, StartsTurningTheSingleViewWithNoTilt) {
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.State().ViewMode, 2);
+    EXPECT_EQ(window.State().TiltAngle, 0);
+    EXPECT_EQ(window.State().SpinAngle, 0);
+    EXPECT_TRUE(window.Turning());
+    // The single-view scale of the box for the picture's aspect, centred on the origin.
+    EXPECT_EQ(window.Scale().Left, -window.Scale().Right);
+    EXPECT_EQ(window.Scale().Top, -window.Scale().Bottom);
+
+    window.DrawFrame();
+    EXPECT_NEAR(window.State().SpinAngle, -1.5 * kDeg, 1e-15);
+    const QImage image = window.FrontImage();
+    EXPECT_TRUE(ColourNear(image, PixelOf(window, 0, 0), QColor(0, 0, 0)));     // flag -1: black
+    EXPECT_TRUE(ColourNear(image, PixelOf(window, 0.5, 1), QColor(0, 128, 0))); // flag 0: green
+    EXPECT_FALSE(ColourNear(image, PixelOf(window, 0.5, -0.5), QColor(0, 128, 0)));
+}
+
+TEST_F(ViewerWindowTest, FermaStopsAndRiavviaGoesOnFromTheSameAngle) {
+    window.DrawFrame();
+    window.DrawFrame();
+    window.Click("Command1"); // Ferma
+    EXPECT_FALSE(window.Turning());
+    EXPECT_EQ(window.State().ViewCommand, 2);
+    const QImage frozen = window.FrontImage();
+    EXPECT_FALSE(frozen.isNull());
+    window.Click("Command2"); // Riavvia
+    EXPECT_TRUE(window.Turning());
+    EXPECT_NEAR(window.State().SpinAngle, -3.0 * kDeg, 1e-15);
+    window.DrawFrame();
+    EXPECT_NEAR(window.State().SpinAngle, -4.5 * kDeg, 1e-15);
+}
+
+TEST_F(ViewerWindowTest, EnterInTheTiltBoxTiltsAndTurnsAgain) {
+    window.Click("Command1");
+    auto* box = window.findChild<QLineEdit*>("Text1");
+    ASSERT_NE(box, nullptr);
+    box->setText("30,5");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+    EXPECT_NEAR(window.State().TiltAngle, -30 * kDeg, 1e-15);
+    EXPECT_TRUE(window.Turning());
+
+    window.SetTiltText("abc");
+    window.Click("Command3"); // Angolo
+    EXPECT_EQ(window.State().TiltAngle, 0);
+}
+
+TEST_F(ViewerWindowTest, MultiploAndProspettivaChangeTheLayout) {
+    const UserScale single = window.Scale();
+    window.Click("Command4"); // Multiplo
+    EXPECT_EQ(window.State().ViewMode, 1);
+    EXPECT_EQ(window.Scale(), FourViewScale());
+    window.DrawFrame();
+    // The vertical edge in the x-z view (top left), the y-z view (top right) and the tilted view
+    // (bottom right); the level edge in the plan view (bottom left).
+    EXPECT_TRUE(ColourNear(window.FrontImage(), PixelOf(window, 56, 40.5), QColor(0, 0, 0)));
+    EXPECT_TRUE(ColourNear(window.FrontImage(), PixelOf(window, 0.5, 0), QColor(0, 128, 0)));
+    EXPECT_TRUE(ColourNear(window.FrontImage(), PixelOf(window, 56, 0.5), QColor(0, 0, 0)));
+    EXPECT_TRUE(ColourNear(window.FrontImage(), PixelOf(window, 0, 40.5), QColor(0, 0, 0)));
+    window.Click("Command5"); // Prospettiva
+    EXPECT_EQ(window.State().ViewMode, 2);
+    EXPECT_EQ(window.Scale(), single);
+}
+
+TEST_F(ViewerWindowTest, StampaPrintsTheFrozenViewAndChangesNothing) {
+    window.DrawFrame();
+    window.Click("Command1");
+    const ViewerState before = window.State();
+    window.Click("Command8"); // Stampa
+    const plot::Plotter& plotter = window.Plot().plotter();
+    EXPECT_TRUE(window.Plot().IsLoaded());
+    EXPECT_FALSE(window.isEnabled());         // disabled while the plot window is open
+    EXPECT_EQ(plotter.SegmentCount(), 4 + 2); // the frame and the two edges
+    EXPECT_EQ(plotter.TextCount(), 6);        // page title, four title lines, pyramid label
+    EXPECT_EQ(window.State().SpinAngle, before.SpinAngle);
+    EXPECT_EQ(window.State().ViewCommand, 2);
+    EXPECT_FALSE(window.Turning());
+
+    // The vertical edge: drawn 20 cm high (the view is taller than wide) from y 3 to 23, at the x
+    // of the origin.
+    const auto& edge = plotter.Segments().Entry(5);
+    EXPECT_NEAR(edge.Y1 + plotter.SheetOffsetY(), 3, 1e-9);
+    EXPECT_NEAR(edge.Y2 + plotter.SheetOffsetY(), 23, 1e-9);
+    const double s = 20.0 / 3.0;
+    const double halfWidth = std::cos(1.5 * kDeg);
+    EXPECT_NEAR(edge.X1 - plotter.SheetOffsetX(), 3 + (15.5 - s * 2 * halfWidth) / 2 + s * halfWidth, 1e-9);
+
+    window.Plot().Close();
+    EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(ViewerWindowTest, EsciLeaves) {
+    window.Click("Command9");
+    EXPECT_EQ(window.State().ViewCommand, 10);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ViewerWindowTest, ScriptLines) {
+    EXPECT_TRUE(window.KnowsScriptLine("Angolo 45"));
+    EXPECT_TRUE(window.KnowsScriptLine("  stampa"));
+    EXPECT_TRUE(window.KnowsScriptLine("close"));
+    EXPECT_FALSE(window.KnowsScriptLine("AperturaFile"));
+    window.RunScriptLine("Angolo 45");
+    EXPECT_NEAR(window.State().TiltAngle, -45 * kDeg, 1e-15);
+    window.RunScriptLine("FERMA");
+    EXPECT_FALSE(window.Turning());
+    window.RunScriptLine("Multiplo");
+    EXPECT_EQ(window.State().ViewMode, 1);
+    window.RunScriptLine("Angolo");
+    EXPECT_EQ(window.State().TiltAngle, 0);
+    window.RunScriptLine("esci");
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace orvelt::solidview
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
