@@ -124,7 +124,7 @@ TEST(RegionSplitRun, ListingRecordsComeInTheirOrder) {
 
 TEST(RegionSplitRun, EveryPassOfTheFirstCodeIsReadAndNoLaterCode) {
     DataSetFolder folder;
-    folder.Load("two_pieces_in_one_map");
+    folder.Load("two_parts_in_one_map");
     const RunSummary summary = RunRegionSplit(folder.Files());
     ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
     EXPECT_EQ(summary.regions.size(), 2u);
@@ -142,7 +142,7 @@ TEST(RegionSplitRun, RegionsOfTheFirstCodeEndWhereAnotherCodeBegins) {
     // The first code's region phase was cut short: no empty closing block before the blocks of
     // the next code.
     DataSetFolder folder;
-    folder.Load("two_pieces_in_one_map");
+    folder.Load("two_parts_in_one_map");
     std::vector<std::string> lines = SplitLines(ReadAll(folder.Path("mr")));
     ASSERT_EQ(lines[14], "00000");
     lines.erase(lines.begin() + 12, lines.begin() + 15);
@@ -252,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles) {
-    const std::string base[3] = {ReadAll(FixturePath("two_pieces_in_one_map.cvi")),
-                                 ReadAll(FixturePath("two_pieces_in_one_map.p")),
-                                 ReadAll(FixturePath("two_pieces_in_one_map.mr"))};
+    const std::string base[3] = {ReadAll(FixturePath("two_parts_in_one_map.cvi")),
+                                 ReadAll(FixturePath("two_parts_in_one_map.p")),
+                                 ReadAll(FixturePath("two_parts_in_one_map.mr"))};
     const char* exts[3] = {"cvi", "p", "mr"};
     const std::string alphabet = "0123456789 -.,*\r\nEe+x";
     std::mt19937 rng(4242);
