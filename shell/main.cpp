@@ -1,4 +1,5 @@
 // orvelt32: the main program of the suite.
+#include "editors/forms/editor_commands.h"
 #include "kinematics/kinematic_analysis.h"
 #include "pages/drawtracemap.h"
 #include "pages/kinematic/kinematic_page.h"
@@ -59,7 +60,14 @@ int main(int argc, char** argv) {
     view.printReport = [&window](const std::string& r) { orvelt::reports::PrintReport(&window, r); };
     view.exportReportDoc = [&window](const std::string& r) { orvelt::reports::ExportReportDoc(&window, r); };
     view.exportReportTxt = [&window](const std::string& r) { orvelt::reports::ExportReportTxt(&window, r); };
+    view.penTableEditor = [&] { orvelt::editors::Editacfg(state, &window, &plotHost.plotter()); };
     orvelt::shell::AttachViewCommands(view);
+
+    orvelt::editors::EditorTables editorTables;
+    window.SetCommand("EdizioneRilievo", [&] { orvelt::editors::EdizioneRilievo(state, editorTables, &window); });
+    window.SetCommand("EdizioneFamiglie", [&] { orvelt::editors::EdizioneFamiglie(state, editorTables, &window); });
+    window.SetCommand("EdizioneParametri", [&] { orvelt::editors::EdizioneParametri(state, editorTables, &window); });
+    window.SetCommand("EditTit", [&] { orvelt::editors::EditTit(state, editorTables, &window); });
 
     if (!window.StartUp(commandLine)) return 1;
     // Maximised, also where no window manager does it (a virtual display).

@@ -42,9 +42,10 @@ EditorUi MakeUi(shell::ShellState& state, QWidget* parent) {
     return ui;
 }
 
-template <typename Editor> void Run(shell::ShellState& state, QWidget* parent, Editor editor) {
+template <typename Editor>
+void Run(shell::ShellState& state, EditorTables& tables, QWidget* parent, Editor editor) {
     const EditorUi ui = MakeUi(state, parent);
-    editor(EditorContext{state.CurrentDataSet, state.memory, state.masks, ProgramEditorTables(), ui});
+    editor(EditorContext{state.CurrentDataSet, state.memory, state.masks, tables, ui});
 }
 
 // ---- Editacfg: the pen table editor ---------------------------------------------------------
@@ -246,25 +247,20 @@ private:
 
 } // namespace
 
-EditorTables& ProgramEditorTables() {
-    static EditorTables tables;
-    return tables;
+void EdizioneRilievo(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
+    Run(state, tables, parent, [](const EditorContext& c) { editors::EdizioneRilievo(c); });
 }
 
-void EdizioneRilievo(shell::ShellState& state, QWidget* parent) {
-    Run(state, parent, [](const EditorContext& c) { editors::EdizioneRilievo(c); });
+void EdizioneFamiglie(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
+    Run(state, tables, parent, [](const EditorContext& c) { editors::EdizioneFamiglie(c); });
 }
 
-void EdizioneFamiglie(shell::ShellState& state, QWidget* parent) {
-    Run(state, parent, [](const EditorContext& c) { editors::EdizioneFamiglie(c); });
+void EdizioneParametri(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
+    Run(state, tables, parent, [](const EditorContext& c) { editors::EdizioneParametri(c); });
 }
 
-void EdizioneParametri(shell::ShellState& state, QWidget* parent) {
-    Run(state, parent, [](const EditorContext& c) { editors::EdizioneParametri(c); });
-}
-
-void EditTit(shell::ShellState& state, QWidget* parent) {
-    Run(state, parent, [](const EditorContext& c) { editors::EditTit(c); });
+void EditTit(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
+    Run(state, tables, parent, [](const EditorContext& c) { editors::EditTit(c); });
 }
 
 void Editacfg(shell::ShellState& state, QWidget* parent, plot::Plotter* plotter) {

@@ -23,13 +23,11 @@ class Plotter;
 
 namespace orvelt::editors {
 
-// The survey and family tables and the exchange area of this program, kept for the whole run.
-EditorTables& ProgramEditorTables();
-
-void EdizioneRilievo(shell::ShellState& state, QWidget* parent);
-void EdizioneFamiglie(shell::ShellState& state, QWidget* parent);
-void EdizioneParametri(shell::ShellState& state, QWidget* parent);
-void EditTit(shell::ShellState& state, QWidget* parent);
+// `tables`: the survey and family tables and the exchange area, kept by the program for the whole run.
+void EdizioneRilievo(shell::ShellState& state, EditorTables& tables, QWidget* parent);
+void EdizioneFamiglie(shell::ShellState& state, EditorTables& tables, QWidget* parent);
+void EdizioneParametri(shell::ShellState& state, EditorTables& tables, QWidget* parent);
+void EditTit(shell::ShellState& state, EditorTables& tables, QWidget* parent);
 
 // Shows the pen table editor of the current language (ModuleNumber, LanguageSuffix) without
 // waiting; a second call while it is open brings the same form forward. `plotter`, when given,

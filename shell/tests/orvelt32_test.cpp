@@ -350,5 +350,14 @@ TEST_F(Orvelt32, StabilityReportPreviewAndTextExport) {
               ReadAll(fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.txt"));
 }
 
+TEST_F(Orvelt32, EditMenuWritesTitlesAndFaceParameters) {
+    EXPECT_EQ(Run({}, "OK\nAperturaFile\n" + Work("nuovo") + "\nEditTit\n0|Galleria, tratta 2|\"A\"|C|D\n"
+                      "EdizioneParametri\n1\nfine\n"),
+              0);
+    EXPECT_EQ(ReadAll(work_ / "nuovo.tit"), "Galleria, tratta 2\r\n\"A\"\r\nC\r\nD\r\n");
+    // A cancelled face dialog on a new data set still writes the values held: six zeros.
+    EXPECT_EQ(ReadAll(work_ / "nuovo.PAR"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+}
+
 } // namespace
 } // namespace orvelt::shell

@@ -62,11 +62,12 @@ protected:
     fs::path dir_;
     std::string script_, log_;
     shell::ShellState state_;
+    EditorTables tables_;
 };
 
 TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
     Script("0|Galleria Nord|Tratta 2||Note, \"finali\"\n");
-    EditTit(state_, nullptr);
+    EditTit(state_, tables_, nullptr);
     EXPECT_EQ(Read("set.tit"), "Galleria Nord\r\nTratta 2\r\n\r\nNote, \"finali\"\r\n");
     EXPECT_NE(Log().find("form:base1\tTitoli"), std::string::npos) << Log();
 }
@@ -74,14 +75,14 @@ TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
 TEST_F(ScriptedForms, FaceParametersCheckEachFieldAsItIsLeft) {
     // The dip 95 is out of range: its message takes an answer; the value stays as typed.
     Script("0|27|95\nOK\n");
-    EdizioneParametri(state_, nullptr);
+    EdizioneParametri(state_, tables_, nullptr);
     EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n95\r\n0\r\n0\r\n0\r\n");
     EXPECT_NE(Log().find("msgbox\tInclinazione fronte"), std::string::npos) << Log();
 }
 
 TEST_F(ScriptedForms, SurveyGridRowsAndTheIncompleteRowQuestion) {
     Script("0|45;120;1;2;3;30;15|60;200\nNo\n");
-    EdizioneRilievo(state_, nullptr);
+    EdizioneRilievo(state_, tables_, nullptr);
     EXPECT_EQ(Read("set.ril"),
               "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
               "45            120           1             2             3             30            1.5\r\n"
@@ -91,13 +92,13 @@ TEST_F(ScriptedForms, SurveyGridRowsAndTheIncompleteRowQuestion) {
 
 TEST_F(ScriptedForms, YesToTheQuestionKeepsTheGridOpenForTheNextLine) {
     Script("0|45;120;1;2;3;30;15|60;200\nYes\n1\n");
-    EdizioneRilievo(state_, nullptr);
+    EdizioneRilievo(state_, tables_, nullptr);
     EXPECT_FALSE(fs::exists(dir_ / "set.ril"));
 }
 
 TEST_F(ScriptedForms, FamiliesFromTheGridCreateTheFamiliesFile) {
     Script("0|60;30;35;10|45;200;30;0\n");
-    EdizioneFamiglie(state_, nullptr);
+    EdizioneFamiglie(state_, tables_, nullptr);
     const std::string fam = Read("set.FAM");
     EXPECT_TRUE(fam.starts_with("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n2\r\n0\r\n0\r\n")) << fam;
     EXPECT_TRUE(fam.ends_with("2\r\n0\r\n0\r\n0\r\n")) << fam; // M, maximum angle, two empty lists
@@ -137,7 +138,7 @@ TEST_F(ScriptedForms, PenTableEditorConfirmsTheEditedTable) {
 // button, as a person would.
 TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
     unsetenv("ORVELT_UI_SCRIPT");
-    DialogExchange& ex = ProgramEditorTables().exchange;
+    DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
     ex.DataBuffer[0] = "1";
     for (int c = 1; c <= 4; ++c)
