@@ -135,11 +135,11 @@ TEST_F(Orvelt32, MissingDataSetOnTheCommandLineOpensNothing) {
 TEST_F(Orvelt32, ApriOnNewExistingAndCancelled) {
     Touch(work_ / "prova.ril");
     EXPECT_EQ(Run({}, "OK\nAperturaFile\n<cancel>\nAbout\nOK\n"
-                      "AperturaFile\n" + Work("nuovo") + "\nEditTit\n"
+                      "AperturaFile\n" + Work("nuovo") + "\nFileDuplica\n<cancel>\n"
                       "AperturaFile\n" + Work("prova.ril") + "\nfine\n"),
               0);
     EXPECT_EQ(CaptionAt("About"), "ORVELT 32");
-    EXPECT_EQ(CaptionAt("EditTit"), "ORVELT - nuovo");
+    EXPECT_EQ(CaptionAt("FileDuplica"), "ORVELT - nuovo");
     EXPECT_EQ(CaptionAt("fine"), "ORVELT - prova");
     // Only the existing data set's folder is kept as the last folder.
     EXPECT_EQ(ReadAll(program_ / "path"), work_.string() + "\r\n");
