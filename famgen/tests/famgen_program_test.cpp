@@ -6,17 +6,16 @@
 #include "editors/dataset/familiesfile.h"
 #include "famgen/famgen_core.h"
 #include "famgen/famgen_files.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace orvelt::famgen {
 namespace {
@@ -26,51 +25,29 @@ namespace fs = std::filesystem;
 class FamgenProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("famgen_program_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "prog");
-        fs::create_directories(root_ / "data");
-        const fs::path bin(ORVELT_BIN_DIR);
-        for (const char* name : {"famgen", "texts01.txt", "texts47.txt", "module47ita.CFG"})
-            fs::copy_file(bin / name, root_ / "prog" / name);
+        folder_.Install({"famgen", "texts01.txt", "texts47.txt", "module47ita.CFG"});
         SetLanguage(1);
     }
-    void SetLanguage(int code) {
-        std::ofstream(root_ / "prog" / "language.cfg", std::ios::binary) << " " << code << " \r\n";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetLanguage(int code) { folder_.SetLanguage(code); }
 
     // Copies examples/galleria into the data folder; returns the base path.
     std::string Galleria() {
         for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria"))
-            fs::copy_file(entry.path(), root_ / "data" / entry.path().filename());
+            fs::copy_file(entry.path(), folder_.Work() / entry.path().filename());
         return Base();
     }
-    std::string Base() const { return (root_ / "data" / "galleria").string(); }
+    std::string Base() const { return (folder_.Work() / "galleria").string(); }
 
     // Runs famgen in the data folder with temporan (base, mode, 1, 0) and the answers; returns the
     // exit status and leaves the transcript in log_.
     int Run(int mode, const std::vector<std::string>& answers) {
-        EXPECT_TRUE(WriteRunRequest(MakeRunRequest(Base(), mode), (root_ / "data").string()).ok());
-        std::ofstream script(root_ / "answers.txt", std::ios::binary);
+        EXPECT_TRUE(WriteRunRequest(MakeRunRequest(Base(), mode), folder_.Work().string()).ok());
+        std::string script;
         for (const auto& answer : answers)
-            script << answer << "\n";
-        script.close();
-        fs::remove(root_ / "ui.log");
-        const std::string command =
-            "cd '" + (root_ / "data").string() + "' && QT_QPA_PLATFORM=offscreen ORVELT_UI_SCRIPT='" +
-            (root_ / "answers.txt").string() + "' ORVELT_UI_LOG='" + (root_ / "ui.log").string() + "' '" +
-            (root_ / "prog" / "famgen").string() + "' 2>/dev/null";
-        const int status = std::system(command.c_str());
-        std::ifstream in(root_ / "ui.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        log_ = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            script += answer + "\n";
+        const int status = folder_.Run("famgen", script);
+        log_ = folder_.Log();
+        return status;
     }
 
     // Transcript lines of one kind.
@@ -83,7 +60,7 @@ protected:
         return found;
     }
 
-    fs::path root_;
+    testing_support::ProgramFolder folder_;
     std::string log_;
 };
 
@@ -139,9 +116,9 @@ TEST_F(FamgenProgramTest, GalleriaGivesItsThreeFamilies) {
     }
     // Level files 1 to 75 in the program folder.
     Level level;
-    ASSERT_TRUE(ReadLevelFile((root_ / "prog").string(), 75, 75, level).ok());
+    ASSERT_TRUE(ReadLevelFile(folder_.Program().string(), 75, 75, level).ok());
     EXPECT_EQ(level.size(), 75u);
-    ASSERT_TRUE(ReadLevelFile((root_ / "prog").string(), 1, 75, level).ok());
+    ASSERT_TRUE(ReadLevelFile(folder_.Program().string(), 1, 75, level).ok());
     EXPECT_EQ(level[0].size(), 75u);
 }
 
@@ -187,7 +164,7 @@ TEST_F(FamgenProgramTest, EnglishReportCarriesTheTranslatedTexts) {
 
 TEST_F(FamgenProgramTest, DrawModeShowsThePlotUntilClosed) {
     Galleria();
-    const fs::path dxf = root_ / "data" / "famiglie.DXF";
+    const fs::path dxf = folder_.Work() / "famiglie.DXF";
     EXPECT_EQ(Run(1, {"dxf " + dxf.string(), "close"}), 0) << log_;
     EXPECT_EQ(Logged("wait:GRAFICA").size(), 2u) << log_;
     EXPECT_EQ(Logged("msgbox").size(), 0u) << log_;

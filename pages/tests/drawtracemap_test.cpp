@@ -4,7 +4,7 @@
 
 #include "base/handover.h"
 #include "base/textfile.h"
-#include "platform/tests/script_fixture.h"
+#include "tests/support/script_fixture.h"
 #include "plot/plotwindow.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // dialog makes of its answer.
 #include "platform/dialogs.h"
 #include "platform/script.h"
-#include "platform/tests/script_fixture.h"
+#include "tests/support/script_fixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -8,8 +8,8 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/script.h"
-#include "platform/tests/qt_app.h"
-#include "platform/tests/script_fixture.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/script_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,7 +178,7 @@ TEST(ProcessTest, MissingProgramReturnsAtOnce) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(StartAndWait("/nonexistent/folder/famgen"));
-    EXPECT_FALSE(StartAndWait(std::string(ORVELT_SOURCE_DIR) + "/platform/tests/qt_app.h")); // not executable
+    EXPECT_FALSE(StartAndWait(std::string(ORVELT_SOURCE_DIR) + "/tests/support/qt_app.h")); // not executable
     EXPECT_LT(clock.elapsed(), 30000);
 }
 

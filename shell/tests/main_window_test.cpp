@@ -1,6 +1,6 @@
 // The main window in this process: translated menu, help contexts.
-#include "platform/tests/qt_app.h"
-#include "platform/tests/script_fixture.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/script_fixture.h"
 #include "platform/encoding.h"
 #include "shell/main_window.h"
 #include "texts/startup.h"

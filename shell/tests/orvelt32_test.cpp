@@ -1,74 +1,38 @@
 // orvelt32 run as a program in a private program folder, driven by scripted answers.
-#include "platform/tests/script_fixture.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace orvelt::shell {
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadAll;
-using testing_support::ReadLines;
 using testing_support::WriteAll;
 
 class Orvelt32 : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / ("orvelt32-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        program_ = root_ / "prog";
-        work_ = root_ / "work";
-        fs::create_directories(program_);
-        fs::create_directories(work_);
         // The program folder: the program and the shipped files, Italian already chosen.
-        for (const auto& entry : fs::directory_iterator(ORVELT_BIN_DIR)) {
-            const std::string ext = entry.path().extension().string();
-            if (entry.path().filename() == "orvelt32" || ext == ".txt" || ext == ".MAV" || ext == ".CFG" ||
-                ext == ".html")
-                fs::copy_file(entry.path(), program_ / entry.path().filename());
-        }
-        WriteAll(program_ / "language.cfg", " 1 \r\n");
+        folder_.InstallWhere([](const fs::path& path) {
+            const std::string ext = path.extension().string();
+            return path.filename() == "orvelt32" || ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html";
+        });
+        folder_.SetLanguage(1);
+        folder_.SetTimeout(std::chrono::milliseconds(60000));
     }
-    void TearDown() override { if (!HasFailure()) fs::remove_all(root_); }
 
     // Runs orvelt32 with the arguments and answers; returns the exit status.
-    int Run(const QStringList& args, const std::string& answers) {
-        WriteAll(root_ / "answers.txt", answers);
-        fs::remove(root_ / "log.txt");
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ORVELT_UI_SCRIPT", QString::fromStdString((root_ / "answers.txt").string()));
-        env.insert("ORVELT_UI_LOG", QString::fromStdString((root_ / "log.txt").string()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QString::fromStdString(work_.string()));
-        process.start(QString::fromStdString((program_ / "orvelt32").string()), args);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return process.exitCode();
+    int Run(const std::vector<std::string>& args, const std::string& answers) {
+        return folder_.Run("orvelt32", answers, args);
     }
     // Transcript lines split into kind, title, text and answer.
-    std::vector<std::vector<std::string>> Log() const {
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& line : ReadLines(root_ / "log.txt")) {
-            std::vector<std::string> fields;
-            std::size_t start = 0;
-            for (;;) {
-                const auto tab = line.find('\t', start);
-                fields.push_back(line.substr(start, tab - start));
-                if (tab == std::string::npos) break;
-                start = tab + 1;
-            }
-            rows.push_back(fields);
-        }
-        return rows;
-    }
+    std::vector<std::vector<std::string>> Log() const { return folder_.Rows(); }
     // The caption of the main window when it took its menu command `name`.
     std::string CaptionAt(const std::string& name) const {
         for (const auto& row : Log())
@@ -94,7 +58,10 @@ protected:
         }
     }
 
-    fs::path root_, program_, work_;
+    testing_support::ProgramFolder folder_;
+    const fs::path& root_ = folder_.Root();
+    const fs::path program_ = folder_.Program();
+    const fs::path work_ = folder_.Work();
 };
 
 TEST_F(Orvelt32, WithoutCommandLineTheAboutBoxComesFirst) {
@@ -114,7 +81,7 @@ TEST_F(Orvelt32, WithoutCommandLineTheAboutBoxComesFirst) {
 
 TEST_F(Orvelt32, DataSetOnTheCommandLineOpensWithoutAboutBox) {
     Touch(work_ / "Face1.ril"); // a data set holding only its survey
-    EXPECT_EQ(Run({QString::fromStdString(Work("Face1"))}, "About\nOK\nfine\n"), 0);
+    EXPECT_EQ(Run({Work("Face1")}, "About\nOK\nfine\n"), 0);
     const auto log = Log();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0][0], "menu");
@@ -126,7 +93,7 @@ TEST_F(Orvelt32, DataSetOnTheCommandLineOpensWithoutAboutBox) {
 }
 
 TEST_F(Orvelt32, MissingDataSetOnTheCommandLineOpensNothing) {
-    EXPECT_EQ(Run({QString::fromStdString(Work("nothing"))}, "fine\n"), 0);
+    EXPECT_EQ(Run({Work("nothing")}, "fine\n"), 0);
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0][1], "ORVELT 32");
@@ -151,7 +118,7 @@ TEST_F(Orvelt32, DuplicaCopiesTheDataSetIntoADottedFolder) {
     const fs::path dst = work_ / "ann.lee";
     fs::create_directories(dst);
     Touch(dst / "copia.ril", "old");
-    EXPECT_EQ(Run({QString::fromStdString((src / "prova").string())},
+    EXPECT_EQ(Run({(src / "prova").string()},
                   "FileDuplica\n" + (dst / "copia.dat").string() + "\nNo\n<cancel>\nAbout\nOK\n"
                   "FileDuplica\n" + (dst / "copia").string() + "\nYes\nfine\n"),
               0);
@@ -169,7 +136,7 @@ TEST_F(Orvelt32, DuplicaCopiesTheDataSetIntoADottedFolder) {
 
 TEST_F(Orvelt32, DuplicaOntoItselfKeepsTheFiles) {
     for (const char* ext : {".ril", ".PAR"}) Touch(work_ / ("prova" + std::string(ext)), ext);
-    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "FileDuplica\n" + Work("prova") + "\nYes\nfine\n"), 0);
+    EXPECT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("prova") + "\nYes\nfine\n"), 0);
     EXPECT_EQ(ReadAll(work_ / "prova.ril"), ".ril");
     EXPECT_EQ(ReadAll(work_ / "prova.PAR"), ".PAR");
 }
@@ -225,7 +192,7 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
     Touch(work_ / "prova.FOS", "old report");
     for (const char* name : {"polyfeed", "regsplit", "blkgeom", "blksafe"}) FakeProgram(name);
-    const QString dataSet = QString::fromStdString(Work("prova"));
+    const std::string dataSet = Work("prova");
     // Without maximum regions: its message and nothing started.
     EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nOK\nfine\n"), 0);
     EXPECT_EQ(Log()[1][2], "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire il calcolo dei "
@@ -251,7 +218,7 @@ TEST_F(Orvelt32, RealMapsWithoutListingNameTheStep) {
     for (const char* name : {"feedlines", "tracemap"})
         FakeProgram(name, "cp temporan '" + (root_ / "temporan.seen").string() + "'; cp orvname '" +
                               (root_ / "orvname.seen").string() + "'");
-    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "CalcoliMappeReali\nOK\nfine\n"), 0);
+    EXPECT_EQ(Run({Work("prova")}, "CalcoliMappeReali\nOK\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "feedlines\ntracemap\n");
     EXPECT_FALSE(fs::exists(work_ / "prova.p")); // invalidated before the chain
     const std::string b = Work("prova");
@@ -269,7 +236,7 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
     Touch(folder / "mappa.ril");
     FakeProgram("scatgen", "cp temporan '" + (root_ / "temporan.seen").string() + "'");
     FakeProgram("tracemap"); // leaves no listing: the page is not drawn, a message names the step
-    const QString dataSet = QString::fromStdString((folder / "prova").string());
+    const std::string dataSet = (folder / "prova").string();
     // The overwrite question is asked about dati/mappa; No refuses.
     EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nmappa.ril\nNo\nOK\nCalcoliMappePseudoCasuali\n<cancel>\nOK\n"
                              "About\nOK\nfine\n"),
@@ -288,7 +255,7 @@ TEST_F(Orvelt32, FamilyGenerationInvalidatesThePyramidAndRegions) {
     for (const char* ext : {".RJP", ".mr"}) Touch(work_ / ("prova" + std::string(ext)));
     Touch(work_ / "prova.ril");
     FakeProgram("famgen");
-    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "CalcoliGenerazioneFamiglie\nfine\n"), 0);
+    EXPECT_EQ(Run({Work("prova")}, "CalcoliGenerazioneFamiglie\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "famgen\n");
     EXPECT_FALSE(fs::exists(work_ / "prova.RJP"));
     EXPECT_FALSE(fs::exists(work_ / "prova.mr"));
@@ -315,7 +282,7 @@ TEST_F(Orvelt32, ViewCommandsCheckTheirFiles) {
 
     // Families and face but no cluster report; maximum regions but no stability report.
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
-    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "VideoFamiglie\nOK\nVideoBlocchi\nOK\nfine\n"), 0);
+    EXPECT_EQ(Run({Work("prova")}, "VideoFamiglie\nOK\nVideoBlocchi\nOK\nfine\n"), 0);
     const auto log = Log();
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[1][2], "Non \xC3\xA8 ancora stata effettuata la cluster analysis.");
@@ -327,7 +294,7 @@ TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {
     for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
         fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria" / ("galleria" + std::string(ext)),
                       work_ / ("galleria" + std::string(ext)));
-    EXPECT_EQ(Run({QString::fromStdString(Work("galleria"))}, "StampaAnalisi\nclose\nAbout\nOK\nfine\n"), 0);
+    EXPECT_EQ(Run({Work("galleria")}, "StampaAnalisi\nclose\nAbout\nOK\nfine\n"), 0);
     const auto log = Log();
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[1][0], "wait:GRAFICA");
@@ -340,7 +307,7 @@ TEST_F(Orvelt32, StabilityReportPreviewAndTextExport) {
     const fs::path report = fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.FOS";
     fs::copy_file(report, work_ / "prova.FOS");
     WriteAll(program_ / "editor.cfg", "/bin/true\r\n/bin/true\r\n"); // editors that open nothing
-    EXPECT_EQ(Run({QString::fromStdString(Work("prova"))}, "VideoBlocchi\nclose\nespotxtblo\nfine\n"), 0);
+    EXPECT_EQ(Run({Work("prova")}, "VideoBlocchi\nclose\nespotxtblo\nfine\n"), 0);
     const auto log = Log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[1][0], "wait:Form1");

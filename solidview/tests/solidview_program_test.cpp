@@ -1,8 +1,7 @@
 // Runs the built solidview in a temporary folder with scripted answers and checks its transcript.
-#include <cstdlib>
+#include "tests/support/program_folder.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,17 +9,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using orvelt::testing_support::ReadAll;
+using orvelt::testing_support::WriteAll;
 
 fs::path Fixture(const std::string& name) {
     return fs::path(ORVELT_SOURCE_DIR) / "solidview/tests/data" / name;
@@ -31,39 +21,23 @@ fs::path Fixture(const std::string& name) {
 class SolidviewRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("solidview_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "prog");
-        fs::create_directories(work());
-        for (const char* name : {"solidview", "texts01.txt", "texts47.txt", "module47eng.CFG"}) {
-            fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, root_ / "prog" / name);
-        }
-        WriteAll(root_ / "prog" / "language.cfg", " 5 \r\n");
+        folder_.Make(); // a fresh folder also when a test calls SetUp again
+        folder_.Install({"solidview", "texts01.txt", "texts47.txt", "module47eng.CFG"});
+        folder_.SetLanguage(5);
+        folder_.SetEnvironment("ORVELT_PRINT_PDF", (root_ / "page.pdf").string());
         WriteAll(work() / "temporan", (work() / "B").string() + "\r\n1\r\n 1 \r\n 0 \r\n");
         fs::copy_file(Fixture("code_0110.RJP"), work() / "B.RJP");
         fs::copy_file(Fixture("four_titles.tit"), work() / "B.tit");
         fs::copy_file(Fixture("x_from_3_to_8.cvx"), work() / "B.cvx");
         fs::copy_file(Fixture("two_segments.FAC"), work() / "B.FAC");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    fs::path work() const { return root_ / "work"; }
+    fs::path work() const { return folder_.Work(); }
 
     // Runs solidview in the data folder with these answers; returns its exit status.
-    int Run(const std::string& answers) {
-        WriteAll(root_ / "answers", answers);
-        const std::string command = "cd '" + work().string() + "' && ORVELT_UI_SCRIPT='" +
-                                    (root_ / "answers").string() + "' ORVELT_UI_LOG='" +
-                                    (root_ / "log").string() + "' ORVELT_PRINT_PDF='" +
-                                    (root_ / "page.pdf").string() + "' QT_QPA_PLATFORM=offscreen '" +
-                                    (root_ / "prog" / "solidview").string() + "' 2>/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int Run(const std::string& answers) { return folder_.Run("solidview", answers); }
 
-    std::string Log() const { return ReadAll(root_ / "log"); }
+    std::string Log() const { return folder_.Log(); }
     std::size_t Count(const std::string& text) const {
         const std::string log = Log();
         std::size_t n = 0;
@@ -72,7 +46,8 @@ protected:
         return n;
     }
 
-    fs::path root_;
+    orvelt::testing_support::ProgramFolder folder_;
+    const fs::path& root_ = folder_.Root();
 };
 
 TEST_F(SolidviewRun, ButtonsPrintAndLeave) {
@@ -145,7 +120,7 @@ TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
         EXPECT_EQ(Count("msgbox\t"), 1u) << c.name << Log();
         EXPECT_NE(Log().find(c.message), std::string::npos) << c.name << Log();
         EXPECT_EQ(Count("menu\t"), 0u) << c.name << Log(); // no viewer
-        EXPECT_EQ(ReadAll(root_ / "answers"), "Esci\n") << c.name;
+        EXPECT_EQ(ReadAll(folder_.Answers()), "Esci\n") << c.name;
     }
 }
 

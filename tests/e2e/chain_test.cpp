@@ -2,74 +2,37 @@
 // the example data set: kinematic analysis with a code, real maps, block calculation; then on a
 // pseudo-random data set made from it. The files the chain leaves must agree with each other.
 #include "tests/e2e/chain_files.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace orvelt::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using testing_support::ReadAll;
 
 class Chain : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("orvelt-e2e-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        program_ = root_ / "prog";
-        work_ = root_ / "work";
-        data_ = root_ / "dati";
-        fs::create_directories(program_);
-        fs::create_directories(work_);
         fs::create_directories(data_);
         // The program folder: every program and shipped file, Italian already chosen.
-        for (const auto& entry : fs::directory_iterator(ORVELT_BIN_DIR))
-            if (entry.is_regular_file() && entry.path().filename() != "language.cfg")
-                fs::copy_file(entry.path(), program_ / entry.path().filename());
-        std::ofstream(program_ / "language.cfg", std::ios::binary) << " 1 \r\n";
+        folder_.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
+        folder_.SetLanguage(1);
         for (const auto& entry :
              fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
             fs::copy_file(entry.path(), data_ / entry.path().filename());
         base_ = (data_ / "galleria").string();
     }
-    void TearDown() override {
-        if (!HasFailure())
-            fs::remove_all(root_);
-    }
 
     // Runs orvelt32 on the data set with the answers; the transcript is kept in log_.
     int Run(const std::string& answers) {
-        std::ofstream(root_ / "answers.txt", std::ios::binary) << answers;
-        fs::remove(root_ / "log.txt");
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ORVELT_UI_SCRIPT", QString::fromStdString((root_ / "answers.txt").string()));
-        env.insert("ORVELT_UI_LOG", QString::fromStdString((root_ / "log.txt").string()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QString::fromStdString(work_.string()));
-        process.start(QString::fromStdString((program_ / "orvelt32").string()),
-                      {QString::fromStdString(base_)});
-        EXPECT_TRUE(process.waitForFinished(300000));
-        log_ = ReadAll(root_ / "log.txt");
-        return process.exitCode();
+        const int status = folder_.Run("orvelt32", answers, {base_});
+        log_ = folder_.Log();
+        return status;
     }
 
     // Every file of the block chain is there and they agree with each other.
@@ -153,7 +116,9 @@ protected:
         EXPECT_GT(finite, 0);
     }
 
-    fs::path root_, program_, work_, data_;
+    testing_support::ProgramFolder folder_;
+    const fs::path work_ = folder_.Work();
+    const fs::path data_ = folder_.Root() / "dati";
     std::string base_;
     std::string log_;
 };

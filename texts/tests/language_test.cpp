@@ -2,7 +2,7 @@
 // steps of the pending update.
 #include "texts/language.h"
 
-#include "platform/tests/script_fixture.h"
+#include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
 

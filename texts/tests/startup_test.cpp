@@ -1,8 +1,8 @@
 // InitLanguage in a program folder of its own (the helper program copied there), and RunAndWait.
 #include "texts/startup.h"
 
-#include "platform/tests/qt_app.h"
-#include "platform/tests/script_fixture.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/script_fixture.h"
 
 #include "platform/screen.h"
 

@@ -1,8 +1,7 @@
 // Runs the built blkgeom in a temporary folder on small data sets and checks what it leaves.
-#include <cstdlib>
+#include "tests/support/program_folder.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,17 +9,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using orvelt::testing_support::ReadAll;
+using orvelt::testing_support::WriteAll;
 
 const char* const kNoBlockEnglish =
     "An error occurred, probably because no block forms with the selected mechanism. "
@@ -32,41 +22,24 @@ const char* const kGeneralEnglish =
 class BlkgeomRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("blkgeom_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "prog");
-        fs::create_directories(root_ / "work");
-        for (const char* name : {"blkgeom", "texts01.txt", "texts47.txt"}) {
-            fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, root_ / "prog" / name);
-        }
-        WriteAll(root_ / "prog" / "language.cfg", " 5 \r\n");
+        folder_.Install({"blkgeom", "texts01.txt", "texts47.txt"});
+        folder_.SetLanguage(5);
         WriteAll(work() / "temporan", (work() / "B").string() + "\r\n0\r\n 1 \r\n 0 \r\n");
         WriteAll(work() / "B.PAR", "2.6\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");
-        WriteAll(root_ / "answers", "OK\n");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    fs::path work() const { return root_ / "work"; }
+    fs::path work() const { return folder_.Work(); }
 
     void UseConvexBlocks(const std::string& fixture) {
         fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "blocks/blkgeom/tests/data" / fixture, work() / "B.cvx");
     }
 
     // Runs blkgeom in the data folder with scripted answers; returns its exit status.
-    int Run() {
-        const std::string command = "cd '" + work().string() + "' && ORVELT_UI_SCRIPT='" +
-                                    (root_ / "answers").string() + "' ORVELT_UI_LOG='" +
-                                    (root_ / "log").string() + "' '" + (root_ / "prog" / "blkgeom").string() +
-                                    "' 2>/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int Run() { return folder_.Run("blkgeom", "OK\n"); }
 
-    std::string Log() const { return ReadAll(root_ / "log"); }
+    std::string Log() const { return folder_.Log(); }
 
-    fs::path root_;
+    orvelt::testing_support::ProgramFolder folder_;
 };
 
 TEST_F(BlkgeomRun, OneCubeWritesTwelveSegments) {
@@ -111,8 +84,6 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
     };
     for (const auto& c : cases) {
         fs::remove(work() / "B.cvx");
-        fs::remove(root_ / "log");
-        WriteAll(root_ / "answers", "OK\n");
         if (c.fixture) {
             UseConvexBlocks(c.fixture);
         }

@@ -1,54 +1,32 @@
 // The blksafe program itself, in a private program folder, with scripted answers: a good data set
 // leaves its report and shows nothing; malformed inputs leave no report and show why.
 #include "blocks/blksafe/tests/report_reader.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace {
 
 using namespace blksafe_test;
 
-struct ProgramFolder {
-    fs::path folder;
-    explicit ProgramFolder(int languageCode) {
-        folder = fs::temp_directory_path() /
-                 ("blksafe_program_" + std::to_string(languageCode) + "_" + std::to_string(::getpid()) + "_" +
-                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const fs::path bin(ORVELT_BIN_DIR);
-        for (const char* name : {"blksafe", "texts01.txt", "texts47.txt"}) {
-            fs::copy_file(bin / name, folder / name);
-        }
-        std::ofstream(folder / "language.cfg", std::ios::binary) << " " << languageCode << " \r\n";
-    }
-    ~ProgramFolder() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+// A program folder with blksafe, the text tables and the language of `languageCode`.
+struct BlksafeFolder : orvelt::testing_support::ProgramFolder {
+    explicit BlksafeFolder(int languageCode) {
+        Install({"blksafe", "texts01.txt", "texts47.txt"});
+        SetLanguage(languageCode);
     }
 };
 
 // Runs blksafe in the data set's folder with one "OK" scripted; returns the transcript.
-std::string RunProgram(const ProgramFolder& program, const DataSetCopy& ds) {
-    const fs::path script = ds.folder / "answers.txt";
-    const fs::path log = ds.folder / "ui.log";
-    std::ofstream(script) << "OK\n";
-    const std::string command =
-        "cd '" + ds.folder.string() + "' && QT_QPA_PLATFORM=offscreen ORVELT_UI_SCRIPT='" + script.string() +
-        "' ORVELT_UI_LOG='" + log.string() + "' '" + (program.folder / "blksafe").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string RunProgram(const BlksafeFolder& program, const DataSetCopy& ds) {
+    EXPECT_EQ(program.Run("blksafe", "OK\n", {}, ds.folder), 0);
+    return program.Log();
 }
 
 TEST(BlksafeProgram, GoodDataSetLeavesTheReportAndShowsNothing) {
-    ProgramFolder program(1);
+    BlksafeFolder program(1);
     DataSetCopy ds("symmetric_wedge");
     ds.Write(".FOS", "stale\r\n");
     EXPECT_EQ(RunProgram(program, ds), "");
@@ -57,7 +35,7 @@ TEST(BlksafeProgram, GoodDataSetLeavesTheReportAndShowsNothing) {
 }
 
 TEST(BlksafeProgram, EnglishReport) {
-    ProgramFolder program(5);
+    BlksafeFolder program(5);
     DataSetCopy ds("planar_tetrahedron");
     RunProgram(program, ds);
     const std::string report = ds.Read(".FOS");
@@ -76,7 +54,7 @@ class BrokenInputs : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenInputs, LeaveNoReportAndSayWhy) {
     const BrokenCase& c = GetParam();
-    ProgramFolder program(1);
+    BlksafeFolder program(1);
     DataSetCopy ds("planar_tetrahedron", c.name);
     ds.Write(".FOS", "report of an earlier run\r\n");
     if (c.bytes == nullptr) {
@@ -101,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST(BlksafeProgram, NoRunRequestSaysWhy) {
-    ProgramFolder program(1);
+    BlksafeFolder program(1);
     DataSetCopy ds("planar_tetrahedron");
     fs::remove(ds.folder / "temporan");
     const std::string log = RunProgram(program, ds);
