@@ -19,7 +19,9 @@ Point OffsetPointOnCircle(int digit, double x0, double y0, double x1, double y1,
     const double dy = y1 - y0;
     if (std::fabs(dy) <= 1E-4)
         return {xm, upper ? ym + 1.0 : ym - 1.0};
-    if (std::fabs(dx) <= 1E-4)
+    // Vertical by slope, not by a length: every edge of a trace, and every trace of a family
+    // (all parallel), takes the same side as the map code expects.
+    if (std::fabs(dx) <= kVerticalSlope * std::fabs(dy))
         return {upper ? xm + 1.0 : xm - 1.0, ym};
     // The unit normal of the edge, turned upwards; the same point as the root of the circle and
     // perpendicular, without the cancellation of the quadratic for nearly horizontal edges.
@@ -158,7 +160,10 @@ private:
                 if (!t)
                     return RegionOutcome::StopWithSummary;
                 const int d = in_.traceCode[static_cast<std::size_t>(*t - 1)];
-                const Point o = OffsetPointOnCircle(d, a.x, a.y, b.x, b.y, xm, ym);
+                // The side is taken from the whole trace, whose end points are as read: the
+                // edge's nodes may be merged points off the line by up to the merge distance.
+                const Trace& line = in_.traces[static_cast<std::size_t>(*t - 1)];
+                const Point o = OffsetPointOnCircle(d, line.x1, line.y1, line.x2, line.y2, xm, ym);
                 const double lu = std::hypot(b.x - a.x, b.y - a.y);
                 const double lv = std::hypot(o.x - xm, o.y - ym);
                 const double ux = (b.x - a.x) / lu, uy = (b.y - a.y) / lu;

@@ -12,10 +12,10 @@
 
 namespace orvelt::tracemap {
 
-// `OffsetPointOnCircle`: the point at distance 1.0 from the midpoint (xm, ym) of the edge
-// (x0, y0)-(x1, y1), perpendicular to it, on the side the digit selects (1 and 3 the lower side,
-// any other digit the upper side); a horizontal edge (|dy| <= 1E-4) offsets in y, a vertical one
-// (|dx| <= 1E-4) in x (upper = +x).
+// `OffsetPointOnCircle`: the point at distance 1.0 from the midpoint (xm, ym) of an edge on the
+// line through (x0, y0) and (x1, y1), perpendicular to it, on the side the digit selects (1 and 3
+// the lower side, any other digit the upper side); a horizontal line (|dy| <= 1E-4) offsets in y,
+// a vertical one (|dx| at most kVerticalSlope times |dy|) in x (upper = +x).
 Point OffsetPointOnCircle(int digit, double x0, double y0, double x1, double y1, double xm, double ym);
 
 struct AreaCentroid {
@@ -34,6 +34,7 @@ struct RegionInput {
     const TracePoints& mt;
     const std::vector<int>& traceCode;        // `TraceCode` of each trace of the build
     const std::vector<int>& iplan;            // `IPLAN` of each trace of the build
+    const std::vector<Trace>& traces;         // the traces of the build, end points as read
     const std::vector<int>& repeatedFamilies; // families whose digit is 3
     const Code& mapcod;
     int nfam = 0;

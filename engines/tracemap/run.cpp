@@ -220,7 +220,7 @@ private:
             iplan.push_back(t.iplan);
         }
 
-        RegionInput input{points_, mt_, traceCode, iplan, repeated, mapcod, nfam_};
+        RegionInput input{points_, mt_, traceCode, iplan, active_, repeated, mapcod, nfam_};
         double areaMax = -1E19;
         std::vector<MaxRegion> found;
         const auto outcome = RegionPhase(

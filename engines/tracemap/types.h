@@ -24,6 +24,10 @@ struct Limits {
 // Two points closer than this are one intersection point.
 inline constexpr double kMergeDistance = 0.001;
 
+// A trace whose sideways run is at most this fraction of its rise is vertical on the map: the
+// upper side of such a trace is its +x side.
+inline constexpr double kVerticalSlope = 1E-6;
+
 struct Point {
     double x = 0;
     double y = 0;

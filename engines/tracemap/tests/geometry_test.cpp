@@ -49,6 +49,12 @@ TEST(OffsetPointOnCircle, SideSelectedByTheDigit) {
         // Exactly vertical: digit 0 to +x, digit 1 to -x.
         {0, 1, 0, 1, 4, 2, 2},
         {1, 1, 4, 1, 0, 0, 2},
+        // Vertical within a slope of 1E-6 (a run of 1E-6 over a rise of 4): still +x for 0.
+        {0, 1, 0, 1 + 1E-6, 4, 2 + 0.5E-6, 2},
+        // Steep but not vertical, however short: the perpendicular side above the line, here
+        // to -x for a rise to the right (run 5E-5 over a rise of 0.2).
+        {0, 0, 0, 5E-5, 0.2, 2.5E-5 - 0.2 / std::hypot(5E-5, 0.2), 0.1 + 5E-5 / std::hypot(5E-5, 0.2)},
+        {1, 0, 0, 5E-5, 0.2, 2.5E-5 + 0.2 / std::hypot(5E-5, 0.2), 0.1 - 5E-5 / std::hypot(5E-5, 0.2)},
         // Diagonal: the perpendicular at distance 1, above or below the line.
         {0, 0, 0, 2, 2, 1 - r, 1 + r},
         {1, 0, 0, 2, 2, 1 + r, 1 - r},
