@@ -40,5 +40,21 @@ TEST(CalcTexts, EveryViewMessageIsInTheTextTable) {
         for (const auto& p : *list) EXPECT_TRUE(table.Find(p.text).has_value()) << p.text;
 }
 
+TEST(CalcTexts, ViewMessagesHaveTheirIcons) {
+    using platform::MsgIcon;
+    // The families commands show their messages without an icon, the cluster report's absence as a
+    // warning; the kinematic page's block-pyramid message and every blocks and regions message is critical.
+    for (const auto& p : FamiliesPlotPrerequisites()) EXPECT_EQ(p.icon, MsgIcon::None) << p.text;
+    EXPECT_EQ(FamiliesReportPrerequisites().back().icon, MsgIcon::Exclamation);
+    const auto& kinematic = KinematicPagePrerequisites();
+    for (std::size_t i = 0; i + 1 < kinematic.size(); ++i) EXPECT_EQ(kinematic[i].icon, MsgIcon::None);
+    EXPECT_EQ(kinematic.back().icon, MsgIcon::Critical);
+    for (const auto* list : {&BlocksViewPrerequisites(), &RegionsReportPrerequisites()})
+        for (const auto& p : *list) EXPECT_EQ(p.icon, MsgIcon::Critical) << p.text;
+    // A missing report file gives the message of a missing maximum-regions file.
+    EXPECT_STREQ(BlocksViewPrerequisites()[5].extension, ".FOS");
+    EXPECT_STREQ(BlocksViewPrerequisites()[5].text, BlocksViewPrerequisites()[4].text);
+}
+
 } // namespace
 } // namespace orvelt::shell
