@@ -325,6 +325,64 @@ TEST(KinematicsPyramids, ThreeSymmetricFamilies) {
     EXPECT_EQ(listing.list.size(), 8u);
 }
 
+TEST(KinematicsPyramids, ThreeUnequalFamilies) {
+    // Dips 30, 70, 50 towards 100, 200, 320. Down-dip rows lie 90 - dip from the vertical; the
+    // lines 12, 13, 23 lie 61.722, 75.214, 50.978 degrees from it (acos |n_i x n_j|_z). The
+    // steepest direction of every pyramid was found apart by dense sampling of the sphere.
+    const auto normals = Normals({{30, 100}, {70, 200}, {50, 320}});
+    const auto table = k::BuildDirectionTable(normals);
+    struct Row {
+        int code;
+        double angle;
+    };
+    const Row rows[] = {{0, 0}, {2, 20}, {3, 40}, {23, 50.978441}, {1, 60}, {12, 61.722222}, {13, 75.214316}};
+    ASSERT_EQ(table.size(), 7u);
+    for (std::size_t r = 0; r < 7; ++r) {
+        EXPECT_EQ(table[r].code, rows[r].code) << r;
+        EXPECT_NEAR(table[r].angle, rows[r].angle, 1e-3) << r;
+    }
+    const auto pyramids = k::EnumerateJointPyramids(normals, table);
+    ASSERT_EQ(pyramids.size(), 8u);
+    const std::pair<const char*, int> cases[] = {{"000", -1}, {"100", 23}, {"010", 13}, {"110", 3},
+                                                 {"001", 12}, {"101", 2},  {"011", 1},  {"111", 0}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(pyramids[i].code, cases[i].first);
+        EXPECT_EQ(pyramids[i].status, k::PyramidStatus::Shown) << cases[i].first;
+        EXPECT_EQ(pyramids[i].slidingCode, cases[i].second) << cases[i].first;
+    }
+}
+
+TEST(KinematicsPyramids, SteepFamiliesHideTheNarrowDownwardCone) {
+    // Three families dipping 80 towards 0, 120 and 240. Two of them meet in a line of plunge
+    // atan(tan 80 cos 60) = 70.57 degrees, so the downward cone "111" spans at most 19.4 degrees
+    // from straight down: its highest direction (z = -0.9431) lies below z_lim = -0.9149 and the
+    // cone is not drawn. The other seven pyramids reach the upper hemisphere.
+    const auto normals = Normals({{80, 0}, {80, 120}, {80, 240}});
+    const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
+    ASSERT_EQ(pyramids.size(), 8u);
+    struct Case {
+        const char* code;
+        k::PyramidStatus status;
+        int sliding;
+    };
+    const Case cases[] = {{"000", k::PyramidStatus::Shown, -1}, {"100", k::PyramidStatus::Shown, 23},
+                          {"010", k::PyramidStatus::Shown, 13}, {"110", k::PyramidStatus::Shown, 3},
+                          {"001", k::PyramidStatus::Shown, 12}, {"101", k::PyramidStatus::Shown, 2},
+                          {"011", k::PyramidStatus::Shown, 1},  {"111", k::PyramidStatus::BeyondArea, 0}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(pyramids[i].code, cases[i].code);
+        EXPECT_EQ(pyramids[i].status, cases[i].status) << cases[i].code;
+        EXPECT_EQ(pyramids[i].slidingCode, cases[i].sliding) << cases[i].code;
+    }
+    const double plunge = std::atan(0.5 * std::tan(80 * kDeg));
+    EXPECT_NEAR(pyramids[7].highest.z, -std::sin(plunge), 1e-9);
+    // "011" slides down the dip of family 1 (north, plunge 80), steeper than either of its lines.
+    ExpectVec(pyramids[6].slidingDirection, 0, std::cos(80 * kDeg), -std::sin(80 * kDeg), 1e-12);
+    const auto listing = k::ListShownPyramids(pyramids);
+    ASSERT_EQ(listing.list.size(), 7u);
+    EXPECT_EQ(listing.list.back().code, "011");
+}
+
 TEST(KinematicsPyramids, NoFamilyListsNothing) {
     const auto pyramids = k::EnumerateJointPyramids({}, k::BuildDirectionTable({}));
     ASSERT_EQ(pyramids.size(), 1u);
