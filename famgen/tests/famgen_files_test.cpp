@@ -196,6 +196,63 @@ TEST(ClusterReportTest, LinesOfTheReport) {
     EXPECT_EQ(untitled[5], "");
 }
 
+// Five planes, three steep ones dipping across north (dip directions 355, 5 and 0) and two towards
+// the south-east, worked out by hand: axis angles 9.848, 6.986 (twice) and 7.326 degrees inside
+// the groups, 75 to 89 across them; tenths 99, 70, 70, 74. Group average: [1 3] [2] [5] [4], then
+// [1 3] [2] [5 4], then [1 3 2] [5 4]. Mean of 1 to 3: the north components cancel, dip 78.305
+// towards 0; mean of 4 and 5: plunge 1.0052825, angle 5.6663242 (dip 32.4 towards 125.3).
+// Friction atan((tan 30 + tan 40 + tan 35) / 3) = 0.6144427 and atan((tan 25 + tan 20) / 2) =
+// 0.3934887; cohesion (1 + 2 + 3) / 3 = 2 and (0.5 + 0.25) / 2 = 0.375.
+TEST(HandWorkedFamiliesTest, PlanesDippingAcrossNorth) {
+    FamgenTables tables;
+    const double survey[5][4] = {
+        {80, 355, 30, 1}, {80, 5, 40, 2}, {75, 0, 35, 3}, {30, 120, 25, 0.5}, {35, 130, 20, 0.25}};
+    for (const auto& r : survey) {
+        tables.poles.push_back(PoleFromDip(r[0], r[1]));
+        tables.friction.push_back(r[2]);
+        tables.cohesion.push_back(r[3]);
+    }
+    std::vector<Level> levels;
+    ASSERT_TRUE(
+        BuildClusterHierarchy(tables.poles, Linkage::Average, [&](const Level& level, std::optional<int>) {
+            levels.push_back(level);
+            return Status::Success();
+        }).ok());
+    ASSERT_EQ(levels.size(), 5u);
+    EXPECT_EQ(levels[1], (Level{{1, 3}, {2}, {5}, {4}}));
+    EXPECT_EQ(levels[2], (Level{{1, 3}, {2}, {5, 4}}));
+    EXPECT_EQ(levels[3], (Level{{1, 3, 2}, {5, 4}}));
+    const Level& level = levels[3];
+    const auto ranking = RankClusters(level);
+    const auto first = FirstMeans(tables.poles, level, ranking, 2);
+    EXPECT_NEAR(first[0].plunge, 0.20412039071461158, 1e-12);
+    EXPECT_NEAR(first[0].angle, kPi / 2, 1e-12);
+    EXPECT_NEAR(first[1].plunge, 1.0052824695092568, 1e-12);
+    EXPECT_NEAR(first[1].angle, 5.666324196935376, 1e-12);
+
+    // Within 10 degrees (poles lie 3.3 to 5.2 degrees from their means) nothing moves.
+    tables.families = RefineFamilies(tables.poles, level, ranking, 2, first, MaxAngleRadians(10));
+    EXPECT_EQ(tables.families.members, (std::vector<Cluster>{{1, 2, 3}, {4, 5}}));
+    EXPECT_NEAR(tables.families.means[0].plunge, 0.20412039071461158, 1e-12);
+    EXPECT_NEAR(tables.families.means[1].angle, 5.666324196935376, 1e-12);
+    ComputeFamilyProperties(tables);
+    EXPECT_NEAR(tables.familyFriction[0], 0.6144427481484699, 1e-12);
+    EXPECT_NEAR(tables.familyFriction[1], 0.3934886877092266, 1e-12);
+    EXPECT_NEAR(tables.familyCohesion[0], 2, 1e-12);
+    EXPECT_NEAR(tables.familyCohesion[1], 0.375, 1e-12);
+    const auto lines = ClusterReportLines({}, tables.families.means, Identity);
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[14], " 1\t0\t78");
+    EXPECT_EQ(lines[15], " 2\t125\t32");
+
+    // Within 4 degrees poles 1 and 2 (5.195 from the first mean, 6.986 from pole 3) fall out and the
+    // first mean moves onto pole 3: plunge 15 degrees, angle 90.
+    const Families tight = RefineFamilies(tables.poles, level, ranking, 2, first, MaxAngleRadians(4));
+    EXPECT_EQ(tight.members, (std::vector<Cluster>{{3}, {4, 5}}));
+    EXPECT_NEAR(tight.means[0].plunge, 15 * kDeg, 1e-12);
+    EXPECT_NEAR(tight.means[0].angle, kPi / 2, 1e-12);
+}
+
 // ---- families plot ----
 
 struct Call {
