@@ -20,10 +20,11 @@ class Plotter;
 
 namespace orvelt::pages {
 
-// Fixed tables of the page: survey records and families-file rows, families, listing points.
+// Fixed tables of the page: survey records and families-file rows, families, listing points
+// (as many as tracemap may list: its own limit of intersection points).
 inline constexpr std::size_t kMaxTraceRecords = 300;
 inline constexpr int kMaxFamilies = 30;
-inline constexpr std::size_t kMaxListingPoints = 1000;
+inline constexpr std::size_t kMaxListingPoints = 2500;
 
 // A failure that ends the run before anything is drawn: the Italian message (a key of the text
 // table) and what it concerns (a path, a detail; not translated).

@@ -128,9 +128,29 @@ TEST(ListingScan, NodesOutsideTheTableAndBadCountsLeaveTheRegionOut) {
     EXPECT_TRUE(scan.closed);
     ASSERT_EQ(scan.regions.size(), 1u); // nothing is read after the closing echo
     EXPECT_EQ(scan.regionsWithoutPoints, 1);
-    // A point count beyond the table of 1000 points makes no table.
-    const std::string huge = " * JPCOD  01\n NUMERO DEI PUNTI FINALE= 1001\n" + Region(1, {1, 1});
+    // A point count beyond tracemap's own limit of 2500 points makes no table.
+    const std::string huge = " * JPCOD  01\n NUMERO DEI PUNTI FINALE= 2501\n" + Region(1, {1, 1});
     EXPECT_EQ(ScanTraceMapListing(Lines(huge)).regionsWithoutPoints, 1);
+}
+
+TEST(ListingScan, LargeMapsKeepTheirRegions) {
+    // tracemap lists up to 2500 final points; a map of 1200 (500 traces on a 40 x 20 m face make
+    // as many) keeps every region.
+    std::vector<FacePoint> points;
+    for (int k = 1; k <= 2500; ++k)
+        points.push_back({k / 100.0, k / 200.0});
+    for (const std::size_t count : {std::size_t{1200}, std::size_t{2500}}) {
+        const std::vector<FacePoint> table(points.begin(), points.begin() + static_cast<long>(count));
+        const int last = static_cast<int>(count);
+        const std::string listing = " * JPCOD  01\n" + Points(table) + Region(1, {1, 1001, last, 1}) +
+                                    " AREA MAX.\n * JPCOD  99\n";
+        const ListingScan scan = ScanTraceMapListing(Lines(listing));
+        EXPECT_EQ(scan.regionsWithoutPoints, 0) << count;
+        ASSERT_EQ(scan.regions.size(), 1u) << count;
+        const std::vector<FacePoint> expected = {
+            {0.01, 0.005}, {10.01, 5.005}, {last / 100.0, last / 200.0}, {0.01, 0.005}};
+        EXPECT_EQ(scan.regions[0].vertices, expected);
+    }
 }
 
 TEST(ListingScan, CodeEchoesOfMoreThanTenFamiliesAreJoined) {
