@@ -6,7 +6,7 @@
 #include "base/textfile.h"
 #include "kinematics/families_face.h"
 #include "kinematics/tests/qt_app.h"
-#include "kinematics/tests/recording_sink.h"
+#include "plot/recordingsink.h"
 #include "platform/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ protected:
     fs::path folder_;
     std::string base_;
     std::string currentDataSet_;
-    k::testing::RecordingSink sink_;
+    orvelt::plot::RecordingSink sink_;
     orvelt::plot::Plotter plotter_{sink_};
     std::array<std::string, 4> titles_;
     std::vector<std::string> events_;

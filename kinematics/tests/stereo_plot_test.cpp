@@ -2,7 +2,7 @@
 // whole diagram of a one-family data set checked against hand-placed points.
 #include "kinematics/stereo_plot.h"
 
-#include "kinematics/tests/recording_sink.h"
+#include "plot/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ constexpr plot::RgbColour PenColour(int pen) {
 } // the fixture's table
 
 struct Fixture {
-    k::testing::RecordingSink sink;
+    plot::RecordingSink sink;
     plot::Plotter plotter{sink};
     k::ProjectionPlotter out{plotter, k::PlotPage{}, k::ClipWindow{}};
     Fixture() {
@@ -42,7 +42,7 @@ struct Fixture {
 
 TEST(StereoPlot, FrameOfTheWholePage) {
     Fixture f;
-    ASSERT_TRUE(f.sink.failures.empty()) << f.sink.failures.front();
+    ASSERT_TRUE(f.sink.failures.empty()) << f.sink.failures.front().text;
     f.out.DrawPlotFrame();
     const auto s = f.Segments();
     ASSERT_EQ(s.size(), 4u);
@@ -93,7 +93,7 @@ TEST(StereoPlot, DiagramOfOneFamilyAndTheFace) {
     table.families = {{30, 90}};
     table.face = {20, 180};
     const k::PyramidListing listing = k::DrawKinematicDiagram(f.out, table);
-    ASSERT_TRUE(f.sink.failures.empty()) << f.sink.failures.front();
+    ASSERT_TRUE(f.sink.failures.empty()) << f.sink.failures.front().text;
     ASSERT_EQ(listing.list.size(), 2u);
     EXPECT_EQ(listing.list[0].slidingCode, 1);
     EXPECT_EQ(listing.list[1].slidingCode, 0);
