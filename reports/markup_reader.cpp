@@ -23,6 +23,17 @@ MarkupLine ParseMarkupLine(std::string_view line) {
     return parsed;
 }
 
+int AlignmentOf(std::string_view keyword) {
+    if (keyword == "#LEFT") return 0;
+    if (keyword == "#CENTER") return 1;
+    if (keyword == "#RIGHT") return 2;
+    return -1;
+}
+
+bool EndsTable(std::string_view keyword) {
+    return keyword == "#ENDTABLE" || keyword == "#ENDTABLELEFTALIGN" || keyword == "#ENDTABLENOITALIC";
+}
+
 bool PassesResetGate(const MarkupLine& line) {
     return ToUpperAscii(std::string_view(line.text).substr(0, 6)) == "#RESET";
 }

@@ -23,6 +23,13 @@ struct MarkupLine {
 // Trims the line and, when it starts with "#", splits it into keyword and argument.
 MarkupLine ParseMarkupLine(std::string_view line);
 
+// The alignment a directive sets (0 "#LEFT", 1 "#CENTER", 2 "#RIGHT"), or -1 for any other keyword.
+int AlignmentOf(std::string_view keyword);
+
+// True for the three directives that end a table block ("#ENDTABLE", "#ENDTABLELEFTALIGN",
+// "#ENDTABLENOITALIC").
+bool EndsTable(std::string_view keyword);
+
 // The gate of an inactive renderer: the first six characters of the trimmed line, upper-cased,
 // are "#RESET".
 bool PassesResetGate(const MarkupLine& line);

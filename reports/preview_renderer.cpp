@@ -93,13 +93,9 @@ void PreviewRenderer::RenderPreviewLine(std::string_view rawLine) {
     } else if (key == "#STARTLIST") {
         block_ = Block::List;
         rows_.clear();
-    } else if (key == "#LEFT") {
-        alignment_ = 0;
-    } else if (key == "#CENTER") {
-        alignment_ = 1;
-    } else if (key == "#RIGHT") {
-        alignment_ = 2;
-    } else if (key == "#ENDTABLE" || key == "#ENDTABLELEFTALIGN" || key == "#ENDTABLENOITALIC") {
+    } else if (AlignmentOf(key) >= 0) {
+        alignment_ = AlignmentOf(key);
+    } else if (EndsTable(key)) {
         LayOutBlock(false);
         block_ = Block::None;
     } else if (key == "#ENDLIST") {

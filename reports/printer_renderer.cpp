@@ -66,16 +66,12 @@ void PrinterRenderer::RenderPrinterLine(std::string_view rawLine) {
         currentFont_ = line.argument;
         device_->SetFontName(currentFont_);
         blockMode_ = 0;
-    } else if (key == "#ENDTABLE" || key == "#ENDTABLELEFTALIGN" || key == "#ENDTABLENOITALIC") {
+    } else if (EndsTable(key)) {
         PrintTableBlock();
     } else if (key == "#ENDLIST") {
         PrintListBlock();
-    } else if (key == "#LEFT") {
-        alignment_ = 0;
-    } else if (key == "#CENTER") {
-        alignment_ = 1;
-    } else if (key == "#RIGHT") {
-        alignment_ = 2;
+    } else if (AlignmentOf(key) >= 0) {
+        alignment_ = AlignmentOf(key);
     } else if (key == "#NEWPAGE") {
         BreakPage();
     } else if (key == "#NEWPARAGRAPH") {

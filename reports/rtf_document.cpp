@@ -110,18 +110,14 @@ void RtfBuilder::Line(const std::string& raw) {
         blockMode_ = 0;
     } else if (key == "#TABSTYLE") {
         blockMode_ = 0;
-    } else if (key == "#LEFT") {
-        alignment_ = 0;
-    } else if (key == "#CENTER") {
-        alignment_ = 1;
-    } else if (key == "#RIGHT") {
-        alignment_ = 2;
+    } else if (AlignmentOf(key) >= 0) {
+        alignment_ = AlignmentOf(key);
     } else if (key == "#NEWPAGE") {
         body_ += "\\page\n";
     } else if (key == "#STARTTABLE" || key == "#STARTLIST") {
         rows_.clear();
         blockMode_ = key == "#STARTTABLE" ? 2 : 3;
-    } else if (key == "#ENDTABLE" || key == "#ENDTABLELEFTALIGN" || key == "#ENDTABLENOITALIC") {
+    } else if (EndsTable(key)) {
         Block(false);
     } else if (key == "#ENDLIST") {
         Block(true);
