@@ -17,8 +17,7 @@ std::string SignedText(long long n) {
 }
 
 [[noreturn]] void FileFailure(const Status& status) {
-    platform::FatalError(Translate(StatusText(status.code)) + ": " + status.path +
-                         (status.detail.empty() ? "" : " (" + status.detail + ")"));
+    platform::FatalError(StatusMessage(status));
 }
 
 // Marks every member of every cluster with its cluster's colour.

@@ -23,8 +23,7 @@ using namespace orvelt;
 using namespace orvelt::famgen;
 
 [[noreturn]] void Stop(const Status& status) {
-    platform::FatalError(Translate(StatusText(status.code)) + ": " + status.path +
-                         (status.detail.empty() ? "" : " (" + status.detail + ")"));
+    platform::FatalError(StatusMessage(status));
 }
 
 std::string TranslateText(std::string_view text) {

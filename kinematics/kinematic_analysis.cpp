@@ -26,12 +26,7 @@ void Warn(const std::string& text, platform::MsgIcon icon) {
 // A file that could not be read or written: the status kind in the user's language, the file and
 // what was wrong with it.
 void ReportFileFailure(const Status& status) {
-    std::string text = Translate(StatusText(status.code));
-    if (!status.path.empty())
-        text += ": " + status.path;
-    if (!status.detail.empty())
-        text += " (" + status.detail + ")";
-    Warn(text, platform::MsgIcon::Critical);
+    Warn(StatusMessage(status), platform::MsgIcon::Critical);
 }
 
 void InvalidateFile(const std::string& path, const std::string& marker) {

@@ -59,8 +59,7 @@ void TxtRenderer::RenderTxtLine(std::string_view rawLine) {
     } else if (key == "#STARTLIST") {
         block_ = Block::List;
         rows_.clear();
-    } else if (EndsTable(key) ||
-               key == "#ENDLIST") {
+    } else if (EndsTable(key) || key == "#ENDLIST") {
         for (const std::string& row : rows_) {
             WriteLine(row);
         }

@@ -49,7 +49,7 @@ bool Check(const std::string& dataSet, CalcCommand command, const std::vector<Pr
 // A file-system failure: its message, and the command ends.
 bool Report(const Status& status) {
     if (status.ok()) return true;
-    platform::MessageBox(Translate(StatusText(status.code)) + ": " + status.path, Title(),
+    platform::MessageBox(StatusMessage(status), Title(),
                          platform::MsgIcon::Critical);
     return false;
 }

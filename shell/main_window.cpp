@@ -198,7 +198,7 @@ bool MainWindow::StartUp(const std::string& commandLine) {
     const std::string idmap = JoinPath(state_.programFolder, "idmap.txt");
     if (FileExists(idmap)) {
         if (Status s = ReadHelpIdMap(idmap, state_.HelpContextIds); !s.ok()) {
-            platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path + "\n" + s.detail,
+            platform::MessageBox(StatusMessage(s),
                                  platform::ProgramTitle(), platform::MsgIcon::Critical);
             return false;
         }
@@ -210,7 +210,7 @@ bool MainWindow::StartUp(const std::string& commandLine) {
     for (const char* name : {"edittab.MAV", "editfam.MAV", "editfro.MAV", "edittit.MAV"})
         maskPaths.push_back(JoinPath(state_.programFolder, name));
     if (Status s = LoadMasks(maskPaths, texts, state_.masks); !s.ok()) {
-        platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path + "\n" + s.detail,
+        platform::MessageBox(StatusMessage(s),
                              platform::ProgramTitle(), platform::MsgIcon::Critical);
         return false;
     }
@@ -245,7 +245,7 @@ void MainWindow::ReadDataSet(const std::string& base) {
     if (!FileExists(base + ".FAM") || !FileExists(base + ".PAR")) return;
     kinematics::FamiliesAndFace data;
     if (Status s = kinematics::ReadFamiliesAndFace(base, data); !s.ok()) {
-        platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path + "\n" + s.detail,
+        platform::MessageBox(StatusMessage(s),
                              Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
     }
 }

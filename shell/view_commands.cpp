@@ -112,7 +112,7 @@ bool Check(const std::string& dataSet, const std::vector<ViewPrerequisite>& list
 bool WriteRequest(const std::string& dataSet, int mode) {
     const Status s = WriteRunRequest(MakeRunRequest(dataSet, mode));
     if (!s.ok())
-        platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path, Translate("ATTENZIONE") + "!",
+        platform::MessageBox(StatusMessage(s), Translate("ATTENZIONE") + "!",
                              MsgIcon::Critical);
     return s.ok();
 }

@@ -116,4 +116,13 @@ std::string Translate(std::string_view text) {
     return Translate(Language(), text, InstalledReport());
 }
 
+std::string StatusMessage(const Status& status) {
+    std::string text = Translate(StatusText(status.code));
+    if (!status.path.empty())
+        text += ": " + status.path;
+    if (!status.detail.empty())
+        text += " (" + status.detail + ")";
+    return text;
+}
+
 } // namespace orvelt

@@ -7,6 +7,7 @@
 // tables (share/texts01.txt and share/texts47/*.txt).
 #pragma once
 
+#include "base/status.h"
 #include "texts/texttable.h"
 
 #include <functional>
@@ -51,5 +52,9 @@ std::string Translate(const LanguageState& state, std::string_view text, const T
 
 // Translate(text): the text of the current language for an Italian source text.
 std::string Translate(std::string_view text);
+
+// The message of a failed file operation: its kind in the current language, the file and, when
+// known, what was wrong with it ("File non trovato: /dati/prova.FAM (line 3: ...)").
+std::string StatusMessage(const Status& status);
 
 } // namespace orvelt

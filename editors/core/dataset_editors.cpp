@@ -25,12 +25,7 @@ void Message(const EditorContext& context, const std::string& text, bool critica
 }
 
 void ReportFailure(const EditorContext& context, const Status& status) {
-    std::string text = Translate(StatusText(status.code));
-    if (!status.path.empty())
-        text += ": " + status.path;
-    if (!status.detail.empty())
-        text += " (" + status.detail + ")";
-    Message(context, text, true);
+    Message(context, StatusMessage(status), true);
 }
 
 bool NoDataSet(const EditorContext& context) {

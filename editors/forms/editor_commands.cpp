@@ -224,7 +224,7 @@ private:
     void Conferma() {
         if (Status s = model_.Confirm(FromQString(text2_->text()), FromQString(text3_->text()), path_);
             !s.ok()) {
-            platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path, Translate("ATTENZIONE") + "!",
+            platform::MessageBox(StatusMessage(s), Translate("ATTENZIONE") + "!",
                                  platform::MsgIcon::Critical, platform::MsgButtons::OK);
             return; // the form stays open with the table, nothing lost
         }
@@ -274,10 +274,7 @@ void Editacfg(shell::ShellState& state, QWidget* parent, plot::Plotter* plotter)
     const std::string path = PenTableFilePath(state.programFolder, ModuleNumber(), LanguageSuffix());
     PenTableDocument table;
     if (Status s = ReadPenTableDocument(path, table); !s.ok()) {
-        std::string text = Translate(StatusText(s.code)) + ": " + s.path;
-        if (!s.detail.empty())
-            text += " (" + s.detail + ")";
-        platform::MessageBox(text, Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
+        platform::MessageBox(StatusMessage(s), Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
                              platform::MsgButtons::OK);
         return;
     }

@@ -93,7 +93,7 @@ void DrawKinematicPageOn(plot::Plotter& plotter, const k::FamilyTable& table, co
 bool DrawKinematicPage(plot::PlotHost& host, std::string& currentDataSet, std::array<std::string, 10>& titleLines) {
     const std::string title = Translate("ATTENZIONE") + "!";
     auto report = [&title](const Status& s) {
-        platform::MessageBox(Translate(StatusText(s.code)) + ": " + s.path, title, platform::MsgIcon::Critical);
+        platform::MessageBox(StatusMessage(s), title, platform::MsgIcon::Critical);
     };
     RunRequest request;
     if (Status s = ReadRunRequest(request); !s.ok()) {
