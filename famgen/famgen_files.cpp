@@ -2,8 +2,8 @@
 
 #include "base/numbers.h"
 #include "base/textfile.h"
-#include "editors/dataset/familiesfile.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 #include "reports/markup.h"
 
 #include <cmath>

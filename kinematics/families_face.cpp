@@ -2,8 +2,8 @@
 
 #include "base/items.h"
 #include "base/textfile.h"
-#include "editors/dataset/familiesfile.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 
 #include <vector>
 

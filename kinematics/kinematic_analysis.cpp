@@ -2,7 +2,7 @@
 
 #include "base/handover.h"
 #include "base/textfile.h"
-#include "editors/dataset/blockpyramidfile.h"
+#include "dataset/blockpyramidfile.h"
 #include "kinematics/families_face.h"
 #include "kinematics/pyrinp.h"
 #include "platform/dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "base/numbers.h"
 #include "base/textfile.h"
-#include "editors/dataset/blockpyramidfile.h"
+#include "dataset/blockpyramidfile.h"
 #include "pages/trace_segment.h"
 
 #include <algorithm>

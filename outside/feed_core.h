@@ -4,9 +4,9 @@
 // uses. Standard library only.
 #pragma once
 
-#include "editors/dataset/faceparametersfile.h"
-#include "editors/dataset/familiesfile.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/faceparametersfile.h"
+#include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/status.h"
-#include "editors/dataset/faceparametersfile.h"
+#include "dataset/faceparametersfile.h"
 #include "pages/trace_segment.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "shell/main_window.h"
 
 #include "base/textfile.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/surveyfile.h"
 #include "kinematics/families_face.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"

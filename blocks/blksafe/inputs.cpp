@@ -3,10 +3,10 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
-#include "editors/dataset/blockpyramidfile.h"
-#include "editors/dataset/faceparametersfile.h"
-#include "editors/dataset/familiesfile.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/blockpyramidfile.h"
+#include "dataset/faceparametersfile.h"
+#include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 
 #include <cmath>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "base/numbers.h"
 #include "base/textfile.h"
-#include "editors/dataset/faceparametersfile.h"
-#include "editors/dataset/familiesfile.h"
+#include "dataset/faceparametersfile.h"
+#include "dataset/familiesfile.h"
 #include "plot/varsub.h"
 #include "texts/translate.h"
 

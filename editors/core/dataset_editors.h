@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editors/core/exchange.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/surveyfile.h"
 #include "shell/shell_core.h"
 
 #include <array>

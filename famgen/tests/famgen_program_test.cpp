@@ -3,7 +3,7 @@
 // and the runs that must leave nothing.
 #include "base/handover.h"
 #include "base/textfile.h"
-#include "editors/dataset/familiesfile.h"
+#include "dataset/familiesfile.h"
 #include "famgen/famgen_core.h"
 #include "famgen/famgen_files.h"
 #include "tests/support/program_folder.h"

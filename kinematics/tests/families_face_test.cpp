@@ -1,7 +1,7 @@
 // Reading the families and the face from small data sets beside the tests.
 #include "kinematics/families_face.h"
 
-#include "editors/dataset/blockpyramidfile.h"
+#include "dataset/blockpyramidfile.h"
 
 #include <gtest/gtest.h>
 

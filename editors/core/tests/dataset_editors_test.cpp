@@ -1,7 +1,7 @@
 #include "editors/core/dataset_editors.h"
 
 #include "base/numbers.h"
-#include "editors/dataset/familiesfile.h"
+#include "dataset/familiesfile.h"
 #include "support.h"
 
 #include <cmath>

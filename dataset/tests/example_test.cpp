@@ -1,9 +1,9 @@
 // The example data set: every file reads, writes back byte for byte, and holds what the chain
 // relies on (traces on the face, every record in one family, a removable block-pyramid code).
-#include "editors/dataset/blockpyramidfile.h"
-#include "editors/dataset/faceparametersfile.h"
-#include "editors/dataset/familiesfile.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/blockpyramidfile.h"
+#include "dataset/faceparametersfile.h"
+#include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 
 #include "base/textfile.h"
 

@@ -1,4 +1,4 @@
-#include "editors/dataset/faceparametersfile.h"
+#include "dataset/faceparametersfile.h"
 
 #include "base/items.h"
 #include "base/textfile.h"

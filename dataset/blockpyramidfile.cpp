@@ -1,4 +1,4 @@
-#include "editors/dataset/blockpyramidfile.h"
+#include "dataset/blockpyramidfile.h"
 
 #include "base/fixedcol.h"
 #include "base/numbers.h"

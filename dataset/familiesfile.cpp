@@ -1,4 +1,4 @@
-#include "editors/dataset/familiesfile.h"
+#include "dataset/familiesfile.h"
 
 #include "base/items.h"
 #include "base/numbers.h"

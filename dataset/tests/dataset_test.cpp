@@ -1,7 +1,7 @@
-#include "editors/dataset/blockpyramidfile.h"
-#include "editors/dataset/faceparametersfile.h"
-#include "editors/dataset/familiesfile.h"
-#include "editors/dataset/surveyfile.h"
+#include "dataset/blockpyramidfile.h"
+#include "dataset/faceparametersfile.h"
+#include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 
 #include "base/textfile.h"
 
@@ -16,7 +16,7 @@
 namespace orvelt::dataset {
 namespace {
 
-const std::string kFixtures = std::string(ORVELT_SOURCE_DIR) + "/editors/dataset/tests/";
+const std::string kFixtures = std::string(ORVELT_SOURCE_DIR) + "/dataset/tests/";
 
 class TempFolder {
 public:

@@ -1,4 +1,4 @@
-#include "editors/dataset/surveyfile.h"
+#include "dataset/surveyfile.h"
 
 #include "base/fixedcol.h"
 #include "base/numbers.h"
