@@ -120,9 +120,13 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
                                           I(profile.regionNumber, 5) + " fuori da 1 -" + I(planes.npf, 5) +
                                           " -> STOP");
             for (const RegionProfile& profile : profiles) {
-                RegionBlocks blocks = ProcessRegion(profile, planes, listing);
-                cvx += blocks.cvx;
-                summary.regions.push_back(std::move(blocks));
+                try {
+                    RegionBlocks blocks = ProcessRegion(profile, planes, listing);
+                    cvx += blocks.cvx;
+                    summary.regions.push_back(std::move(blocks));
+                } catch (const RegionSkip&) {
+                    ++summary.skipped;
+                }
             }
 
             const auto newbp = in.ReadRecordInteger();
