@@ -627,6 +627,14 @@ double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
 
 RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing) {
     RegionBlocks result;
+    // The kept convex polygons on the face, before their vertices move to space.
+    for (const ConvexPolygon& p : region.polygons)
+        if (p.count > 0) {
+            std::vector<Vec2> piece;
+            for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+                piece.push_back(region.V(p.ring[i]));
+            result.pieces.push_back(std::move(piece));
+        }
     const int ns = region.NS();
     const int nsl = planes.nsl;
     const int npf = planes.npf;

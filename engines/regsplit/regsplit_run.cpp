@@ -39,7 +39,9 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
         listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
     }
     AssignConcaveSides(region, listing);
-    return BuildRegionBlocks(region, planes, listing);
+    RegionBlocks blocks = BuildRegionBlocks(region, planes, listing);
+    blocks.regionNumber = profile.regionNumber;
+    return blocks;
 }
 
 namespace {
