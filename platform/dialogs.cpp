@@ -171,8 +171,9 @@ std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) {
         }
         return WithDefaultExtension(*answer, request.defaultExtension);
     }
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(request.title),
-                                                      ToQString(request.fileName), QtFilter(request.filter));
+    const QString path = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), ToQString(request.title), ToQString(request.fileName), QtFilter(request.filter),
+        nullptr, request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -8,10 +8,25 @@ class QPrinter;
 namespace orvelt::platform {
 
 // The program's printer, created on first use: the default printer when one is installed; a PDF
-// file otherwise. ORVELT_PRINT_PDF=<path> forces PDF output to that path. Without a printer and
-// without that variable, the PDF goes to "<document name>.pdf" in the current folder.
-// Needs a QApplication.
+// file otherwise (its name is set for each job by PreparePrintJob). ORVELT_PRINT_PDF=<path>
+// forces PDF output to that path. Needs a QApplication.
 QPrinter& SharedPrinter();
+
+// Sets up the shared printer for one print job. With a printer: nothing to do. Without one the
+// job writes the PDF `pdfPath` (beside the data set, named after it and what is printed; when
+// empty, "<document name>.pdf" in the current folder); when that file exists the user is asked
+// before it is replaced. An output file set on SharedPrinter() by its caller, else
+// ORVELT_PRINT_PDF, takes the place of `pdfPath` and is replaced without a question.
+// Returns false when nothing is to be printed (the user kept the existing file).
+bool PreparePrintJob(const std::string& pdfPath);
+
+// After a job prepared by PreparePrintJob: a failed job (`printed` false: the printer refused it or
+// the PDF could not be written) gives a message box naming the printer or the file and what to
+// check; a PDF written to the path that PreparePrintJob chose is named in an information box.
+void FinishPrintJob(bool printed);
+
+// What the last PreparePrintJob chose: the PDF path, or empty when the job goes to a printer.
+std::string PrintJobPdfPath();
 
 // True when SharedPrinter() writes a PDF file rather than to a printer.
 bool PrinterIsPdf();

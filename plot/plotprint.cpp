@@ -1,5 +1,6 @@
 #include "plot/plotprint.h"
 
+#include "base/handover.h"
 #include "base/textfile.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
@@ -52,7 +53,7 @@ public:
     explicit PainterPrintSink(QPrinter& printer) : printer_(printer) {}
 
     bool Begin() { return painter_.begin(&printer_); }
-    void End() { painter_.end(); }
+    bool End() { return painter_.end() && printer_.printerState() != QPrinter::Error; }
 
     void StartPage() override {
         if (!firstPage_) {
@@ -123,7 +124,7 @@ void Message(const char* italian, const std::string& detail) {
 
 } // namespace
 
-void PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, PlotSink& sink) {
+PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, PlotSink& sink) {
     platform::SetWaitCursor(true);
     const std::string folder = platform::ProgramFolder();
     const PrinterGeometry geometry = GeometryOf(printer);
@@ -133,29 +134,46 @@ void PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, Plo
     if (Status status = ReadSheetOverlap(folder, overlap); !status) {
         platform::SetWaitCursor(false);
         sink.ReportFailure({kOverlapReadFailure, status.Message()});
-        return;
+        return PlotPrintOutcome::NotStarted;
     }
     if (!fitToSheet && !SheetOverlapValid(overlap, geometry.W, geometry.H)) {
         platform::SetWaitCursor(false);
         Message(kOverlapInvalid, JoinPath(folder, kSheetOverlapFileName));
-        return;
+        return PlotPrintOutcome::NotStarted;
     }
     PainterPrintSink pages(printer);
     if (!pages.Begin()) {
         platform::SetWaitCursor(false);
-        Message(kPrintNotStarted, {});
-        return;
+        return PlotPrintOutcome::Failed;
     }
     Status status = PrintPlotPages(plotter, geometry, overlap, fitToSheet, colourMode, pages);
-    pages.End();
+    const bool ended = pages.End();
     platform::SetWaitCursor(false);
     if (!status) {
         sink.ReportFailure({Plotter::kSpillReadFailure, status.Message()});
+        return PlotPrintOutcome::NotStarted;
     }
+    return ended ? PlotPrintOutcome::Printed : PlotPrintOutcome::Failed;
 }
 
-void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink) {
-    PlotPrintOn(platform::SharedPrinter(), plotter, fitToSheet, sink);
+std::string PlotPdfPath(const std::string& dataSet) {
+    return dataSet.empty() ? std::string() : dataSet + ".plot.pdf";
+}
+
+void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink, std::string dataSet) {
+    if (dataSet.empty()) {
+        RunRequest request;
+        if (ReadRunRequest(request)) {
+            dataSet = request.dataSet;
+        }
+    }
+    if (!platform::PreparePrintJob(PlotPdfPath(dataSet))) {
+        return; // the user kept the PDF of an earlier print
+    }
+    const PlotPrintOutcome outcome = PlotPrintOn(platform::SharedPrinter(), plotter, fitToSheet, sink);
+    if (outcome != PlotPrintOutcome::NotStarted) {
+        platform::FinishPrintJob(outcome == PlotPrintOutcome::Printed);
+    }
 }
 
 void PlotExportDxf(const Plotter& plotter, const std::string& dataSet, std::string path, PlotSink& sink) {

@@ -21,11 +21,20 @@ inline constexpr const char* kDxfFailure = "Impossibile scrivere il disegno DXF"
 
 // Sends the plot to the shared printer: at real scale over as many sheets as needed (fitToSheet
 // false) or fitted to one sheet. Failures that end the program go to `sink`; an overlap that cannot
-// tile and a printer that refuses the job give a message and print nothing.
-void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink);
+// tile gives a message and prints nothing; a printer that refuses the job or a PDF that cannot be
+// written gives a message box. Without a printer the PDF is written beside the data set, as
+// "<data set>.plot.pdf" (the data set of the run request when `dataSet` is empty).
+void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink, std::string dataSet = {});
 
-// The same on a given printer (tests).
-void PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, PlotSink& sink);
+// What became of a print on a printer.
+enum class PlotPrintOutcome { Printed, Failed, NotStarted };
+
+// The same on a given printer (tests): Failed when the printer refused the job or could not finish
+// it (no message given here), NotStarted when the plot was not sent (its message given).
+PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, PlotSink& sink);
+
+// The PDF of a printed plot when there is no printer: beside the data set, named after it.
+std::string PlotPdfPath(const std::string& dataSet);
 
 // Writes the plot as a DXF drawing at `path`; with an empty path the save dialog asks for it, with
 // the data set's name and ".DXF" as the proposed name (Cancel writes nothing). A failure goes to

@@ -583,7 +583,7 @@ PlotHost::PlotHost(QWidget* mainWindow) : mainWindow_(mainWindow), plotter_(*thi
     plotter_.SetPenTableSource([] {
         return JoinPath(platform::ProgramFolder(), PenTableFileName(ModuleNumber(), LanguageSuffix()));
     });
-    printHandler_ = [this](bool fitToSheet) { PlotPrint(plotter_, fitToSheet, *this); };
+    printHandler_ = [this](bool fitToSheet) { PlotPrint(plotter_, fitToSheet, *this, DataSet()); };
     dxfHandler_ = [this](const std::string& path) { PlotExportDxf(plotter_, DataSet(), path, *this); };
 }
 

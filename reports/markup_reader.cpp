@@ -3,6 +3,8 @@
 #include "base/numbers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace orvelt::reports {
 
@@ -108,9 +110,12 @@ BlockGrid SplitBlock(const std::vector<std::string>& rows) {
         return grid;
     }
     grid.columns = SplitCells(rows.back()).size();
+    grid.cells.reserve(rows.size());
     for (const std::string& row : rows) {
         std::vector<std::string> cells = SplitCells(row);
-        cells.resize(grid.columns);
+        if (cells.size() > grid.columns) {
+            cells.resize(grid.columns);
+        }
         grid.cells.push_back(std::move(cells));
     }
     return grid;
@@ -119,7 +124,9 @@ BlockGrid SplitBlock(const std::vector<std::string>& rows) {
 int ColumnKind(const BlockGrid& grid, std::size_t column) {
     int kind = -2;
     for (const auto& row : grid.cells) {
-        kind = std::max(kind, NumberKind(row[column]));
+        if (column < row.size()) {
+            kind = std::max(kind, NumberKind(row[column]));
+        }
     }
     return kind;
 }
@@ -155,14 +162,49 @@ std::string NormaliseCell(const std::string& cell, int columnKind) {
 void NormaliseColumn(BlockGrid& grid, std::size_t column) {
     const int kind = ColumnKind(grid, column);
     for (auto& row : grid.cells) {
-        row[column] = kind == -2 ? std::string(TrimBlanks(row[column])) : NormaliseCell(row[column], kind);
+        if (column < row.size()) {
+            row[column] = kind == -2 ? std::string(TrimBlanks(row[column])) : NormaliseCell(row[column], kind);
+        }
     }
 }
 
 void NormaliseBlock(BlockGrid& grid) {
-    for (std::size_t column = 0; column < grid.columns; ++column) {
-        NormaliseColumn(grid, column);
+    // Row by row, so that the work follows the cells that are there, not rows times columns.
+    std::vector<int> kinds(grid.columns, -2);
+    for (const auto& row : grid.cells) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            kinds[c] = std::max(kinds[c], NumberKind(row[c]));
+        }
     }
+    for (auto& row : grid.cells) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            row[c] = kinds[c] == -2 ? std::string(TrimBlanks(row[c])) : NormaliseCell(row[c], kinds[c]);
+        }
+    }
+}
+
+std::size_t StepsToReach(double have, double step, double target) {
+    if (have >= target || step <= 0 || !std::isfinite((target - have) / step)) {
+        return 0;
+    }
+    auto n = static_cast<std::size_t>(std::ceil((target - have) / step));
+    while (n > 0 && have + static_cast<double>(n - 1) * step >= target) {
+        --n;
+    }
+    while (have + static_cast<double>(n) * step < target) {
+        ++n;
+    }
+    return n;
+}
+
+std::vector<double> BlockColumnWidths(const BlockGrid& grid, const std::function<double(std::string_view)>& width) {
+    std::vector<double> widths(grid.columns, 0.0);
+    for (const auto& row : grid.cells) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], width(row[c]));
+        }
+    }
+    return widths;
 }
 
 } // namespace orvelt::reports

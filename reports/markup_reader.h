@@ -3,6 +3,7 @@
 // the cells of a row, the kind of a cell (NumberKind) and the normalisation of a numeric column.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,11 +67,12 @@ std::vector<std::string> SplitCells(std::string_view row);
 // after the first point). Only blanks, digits and points make a number; the text is not trimmed.
 int NumberKind(std::string_view text);
 
-// The cells of a block laid out on a grid: rows of the block, each cut to the block's column
-// count (the cell count of the last row); missing cells are empty.
+// The cells of a block: rows of the block, each cut to the block's column count (the cell count of
+// the last row). A row with fewer cells keeps only its own: the cells it lacks show nothing, and
+// no row is padded, so that a block costs what its text holds.
 struct BlockGrid {
     std::size_t columns = 0;
-    std::vector<std::vector<std::string>> cells; // [row][column], each row `columns` long
+    std::vector<std::vector<std::string>> cells; // [row][column], each row at most `columns` long
 };
 BlockGrid SplitBlock(const std::vector<std::string>& rows);
 
@@ -81,5 +83,12 @@ int ColumnKind(const BlockGrid& grid, std::size_t column);
 void NormaliseColumn(BlockGrid& grid, std::size_t column);
 // Every column of the grid normalised.
 void NormaliseBlock(BlockGrid& grid);
+// The smallest count n of steps with have + n * step >= target (0 when already there, or when a
+// step has no width). Blanks and leader dots are counted so rather than measured one at a time,
+// which would cost the square of a line's length.
+std::size_t StepsToReach(double have, double step, double target);
+
+// The widest cell of each column, as `width` measures it.
+std::vector<double> BlockColumnWidths(const BlockGrid& grid, const std::function<double(std::string_view)>& width);
 
 } // namespace orvelt::reports

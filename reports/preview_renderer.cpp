@@ -5,13 +5,6 @@
 
 namespace orvelt::reports {
 
-namespace {
-
-// Appending blanks stops here even if a measure never grows (a font whose blank has no width).
-constexpr int kMaxBlanks = 10000;
-
-} // namespace
-
 PreviewRenderer::PreviewRenderer(std::function<double(std::string_view)> width,
                                  std::function<double()> windowWidth,
                                  std::function<void(const std::string&)> addLine)
@@ -19,11 +12,7 @@ PreviewRenderer::PreviewRenderer(std::function<double(std::string_view)> width,
 
 // Blanks appended one at a time while their width is less than x.
 std::string PreviewRenderer::Blanks(double x) const {
-    std::string blanks;
-    while (width_(blanks) < x && static_cast<int>(blanks.size()) < kMaxBlanks) {
-        blanks += ' ';
-    }
-    return blanks;
+    return std::string(StepsToReach(0, width_(" "), x), ' ');
 }
 
 // Where a piece of the given width starts at the current alignment.
@@ -110,12 +99,7 @@ void PreviewRenderer::RenderPreviewLine(std::string_view rawLine) {
 void PreviewRenderer::LayOutBlock(bool list) {
     BlockGrid grid = SplitBlock(rows_);
     NormaliseBlock(grid);
-    std::vector<double> widths(grid.columns, 0.0);
-    for (std::size_t j = 0; j < grid.columns; ++j) {
-        for (const auto& row : grid.cells) {
-            widths[j] = std::max(widths[j], width_(row[j]));
-        }
-    }
+    std::vector<double> widths = BlockColumnWidths(grid, width_);
     if (list && !widths.empty()) {
         widths[0] += 0.5 * kPointsPerCm;
     }
@@ -127,25 +111,28 @@ void PreviewRenderer::LayOutBlock(bool list) {
         AddHeaderLines();
     }
     ++lineCount_;
+    const double blank = width_(" ");
+    const double dot = width_(".");
+    // Each row ends at its own last cell: a row with fewer cells than the block is not padded.
     for (auto& row : grid.cells) {
         double x = PieceStart(total);
         std::string s = Blanks(x);
-        for (std::size_t j = 0; j < grid.columns; ++j) {
+        double sWidth = width_(s);
+        for (std::size_t j = 0; j < row.size(); ++j) {
             std::string& c = row[j];
             const double w = widths[j];
             if (list && j == 0) {
                 c += ' ';
-                while (width_(c) < w && static_cast<int>(c.size()) < kMaxBlanks) {
-                    c += '.';
-                }
+                c.append(StepsToReach(width_(c), dot, w), '.');
                 s += c;
+                sWidth += width_(c);
             } else {
                 const double edge = list ? x + w - 0.25 * kPointsPerCm : x + w + 0.25 * kPointsPerCm;
-                int added = 0;
-                while (width_(s + c) < edge && added++ < kMaxBlanks) {
-                    s += ' ';
-                }
+                const double cWidth = width_(c);
+                const std::size_t blanks = StepsToReach(sWidth + cWidth, blank, edge);
+                s.append(blanks, ' ');
                 s += c;
+                sWidth += static_cast<double>(blanks) * blank + cWidth;
             }
             x += w + 0.5 * kPointsPerCm;
         }

@@ -14,12 +14,13 @@ double WholePoints(double centimetres) {
     return std::floor(centimetres * kPointsPerCm);
 }
 
-// Leader dots stop here even if a measure never grows.
-constexpr std::size_t kMaxLeader = 10000;
+// How far a heading looks ahead for its block (directives and empty lines between them).
+constexpr std::size_t kHeadingLookAhead = 16;
 
 } // namespace
 
-void PrinterRenderer::RenderPrinterLine(std::string_view rawLine) {
+void PrinterRenderer::RenderPrinterLine(std::string_view rawLine, const std::vector<std::string>& following,
+                                        std::size_t nextIndex) {
     const MarkupLine line = ParseMarkupLine(rawLine);
     if (!active_ && !PassesResetGate(line)) {
         return;
@@ -31,6 +32,9 @@ void PrinterRenderer::RenderPrinterLine(std::string_view rawLine) {
         if (blockMode_ == 2 || blockMode_ == 3) {
             rows_.push_back(line.text);
         } else {
+            if (!line.text.empty() && lineCount_ > 0) {
+                KeepTogether(HeadingGroup(following, nextIndex));
+            }
             PrintTextLine(line.text);
         }
         return;
@@ -177,12 +181,9 @@ PrinterRenderer::PreparedBlock PrinterRenderer::PrepareBlock(bool list) const {
     PreparedBlock block;
     block.grid = SplitBlock(rows_);
     NormaliseBlock(block.grid);
-    block.widths.assign(block.grid.columns, 0.0);
-    for (std::size_t c = 0; c < block.grid.columns; ++c) {
-        for (const auto& row : block.grid.cells) {
-            block.widths[c] = std::max(block.widths[c], device_->TextWidth(row[c]));
-        }
-    }
+    block.widths = BlockColumnWidths(block.grid, [this](std::string_view text) {
+        return device_->TextWidth(std::string(text));
+    });
     if (list && !block.widths.empty()) {
         block.widths[0] += 0.5 * kPointsPerCm;
     }
@@ -199,8 +200,9 @@ void PrinterRenderer::PrintTableRow(const PreparedBlock& block, std::size_t row)
     if (heading) {
         device_->SetBold(true);
     }
-    for (std::size_t c = 0; c < block.grid.columns; ++c) {
-        const std::string& cell = block.grid.cells[row][c];
+    const std::vector<std::string>& cells = block.grid.cells[row];
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const std::string& cell = cells[c];
         if (ColumnRightAligned(columnCodes_, c + 1)) {
             device_->SetX(x + block.widths[c] + 0.25 * kPointsPerCm - device_->TextWidth(cell));
         } else {
@@ -218,6 +220,9 @@ void PrinterRenderer::PrintTableRow(const PreparedBlock& block, std::size_t row)
 void PrinterRenderer::PrintTableBlock() {
     const PreparedBlock block = PrepareBlock(false);
     const std::size_t n = block.grid.cells.size();
+    if (n > 0 && lineCount_ > 0) {
+        KeepTogether(std::vector<double>(RowsKept(false, n), device_->TextHeight(footer_)));
+    }
     for (std::size_t r = 0; r < n; ++r) {
         if (lineCount_ == 0) {
             PrintPageHeader();
@@ -237,20 +242,23 @@ void PrinterRenderer::PrintTableBlock() {
 
 void PrinterRenderer::PrintListBlock() {
     PreparedBlock block = PrepareBlock(true);
+    const std::size_t n = block.grid.cells.size();
+    if (n > 0 && lineCount_ > 0) {
+        KeepTogether(std::vector<double>(RowsKept(true, n), device_->TextHeight(footer_)));
+    }
+    const double dot = device_->TextWidth(".");
     for (auto& row : block.grid.cells) {
         double x = AlignedX(block.total);
         if (lineCount_ == 0) {
             PrintPageHeader();
         }
         ++lineCount_;
-        for (std::size_t c = 0; c < block.grid.columns; ++c) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
             std::string& cell = row[c];
             if (c == 0) {
                 device_->SetX(x + 0.25 * kPointsPerCm);
                 cell += ' ';
-                while (device_->TextWidth(cell) < block.widths[0] && cell.size() < kMaxLeader) {
-                    cell += '.';
-                }
+                cell.append(StepsToReach(device_->TextWidth(cell), dot, block.widths[0]), '.');
             } else {
                 device_->SetX(x + block.widths[c] + 0.25 * kPointsPerCm - device_->TextWidth(cell));
             }
@@ -264,6 +272,71 @@ void PrinterRenderer::PrintListBlock() {
     }
     blockMode_ = 0;
     topOfPage_ = false;
+}
+
+std::size_t PrinterRenderer::RowsKept(bool list, std::size_t rows) {
+    return std::min(rows, std::size_t{list ? 2u : 3u});
+}
+
+void PrinterRenderer::KeepTogether(const std::vector<double>& heights) {
+    if (heights.empty() || topOfPage_) {
+        return;
+    }
+    double lastStart = 0; // from the first line's top to the last line's
+    for (std::size_t i = 0; i + 1 < heights.size(); ++i) {
+        lastStart += heights[i];
+    }
+    const double breakLine = BreakLine();
+    const double bodyTop = top_ + device_->TextHeight(header_) + headerZone_;
+    if (device_->Y() + lastStart > breakLine && bodyTop + lastStart <= breakLine) {
+        BreakPage();
+    }
+}
+
+double PrinterRenderer::HeightAt(double size) {
+    if (size == currentSize_) {
+        return device_->TextHeight(footer_);
+    }
+    device_->SetFontSize(size);
+    const double height = device_->TextHeight(footer_);
+    device_->SetFontSize(currentSize_);
+    return height;
+}
+
+std::vector<double> PrinterRenderer::HeadingGroup(const std::vector<std::string>& following,
+                                                  std::size_t nextIndex) {
+    std::vector<double> heights{device_->TextHeight(footer_)};
+    double size = currentSize_;
+    const std::size_t end = std::min(following.size(), nextIndex + kHeadingLookAhead);
+    for (std::size_t i = nextIndex; i < end; ++i) {
+        const MarkupLine line = ParseMarkupLine(following[i]);
+        if (!line.directive) {
+            if (!line.text.empty()) {
+                return {}; // more text: this line is no heading
+            }
+            heights.push_back(HeightAt(size));
+            continue;
+        }
+        const std::string& key = line.keyword;
+        if (key == "#FONTSIZE") {
+            size = ReadNumberArgument(line.argument);
+        } else if (key == "#STARTTABLE" || key == "#STARTLIST") {
+            // The block's first rows, as many as it has up to its end.
+            std::size_t rows = 0;
+            for (std::size_t j = i + 1; j < following.size() && rows < 3; ++j) {
+                if (ParseMarkupLine(following[j]).directive) {
+                    break;
+                }
+                ++rows;
+            }
+            const double rowHeight = HeightAt(size);
+            heights.insert(heights.end(), RowsKept(key == "#STARTLIST", rows), rowHeight);
+            return rows > 0 ? heights : std::vector<double>{};
+        } else if (key != "#FONT" && key != "#FONTITALIC" && key != "#TABSTYLE" && AlignmentOf(key) < 0) {
+            return {}; // a page break, a keep-together, the end: the renderer's own rules hold
+        }
+    }
+    return {};
 }
 
 } // namespace orvelt::reports

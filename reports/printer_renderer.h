@@ -42,8 +42,12 @@ public:
     // The printer the next lines go to (must outlive its use).
     void SetDevice(PrinterDevice* device) { device_ = device; }
 
-    // One line of a report, as read.
-    void RenderPrinterLine(std::string_view line);
+    // One line of a report, as read. `following`, when given, holds the lines after it in the
+    // report: a heading (a text line followed, past font directives and empty lines, by a table
+    // or a list) then starts a new page when it would stay at the foot of the page without the
+    // first rows of its block.
+    void RenderPrinterLine(std::string_view line, const std::vector<std::string>& following = {},
+                           std::size_t nextIndex = 0);
 
     bool Active() const { return active_; }
 
@@ -67,6 +71,16 @@ private:
     void PrintTableBlock();
     void PrintListBlock();
     void PrintTableRow(const PreparedBlock& block, std::size_t row);
+    // The first rows that a block keeps with what comes before it (a table its heading row and
+    // two more, a list two).
+    static std::size_t RowsKept(bool list, std::size_t rows);
+    // Breaks the page when lines of the given heights, printed from the current y, would not all
+    // start above the page-break line, and would on a new page.
+    void KeepTogether(const std::vector<double>& heights);
+    // The heights of a heading line and of what follows it up to its block's first rows; empty
+    // when the line is not followed by a block.
+    std::vector<double> HeadingGroup(const std::vector<std::string>& following, std::size_t nextIndex);
+    double HeightAt(double size);
 
     PrinterDevice* device_ = nullptr;
 

@@ -1,8 +1,15 @@
 #include "reports/report_exports.h"
 
 #include "base/textfile.h"
+#include "reports/markup_reader.h"
+
+#include <filesystem>
+#include <random>
+#include <system_error>
 
 namespace orvelt::reports {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,15 +41,32 @@ std::string ExportPathFor(const std::string& reportPath, const std::string& exte
     return reportPath.substr(0, keep) + extension;
 }
 
-std::string TextNameFromChosen(const std::string& chosen) {
-    std::string name = chosen;
-    const std::size_t point = name.rfind('.');
-    const std::size_t slash = name.rfind('/');
-    const bool inLastName = point != std::string::npos && (slash == std::string::npos || point > slash);
-    if (inLastName && point + 4 >= name.size()) {
-        name.erase(point);
+std::optional<std::string> ChooseExportPath(const ExportServices& services, std::string path,
+                                            const std::string& filter, const std::string& extension) {
+    while (FileExists(path)) {
+        const std::string answer =
+            services.messageBox(services.translate("Volete sovrascrivere il file") + "\n" + path + "?",
+                                Warning(services), ExportIcon::Exclamation, true);
+        if (answer == "Yes") {
+            break;
+        }
+        const std::optional<std::string> chosen = services.chooseFile(path, filter, extension);
+        if (!chosen || chosen->empty()) {
+            return std::nullopt;
+        }
+        path = *chosen;
     }
-    return name + ".txt";
+    return path;
+}
+
+bool ReportHasDocument(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const MarkupLine parsed = ParseMarkupLine(line);
+        if (parsed.directive && parsed.keyword == "#RESET") {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> EditorFromConfig(const std::string& programFolder, int lineNumber) {
@@ -62,27 +86,23 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
     if (!FileExists(reportPath)) {
         return;
     }
-    std::string textPath = ExportPathFor(reportPath, "txt");
-    if (FileExists(textPath)) {
-        const std::string answer =
-            services.messageBox(services.translate("Volete sovrascrivere il file") + "\n" + textPath + "?",
-                                Warning(services), ExportIcon::Exclamation, true);
-        if (answer != "Yes") {
-            const std::string chosen = services.chooseTextFile(textPath).value_or(std::string());
-            const std::string name = TextNameFromChosen(chosen);
-            if (name == ".txt" || name == "*.txt" || NameOf(name) == ".txt" || NameOf(name) == "*.txt") {
-                return;
-            }
-            textPath = name;
-        }
-    }
     std::vector<std::string> lines;
     const Status read = ReadTextLines(reportPath, lines);
     if (!read.ok()) {
         ShowFileError(services, read.code, reportPath);
         return;
     }
-    renderer.SetExportPath(textPath);
+    if (!ReportHasDocument(lines)) {
+        services.messageBox(services.translate(kNothingWritten) + "\n" + reportPath, Warning(services),
+                            ExportIcon::Exclamation, false);
+        return;
+    }
+    const std::optional<std::string> textPath =
+        ChooseExportPath(services, ExportPathFor(reportPath, "txt"), "NotePad|*.txt", "txt");
+    if (!textPath) {
+        return;
+    }
+    renderer.SetExportPath(*textPath);
     renderer.ClearWrites();
     for (const std::string& line : lines) {
         renderer.RenderTxtLine(line);
@@ -92,35 +112,98 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
         ShowFileError(services, renderer.WriteStatus().code, renderer.WriteStatus().path);
         return;
     }
-    if (!OpenResult(services, 2, textPath)) {
+    if (!renderer.Wrote()) {
+        services.messageBox(services.translate(kNothingWritten) + "\n" + reportPath, Warning(services),
+                            ExportIcon::Exclamation, false);
+        return;
+    }
+    if (!OpenResult(services, 2, *textPath)) {
         services.messageBox(
             services.translate("Non \xE8 stato trovato un editor di testi per il formato TXT. "
                                "Il programma ha comunque creato il file:") +
-                "\n" + textPath,
+                "\n" + *textPath,
             Warning(services), ExportIcon::Information, false);
     }
 }
+
+namespace {
+
+// A private folder in the system's temporary folder, removed with the object.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty() && !error; ++attempt) {
+            const fs::path candidate = base / ("orvelt-export-" + std::to_string(random()));
+            if (fs::create_directory(candidate, error)) {
+                path_ = candidate;
+            }
+        }
+    }
+    ~PrivateFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    bool ok() const { return !path_.empty(); }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+} // namespace
 
 void ExportReportDoc(const ExportServices& services, const std::string& reportPath) {
     if (!FileExists(reportPath)) {
         return;
     }
-    const std::string documentPath = ExportPathFor(reportPath, "doc");
-    // A document left by an earlier export must not pass for this one's.
-    if (!RemoveFileIfPresent(documentPath)) {
-        ShowFileError(services, StatusCode::WriteError, documentPath);
+    std::vector<std::string> lines;
+    const Status read = ReadTextLines(reportPath, lines);
+    if (!read.ok()) {
+        ShowFileError(services, read.code, reportPath);
         return;
     }
-    services.runAndWait(JoinPath(services.programFolder, "pagesmith"), {reportPath});
-    if (!FileExists(documentPath)) {
-        ShowFileError(services, StatusCode::NotFound, documentPath);
+    if (!ReportHasDocument(lines)) {
+        services.messageBox(services.translate(kNothingWritten) + "\n" + reportPath, Warning(services),
+                            ExportIcon::Exclamation, false);
         return;
     }
-    if (!OpenResult(services, 1, documentPath)) {
+    const std::optional<std::string> documentPath =
+        ChooseExportPath(services, ExportPathFor(reportPath, "doc"), "Documento|*.doc", "doc");
+    if (!documentPath) {
+        return;
+    }
+    // pagesmith writes beside the report it is given: a copy in a private folder keeps it from
+    // touching any file of the user's until its document is there.
+    PrivateFolder folder;
+    std::string bytes;
+    const std::string copy = folder.File(NameOf(reportPath));
+    if (!folder.ok() || !ReadFileBytes(reportPath, bytes).ok() || !WriteFileAtomic(copy, bytes).ok()) {
+        ShowFileError(services, StatusCode::WriteError, copy);
+        return;
+    }
+    services.runAndWait(JoinPath(services.programFolder, "pagesmith"), {copy});
+    std::string document;
+    if (!ReadFileBytes(ExportPathFor(copy, "doc"), document).ok() || document.empty()) {
+        services.messageBox(services.translate(kDocumentNotMade) + "\n" + *documentPath, Warning(services),
+                            ExportIcon::Critical, false);
+        return;
+    }
+    if (const Status written = WriteFileAtomic(*documentPath, document); !written.ok()) {
+        ShowFileError(services, written.code, *documentPath);
+        return;
+    }
+    if (!OpenResult(services, 1, *documentPath)) {
         services.messageBox(
             services.translate("Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di "
                                "testi per il formato DOC. Il programma ha comunque creato il file:") +
-                "\n" + documentPath,
+                "\n" + *documentPath,
             Warning(services), ExportIcon::Information, false);
     }
 }

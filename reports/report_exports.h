@@ -26,27 +26,42 @@ struct ExportServices {
     // A message box: text, title, icon; yesNo asks Yes/No, otherwise OK. Returns the button name.
     std::function<std::string(const std::string& text, const std::string& title, ExportIcon icon, bool yesNo)>
         messageBox;
-    // The file dialog for another text file name: the preset name in, the chosen path out
-    // (nullopt when cancelled).
-    std::function<std::optional<std::string>(const std::string& presetName)> chooseTextFile;
+    // The save dialog for another file name: the preset name, the filter ("NotePad|*.txt") and the
+    // default extension in, the chosen path out (nullopt when cancelled). The dialog asks nothing
+    // about an existing file: the export asks.
+    std::function<std::optional<std::string>(const std::string& presetName, const std::string& filter,
+                                             const std::string& extension)>
+        chooseFile;
     std::function<std::string(std::string_view italian)> translate;
 };
 
 // The report path less its last three characters, followed by `extension` (B.TBF, "txt": B.txt).
 std::string ExportPathFor(const std::string& reportPath, const std::string& extension);
 
-// The text file name made of a name chosen in the file dialog: a name whose last point lies among
-// its last four characters loses its extension; ".txt" is then appended.
-std::string TextNameFromChosen(const std::string& chosen);
+// Italian texts of the exports' own messages (keys of the text table).
+inline constexpr const char* kNothingWritten =
+    "Il tabulato non contiene alcun documento: non \xE8 stato scritto nessun file.";
+inline constexpr const char* kDocumentNotMade = "Il documento non \xE8 stato creato:";
+
+// The file an export writes: `path` when no file of that name exists or the user agrees to replace
+// it; otherwise the save dialog chooses another name, asked about in turn when it exists too.
+// nullopt when the user cancels the dialog: nothing is to be written.
+std::optional<std::string> ChooseExportPath(const ExportServices& services, std::string path,
+                                            const std::string& filter, const std::string& extension);
+
+// True when the report holds a document (a "#RESET" line that a renderer takes).
+bool ReportHasDocument(const std::vector<std::string>& lines);
 
 // The program named by line `lineNumber` (from 1) of editor.cfg in the program folder, when that
 // file exists, has the line and the line names an existing file.
 std::optional<std::string> EditorFromConfig(const std::string& programFolder, int lineNumber);
 
-// ExportReportTxt: renders the report into B.txt (asking before replacing it) and opens it.
+// ExportReportTxt: renders the report into B.txt (asking before replacing it) and opens it. A
+// report without a document writes nothing, says so and opens nothing.
 void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, const std::string& reportPath);
 
-// ExportReportDoc: runs pagesmith on the report and opens the document B.doc.
+// ExportReportDoc: runs pagesmith on a private copy of the report and puts the document it makes at
+// B.doc (asking before replacing it), then opens it. Nothing made: the user is told, nothing opens.
 void ExportReportDoc(const ExportServices& services, const std::string& reportPath);
 
 } // namespace orvelt::reports

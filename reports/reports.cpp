@@ -48,11 +48,21 @@ public:
     }
     double TextHeight(const std::string&) const override { return Metrics().lineSpacing() / Scale(); }
     void Print(const std::string& text, bool endLine) override {
+        if (failed_) {
+            return; // the printer refused the job: nothing more goes to it
+        }
         if (!painter_.isActive()) {
-            painter_.begin(&platform::SharedPrinter());
+            if (!painter_.begin(&platform::SharedPrinter())) {
+                failed_ = true;
+                return;
+            }
+            printed_ = true;
             newPage_ = false;
         } else if (newPage_) {
-            platform::SharedPrinter().newPage();
+            if (!platform::SharedPrinter().newPage()) {
+                failed_ = true;
+                return;
+            }
             newPage_ = false;
         }
         painter_.setFont(font_);
@@ -72,14 +82,23 @@ public:
         x_ = 0;
         y_ = 0;
     }
+    // What became of a job.
+    enum class Outcome { Printed, Failed, Nothing };
     // Releases the job to the printer.
-    void Finish() {
-        if (painter_.isActive()) {
-            painter_.end();
+    Outcome Finish() {
+        if (painter_.isActive() && !painter_.end()) {
+            failed_ = true;
         }
+        if (platform::SharedPrinter().printerState() == QPrinter::Error) {
+            failed_ = true;
+        }
+        const Outcome outcome = failed_ ? Outcome::Failed : printed_ ? Outcome::Printed : Outcome::Nothing;
+        failed_ = false;
+        printed_ = false;
         newPage_ = false;
         x_ = 0;
         y_ = 0;
+        return outcome;
     }
 
 private:
@@ -93,6 +112,8 @@ private:
     double x_ = 0;
     double y_ = 0;
     bool newPage_ = false;
+    bool printed_ = false;
+    bool failed_ = false;
 };
 
 // The renderers' state, kept for the whole run of the program.
@@ -134,11 +155,12 @@ ExportServices PlatformServices() {
         return platform::MessageBox(text, title, msgIcon,
                                     yesNo ? platform::MsgButtons::YesNo : platform::MsgButtons::OK);
     };
-    services.chooseTextFile = [](const std::string& presetName) {
+    services.chooseFile = [](const std::string& presetName, const std::string& filter, const std::string& extension) {
         platform::FileDialogRequest request;
-        request.filter = "NotePad|*.txt";
-        request.defaultExtension = "txt";
+        request.filter = filter;
+        request.defaultExtension = extension;
         request.fileName = presetName;
+        request.confirmOverwrite = false; // the export asks itself
         return platform::SaveFileDialog(request);
     };
     services.translate = [](std::string_view text) { return Translate(text); };
@@ -158,6 +180,8 @@ void PreviewReport(QWidget* parent, const std::string& reportPath) {
         state.window->show();
         platform::RegisterScriptedWindow(state.window, "Form1");
     }
+    // A preview replaces what the open window shows: reports never run together.
+    state.window->List1()->clear();
     state.window->raise();
     std::vector<std::string> lines;
     if (!ReadTextLines(reportPath, lines).ok()) {
@@ -173,15 +197,32 @@ void PrintReport(QWidget* /*parent*/, const std::string& reportPath) {
         return;
     }
     std::vector<std::string> lines;
-    if (!ReadTextLines(reportPath, lines).ok()) {
+    if (const Status read = ReadTextLines(reportPath, lines); !read.ok()) {
+        platform::MessageBox(Translate(StatusText(read.code)) + "\n" + reportPath, Translate("ATTENZIONE") + "!",
+                             platform::MsgIcon::Critical);
+        return;
+    }
+    // Without a printer the PDF goes beside the data set: B.FOS gives B.FOS.pdf.
+    if (!platform::PreparePrintJob(reportPath + ".pdf")) {
         return;
     }
     RendererState& state = State();
     state.printer.SetDevice(&state.printerDevice);
-    for (const std::string& line : lines) {
-        state.printer.RenderPrinterLine(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        state.printer.RenderPrinterLine(lines[i], lines, i + 1);
     }
-    state.printerDevice.Finish();
+    switch (state.printerDevice.Finish()) {
+    case QtPrinterDevice::Outcome::Printed:
+        platform::FinishPrintJob(true);
+        break;
+    case QtPrinterDevice::Outcome::Failed:
+        platform::FinishPrintJob(false);
+        break;
+    case QtPrinterDevice::Outcome::Nothing:
+        platform::MessageBox(Translate(kNothingWritten) + "\n" + reportPath, Translate("ATTENZIONE") + "!",
+                             platform::MsgIcon::Exclamation);
+        break;
+    }
 }
 
 void ExportReportDoc(QWidget* /*parent*/, const std::string& reportPath) {

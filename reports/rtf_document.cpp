@@ -11,10 +11,49 @@ namespace orvelt::reports {
 namespace {
 
 constexpr double kTwipsPerCm = 567.0;
+constexpr double kTwipsPerPoint = 20.0;
+// A4 in twips: the page the document is laid out on.
+constexpr double kPaperWidth = 11906;
+constexpr double kPaperHeight = 16838;
 
 std::string Int(double value) {
     return FormatInteger(static_cast<long long>(std::llround(value)));
 }
+
+// Advance widths of the sans-serif face (Arial and its metric twins), thousandths of an em, for
+// the characters 32 to 126; other characters take the width of a digit.
+constexpr short kRegularWidths[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+    556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667,
+    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
+    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500,
+    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
+constexpr short kBoldWidths[95] = {
+    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+    556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611, 975, 722, 722, 722, 722, 667,
+    611, 778, 722, 278, 556, 722, 611, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
+    667, 611, 333, 278, 333, 584, 556, 333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556,
+    278, 889, 611, 611, 611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
+
+// The width of a text in points at the given size. A little is added so that a face a shade wider
+// than the table's still fits its cell on one line.
+double TextWidthPoints(std::string_view text, double size, bool bold) {
+    double thousandths = 0;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const short* widths = bold ? kBoldWidths : kRegularWidths;
+        thousandths += (byte >= 32 && byte <= 126) ? widths[byte - 32] : 556;
+    }
+    return thousandths * size / 1000.0 * 1.05;
+}
+
+// One paragraph of text waiting for what follows it: whether it keeps with the next one is known
+// only when the next directive or block arrives.
+struct Paragraph {
+    std::string format;
+    std::string text;
+    bool keepNext = false;
+};
 
 class RtfBuilder {
 public:
@@ -41,7 +80,13 @@ private:
         return "\\f" + Int(font_) + "\\fs" + Int(size_ * 2) + (italic_ ? "\\i" : "");
     }
     void Reset(const std::string& argument);
+    void FlushParagraphs();
+    void StartBlock(int mode);
     void Block(bool list);
+    void TableRows(const BlockGrid& grid, std::size_t kept);
+    void ListRows(const BlockGrid& grid, std::size_t kept);
+    std::string RowStart(const std::vector<double>& widths, std::size_t cells, bool heading, double indent) const;
+    double BlockIndent(double total) const;
     void Finish();
 
     bool active_ = false;
@@ -53,8 +98,14 @@ private:
     bool italic_ = false;
     int alignment_ = 0;
     int blockMode_ = 0;
+    std::string columnCodes_ = kDefaultColumnCodes;
     std::vector<std::string> rows_;
     std::string header_, footer_;
+    // Paragraphs since the last block or page break, and whether a "#NEWPARAGRAPH" keeps them
+    // with the first rows of the next block.
+    std::vector<Paragraph> paragraphs_;
+    bool keepGroup_ = false;
+    bool pageBreakBefore_ = false;
     std::string body_;
     std::optional<std::string> result_;
 };
@@ -69,6 +120,10 @@ void RtfBuilder::Reset(const std::string& argument) {
     italic_ = false;
     alignment_ = 0;
     blockMode_ = 0;
+    columnCodes_ = kDefaultColumnCodes;
+    paragraphs_.clear();
+    keepGroup_ = false;
+    pageBreakBefore_ = false;
     body_.clear();
     active_ = true;
 }
@@ -82,8 +137,7 @@ void RtfBuilder::Line(const std::string& raw) {
         if (blockMode_ != 0) {
             rows_.push_back(line.text);
         } else {
-            body_ +=
-                "\\pard\\plain" + Alignment() + CharacterFormat() + " " + RtfEscape(line.text) + "\\par\n";
+            paragraphs_.push_back({Alignment() + CharacterFormat(), RtfEscape(line.text), keepGroup_});
         }
         return;
     }
@@ -109,14 +163,22 @@ void RtfBuilder::Line(const std::string& raw) {
         italic_ = ToUpperAscii(line.argument) == "TRUE";
         blockMode_ = 0;
     } else if (key == "#TABSTYLE") {
+        columnCodes_ = ColumnCodesFromTabStyle(line.argument);
         blockMode_ = 0;
     } else if (AlignmentOf(key) >= 0) {
         alignment_ = AlignmentOf(key);
     } else if (key == "#NEWPAGE") {
-        body_ += "\\page\n";
+        if (!paragraphs_.empty()) {
+            paragraphs_.back().keepNext = false;
+        }
+        FlushParagraphs();
+        keepGroup_ = false;
+        pageBreakBefore_ = true;
+    } else if (key == "#NEWPARAGRAPH") {
+        // What follows is kept together up to the first rows of the next block.
+        keepGroup_ = true;
     } else if (key == "#STARTTABLE" || key == "#STARTLIST") {
-        rows_.clear();
-        blockMode_ = key == "#STARTTABLE" ? 2 : 3;
+        StartBlock(key == "#STARTTABLE" ? 2 : 3);
     } else if (EndsTable(key)) {
         Block(false);
     } else if (key == "#ENDLIST") {
@@ -126,49 +188,160 @@ void RtfBuilder::Line(const std::string& raw) {
     }
 }
 
-// Tables: the first row bold, every cell right-aligned; lists: labels left, values right.
+void RtfBuilder::FlushParagraphs() {
+    for (const Paragraph& p : paragraphs_) {
+        body_ += "\\pard\\plain";
+        if (pageBreakBefore_) {
+            body_ += "\\pagebb";
+            pageBreakBefore_ = false;
+        }
+        body_ += std::string(p.keepNext ? "\\keepn" : "") + p.format + " " + p.text + "\\par\n";
+    }
+    paragraphs_.clear();
+}
+
+// A block follows: the heading before it (its last line of text and the empty lines after that)
+// stays with the block's first rows.
+void RtfBuilder::StartBlock(int mode) {
+    for (auto p = paragraphs_.rbegin(); p != paragraphs_.rend(); ++p) {
+        p->keepNext = true;
+        if (!p->text.empty()) {
+            break;
+        }
+    }
+    FlushParagraphs();
+    rows_.clear();
+    blockMode_ = mode;
+}
+
+// Where a block of the given width (twips) starts from the left margin, at the current alignment.
+double RtfBuilder::BlockIndent(double total) const {
+    const double usable = kPaperWidth - (page_.left + page_.right) * kTwipsPerCm;
+    switch (alignment_) {
+    case 1:
+        return (usable - total) / 2;
+    case 2:
+        return usable - total;
+    default:
+        return 0;
+    }
+}
+
+// A row definition: its cells' right edges from the block's own column widths (points), each
+// column its width plus 0.5 cm, text 0.25 cm inside; a heading row repeats on every page.
+std::string RtfBuilder::RowStart(const std::vector<double>& widths, std::size_t cells, bool heading,
+                                 double indent) const {
+    std::string row = "\\trowd\\trgaph" + Int(0.25 * kTwipsPerCm) + "\\trleft" + Int(indent - 0.25 * kTwipsPerCm);
+    if (heading) {
+        row += "\\trhdr";
+    }
+    row += "\\trkeep";
+    double edge = indent - 0.25 * kTwipsPerCm;
+    for (std::size_t c = 0; c < cells; ++c) {
+        edge += widths[c] * kTwipsPerPoint + 0.5 * kTwipsPerCm;
+        row += "\\cellx" + Int(edge);
+    }
+    return row + "\n";
+}
+
 void RtfBuilder::Block(bool list) {
     BlockGrid grid = SplitBlock(rows_);
     NormaliseBlock(grid);
-    // Column widths from the longest cell, about half an em a character, plus the gap.
-    std::vector<double> edges;
-    double edge = 0;
-    for (std::size_t c = 0; c < grid.columns; ++c) {
-        std::size_t longest = 1;
-        for (const auto& row : grid.cells) {
-            longest = std::max(longest, row[c].size());
-        }
-        edge += static_cast<double>(longest) * size_ * 0.6 * 20 + 0.5 * kTwipsPerCm;
-        edges.push_back(edge);
+    // The rows kept with what comes before them and with each other: a table's heading row and
+    // two more, a list's first two.
+    const std::size_t kept = std::min(grid.cells.size(), std::size_t{list ? 2u : 3u});
+    if (pageBreakBefore_ && !grid.cells.empty()) {
+        // A page break before a table: an empty paragraph carries it.
+        body_ += "\\pard\\plain\\pagebb\\keepn" + CharacterFormat() + " \\par\n";
+        pageBreakBefore_ = false;
     }
-    const std::string rowAlign = alignment_ == 1 ? "\\trqc" : alignment_ == 2 ? "\\trqr" : "\\trql";
-    for (std::size_t r = 0; r < grid.cells.size(); ++r) {
-        const bool bold = !list && r == 0;
-        body_ += "\\trowd\\trgaph142" + rowAlign;
-        for (const double e : edges) {
-            body_ += "\\cellx" + Int(e);
-        }
-        body_ += "\n";
-        for (std::size_t c = 0; c < grid.columns; ++c) {
-            const bool left = list && c == 0;
-            body_ += "\\pard\\plain\\intbl" + std::string(left ? "\\ql" : "\\qr") + CharacterFormat() +
-                     (bold ? "\\b" : "") + " " + RtfEscape(grid.cells[r][c]) + "\\cell\n";
-        }
-        body_ += "\\row\n";
+    if (list) {
+        ListRows(grid, kept);
+    } else {
+        TableRows(grid, kept);
     }
-    body_ += "\\pard\\plain\n";
+    if (!grid.cells.empty()) {
+        body_ += "\\pard\\plain" + CharacterFormat() + "\n";
+    }
+    keepGroup_ = false;
     blockMode_ = 0;
 }
 
+void RtfBuilder::TableRows(const BlockGrid& grid, std::size_t kept) {
+    std::vector<double> widths(grid.columns, 0.0);
+    for (std::size_t r = 0; r < grid.cells.size(); ++r) {
+        for (std::size_t c = 0; c < grid.cells[r].size(); ++c) {
+            widths[c] = std::max(widths[c], TextWidthPoints(grid.cells[r][c], size_, r == 0));
+        }
+    }
+    double total = 0;
+    for (const double w : widths) {
+        total += w * kTwipsPerPoint + 0.5 * kTwipsPerCm;
+    }
+    const double indent = BlockIndent(total);
+    for (std::size_t r = 0; r < grid.cells.size(); ++r) {
+        const auto& cells = grid.cells[r];
+        const bool heading = r == 0;
+        body_ += RowStart(widths, cells.size(), heading, indent);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const bool right = ColumnRightAligned(columnCodes_, c + 1);
+            body_ += "\\pard\\plain\\intbl" + std::string(r + 1 < kept ? "\\keepn" : "") + (right ? "\\qr" : "\\ql") +
+                     CharacterFormat() + (heading ? "\\b" : "") + " " + RtfEscape(cells[c]) + "\\cell\n";
+        }
+        body_ += "\\row\n";
+    }
+}
+
+// A list: the label and a tab that fills with dots to the widened first column, then the values
+// right-aligned in their columns.
+void RtfBuilder::ListRows(const BlockGrid& grid, std::size_t kept) {
+    std::vector<double> widths(grid.columns, 0.0);
+    for (const auto& row : grid.cells) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string text = c == 0 ? row[c] + " " : row[c];
+            widths[c] = std::max(widths[c], TextWidthPoints(text, size_, false));
+        }
+    }
+    if (!widths.empty()) {
+        widths[0] += 0.5 * kPointsPerCm;
+    }
+    double total = 0;
+    for (const double w : widths) {
+        total += w * kTwipsPerPoint + 0.5 * kTwipsPerCm;
+    }
+    const double indent = BlockIndent(total);
+    const std::string leader = widths.empty() ? std::string() : "\\tldot\\tx" + Int(widths[0] * kTwipsPerPoint);
+    for (std::size_t r = 0; r < grid.cells.size(); ++r) {
+        const auto& cells = grid.cells[r];
+        body_ += RowStart(widths, cells.size(), false, indent);
+        const std::string keep = r + 1 < kept ? "\\keepn" : "";
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c == 0) {
+                body_ += "\\pard\\plain\\intbl" + keep + "\\ql" + leader + CharacterFormat() + " " +
+                         RtfEscape(cells[c]) + " \\tab\\cell\n";
+            } else {
+                body_ += "\\pard\\plain\\intbl" + keep + "\\qr" + CharacterFormat() + " " + RtfEscape(cells[c]) +
+                         "\\cell\n";
+            }
+        }
+        body_ += "\\row\n";
+    }
+}
+
 void RtfBuilder::Finish() {
+    if (!paragraphs_.empty()) {
+        paragraphs_.back().keepNext = false;
+    }
+    FlushParagraphs();
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
-        rtf += "{\\f" + Int(static_cast<double>(i)) + "\\fswiss " + RtfEscape(fonts_[i]) + ";}";
+        rtf += "{\\f" + Int(static_cast<double>(i)) + "\\fswiss\\fcharset0 " + RtfEscape(fonts_[i]) + ";}";
     }
-    rtf += "}\n\\paperw11906\\paperh16838\\margl" + Int(page_.left * kTwipsPerCm) + "\\margr" +
-           Int(page_.right * kTwipsPerCm) + "\\margt" + Int((page_.top + page_.header) * kTwipsPerCm) +
-           "\\margb" + Int((page_.bottom + page_.footer) * kTwipsPerCm) + "\\headery" +
-           Int(page_.top * kTwipsPerCm) + "\\footery" + Int(page_.bottom * kTwipsPerCm) + "\n";
+    rtf += "}\n\\paperw" + Int(kPaperWidth) + "\\paperh" + Int(kPaperHeight) + "\\margl" +
+           Int(page_.left * kTwipsPerCm) + "\\margr" + Int(page_.right * kTwipsPerCm) + "\\margt" +
+           Int((page_.top + page_.header) * kTwipsPerCm) + "\\margb" +
+           Int((page_.bottom + page_.footer) * kTwipsPerCm) + "\\headery" + Int(page_.top * kTwipsPerCm) +
+           "\\footery" + Int(page_.bottom * kTwipsPerCm) + "\n";
     const std::string base = "\\f" + Int(baseFont_) + "\\fs" + Int(page_.fontSize * 2);
     rtf += "{\\header\\pard\\plain\\qc" + base + " " + RtfEscape(header_) + "\\par}\n";
     rtf += "{\\footer\\pard\\plain\\qc" + base + " " + RtfEscape(footer_) + "\\par}\n";

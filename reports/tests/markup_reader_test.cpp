@@ -155,7 +155,7 @@ TEST(SplitBlock, ColumnCountFromLastRowMissingCellsEmpty) {
     ASSERT_EQ(grid.columns, 2u);
     ASSERT_EQ(grid.cells.size(), 3u);
     EXPECT_EQ(grid.cells[0], std::vector<std::string>({"a", "b"}));
-    EXPECT_EQ(grid.cells[1], std::vector<std::string>({"d", ""}));
+    EXPECT_EQ(grid.cells[1], std::vector<std::string>({"d"})); // not padded
     EXPECT_EQ(grid.cells[2], std::vector<std::string>({"e", "f"}));
     EXPECT_EQ(SplitBlock({}).columns, 0u);
 }

@@ -95,4 +95,43 @@ TEST(PreviewRenderer, NothingWithoutReset) {
     EXPECT_FALSE(preview.renderer.Active());
 }
 
+// 4000 one-cell rows, then one row of 4000 cells (16 kB of mark-up, as a table and as a list): the
+// lines shown and the characters measured grow with the report, not with rows times columns.
+TEST(PreviewRenderer, BlockCostFollowsItsText) {
+    for (const char* end : {"#ENDTABLE", "#ENDLIST"}) {
+        SCOPED_TRACE(end);
+        std::size_t measured = 0;
+        std::vector<std::string> lines;
+        PreviewRenderer renderer{[&measured](std::string_view text) {
+                                     measured += text.size() + 1;
+                                     return 6.0 * static_cast<double>(text.size());
+                                 },
+                                 [] { return 228.35; }, [&lines](const std::string& line) { lines.push_back(line); }};
+        std::vector<std::string> report = {"#RESET", "#STARTTABLE"};
+        std::string last;
+        for (int i = 0; i < 4000; ++i) {
+            report.push_back("1");
+            last += i > 0 ? "\t2" : "2";
+        }
+        report.push_back(last);
+        report.push_back(end);
+        std::size_t input = 0;
+        for (const auto& line : report) {
+            input += line.size() + 2;
+        }
+        for (const auto& line : report) {
+            renderer.RenderPreviewLine(line);
+        }
+        ASSERT_EQ(lines.size(), 2u + 4001u);
+        std::size_t shown = 0;
+        for (const auto& line : lines) {
+            shown += line.size();
+        }
+        // A one-cell row ends at its cell; the last row spans the 4000 columns once.
+        EXPECT_LT(lines[2].size(), 20u);
+        EXPECT_LT(shown, 20 * input);
+        EXPECT_LT(measured, 40 * input);
+    }
+}
+
 } // namespace

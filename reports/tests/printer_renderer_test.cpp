@@ -89,6 +89,12 @@ struct PrintRun {
             renderer.RenderPrinterLine(line);
         }
     }
+    // As PrintReport feeds a report: each line with those that follow it.
+    void FeedReport(const std::vector<std::string>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            renderer.RenderPrinterLine(lines[i], lines, i + 1);
+        }
+    }
 };
 
 const std::vector<std::string> kStart = {"#RESET 2,2,2,2,2,2,12,Arial", "#HEADER H", "#FOOTER F",
@@ -244,6 +250,81 @@ TEST(PrinterRenderer, TableRunsOverAPageBreak) {
     EXPECT_FALSE(v[62].bold);
 }
 
+// A heading, an empty line and a table near the foot of the page: 54 lines of 10 points end at
+// y = 664; the heading (12 points), the empty line and the table's heading row and two rows need
+// 664 + 12 + 10 + 10 + 10 = 706 to start the last of them, past 813 - 56 - 56 - 12 = 689: the
+// heading goes to the next page with its rows. With 40 lines (y = 524) everything fits.
+TEST(PrinterRenderer, HeadingKeptWithTheFirstRowsOfItsTable) {
+    for (const int filler : {54, 40}) {
+        SCOPED_TRACE(filler);
+        PrintRun run;
+        std::vector<std::string> lines;
+        for (int i = 0; i < filler; ++i) {
+            lines.push_back("x");
+        }
+        for (const char* line : {"#FONTSIZE 12", "REGION 2", "#FONTSIZE 10", "", "#STARTTABLE", "n\tX [m]",
+                                 "1\t2.50", "2\t3.50", "3\t4.50", "#ENDTABLE", "#ENDDOCUMENT"}) {
+            lines.emplace_back(line);
+        }
+        run.FeedReport(With(lines));
+        const auto v = run.printer.Visible();
+        std::size_t heading = 0;
+        while (heading < v.size() && v[heading].text != "REGION 2") {
+            ++heading;
+        }
+        ASSERT_LT(heading + 8, v.size());
+        const double top = filler == 54 ? 124 : 124 + 400;
+        if (filler == 54) {
+            // The previous page ends with the filler and its footer; the heading opens the next.
+            EXPECT_EQ(v[heading - 3].text, "F");
+            EXPECT_EQ(v[heading - 2].text, "<END>");
+            EXPECT_EQ(v[heading - 1].text, "H");
+        } else {
+            EXPECT_EQ(v[heading - 1].text, "x");
+        }
+        ExpectAt(v[heading], "REGION 2", 56, top, 12);
+        // The empty line (12 + 10), then the bold heading row and the rows below it.
+        EXPECT_NEAR(v[heading + 1].y, top + 22, 1e-9);
+        EXPECT_EQ(v[heading + 1].text, "n");
+        EXPECT_TRUE(v[heading + 1].bold);
+        EXPECT_NEAR(v[heading + 3].y, top + 32, 1e-9);
+        EXPECT_EQ(v[heading + 3].text, "1");
+        EXPECT_NEAR(v[heading + 7].y, top + 52, 1e-9);
+        EXPECT_EQ(v[heading + 7].text, "3");
+        // One page break at most, and no heading row printed twice.
+        int headingRows = 0;
+        for (const Printed& p : v) {
+            headingRows += p.text == "n" ? 1 : 0;
+        }
+        EXPECT_EQ(headingRows, 1);
+    }
+}
+
+// A table (or a list) that starts low on the page without a heading of its own keeps its heading
+// row with two rows: after 56 lines (y = 684) the rows would start at 684, 694 and 704, past 691.
+TEST(PrinterRenderer, BlockStartsOnANewPageRatherThanStrandItsFirstRow) {
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list ? "list" : "table");
+        PrintRun run;
+        std::vector<std::string> lines(56, "x");
+        lines.emplace_back(list ? "#STARTLIST" : "#STARTTABLE");
+        for (const char* row : {"a\t1", "b\t2", "c\t3", "d\t4"}) {
+            lines.emplace_back(row);
+        }
+        lines.emplace_back(list ? "#ENDLIST" : "#ENDTABLE");
+        run.Feed(With(lines));
+        const auto v = run.printer.Visible();
+        std::size_t first = 0;
+        while (first < v.size() && v[first].text.rfind('a', 0) != 0) {
+            ++first;
+        }
+        ASSERT_LT(first, v.size());
+        EXPECT_EQ(v[first - 1].text, "H"); // a new page
+        EXPECT_NEAR(v[first].y, 124, 1e-9);
+        EXPECT_EQ(v[first].bold, !list);
+    }
+}
+
 // List: label column "Volume" 30 + 0.5 cm wide; values "12.50" and "7.50" right-aligned.
 TEST(PrinterRenderer, ListDotLeadersAndValues) {
     PrintRun run;
@@ -283,6 +364,35 @@ TEST(PrinterRenderer, ItalicFollowsTheArgument) {
     ASSERT_EQ(v.size(), 3u);
     EXPECT_TRUE(v[1].italic);
     EXPECT_FALSE(v[2].italic);
+}
+
+// 4000 one-cell rows, then one row of 4000 cells: one print for each cell there is (and one to
+// end each row), none for the cells a row lacks.
+TEST(PrinterRenderer, BlockCostFollowsItsText) {
+    for (const char* end : {"#ENDTABLE", "#ENDLIST"}) {
+        SCOPED_TRACE(end);
+        PrintRun run;
+        std::vector<std::string> lines = {"#STARTTABLE"};
+        std::string last;
+        for (int i = 0; i < 4000; ++i) {
+            lines.push_back("1");
+            last += i > 0 ? "\t2" : "2";
+        }
+        lines.push_back(last);
+        lines.push_back(end);
+        run.Feed(With(lines));
+        std::size_t cells = 0, characters = 0, pages = 0;
+        for (const Printed& p : run.printer.printed) {
+            cells += p.text.empty() || p.text == "H" || p.text == "F" || p.text == "<END>" ? 0 : 1;
+            pages += p.text == "H" ? 1 : 0;
+            characters += p.text.size();
+        }
+        // A table repeats its one-cell heading row at the top of every page after the first.
+        const std::size_t repeated = std::string(end) == "#ENDTABLE" ? pages - 1 : 0;
+        EXPECT_GT(pages, 60u);
+        EXPECT_EQ(cells, 4000u + 4000u + repeated);
+        EXPECT_LT(characters, 100000u);
+    }
 }
 
 } // namespace

@@ -16,13 +16,13 @@ using namespace orvelt::reports;
 struct Recorder {
     std::vector<std::string> messages;     // text of each box
     std::deque<std::string> answers;       // buttons, in order
-    std::optional<std::string> chosenFile; // the file dialog's answer
+    std::deque<std::optional<std::string>> chosenFiles; // the save dialog's answers, in order
     std::vector<std::string> dialogPresets;
     std::vector<std::vector<std::string>> started; // program then args
     std::vector<std::vector<std::string>> ranAndWaited;
     std::vector<std::string> desktopOpened;
     bool desktopWorks = false;
-    std::string onRun; // file a "pagesmith" run creates, if any
+    bool pagesmithWrites = false; // a "pagesmith" run writes the document beside its report
     ExportServices services;
 
     explicit Recorder(const std::string& programFolder) {
@@ -31,8 +31,8 @@ struct Recorder {
             std::vector<std::string> call{program};
             call.insert(call.end(), args.begin(), args.end());
             ranAndWaited.push_back(call);
-            if (!onRun.empty()) {
-                ASSERT_TRUE(orvelt::WriteFileAtomic(onRun, "{\\rtf1}").ok());
+            if (pagesmithWrites) {
+                ASSERT_TRUE(orvelt::WriteFileAtomic(ExportPathFor(args.at(0), "doc"), "{\\rtf1}").ok());
             }
         };
         services.startDetached = [this](const std::string& program, const std::vector<std::string>& args) {
@@ -57,32 +57,18 @@ struct Recorder {
             }
             return answer;
         };
-        services.chooseTextFile = [this](const std::string& preset) {
+        services.chooseFile = [this](const std::string& preset, const std::string&, const std::string&) {
             dialogPresets.push_back(preset);
-            return chosenFile;
+            std::optional<std::string> answer;
+            if (!chosenFiles.empty()) {
+                answer = chosenFiles.front();
+                chosenFiles.pop_front();
+            }
+            return answer;
         };
         services.translate = [](std::string_view text) { return std::string(text); };
     }
 };
-
-TEST(TextNameFromChosen, DropsAShortExtension) {
-    struct Case {
-        const char* chosen;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"/d/report.doc", "/d/report.txt"},
-        {"/d/report.ab", "/d/report.txt"},
-        {"/d/report.", "/d/report.txt"},
-        {"/d/report.text", "/d/report.text.txt"},
-        {"/d/report", "/d/report.txt"},
-        {"/d.x/report", "/d.x/report.txt"},
-        {"", ".txt"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TextNameFromChosen(c.chosen), c.name) << c.chosen;
-    }
-}
 
 TEST(ExportPathFor, ReplacesTheThreeCharacterExtension) {
     EXPECT_EQ(ExportPathFor("/d/set.TBF", "txt"), "/d/set.txt");
@@ -139,47 +125,88 @@ TEST(ExportReportTxt, WithoutEditorTheDesktopOpensItOrTheUserIsTold) {
     }
 }
 
-TEST(ExportReportTxt, ExistingTextFileYesReplacesNoChoosesAnotherName) {
+// The user declines to replace set.txt and picks other names in the save dialog: only the file
+// finally chosen is written, and a chosen name that exists is asked about in turn.
+TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
     struct Case {
-        const char* answer;
-        std::optional<std::string> chosen; // relative to the folder
-        const char* written;               // nullptr: nothing written
+        std::vector<std::string> answers;           // Yes/No, in order
+        std::vector<std::optional<std::string>> chosen; // relative to the folder; nullopt: cancel
+        const char* written;                        // nullptr: nothing written
+        std::size_t questions;
     };
     const Case cases[] = {
-        {"Yes", std::nullopt, "set.txt"},
-        {"No", std::string("other.doc"), "other.txt"},
-        {"No", std::string("other.report"), "other.report.txt"},
-        {"No", std::nullopt, nullptr}, // cancelled: nothing written, no editor
+        {{"Yes"}, {}, "set.txt", 1},
+        {{"No"}, {std::string("notes.md")}, "notes.md", 1},
+        {{"No"}, {std::string("other.report")}, "other.report", 1},
+        {{"No"}, {std::nullopt}, nullptr, 1}, // cancelled: nothing written, no editor
+        // notes.old exists too: No again, then a new name; or Yes replaces it.
+        {{"No", "No"}, {std::string("notes.old"), std::string("fresh.txt")}, "fresh.txt", 2},
+        {{"No", "Yes"}, {std::string("notes.old")}, "notes.old", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer + std::string(" ") + c.chosen.value_or("<cancel>"));
+        SCOPED_TRACE(c.written == nullptr ? "<cancel>" : c.written);
         TempFolder folder("exp_exists");
         folder.CopyFixture("block_before_header.rpt", "set.TBF");
         folder.Write("set.txt", "old");
+        folder.Write("notes.old", "kept");
         Recorder rec(folder.path.string());
         rec.desktopWorks = true;
-        rec.answers = {c.answer};
-        if (c.chosen) {
-            rec.chosenFile = folder.File(*c.chosen);
+        rec.answers.assign(c.answers.begin(), c.answers.end());
+        for (const auto& chosen : c.chosen) {
+            rec.chosenFiles.push_back(chosen ? std::optional<std::string>(folder.File(*chosen)) : std::nullopt);
         }
         TxtRenderer renderer;
         ExportReportTxt(renderer, rec.services, folder.File("set.TBF"));
-        ASSERT_GE(rec.messages.size(), 1u);
-        EXPECT_EQ(rec.messages[0],
-                  "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("set.txt") + "?");
+        ASSERT_EQ(rec.messages.size(), c.questions);
+        EXPECT_EQ(rec.messages[0], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("set.txt") + "?");
+        if (c.questions == 2) {
+            EXPECT_EQ(rec.messages[1], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("notes.old") + "?");
+        }
         const std::string expected = FileBytes(FixturePath("block_before_header.txt"));
-        if (c.written == nullptr) {
+        const std::string written = c.written == nullptr ? std::string() : std::string(c.written);
+        // Every other file stays as it was.
+        if (written != "set.txt") {
             EXPECT_EQ(FileBytes(folder.File("set.txt")), "old");
+        }
+        if (written != "notes.old") {
+            EXPECT_EQ(FileBytes(folder.File("notes.old")), "kept");
+        }
+        EXPECT_FALSE(fs::exists(folder.File("notes.txt")));
+        EXPECT_FALSE(fs::exists(folder.File("other.txt")));
+        if (c.written == nullptr) {
             EXPECT_TRUE(rec.desktopOpened.empty());
         } else {
-            EXPECT_EQ(FileBytes(folder.File(c.written)), expected);
-            EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File(c.written)}));
-            if (std::string(c.answer) == "No") {
-                EXPECT_EQ(FileBytes(folder.File("set.txt")), "old");
-                EXPECT_EQ(rec.dialogPresets, std::vector<std::string>({folder.File("set.txt")}));
-            }
+            EXPECT_EQ(FileBytes(folder.File(written)), expected);
+            EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File(written)}));
         }
     }
+}
+
+// A report without a document and an old set.txt: nothing is asked, written or opened, and the
+// user is told.
+TEST(ExportReportTxt, ExportThatWritesNothingSaysSoAndOpensNothing) {
+    TempFolder folder("exp_nothing");
+    folder.CopyFixture("no_reset.rpt", "set.FOS");
+    folder.Write("set.txt", "old");
+    Recorder rec(folder.path.string());
+    rec.desktopWorks = true;
+    TxtRenderer renderer;
+    ExportReportTxt(renderer, rec.services, folder.File("set.FOS"));
+    EXPECT_EQ(FileBytes(folder.File("set.txt")), "old");
+    EXPECT_EQ(rec.messages, std::vector<std::string>({"ATTENZIONE!|" + std::string(kNothingWritten) + "\n" +
+                                                      folder.File("set.FOS")}));
+    EXPECT_TRUE(rec.desktopOpened.empty());
+    EXPECT_TRUE(rec.started.empty());
+
+    // The document export alike: pagesmith is not even run.
+    Recorder doc(folder.path.string());
+    doc.desktopWorks = true;
+    doc.pagesmithWrites = true;
+    ExportReportDoc(doc.services, folder.File("set.FOS"));
+    EXPECT_TRUE(doc.ranAndWaited.empty());
+    EXPECT_EQ(doc.messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(folder.File("set.doc")));
+    EXPECT_TRUE(doc.desktopOpened.empty());
 }
 
 TEST(ExportReportTxt, UnwritableTextFileIsReportedNotOpened) {
@@ -189,7 +216,7 @@ TEST(ExportReportTxt, UnwritableTextFileIsReportedNotOpened) {
     rec.desktopWorks = true;
     rec.answers = {"No"};
     folder.Write("set.txt", "old");
-    rec.chosenFile = "/nonexistent-folder-orvelt/x.txt";
+    rec.chosenFiles = {std::string("/nonexistent-folder-orvelt/x.txt")};
     TxtRenderer renderer;
     ExportReportTxt(renderer, rec.services, folder.File("set.TBF"));
     ASSERT_EQ(rec.messages.size(), 2u);
@@ -204,11 +231,16 @@ TEST(ExportReportDoc, RunsPagesmithThenOpensTheDocument) {
     folder.Write("viewer", "#!/bin/sh\n");
     folder.Write("editor.cfg", viewer + "\r\n");
     Recorder rec(folder.path.string());
-    rec.onRun = folder.File("set.doc");
+    rec.pagesmithWrites = true;
     ExportReportDoc(rec.services, folder.File("set.FOS"));
     ASSERT_EQ(rec.ranAndWaited.size(), 1u);
-    EXPECT_EQ(rec.ranAndWaited[0],
-              std::vector<std::string>({folder.File("pagesmith"), folder.File("set.FOS")}));
+    // pagesmith works on a copy of the report with the same name, in a folder of its own.
+    ASSERT_EQ(rec.ranAndWaited[0].size(), 2u);
+    EXPECT_EQ(rec.ranAndWaited[0][0], folder.File("pagesmith"));
+    EXPECT_EQ(fs::path(rec.ranAndWaited[0][1]).filename(), "set.FOS");
+    EXPECT_NE(fs::path(rec.ranAndWaited[0][1]).parent_path(), folder.path);
+    EXPECT_FALSE(fs::exists(rec.ranAndWaited[0][1])); // the copy is gone
+    EXPECT_EQ(FileBytes(folder.File("set.doc")), "{\\rtf1}");
     EXPECT_EQ(rec.started, std::vector<std::vector<std::string>>({{viewer, folder.File("set.doc")}}));
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -217,7 +249,7 @@ TEST(ExportReportDoc, NoViewerNamesTheDocument) {
     TempFolder folder("doc_noviewer");
     folder.CopyFixture("block_before_header.rpt", "set.FOS");
     Recorder rec(folder.path.string());
-    rec.onRun = folder.File("set.doc");
+    rec.pagesmithWrites = true;
     ExportReportDoc(rec.services, folder.File("set.FOS"));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0],
@@ -226,18 +258,31 @@ TEST(ExportReportDoc, NoViewerNamesTheDocument) {
                   folder.File("set.doc"));
 }
 
-TEST(ExportReportDoc, DocumentNotMadeIsReportedAndAnOldOneIsNotShown) {
-    TempFolder folder("doc_failed");
+// An existing document is replaced only when the user agrees; a document that pagesmith did not
+// make is reported and the old one is neither shown nor lost.
+TEST(ExportReportDoc, ExistingDocumentAskedAboutAndKeptWhenNothingIsMade) {
+    TempFolder folder("doc_exists");
     folder.CopyFixture("block_before_header.rpt", "set.FOS");
     folder.Write("set.doc", "an old document");
-    Recorder rec(folder.path.string());
-    rec.desktopWorks = true;
-    ExportReportDoc(rec.services, folder.File("set.FOS"));
-    EXPECT_FALSE(fs::exists(folder.File("set.doc")));
-    ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_EQ(rec.messages[0], "ATTENZIONE!|File non trovato\n" + folder.File("set.doc"));
-    EXPECT_TRUE(rec.desktopOpened.empty());
-    EXPECT_TRUE(rec.started.empty());
+    Recorder declined(folder.path.string());
+    declined.desktopWorks = true;
+    declined.pagesmithWrites = true;
+    declined.answers = {"No"};
+    declined.chosenFiles = {std::string(folder.File("new.doc"))};
+    ExportReportDoc(declined.services, folder.File("set.FOS"));
+    EXPECT_EQ(FileBytes(folder.File("set.doc")), "an old document");
+    EXPECT_EQ(FileBytes(folder.File("new.doc")), "{\\rtf1}");
+    EXPECT_EQ(declined.desktopOpened, std::vector<std::string>({folder.File("new.doc")}));
+
+    Recorder failed(folder.path.string());
+    failed.desktopWorks = true;
+    failed.answers = {"Yes"};
+    ExportReportDoc(failed.services, folder.File("set.FOS"));
+    EXPECT_EQ(FileBytes(folder.File("set.doc")), "an old document");
+    ASSERT_EQ(failed.messages.size(), 2u);
+    EXPECT_EQ(failed.messages[1], "ATTENZIONE!|" + std::string(kDocumentNotMade) + "\n" + folder.File("set.doc"));
+    EXPECT_TRUE(failed.desktopOpened.empty());
+    EXPECT_TRUE(failed.started.empty());
 }
 
 TEST(ExportReportDoc, MissingReportDoesNothing) {

@@ -3,6 +3,7 @@
 #include "reports/reports.h"
 
 #include "platform/encoding.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "reports/tests/test_support.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <regex>
 
 namespace {
@@ -94,6 +98,111 @@ TEST(ReportWindow, PrintReportWritesEveryPageToOneDocument) {
     const auto pages =
         std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator());
     EXPECT_EQ(pages, 4);
+}
+
+// A second preview while the window is open replaces what it shows.
+TEST(ReportWindow, TwoPreviewsInARowDoNotRunTogether) {
+    orvelt::platform::SetScreenMetrics(std::make_unique<orvelt::platform::FixedScreenMetrics>());
+    orvelt::reports::PreviewReport(nullptr, FixturePath("blksafe_planar_tetrahedron.FOS"));
+    Form1* form = OpenReportWindow();
+    ASSERT_NE(form, nullptr);
+    ASSERT_GT(form->List1()->count(), 10);
+    orvelt::reports::PreviewReport(nullptr, FixturePath("block_before_header.rpt"));
+    EXPECT_EQ(OpenReportWindow(), form); // the same window
+    ASSERT_EQ(form->List1()->count(), 2 + 2 + 2);
+    EXPECT_EQ(form->List1()->item(0)->text().trimmed(), "H");
+    for (int i = 0; i < form->List1()->count(); ++i) {
+        EXPECT_FALSE(form->List1()->item(i)->text().contains("Volume")) << i;
+    }
+    form->close();
+    Settle();
+}
+
+// Scripted answers and a transcript for one test; the printer output as the test sets it.
+class ScriptedPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        forced_ = std::getenv("ORVELT_PRINT_PDF");
+        folder_.Write("answers.txt", "");
+        ::setenv("ORVELT_UI_SCRIPT", folder_.File("answers.txt").c_str(), 1);
+        ::setenv("ORVELT_UI_LOG", folder_.File("log.txt").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("ORVELT_UI_SCRIPT");
+        ::unsetenv("ORVELT_UI_LOG");
+        ::setenv("ORVELT_PRINT_PDF", forced_.c_str(), 1);
+    }
+    void Answers(const std::string& lines) { folder_.Write("answers.txt", lines); }
+    // The message boxes of the transcript: "title|text|answer".
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> boxes;
+        if (!fs::exists(folder_.File("log.txt"))) {
+            return boxes;
+        }
+        std::istringstream in(FileBytes(folder_.File("log.txt")));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("msgbox\t", 0) == 0) {
+                std::string box = line.substr(7);
+                std::replace(box.begin(), box.end(), '\t', '|');
+                boxes.push_back(box);
+            }
+        }
+        return boxes;
+    }
+    std::string forced_;
+    TempFolder folder_{"scripted_print"};
+};
+
+// The PDF cannot be written (its folder does not exist): a message box names it.
+TEST_F(ScriptedPrint, FailingPrintGivesItsMessage) {
+    const std::string pdf = folder_.File("missing folder/out.pdf");
+    ::setenv("ORVELT_PRINT_PDF", pdf.c_str(), 1);
+    folder_.CopyFixture("blksafe_planar_tetrahedron.FOS", "set.FOS");
+    Answers("OK\n");
+    orvelt::reports::PrintReport(nullptr, folder_.File("set.FOS"));
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("La stampa non \xC3\xA8 riuscita"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(pdf), std::string::npos) << boxes[0];
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+// Without a printer and without a forced path, the PDF goes beside the data set, named after it and
+// the report; the user is told its name, and a later print asks before replacing it.
+TEST_F(ScriptedPrint, PdfBesideTheDataSetNamedAndNeverReplacedUnasked) {
+    if (!orvelt::platform::PrinterIsPdf()) {
+        GTEST_SKIP() << "a printer is installed";
+    }
+    ::unsetenv("ORVELT_PRINT_PDF");
+    folder_.CopyFixture("blksafe_planar_tetrahedron.FOS", "galleria.FOS");
+    folder_.CopyFixture("block_before_header.rpt", "galleria.MPT");
+    const std::string pdf = folder_.File("galleria.FOS.pdf");
+    Answers("OK\nOK\nNo\nYes\nOK\n");
+    orvelt::reports::PrintReport(nullptr, folder_.File("galleria.FOS"));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string first = FileBytes(pdf);
+    EXPECT_EQ(first.rfind("%PDF", 0), 0u);
+    // Another report of the data set: a PDF of its own.
+    orvelt::reports::PrintReport(nullptr, folder_.File("galleria.MPT"));
+    EXPECT_TRUE(fs::exists(folder_.File("galleria.MPT.pdf")));
+    // The first report again: No keeps the file, Yes replaces it.
+    fs::last_write_time(pdf, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto before = fs::last_write_time(pdf);
+    orvelt::reports::PrintReport(nullptr, folder_.File("galleria.FOS"));
+    EXPECT_EQ(fs::last_write_time(pdf), before);
+    orvelt::reports::PrintReport(nullptr, folder_.File("galleria.FOS"));
+    EXPECT_NE(fs::last_write_time(pdf), before);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 5u);
+    const std::string told = "Nessuna stampante disponibile: la stampa \xC3\xA8 stata salvata nel file:";
+    EXPECT_NE(boxes[0].find(told), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(pdf), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find(folder_.File("galleria.MPT.pdf")), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[2].find("Volete sovrascrivere il file"), std::string::npos) << boxes[2];
+    EXPECT_NE(boxes[2].find(pdf), std::string::npos) << boxes[2];
+    EXPECT_EQ(boxes[2].substr(boxes[2].size() - 3), "|No");
+    EXPECT_EQ(boxes[3].substr(boxes[3].size() - 4), "|Yes");
+    EXPECT_NE(boxes[4].find(told), std::string::npos) << boxes[4];
 }
 
 // Scripted: the report window takes "close" from the answers while the main window is idle.
