@@ -245,7 +245,7 @@ std::string ProgramTitle() {
 void FatalError(const std::string& text) {
     MessageBox(text, ProgramTitle(), MsgIcon::Critical, MsgButtons::OK);
     std::fflush(nullptr);
-    std::_Exit(1);
+    std::quick_exit(1); // runs the at_quick_exit clean-ups (private temporary folders)
 }
 
 } // namespace orvelt::platform

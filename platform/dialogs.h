@@ -68,7 +68,8 @@ std::string PlatformText(std::string_view italian);
 std::string ProgramTitle();
 
 // Reports an error that ends the program: a critical box with OK titled ProgramTitle(), then the
-// program ends with exit status 1. Scripted, the box takes its answer like any other.
+// program ends with exit status 1 through std::quick_exit (at_quick_exit clean-ups run, destructors
+// do not). Scripted, the box takes its answer like any other.
 [[noreturn]] void FatalError(const std::string& text);
 
 } // namespace orvelt::platform
