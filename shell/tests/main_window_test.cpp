@@ -88,6 +88,9 @@ TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
     EXPECT_EQ(label("/home/geologo/dati/prova"), QString("File corrente: /HOME/GEOLOGO/DATI/PROVA"));
     EXPECT_EQ(label("/dati \xC3\xA8/prova"), QString::fromUtf8("File corrente: /DATI \xC3\x88/PROVA"));
     EXPECT_EQ(label(""), QString());
+    // A "&" in the name shows as itself; the caption doubles it so it is no access key.
+    EXPECT_EQ(CurrentFileCaption("/dati/R&D/prova.2"), "File corrente: /DATI/R&&D/PROVA");
+    EXPECT_EQ(label("/dati/R&D/prova.2"), QString("File corrente: /DATI/R&D/PROVA"));
 
     std::string deep = "/home/geologo";
     for (int i = 0; i < 12; ++i) deep += "/cantiere" + std::to_string(i);

@@ -179,12 +179,15 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
 
     // A step that cannot start at all: one message naming it, and the chain stops.
     fs::remove(folder_.Program() / "feedlines");
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nCalcoloBlocchi\nOK\nfine\n"), 0) << log_;
     boxes = Messages();
-    ASSERT_EQ(boxes.size(), 1u) << log_;
+    ASSERT_EQ(boxes.size(), 2u) << log_;
     EXPECT_NE(boxes[0][2].find("feedlines"), std::string::npos);
     EXPECT_FALSE(fs::exists(b + ".tro"));
     EXPECT_FALSE(PlotWindowShown());
+    // No maximum-regions file was left behind to let the block calculation start.
+    EXPECT_EQ(boxes[1][2], "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire il calcolo "
+                           "dei blocchi.");
 }
 
 } // namespace
