@@ -162,11 +162,16 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 // A new private file beside `path` ("x" opens only a name not yet taken), for writing.
 std::FILE* CreateTempBeside(const std::string& path, std::string& tempPath) {
     static std::atomic<unsigned long> counter{0};
-    const std::string stem =
-        JoinPath(FolderOf(path),
-                 "." + NameOf(path) + ".part" + FormatInteger(static_cast<long long>(::getpid())) + "-");
+    // ".<name>.part<pid>-<n>", built by appending (GCC 12 at -O3 warns falsely on chained +).
+    std::string name = ".";
+    name += NameOf(path);
+    name += ".part";
+    name += FormatInteger(static_cast<long long>(::getpid()));
+    name += '-';
+    const std::string stem = JoinPath(FolderOf(path), name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = stem + FormatInteger(static_cast<long long>(counter++));
+        tempPath = stem;
+        tempPath += FormatInteger(static_cast<long long>(counter++));
         if (std::FILE* file = std::fopen(tempPath.c_str(), "wbx")) {
             return file;
         }
