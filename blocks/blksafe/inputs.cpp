@@ -147,8 +147,10 @@ void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
             FailStatus(Translate, status, path);
         }
         if (file.familyCount > kMaxFamilies) {
-            throw BlksafeFailure(Translate("Il file delle famiglie contiene pi\xF9 di 30 famiglie.") + " " +
-                                 path);
+            // clang-format off
+            throw BlksafeFailure(Translate("blksafe prende al massimo 30 famiglie. Riunire le famiglie in meno gruppi con il programma delle famiglie e ripetere i calcoli.") +
+                                 " " + path + ": " + std::to_string(file.familyCount));
+            // clang-format on
         }
         if (file.familyCount < 0 || static_cast<std::size_t>(file.familyCount) > file.rows.size()) {
             Fail(Translate("Numero non valido nel file"), path);

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LimitCase{"families_30", ".FAM", FamiliesText(35, 30), true, "",
                   std::string(30, '1') + "1\r\n 0 \r\n"},
-        LimitCase{"families_31", ".FAM", FamiliesText(35, 31), false, "30"},
+        LimitCase{"families_31", ".FAM", FamiliesText(35, 31), false,
+                  "blksafe prende al massimo 30 famiglie"},
         LimitCase{"more_families_than_rows", ".FAM", FamiliesText(2, 3), false},
         // The wire frame has no fixed segment limit; a count the file cannot hold is refused at once.
         LimitCase{"segments_1500", ".FAC", WireFrameText(1500), true},
