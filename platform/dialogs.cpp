@@ -104,6 +104,19 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 
 } // namespace
 
+namespace {
+
+std::function<void()>& WindowSystemStarter() {
+    static std::function<void()> starter;
+    return starter;
+}
+
+} // namespace
+
+void SetWindowSystemStarter(std::function<void()> starter) {
+    WindowSystemStarter() = std::move(starter);
+}
+
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons) {
     const ButtonList list = ButtonsOf(buttons);
     if (auto answer = ScriptedAnswer("msgbox", title, text)) {
@@ -114,6 +127,9 @@ std::string MessageBox(const std::string& text, const std::string& title, MsgIco
         }
         // An answer that names no button of this box: the box closed without a choice.
         return EscapeAnswer(list);
+    }
+    if (QCoreApplication::instance() == nullptr && WindowSystemStarter()) {
+        WindowSystemStarter()();
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         // No window system yet (or at all): the message goes to the error stream.

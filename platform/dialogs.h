@@ -22,6 +22,10 @@ enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, Retr
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None,
                        MsgButtons buttons = MsgButtons::OK);
 
+// A routine that MessageBox calls when there is no QApplication yet, before it shows a box: a batch
+// program that needs its window system only for a message starts it there (and pays for it only then).
+void SetWindowSystemStarter(std::function<void()> starter);
+
 // Modal input box: the text typed, or std::nullopt when cancelled. Scripted kind: inputbox; the line
 // is the text itself, or <cancel>.
 std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "base/fixedcol.h"
 #include "base/handover.h"
@@ -17,36 +18,121 @@ namespace {
 
 constexpr const char* kEndRecordText = "-1000000";
 
-[[noreturn]] void Fail(FailureKind kind, const std::string& detail) {
-    throw BlkgeomError(kind, detail);
+// Causes of a failure (Italian texts, translated when shown).
+constexpr const char* kCvxUnreadable = "Il file dei blocchi convessi (cvx) non \xE8 leggibile. Riga";
+constexpr const char* kParUnreadable = "Il file dei parametri del fronte (PAR) non \xE8 leggibile";
+constexpr const char* kFlatFace = "Un blocco ha una faccia senza area. Blocco";
+constexpr const char* kNullEdge = "Un blocco ha uno spigolo di lunghezza nulla. Blocco";
+constexpr const char* kNoMemory = "blkgeom: memoria insufficiente per i blocchi di questa mappa. Chiudere "
+                                  "altri programmi o ridurre la mappa.";
+
+[[noreturn]] void Fail(FailureKind kind, const std::string& cause, const std::string& detail = {}) {
+    throw BlkgeomError(kind, cause, detail);
 }
 
 // A failed read of an input file: past its end, or anything else.
-[[noreturn]] void FailRead(const ItemReader& reader, const std::string& what) {
-    const Status& status = reader.status();
+[[noreturn]] void FailStatus(const Status& status, const std::string& path) {
     Fail(status.code == StatusCode::EndOfFile ? FailureKind::ReadPastEnd : FailureKind::General,
-         what + ": " + status.Message());
+         StatusText(status.code), status.path.empty() ? path : status.path);
 }
 
-double ReadNumberOrFail(ItemReader& reader, const std::string& what) {
+double ReadNumberOrFail(ItemReader& reader, const std::string& path) {
     const auto value = reader.ReadNumber();
     if (!value) {
-        FailRead(reader, what);
+        FailStatus(reader.status(), path);
     }
     if (!std::isfinite(*value)) {
-        Fail(FailureKind::General, what + ": a number out of range");
+        Fail(FailureKind::General, kParUnreadable, path);
     }
     return *value;
 }
 
-// A count of the convex-blocks file: a whole number from low to high.
-int CountOrFail(double value, int low, int high, const std::string& what) {
-    if (value != std::nearbyint(value) || value < low || value > high) {
-        Fail(FailureKind::General, what + " " + FormatShortest(value) + " outside " + std::to_string(low) +
-                                       " to " + std::to_string(high));
+// The lines of B.cvx, read one record at a time; blank lines between records are passed over.
+class CvxLines {
+public:
+    explicit CvxLines(const std::string& path) : path_(path) {
+        const Status status = ReadTextLines(path, lines_);
+        if (!status.ok()) {
+            FailStatus(status, path);
+        }
     }
-    return static_cast<int>(value);
-}
+    // The next line that is not blank; a read past the end of the file fails.
+    const std::string& Next() {
+        while (at_ < lines_.size() && TrimBlanks(lines_[at_]).empty()) {
+            ++at_;
+        }
+        if (at_ >= lines_.size()) {
+            // A file without any group says no more than the message does.
+            Fail(FailureKind::ReadPastEnd, read_ == 0 ? "" : kCvxUnreadable,
+                 read_ == 0 ? "" : std::to_string(at_ + 1) + ", " + path_);
+        }
+        ++read_;
+        return lines_[at_++];
+    }
+    bool AtEnd() {
+        while (at_ < lines_.size() && TrimBlanks(lines_[at_]).empty()) {
+            ++at_;
+        }
+        return at_ >= lines_.size();
+    }
+    [[noreturn]] void Malformed() const {
+        Fail(FailureKind::General, kCvxUnreadable, std::to_string(at_) + ", " + path_);
+    }
+    // A count: the first number of the line, a whole number from low to high.
+    int Count(const std::string& line, int low, int high) const {
+        std::string_view text = TrimBlanks(line);
+        text = text.substr(0, text.find_first_of(" \t,"));
+        const auto value = ParseNumber(text);
+        if (!value || *value != std::nearbyint(*value) || *value < low || *value > high) {
+            Malformed();
+        }
+        return static_cast<int>(*value);
+    }
+    // A vertex: three 15-column fields, or three numbers separated by blanks on a line of another width.
+    Vector3 Vertex(const std::string& line) const {
+        std::string_view text = line;
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) {
+            text.remove_suffix(1);
+        }
+        double xyz[3] = {};
+        bool read = false;
+        if (text.size() == 45) {
+            read = true;
+            for (int k = 0; k < 3 && read; ++k) {
+                const auto value = ParseNumber(TrimBlanks(text.substr(static_cast<std::size_t>(15 * k), 15)));
+                read = value && std::isfinite(*value);
+                xyz[k] = read ? *value : 0.0;
+            }
+        }
+        if (!read) {
+            int k = 0;
+            std::size_t i = 0;
+            while (true) {
+                const std::size_t begin = text.find_first_not_of(" \t,", i);
+                if (begin == std::string_view::npos) {
+                    break;
+                }
+                const std::size_t end = std::min(text.find_first_of(" \t,", begin), text.size());
+                const auto value = ParseNumber(text.substr(begin, end - begin));
+                if (k >= 3 || !value || !std::isfinite(*value)) {
+                    Malformed();
+                }
+                xyz[k++] = *value;
+                i = end;
+            }
+            if (k != 3) {
+                Malformed();
+            }
+        }
+        return {xyz[0], xyz[1], xyz[2]};
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> lines_;
+    std::size_t at_ = 0;
+    std::size_t read_ = 0; // records read so far
+};
 
 bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -57,9 +143,6 @@ bool IsExcluded(int blockNumber, const std::vector<int>& excluded) {
 }
 
 void AppendSegment(SegmentList& segments, const Segment& segment) {
-    if (segments.size() >= static_cast<std::size_t>(kMaxSegments)) {
-        Fail(FailureKind::General, "more than " + std::to_string(kMaxSegments) + " segments");
-    }
     segments.push_back(segment);
 }
 
@@ -73,6 +156,20 @@ std::string DataSetPath(const std::string& folder, const std::string& base, cons
 }
 
 } // namespace
+
+std::string OutcomeMessage(const RunOutcome& outcome,
+                           const std::function<std::string(std::string_view)>& translate) {
+    std::string text = translate(FailureMessage(outcome.kind));
+    if (!outcome.cause.empty()) {
+        text += "\n" + translate(outcome.cause);
+        if (!outcome.detail.empty()) {
+            text += ": " + outcome.detail;
+        }
+    } else if (!outcome.detail.empty()) {
+        text += "\n" + outcome.detail;
+    }
+    return text;
+}
 
 const char* FailureMessage(FailureKind kind) {
     return kind == FailureKind::ReadPastEnd ? NoBlockMessage : GeneralErrorMessage;
@@ -88,86 +185,54 @@ Vector3 FacePlaneNormal(double faceDip, double faceDipDirection) {
 std::pair<double, double> ReadFaceParameters(const std::string& parPath) {
     ItemReader reader = ItemReader::FromFile(parPath);
     if (!reader.status().ok()) {
-        Fail(FailureKind::General, "face parameters: " + reader.status().Message());
+        FailStatus(reader.status(), parPath);
     }
     double values[6] = {};
     for (double& value : values) {
-        value = ReadNumberOrFail(reader, "face parameters");
+        value = ReadNumberOrFail(reader, parPath);
     }
     return {values[2], values[3]};
 }
 
 std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
-    ItemReader reader = ItemReader::FromFile(cvxPath);
-    if (!reader.status().ok()) {
-        Fail(FailureKind::General, "convex blocks: " + reader.status().Message());
-    }
+    // Counts far beyond anything regsplit writes are taken for a damaged file; the tables themselves
+    // grow only with what the file holds.
+    constexpr int kMostBlocks = 1000000;
+    constexpr int kMostFaces = 100000;
+    CvxLines file(cvxPath);
     std::vector<ConvexBlock> blocks;
-    bool firstGroup = true;
-    for (;;) {
-        // A group: the number of blocks expected.
-        const auto expectedValue = reader.ReadNumber();
-        if (!expectedValue) {
-            // Blank lines after the last group end the file like its end does.
-            if (!firstGroup && reader.status().code == StatusCode::EndOfFile) {
-                break;
-            }
-            FailRead(reader, "convex blocks, expected count");
-        }
-        firstGroup = false;
-        const int expected = CountOrFail(*expectedValue, 0, 1000000, "expected block count");
-        std::string s;
-        const std::size_t start = blocks.size();
+    do {
+        // A group: the number of blocks expected, then its blocks, then the end record.
+        const int expected = file.Count(file.Next(), 0, kMostBlocks);
+        bool ended = false;
         for (int k = 0; k < expected; ++k) {
-            // The next slot is set up before its line is read, even when that line ends the group.
-            if (start + static_cast<std::size_t>(k) + 1 > static_cast<std::size_t>(kMaxBlocks)) {
-                Fail(FailureKind::General, "more than " + std::to_string(kMaxBlocks) + " blocks");
-            }
-            const auto line = reader.ReadLine();
-            if (!line) {
-                Fail(FailureKind::ReadPastEnd, "convex blocks: the file ends inside a group");
-            }
-            s = *line;
+            const std::string& s = file.Next();
             if (Contains(s, kEndRecordText)) {
+                ended = true;
                 break;
             }
             ConvexBlock block;
             block.id = static_cast<int>(blocks.size()) + 1;
-            const auto faceCount = ParseNumber(s);
-            if (!faceCount) {
-                Fail(FailureKind::General, "convex blocks: face count line \"" + s + "\"");
-            }
-            const int faces = CountOrFail(*faceCount, 4, kMaxFacesPerBlock, "face count");
+            const int faces = file.Count(s, 4, kMostFaces);
             for (int f = 0; f < faces; ++f) {
-                const int n = CountOrFail(ReadNumberOrFail(reader, "convex blocks"), 3, kMaxFaceCorners,
-                                          "vertex count");
+                const int n = file.Count(file.Next(), 3, kMostFaces);
                 BlockFace face;
                 for (int v = 0; v < n; ++v) {
-                    Vector3 p;
-                    p.x = ReadNumberOrFail(reader, "convex blocks");
-                    p.y = ReadNumberOrFail(reader, "convex blocks");
-                    p.z = ReadNumberOrFail(reader, "convex blocks");
-                    face.vertices.push_back(p);
+                    const std::string& line = file.Next();
+                    if (Contains(line, kEndRecordText)) {
+                        file.Malformed();
+                    }
+                    face.vertices.push_back(file.Vertex(line));
                 }
                 face.vertices.push_back(face.vertices.front());
                 block.faces.push_back(std::move(face));
             }
             blocks.push_back(std::move(block));
         }
-        if (!Contains(s, kEndRecordText)) {
-            // Every expected block formed: the end record follows.
-            const auto line = reader.ReadLine();
-            if (!line) {
-                Fail(FailureKind::ReadPastEnd, "convex blocks: the file ends before the end record");
-            }
-            if (!Contains(*line, kEndRecordText)) {
-                Fail(FailureKind::General, "convex blocks: \"" + *line + "\" where the end record belongs");
-            }
+        if (!ended && !Contains(file.Next(), kEndRecordText)) {
+            file.Malformed(); // every expected block formed: the end record follows
         }
-        if (reader.AtEnd()) {
-            break;
-        }
-    }
+    } while (!file.AtEnd());
     return blocks;
 }
 
@@ -176,7 +241,7 @@ void OrientFaceNormals(std::vector<ConvexBlock>& blocks) {
         for (BlockFace& face : block.faces) {
             face.normal = PolygonUnitNormal(face.vertices);
             if (face.normal == kZeroVector) {
-                Fail(FailureKind::General, "block " + std::to_string(block.id) + ": a face without area");
+                Fail(FailureKind::General, kFlatFace, std::to_string(block.id));
             }
             // The vertex of the block farthest from the face's plane tells the inner side.
             double reference = 0.0;
@@ -197,8 +262,7 @@ void OrientFaceNormals(std::vector<ConvexBlock>& blocks) {
 
 std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& B,
                                                const std::vector<int>& excluded,
-                                               const std::vector<ConvexBlock>& blocks) {
-    const double tol = kTolerance;
+                                               const std::vector<ConvexBlock>& blocks, double tol) {
     const Vector3 D = VecSub(B, A);
     std::vector<IntersectionPoint> cuts;
     for (const ConvexBlock& block : blocks) {
@@ -219,9 +283,6 @@ std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& 
             const Vector3 Q = VecAdd(A, VecScale(D, t));
             if (!PointInFace(Q, face, tol)) {
                 continue;
-            }
-            if (cuts.size() >= static_cast<std::size_t>(kMaxCutPoints)) {
-                Fail(FailureKind::General, "more than " + std::to_string(kMaxCutPoints) + " cut points");
             }
             IntersectionPoint cut;
             cut.point = Q;
@@ -257,8 +318,8 @@ namespace {
 template <typename DropTest>
 void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
                      const std::vector<ConvexBlock>& blocks, DropTest drop, const Segment& fields,
-                     SegmentList& segments) {
-    std::vector<IntersectionPoint> cuts = CutAtBlockFaces(A, B, excluded, blocks);
+                     SegmentList& segments, double tol) {
+    std::vector<IntersectionPoint> cuts = CutAtBlockFaces(A, B, excluded, blocks, tol);
     for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
         const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
         cuts[m].keep = true;
@@ -281,8 +342,7 @@ void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>&
 
 } // namespace
 
-void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments) {
-    const double tol = kTolerance;
+void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
     for (const ConvexBlock& block : blocks) {
         for (std::size_t j = 0; j < block.faces.size(); ++j) {
             const auto& V = block.faces[j].vertices;
@@ -290,8 +350,7 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 const Vector3& A = V[k];
                 const Vector3& B = V[k + 1];
                 if (PointsCoincide(A, B, tol)) {
-                    Fail(FailureKind::General,
-                         "block " + std::to_string(block.id) + ": an edge of zero length");
+                    Fail(FailureKind::General, kNullEdge, std::to_string(block.id));
                 }
                 // The other face of the block that holds both ends; 0 when there is none.
                 int otherFace = 0;
@@ -319,14 +378,13 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                     [tol](const Vector3& M, const ConvexBlock& other, const Vector3& p, const Vector3& q) {
                         return PointInBlock(M, other, p, q, tol);
                     },
-                    fields, segments);
+                    fields, segments, tol);
             }
         }
     }
 }
 
-void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments) {
-    const double tol = kTolerance;
+void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (std::size_t j = 0; j < blocks[i].faces.size(); ++j) {
             for (std::size_t i2 = i + 1; i2 < blocks.size(); ++i2) {
@@ -346,21 +404,39 @@ void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& s
                         [tol](const Vector3& M, const ConvexBlock& other, const Vector3&, const Vector3&) {
                             return PointStrictlyInsideBlock(M, other, tol);
                         },
-                        fields, segments);
+                        fields, segments, tol);
                 }
             }
         }
     }
 }
 
+double ScaledTolerance(const std::vector<ConvexBlock>& blocks) {
+    double smallest = 1.0;
+    for (const ConvexBlock& block : blocks) {
+        Vector3 lo{1E+30, 1E+30, 1E+30}, hi{-1E+30, -1E+30, -1E+30};
+        for (const BlockFace& face : block.faces) {
+            for (const Vector3& p : face.vertices) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+        }
+        if (!block.faces.empty()) {
+            smallest = std::min(smallest, VecDistance(lo, hi));
+        }
+    }
+    return kTolerance * std::max(smallest, kSmallestScale);
+}
+
 SegmentList BuildWireFrame(std::vector<ConvexBlock>& blocks, const Vector3& facePlaneNormal) {
+    const double tol = ScaledTolerance(blocks);
     OrientFaceNormals(blocks);
     SegmentList segments;
-    AddBlockEdges(blocks, segments);
-    MergeSegments(segments, kTolerance);
-    AddIntersectionLines(blocks, segments);
-    MergeSegments(segments, kTolerance);
-    FlagParallelToPlane(segments, facePlaneNormal, kTolerance);
+    AddBlockEdges(blocks, segments, tol);
+    MergeSegments(segments, tol);
+    AddIntersectionLines(blocks, segments, tol);
+    MergeSegments(segments, tol);
+    FlagParallelToPlane(segments, facePlaneNormal, tol);
     CentreOnBoundingBox(segments);
     return segments;
 }
@@ -388,7 +464,7 @@ std::string WireFrameText(const SegmentList& segments) {
 void WriteWireFrame(const std::string& base, const SegmentList& segments) {
     const Status status = WriteFileAtomic(base + ".FAC", WireFrameText(segments));
     if (!status.ok()) {
-        Fail(FailureKind::General, "wire frame: " + status.Message());
+        FailStatus(status, base + ".FAC");
     }
 }
 
@@ -410,7 +486,7 @@ RunOutcome RunBlkgeom(const std::string& folder) {
         RunRequest request;
         const Status status = ReadRunRequest(request, folder.empty() ? "." : folder);
         if (!status.ok()) {
-            Fail(FailureKind::General, "run request: " + status.Message());
+            FailStatus(status, "temporan");
         }
         outcome.base = request.dataSet;
         const auto [faceDip, faceDipDirection] =
@@ -422,7 +498,12 @@ RunOutcome RunBlkgeom(const std::string& folder) {
     } catch (const BlkgeomError& error) {
         outcome.ok = false;
         outcome.kind = error.kind();
-        outcome.detail = error.what();
+        outcome.cause = error.cause();
+        outcome.detail = error.detail();
+    } catch (const std::bad_alloc&) {
+        outcome.ok = false;
+        outcome.kind = FailureKind::General;
+        outcome.cause = kNoMemory;
     } catch (const std::exception& error) {
         outcome.ok = false;
         outcome.kind = FailureKind::General;

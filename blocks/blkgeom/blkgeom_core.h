@@ -4,8 +4,10 @@
 // the start-up and the message box of the failure exit.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blocks/geometry/geometry.h"
@@ -17,8 +19,10 @@ using geometry::IntersectionPoint;
 using geometry::SegmentList;
 using geometry::Vector3;
 
-// GeomTolerance of blkgeom.
+// GeomTolerance of blkgeom, for blocks of a metre or more; smaller blocks scale it down with their
+// size (ScaledTolerance), to no less than kSmallestScale times it.
 inline constexpr double kTolerance = geometry::kBlkgeomTolerance;
+inline constexpr double kSmallestScale = 1E-5;
 
 // The two messages of the failure exit (Italian source texts, passed through Translate).
 inline constexpr const char* kWarningTitle = "ATTENZIONE";
@@ -33,14 +37,22 @@ inline constexpr const char* GeneralErrorMessage =
 // What went wrong: a read past the end of an input file, or anything else.
 enum class FailureKind { ReadPastEnd, General };
 
-// A failure of the run; every one ends in the failure exit.
+// A failure of the run; every one ends in the failure exit. cause is an Italian text (passed through
+// Translate when shown) that says what failed, detail what it is about (a file, a line, a block);
+// both may be empty.
 class BlkgeomError : public std::runtime_error {
 public:
-    BlkgeomError(FailureKind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}
+    BlkgeomError(FailureKind kind, const std::string& cause, const std::string& detail = {})
+        : std::runtime_error(detail.empty() ? cause : cause + ": " + detail), kind_(kind), cause_(cause),
+          detail_(detail) {}
     FailureKind kind() const { return kind_; }
+    const std::string& cause() const { return cause_; }
+    const std::string& detail() const { return detail_; }
 
 private:
     FailureKind kind_;
+    std::string cause_;
+    std::string detail_;
 };
 
 // The Italian message of a failure kind.
@@ -53,7 +65,10 @@ Vector3 FacePlaneNormal(double faceDip, double faceDipDirection);
 // B.PAR: the six numbers in file order; returns (FaceDip, FaceDipDirection).
 std::pair<double, double> ReadFaceParameters(const std::string& parPath);
 
-// B.cvx into the block table (block n at index n - 1, id n), every face polygon closed.
+// B.cvx into the block table (block n at index n - 1, id n), every face polygon closed. Counts are
+// read from their lines, a vertex from the three 15-column fields of its line (or, on a line of
+// another width, as three numbers separated by blanks), so a coordinate that fills its field reads
+// back. The tables grow with the file: no count is trusted beyond what the file holds.
 std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath);
 
 // Gives every face its outward unit normal, from the whole polygon, turned away from the vertex of
@@ -65,17 +80,24 @@ void OrientFaceNormals(std::vector<ConvexBlock>& blocks);
 // a cut point at either end takes the place of that end.
 std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& B,
                                                const std::vector<int>& excluded,
-                                               const std::vector<ConvexBlock>& blocks);
+                                               const std::vector<ConvexBlock>& blocks,
+                                               double tol = kTolerance);
 
 // Every edge of every block, cut at the faces of the other blocks, without the sections inside
 // another block or on one of its faces. Appends to segments.
-void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments);
+void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol = kTolerance);
 
 // The common segment of every face pair of two blocks, cut at the faces of the other blocks,
 // without the sections strictly inside a third block. Appends to segments.
-void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments);
+void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments,
+                          double tol = kTolerance);
 
-// The whole construction on blocks already read: normals, edges, lines, merges, flags, centring.
+// The tolerance of a run: kTolerance times the size (bounding-box diagonal, in metres) of the
+// smallest block when that is below 1, so that a block of some micrometres keeps its edges apart.
+double ScaledTolerance(const std::vector<ConvexBlock>& blocks);
+
+// The whole construction on blocks already read, with the run's scaled tolerance: normals, edges,
+// lines, merges, flags, centring.
 SegmentList BuildWireFrame(std::vector<ConvexBlock>& blocks, const Vector3& facePlaneNormal);
 
 // The bytes of B.FAC: the count line, then five lines a segment, numbers in print zones.
@@ -88,9 +110,15 @@ void WriteWireFrame(const std::string& base, const SegmentList& segments);
 struct RunOutcome {
     bool ok = true;
     FailureKind kind = FailureKind::General;
-    std::string detail;
-    std::string base; // the data set's base path, empty when temporan could not be read
+    std::string cause;  // Italian text of what failed, empty when unknown
+    std::string detail; // what it is about
+    std::string base;   // the data set's base path, empty when temporan could not be read
 };
+
+// The text of the failure box: the message of the failure kind, then the cause and its detail on
+// a line of their own, each text passed through translate.
+std::string OutcomeMessage(const RunOutcome& outcome,
+                           const std::function<std::string(std::string_view)>& translate);
 
 // The data set's base path from folder/temporan, empty when it cannot be read.
 std::string BasePathFromRunRequest(const std::string& folder);

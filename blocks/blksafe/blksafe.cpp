@@ -33,6 +33,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
 
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;
+    inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
     const std::string forPath = basePath + ".FOR";
     Status status = WriteFileAtomic(forPath, FacePolygonsText(BuildFacePolygons(inputs, notes, Translate)));
     if (!status.ok()) {
@@ -53,19 +54,22 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     // Blocks and volumes in the frame of the excavation face.
     std::vector<FacePolygon> frame = FacesInFaceFrame(faces, inputs.Alpha(), inputs.Beta(),
                                                       FaceDigit(inputs.pyramidCode, inputs.FamilyCount()));
-    const int blockCount = GroupFacesIntoBlocks(frame, Translate);
+    const int blockCount = GroupFacesIntoBlocks(frame, inputs.lengthTolerance);
     for (std::size_t i = 0; i < faces.size(); ++i) {
         faces[i].block = frame[i].block;
     }
     const std::vector<double> volumes = ComputeBlockVolumes(frame, blockCount);
+    const std::vector<bool> closed = ClosedBlocks(frame, blockCount, inputs.lengthTolerance);
 
     StabilityReportData report;
     report.blocks = ComputeStability(inputs, sliding, faces, volumes);
+    MarkUndefinedFigures(report.blocks, closed, sliding, faces, notes, Translate);
     report.titles = inputs.titles;
     report.faces = std::move(faces);
     report.families = inputs.families;
     report.sliding = sliding;
     report.notes = std::move(notes);
+    report.tolerance = inputs.lengthTolerance;
     const std::vector<std::string> lines = StabilityReportLines(report, Translate);
 
     status = WriteTextLines(basePath + ".FOS", lines);

@@ -19,13 +19,9 @@ using geometry::Vector3;
 // Italian source text in, text of the current language out (the program passes orvelt::Translate).
 using Translator = std::function<std::string(std::string_view)>;
 
-// Capacities of the run; each is checked and reported, never exceeded silently.
-inline constexpr int kMaxSegments = 300;
+// Families of the families file that blksafe takes (checked and reported). Segments, faces,
+// vertices and blocks have no fixed limit: the tables grow with the input.
 inline constexpr int kMaxFamilies = 30;
-inline constexpr int kMaxFaces = 299;
-inline constexpr int kMaxVertices = 1000;
-inline constexpr int kMaxVerticesPerFace = 300;
-inline constexpr int kMaxBlocks = 50;
 
 // A failure that ends the run: no B.FOS is left, and the message (already translated) is shown.
 class BlksafeFailure : public std::runtime_error {
@@ -63,15 +59,16 @@ struct SlidingDecision {
 
 // Everything blksafe reads.
 struct BlksafeInputs {
-    std::string basePath;            // B
-    std::string pyramidCode;         // B.RJP line 1, trimmed
-    std::string slidingCode;         // B.RJP line 2, trimmed
-    std::vector<FamilyRow> families; // rows 1..M at index 0..M-1
-    double unitWeight = 0.0;         // gamma, t/m3
-    double faceDip = 0.0;            // degrees
-    double faceDipDirection = 0.0;   // degrees
-    std::vector<Segment> segments;   // B.FAC in file order
-    std::vector<std::string> titles; // B.tit lines 1..4 (empty when there is no B.tit)
+    std::string basePath;                                 // B
+    std::string pyramidCode;                              // B.RJP line 1, trimmed
+    std::string slidingCode;                              // B.RJP line 2, trimmed
+    std::vector<FamilyRow> families;                      // rows 1..M at index 0..M-1
+    double unitWeight = 0.0;                              // gamma, t/m3
+    double faceDip = 0.0;                                 // degrees
+    double faceDipDirection = 0.0;                        // degrees
+    std::vector<Segment> segments;                        // B.FAC in file order
+    double lengthTolerance = geometry::kBlksafeTolerance; // for points; scaled to the smallest block
+    std::vector<std::string> titles;                      // B.tit lines 1..4 (empty when there is no B.tit)
 
     int FamilyCount() const { return static_cast<int>(families.size()); }
     // Face angles alpha = 90 - dip and beta = 90 - dip direction, in radians.
@@ -96,6 +93,8 @@ struct ReportNote {
 
 // What the stability step gives one block.
 struct BlockStability {
+    bool volumeDefined = true; // false: the block's surface does not close, no volume, no forces
+    bool forcesDefined = true; // false: no factor of safety and no bolt force can be given
     double volume = 0.0;
     double weight = 0.0;
     double factorOfSafety = 0.0;

@@ -1,5 +1,6 @@
 #include "blocks/blksafe/blockvolumes.h"
 
+#include "blocks/blksafe/facepolygons.h"
 #include "blocks/geometry/polygon.h"
 #include "blocks/geometry/vector3.h"
 
@@ -43,10 +44,10 @@ std::vector<FacePolygon> FacesInFaceFrame(const std::vector<FacePolygon>& faces,
 
 namespace {
 
-bool ShareVertex(const FacePolygon& a, const FacePolygon& b) {
+bool ShareVertex(const FacePolygon& a, const FacePolygon& b, double tol) {
     for (const Vector3& p : a.vertices) {
         for (const Vector3& q : b.vertices) {
-            if (PointsCoincide(p, q, kBlksafeTolerance)) {
+            if (PointsCoincide(p, q, tol)) {
                 return true;
             }
         }
@@ -56,19 +57,22 @@ bool ShareVertex(const FacePolygon& a, const FacePolygon& b) {
 
 } // namespace
 
-int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, const Translator& Translate) {
+int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol) {
     for (FacePolygon& f : faces) {
         f.block = 0;
     }
+    // A hole belongs to the face around it, though they share no vertex.
+    const std::vector<int> enclosing = EnclosingFaces(faces, tol);
+    const auto linked = [&](std::size_t j, std::size_t g) {
+        return enclosing[g] == static_cast<int>(j) || enclosing[j] == static_cast<int>(g) ||
+               ShareVertex(faces[j], faces[g], tol);
+    };
     int blocks = 0;
     for (std::size_t f = 0; f < faces.size(); ++f) {
         if (faces[f].block != 0) {
             continue;
         }
         ++blocks;
-        if (blocks > kMaxBlocks) {
-            throw BlksafeFailure(Translate("Si formano pi\xF9 di 50 blocchi."));
-        }
         faces[f].block = blocks;
         bool changed = true;
         while (changed) {
@@ -78,7 +82,7 @@ int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, const Translator& Tran
                     continue;
                 }
                 for (std::size_t g = 0; g < faces.size(); ++g) {
-                    if (g != j && faces[g].block == 0 && ShareVertex(faces[j], faces[g])) {
+                    if (g != j && faces[g].block == 0 && linked(j, g)) {
                         faces[g].block = blocks;
                         changed = true;
                     }
@@ -87,6 +91,76 @@ int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, const Translator& Tran
         }
     }
     return blocks;
+}
+
+namespace {
+
+// The pieces of the edge a-b between the vertices of `points` that lie on it (within tol).
+std::vector<std::pair<Vector3, Vector3>> SplitEdge(const Vector3& a, const Vector3& b,
+                                                   const std::vector<Vector3>& points, double tol) {
+    const Vector3 d = VecSub(b, a);
+    const double len2 = VecDot(d, d);
+    std::vector<std::pair<double, Vector3>> cuts;
+    if (len2 > 0.0) {
+        for (const Vector3& p : points) {
+            const double t = VecDot(VecSub(p, a), d) / len2;
+            if (t > 0.0 && t < 1.0 && VecDistance(p, VecAdd(a, VecScale(d, t))) <= tol &&
+                !PointsCoincide(p, a, tol) && !PointsCoincide(p, b, tol)) {
+                cuts.emplace_back(t, p);
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::pair<Vector3, Vector3>> pieces;
+    Vector3 from = a;
+    for (const auto& cut : cuts) {
+        if (!PointsCoincide(cut.second, from, tol)) {
+            pieces.emplace_back(from, cut.second);
+            from = cut.second;
+        }
+    }
+    pieces.emplace_back(from, b);
+    return pieces;
+}
+
+} // namespace
+
+std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol) {
+    std::vector<bool> closed(static_cast<std::size_t>(blockCount), true);
+    for (int b = 1; b <= blockCount; ++b) {
+        std::vector<Vector3> points;
+        for (const FacePolygon& f : frameFaces) {
+            if (f.block == b) {
+                points.insert(points.end(), f.vertices.begin(), f.vertices.end());
+            }
+        }
+        // Every edge piece must be met by one running the other way, unless it lies on the
+        // excavation face (z = 0 of the face frame), which has no polygon.
+        std::vector<std::pair<Vector3, Vector3>> open;
+        for (const FacePolygon& f : frameFaces) {
+            if (f.block != b) {
+                continue;
+            }
+            for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+                for (const auto& piece : SplitEdge(f.vertices[k], f.vertices[k + 1], points, tol)) {
+                    if (std::fabs(piece.first.z) <= tol && std::fabs(piece.second.z) <= tol) {
+                        continue;
+                    }
+                    const auto match = std::find_if(open.begin(), open.end(), [&](const auto& other) {
+                        return PointsCoincide(other.first, piece.second, tol) &&
+                               PointsCoincide(other.second, piece.first, tol);
+                    });
+                    if (match != open.end()) {
+                        open.erase(match);
+                    } else {
+                        open.push_back(piece);
+                    }
+                }
+            }
+        }
+        closed[static_cast<std::size_t>(b - 1)] = open.empty();
+    }
+    return closed;
 }
 
 std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount) {

@@ -14,9 +14,14 @@ std::vector<FacePolygon> FacesInFaceFrame(const std::vector<FacePolygon>& faces,
                                           char faceDigit);
 
 // Numbers the blocks 1..NB in the order of their first face: faces with a vertex in common (within
-// the tolerance) get the same block. Sets FacePolygon::block; returns NB. More than 50 blocks
-// throws BlksafeFailure.
-int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, const Translator& Translate);
+// the tolerance), and a hole with the face around it, get the same block. Sets FacePolygon::block;
+// returns NB.
+int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol = geometry::kBlksafeTolerance);
+
+// For blocks 1..blockCount (faces in the face frame, block numbers set): true when the block's
+// faces close on themselves, every edge met by another face's edge running the other way, except
+// the edges on the excavation face (z = 0), which has no polygon.
+std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol);
 
 // Volume of blocks 1..blockCount: the absolute sum of the prism volumes of their faces down to
 // z = 0 of the face frame (FacesInFaceFrame).

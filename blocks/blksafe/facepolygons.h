@@ -10,10 +10,29 @@ namespace orvelt::blksafe {
 
 // For every family 1..M: the segments that meet another segment in a plane parallel to the family
 // are chained end to end; each closed chain becomes a polygon without self-crossings, turned
-// clockwise about the family's outward normal, with its area. A chain that never closes is
-// dropped and a note says so. Exceeding a capacity (faces, vertices) throws BlksafeFailure.
+// clockwise about the family's outward normal, with its area. A loop that lies inside an odd number
+// of other loops of the same plane is a hole in the face around it: it is turned the other way and
+// its area is negative. A chain that never closes is dropped and a note says so.
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate);
+
+// The smallest block blksafe measures: the size (bounding-box diagonal) in metres.
+inline constexpr double kSmallestBlock = 1E-5;
+
+// Groups the segments joined end to end; a group smaller than kSmallestBlock is set aside with a note
+// (its position), the others are kept. Returns the run's length tolerance: kBlksafeTolerance times
+// the size of the smallest group kept when that is below 1 m, so that small blocks keep their
+// corners apart.
+double SetAsideTinyBlocks(std::vector<Segment>& segments, std::vector<ReportNote>& notes,
+                          const Translator& Translate);
+
+// True when the closed loop inner lies in the plane of the closed loop outer (within tol) and
+// inside it: no corner outside, some corner (or edge midpoint) strictly inside.
+bool LoopInsideLoop(const std::vector<Vector3>& inner, const std::vector<Vector3>& outer, double tol);
+
+// For every hole (a face of negative area) the index of the smallest face of positive area of the
+// same family whose loop holds it; -1 for the other faces and for a hole that no face holds.
+std::vector<int> EnclosingFaces(const std::vector<FacePolygon>& faces, double tol);
 
 // The text of B.FOR: for each face its vertex count (closing vertex included), family and area, one
 // a line, then its vertices, x, y and z in print zones of 14 columns; CR LF line ends.

@@ -52,15 +52,22 @@ int WholeNumber(ItemReader& r, const Translator& Translate, const std::string& p
 std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const std::string& path,
                                     const Translator& Translate) {
     ItemReader r(lines, path);
-    const int count = WholeNumber(r, Translate, path);
-    if (count < 0) {
+    const double count = Number(r, Translate, path);
+    if (count != std::floor(count) || count < 0) {
         Fail(Translate("Numero non valido nel file"), path);
     }
-    if (count > kMaxSegments) {
-        throw BlksafeFailure(Translate("Il file dei segmenti contiene pi\xF9 di 300 segmenti.") + " " + path);
+    // Eleven numbers a segment, each of at least one character and a separator: a count the file
+    // cannot hold is refused before anything is set aside for it.
+    std::size_t room = 0;
+    for (const std::string& line : lines) {
+        room += line.size() + 1;
     }
-    std::vector<Segment> segments(static_cast<std::size_t>(count));
-    for (Segment& s : segments) {
+    if (count > static_cast<double>(room / 22)) {
+        Fail(Translate("Il numero di segmenti dichiarato supera quelli contenuti nel file"), path);
+    }
+    std::vector<Segment> segments;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        Segment s;
         s.p1 = {Number(r, Translate, path), Number(r, Translate, path), Number(r, Translate, path)};
         s.p2 = {Number(r, Translate, path), Number(r, Translate, path), Number(r, Translate, path)};
         s.blockA = WholeNumber(r, Translate, path);
@@ -68,8 +75,51 @@ std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const
         s.faceA = WholeNumber(r, Translate, path);
         s.faceB = WholeNumber(r, Translate, path);
         s.flag = WholeNumber(r, Translate, path);
+        segments.push_back(s);
     }
     return segments;
+}
+
+void CheckPyramidCode(const std::string& code, int familyCount, const std::string& path,
+                      const Translator& Translate) {
+    bool valid = code.size() == static_cast<std::size_t>(familyCount) + 1;
+    for (char c : code) {
+        valid = valid && (c == '0' || c == '1' || c == '2');
+    }
+    if (!valid) {
+        // Shown as far as it is printable, and not at any length.
+        std::string shown;
+        for (char c : code.substr(0, 40)) {
+            shown += (static_cast<unsigned char>(c) >= 32 && c != 127) ? c : '?';
+        }
+        // clang-format off
+        throw BlksafeFailure(Translate("Il codice della piramide di blocco deve avere una cifra 0, 1 o 2 per ogni famiglia e una per il fronte. Ripetere l'analisi cinematica.") +
+                             " " + path + ": \"" + shown + (code.size() > 40 ? "...\"" : "\""));
+        // clang-format on
+    }
+}
+
+void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const std::string& parPath,
+                    const Translator& Translate) {
+    if (!(in.unitWeight > 0.0)) {
+        throw BlksafeFailure(Translate("Il peso di volume deve essere maggiore di zero") + ": " + parPath +
+                             ", " + FormatShortest(in.unitWeight));
+    }
+    const double degrees = 45.0 / std::atan(1.0);
+    for (int k = 1; k <= in.FamilyCount(); ++k) {
+        const FamilyRow& row = in.families[static_cast<std::size_t>(k - 1)];
+        const std::string family = Translate("famiglia") + " " + std::to_string(k);
+        if (!(row.friction >= 0.0 && row.friction * degrees < 90.0)) {
+            // clang-format off
+            throw BlksafeFailure(Translate("L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi") +
+                                 ": " + famPath + ", " + family + ", " + FormatShortest(row.friction * degrees) + "\xB0");
+            // clang-format on
+        }
+        if (!(row.cohesion >= 0.0)) {
+            throw BlksafeFailure(Translate("La coesione non pu\xF2 essere negativa") + ": " + famPath + ", " +
+                                 family + ", " + FormatShortest(row.cohesion));
+        }
+    }
 }
 
 void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
@@ -97,8 +147,10 @@ void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
             FailStatus(Translate, status, path);
         }
         if (file.familyCount > kMaxFamilies) {
-            throw BlksafeFailure(Translate("Il file delle famiglie contiene pi\xF9 di 30 famiglie.") + " " +
-                                 path);
+            // clang-format off
+            throw BlksafeFailure(Translate("blksafe prende al massimo 30 famiglie. Riunire le famiglie in meno gruppi con il programma delle famiglie e ripetere i calcoli.") +
+                                 " " + path + ": " + std::to_string(file.familyCount));
+            // clang-format on
         }
         if (file.familyCount < 0 || static_cast<std::size_t>(file.familyCount) > file.rows.size()) {
             Fail(Translate("Numero non valido nel file"), path);
@@ -154,6 +206,9 @@ void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
         }
         in.titles.assign(titles.lines.begin(), titles.lines.end());
     }
+
+    CheckPyramidCode(in.pyramidCode, in.FamilyCount(), base + ".RJP", Translate);
+    CheckMaterials(in, base + ".FAM", base + ".PAR", Translate);
 }
 
 double BlksafeInputs::Alpha() const {

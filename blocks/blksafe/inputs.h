@@ -10,13 +10,25 @@
 namespace orvelt::blksafe {
 
 // The wire frame B.FAC: the segment count, then for each segment p1, p2, blockA, blockB, faceA,
-// faceB and the flag, read free-form. More than 300 segments, a text that is not a number, a
-// number that is not finite or a file that ends early throws BlksafeFailure.
+// faceB and the flag, read free-form. A count that the file cannot hold (checked before anything is
+// set aside for it), a text that is not a number, a number that is not finite or a file that ends
+// early throws BlksafeFailure.
 std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const std::string& path,
                                     const Translator& Translate);
 
+// The block-pyramid code must hold one digit 0, 1 or 2 per family and one for the face; otherwise
+// BlksafeFailure names the file and the code.
+void CheckPyramidCode(const std::string& code, int familyCount, const std::string& path,
+                      const Translator& Translate);
+
+// Unit weight above 0, friction angle from 0 to below 90 degrees and cohesion not negative for every
+// family; otherwise BlksafeFailure names the file, the family and the value.
+void CheckMaterials(const BlksafeInputs& inputs, const std::string& famPath, const std::string& parPath,
+                    const Translator& Translate);
+
 // Reads B.RJP, B.FAM, B.PAR, B.FAC and (when present) B.tit of base path B into `inputs`
-// (basePath set by the caller). Any failure throws BlksafeFailure with the reason.
+// (basePath set by the caller) and checks the code and the material values. Any failure throws
+// BlksafeFailure with the reason.
 void ReadBlksafeInputs(BlksafeInputs& inputs, const Translator& Translate);
 
 } // namespace orvelt::blksafe

@@ -124,4 +124,41 @@ std::vector<BlockStability> ComputeStability(const BlksafeInputs& inputs, const 
     return results;
 }
 
+void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector<bool>& closed,
+                          const SlidingDecision& sliding, const std::vector<FacePolygon>& faces,
+                          std::vector<ReportNote>& notes, const Translator& Translate) {
+    const auto hasFace = [&](int block, int family) {
+        for (const FacePolygon& f : faces) {
+            if (f.block == block && f.family == family) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const int block = static_cast<int>(b) + 1;
+        const std::string number = std::to_string(block);
+        if (b < closed.size() && !closed[b]) {
+            blocks[b].volumeDefined = false;
+            blocks[b].forcesDefined = false;
+            // clang-format off
+            notes.push_back({Translate("La superficie del blocco non si chiude: volume, fattore di sicurezza e tiri non sono definiti. Blocco") + " " + number, 0});
+            // clang-format on
+            continue;
+        }
+        for (int family : {sliding.family1, sliding.family2}) {
+            if (sliding.mode == SlidingMode::Fall || family == 0 || hasFace(block, family)) {
+                continue;
+            }
+            if (sliding.mode == SlidingMode::OnePlane && family == sliding.family2) {
+                continue;
+            }
+            blocks[b].forcesDefined = false;
+            // clang-format off
+            notes.push_back({Translate("Il blocco non ha facce sulla famiglia di scivolamento: fattore di sicurezza e tiri non sono definiti. Blocco") + " " + number + ", " + Translate("famiglia") + " " + std::to_string(family), 0});
+            // clang-format on
+        }
+    }
+}
+
 } // namespace orvelt::blksafe

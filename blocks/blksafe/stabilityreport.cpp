@@ -1,5 +1,6 @@
 #include "blocks/blksafe/stabilityreport.h"
 
+#include "blocks/blksafe/facepolygons.h"
 #include "blocks/geometry/vector3.h"
 #include "reports/markup.h"
 
@@ -70,6 +71,7 @@ std::vector<std::string> StabilityReportLines(const StabilityReportData& data, c
     w.FontSize(10);
     w.Center();
 
+    const std::vector<int> enclosing = EnclosingFaces(data.faces, data.tolerance);
     if (data.sliding.invalidCode) {
         // clang-format off
         w.Text(Translate("Il codice di scivolamento non indica uno o due piani di famiglie esistenti: i blocchi sono considerati in caduta libera."));
@@ -95,11 +97,12 @@ std::vector<std::string> StabilityReportLines(const StabilityReportData& data, c
         w.FontSize(10);
         w.EmptyLine();
         w.StartList();
-        w.Row({Translate("Volume") + " [m\xB3]", f2(s.volume)});
-        w.Row(
-            {Translate("Fattore di sicurezza") + " [-]", s.factorDefined ? f2(s.factorOfSafety) : undefined});
-        w.Row({Translate("Tiro necessario per FS=1.0") + " [kN]", f2(10.0 * s.bolt10)});
-        w.Row({Translate("Tiro necessario per FS=1.3") + " [kN]", f2(10.0 * s.bolt13)});
+        const bool forces = s.volumeDefined && s.forcesDefined;
+        w.Row({Translate("Volume") + " [m\xB3]", s.volumeDefined ? f2(s.volume) : undefined});
+        w.Row({Translate("Fattore di sicurezza") + " [-]",
+               forces && s.factorDefined ? f2(s.factorOfSafety) : undefined});
+        w.Row({Translate("Tiro necessario per FS=1.0") + " [kN]", forces ? f2(10.0 * s.bolt10) : undefined});
+        w.Row({Translate("Tiro necessario per FS=1.3") + " [kN]", forces ? f2(10.0 * s.bolt13) : undefined});
         w.EndList();
         w.EmptyLine();
         w.FontSize(12);
@@ -109,11 +112,25 @@ std::vector<std::string> StabilityReportLines(const StabilityReportData& data, c
         w.EmptyLine();
 
         int j = 0;
-        for (const FacePolygon& f : data.faces) {
-            if (f.block != block) {
-                continue;
+        for (std::size_t fi = 0; fi < data.faces.size(); ++fi) {
+            const FacePolygon& f = data.faces[fi];
+            if (f.block != block || enclosing[fi] >= 0) {
+                continue; // a hole is described with the face around it
             }
             ++j;
+            // The face and its holes: the area without the holes, the vertices of every loop.
+            double area = f.area;
+            std::vector<const FacePolygon*> loops{&f};
+            for (std::size_t h = 0; h < data.faces.size(); ++h) {
+                if (enclosing[h] == static_cast<int>(fi)) {
+                    area += data.faces[h].area;
+                    loops.push_back(&data.faces[h]);
+                }
+            }
+            std::size_t rows = 0;
+            for (const FacePolygon* loop : loops) {
+                rows += loop->vertices.size();
+            }
             const FamilyRow& row = data.families.at(static_cast<std::size_t>(f.family - 1));
             w.FontSize(12);
             w.NewParagraph("3");
@@ -121,22 +138,25 @@ std::vector<std::string> StabilityReportLines(const StabilityReportData& data, c
             w.FontSize(10);
             w.EmptyLine();
             w.StartList();
-            w.Row({Translate("Area") + " [m\xB2]", f2(f.area)});
+            w.Row({Translate("Area") + " [m\xB2]", f2(area)});
             w.Row({Translate("Inclinazione") + " [\xB0]", f2(FamilyDipDegrees(row))});
             w.Row({Translate("Immersione") + " [\xB0]", f2(FamilyDipDirectionDegrees(row))});
             w.Row({Translate("Scivolamento"), data.sliding.Slides(f.family) ? "SI" : "NO"});
             w.EndList();
             w.EmptyLine();
             w.FontSize(12);
-            w.NewParagraph(SignedNumberText(1.5 + 0.4 * static_cast<double>(f.vertices.size())));
+            w.NewParagraph(SignedNumberText(1.5 + 0.4 * static_cast<double>(rows)));
             w.Text(Translate("Vertici della faccia"));
             w.FontSize(10);
             w.EmptyLine();
             w.StartTable();
             w.Row({"n.", "X [m]", "Y [m]", "Z [m]"});
-            for (std::size_t v = 0; v < f.vertices.size(); ++v) {
-                const Vector3& p = f.vertices[v];
-                w.Row({SignedNumberText(f.firstSlot + static_cast<double>(v)), f3(p.x), f3(p.y), f3(p.z)});
+            for (const FacePolygon* loop : loops) {
+                for (std::size_t v = 0; v < loop->vertices.size(); ++v) {
+                    const Vector3& p = loop->vertices[v];
+                    w.Row({SignedNumberText(loop->firstSlot + static_cast<double>(v)), f3(p.x), f3(p.y),
+                           f3(p.z)});
+                }
             }
             w.EndTable();
             w.EmptyLine();

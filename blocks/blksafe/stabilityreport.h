@@ -23,7 +23,8 @@ struct StabilityReportData {
     std::vector<BlockStability> blocks; // blocks 1..NB
     std::vector<FamilyRow> families;    // rows 1..M
     SlidingDecision sliding;
-    std::vector<ReportNote> notes; // note lines written before the first block
+    std::vector<ReportNote> notes;                  // note lines written before the first block
+    double tolerance = geometry::kBlksafeTolerance; // for points of the faces
 };
 
 // The lines of B.FOS (without line ends). No number that is not finite is ever written: a factor

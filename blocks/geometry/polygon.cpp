@@ -51,38 +51,15 @@ double PolygonArea(const std::vector<Vector3>& V, const Vector3& R, double tol) 
     }
     double area = 0.0;
     for (std::size_t k = 1; k + 2 < n; ++k) {
+        // The triangle's area from the cross product: unlike the sides' lengths it keeps its digits
+        // for slender triangles.
         Vector3 C = VecCross(VecSub(V[k + 1], V[k]), VecSub(V[k], V[0]));
+        const double T = VecLength(C) / 2.0;
         VecNormalize(C);
-        const double a = VecDistance(V[k], V[0]);
-        const double b = VecDistance(V[k + 1], V[0]);
-        const double c = VecDistance(V[k], V[k + 1]);
-        const double s = (a + b + c) / 2.0;
-        const double Q = s * (s - a) * (s - b) * (s - c);
-        const double T = Q > 0.0 ? std::sqrt(Q) : 0.0;
         area += PointsCoincide(R, C, tol) ? T : -T;
     }
     return area;
 }
-
-namespace {
-
-// Direction of (dx, dy) from the x axis, between -pi/2 and 3pi/2.
-double Direction(double dx, double dy) {
-    if (dx == 0.0) {
-        return Pi() / 2.0;
-    }
-    double alpha = std::atan(dy / dx);
-    if (dx < 0.0) {
-        alpha += Pi();
-    }
-    return alpha;
-}
-
-double PlanDistance(const Vector3& a, const Vector3& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-} // namespace
 
 double FacePrismVolume(const std::vector<Vector3>& V) {
     if (V.size() < 4) {
@@ -106,31 +83,10 @@ double FacePrismVolume(const std::vector<Vector3>& V) {
     for (std::size_t i = 2; i < m; ++i) {
         const Vector3& Pa = W[i - 1];
         const Vector3& Pb = W[i];
-        const double alphaA = Direction(Pa.x - P1.x, Pa.y - P1.y);
-        const double alphaB = Direction(Pb.x - P1.x, Pb.y - P1.y);
-        const double L1a = PlanDistance(Pa, P1);
-        const double Lab = PlanDistance(Pb, Pa);
-        const double Lb1 = PlanDistance(P1, Pb);
-        const double s = (Lab + L1a + Lb1) / 2.0;
-        const double product = s * (s - L1a) * (s - Lab) * (s - Lb1);
-        const double A = product > 0.0 ? std::sqrt(product) : 0.0;
-        // The lowest corner and the edge opposite it.
-        double zl = 0.0, ze1 = 0.0, ze2 = 0.0, L = 0.0;
-        if (P1.z <= Pb.z && P1.z <= Pa.z) {
-            zl = P1.z, ze1 = Pa.z, ze2 = Pb.z, L = Lab;
-        } else if (Pa.z <= P1.z && Pa.z <= Pb.z) {
-            zl = Pa.z, ze1 = P1.z, ze2 = Pb.z, L = Lb1;
-        } else {
-            zl = Pb.z, ze1 = P1.z, ze2 = Pa.z, L = L1a;
-        }
-        double vol = 0.0;
-        if (A != 0.0 && L != 0.0) {
-            // A prism up to the lowest corner and a pyramid on the trapezoid under the opposite edge.
-            const double T = ((ze1 - zl) + (ze2 - zl)) * L / 2.0;
-            const double h = 2.0 * A / L;
-            vol = A * zl + T * h / 3.0;
-        }
-        total += (alphaB <= alphaA) ? std::fabs(vol) : -std::fabs(vol);
+        // The plan area from the cross product (exact for slender triangles, where the sides' lengths
+        // lose it), times the mean height of the three corners; clockwise seen from above adds.
+        const double cross = (Pa.x - P1.x) * (Pb.y - P1.y) - (Pa.y - P1.y) * (Pb.x - P1.x);
+        total += -cross / 2.0 * (P1.z + Pa.z + Pb.z) / 3.0;
     }
     return total;
 }

@@ -22,7 +22,8 @@ bool OrderPolygonVertices(std::vector<Vector3>& V, double tol, std::size_t maxVe
 double PolygonArea(const std::vector<Vector3>& V, const Vector3& R, double tol);
 
 // Signed volume between the polygon and z = 0, by the fan from the corner of smallest y, taken in the
-// x-y projection: triangles clockwise seen from above add, counter-clockwise ones subtract.
+// x-y projection: each triangle's plan area times the mean height of its corners; triangles
+// clockwise seen from above add, counter-clockwise ones subtract.
 // Fewer than three corners give 0.
 double FacePrismVolume(const std::vector<Vector3>& V);
 

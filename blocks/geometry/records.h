@@ -1,4 +1,4 @@
-// Records of blkgeom's block model and their fixed limits.
+// Records of blkgeom's block model. The tables grow with their input: there are no fixed limits.
 //
 // Indexing: containers are 0-based; the numbers that reach the files (block ids, face numbers in a
 // Segment) are 1-based, so face f of a block is faces[f - 1] and block b is BlockTable[b - 1].
@@ -12,14 +12,6 @@
 
 namespace orvelt::geometry {
 
-// Limits of blkgeom's tables (blocks of the table, faces of a block, distinct corners of a face,
-// cut points of one edge or line, segments of the wire frame).
-inline constexpr int kMaxBlocks = 50;
-inline constexpr int kMaxFacesPerBlock = 10;
-inline constexpr int kMaxFaceCorners = 9;
-inline constexpr int kMaxCutPoints = 99;
-inline constexpr int kMaxSegments = 1000;
-
 // One face of a convex block.
 struct BlockFace {
     // Closed polygon: vertices.back() == vertices.front(); vertex count = vertices.size().
@@ -29,7 +21,7 @@ struct BlockFace {
     Vector3 normal;
 };
 
-// A convex block: id = its 1-based slot in the block table, at most kMaxFacesPerBlock faces.
+// A convex block: id = its 1-based slot in the block table.
 struct ConvexBlock {
     int id = 0;
     std::vector<BlockFace> faces;

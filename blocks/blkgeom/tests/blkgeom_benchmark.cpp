@@ -1,4 +1,4 @@
-// Run time of the wire-frame construction on the largest input the limits allow: 50 blocks, each
+// Run time of the wire-frame construction on a large input: 50 blocks, each
 // with as many edges as the 1000-segment table admits (a pentagonal pyramid: 6 faces, 10 edges,
 // entered once from each of their faces = 1000 segments before the first merge). Every edge is
 // cut against every face of the 49 other blocks and every face pair of two blocks is intersected.
@@ -17,7 +17,7 @@ using geometry::Vector3;
 
 std::vector<ConvexBlock> PyramidGrid(int sides, double spacing) {
     std::vector<ConvexBlock> blocks;
-    for (int b = 0; b < geometry::kMaxBlocks; ++b) {
+    for (int b = 0; b < 50; ++b) {
         const Vector3 at{spacing * (b % 10), spacing * (b / 10), 0.1 * (b % 3)};
         std::vector<Vector3> base;
         for (int k = 0; k < sides; ++k) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,23 @@ namespace {
 using geometry::PointsCoincide;
 using geometry::Segment;
 using geometry::VecDistance;
+
+// A folder of its own for the files this test program writes, removed at its end.
+const std::filesystem::path& ScratchFolder() {
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "blkgeom_core_XXXXXX").string();
+            path = ::mkdtemp(pattern.data());
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
 
 std::string Fixture(const std::string& name) {
     return std::string(ORVELT_SOURCE_DIR) + "/blocks/blkgeom/tests/data/" + name;
@@ -96,7 +114,7 @@ public:
         }
     }
     std::string Write(const std::string& name) const {
-        const auto path = std::filesystem::temp_directory_path() / ("blkgeom_core_" + name);
+        const auto path = ScratchFolder() / name;
         std::ofstream(path, std::ios::binary) << text_;
         return path.string();
     }
@@ -128,47 +146,97 @@ std::vector<std::vector<Vector3>> Pyramid(int n, const Vector3& at) {
     return faces;
 }
 
-TEST(ReadConvexBlocks, TableLimits) {
-    // Ten faces and a face of nine corners fit.
-    CvxFile fits;
-    fits.Group(1);
-    fits.Block(Pyramid(9, {0, 0, 0}));
-    fits.End(1, 1);
-    EXPECT_EQ(ReadConvexBlocks(fits.Write("fits.cvx")).size(), 1u);
-
-    CvxFile elevenFaces;
-    elevenFaces.Group(1);
-    elevenFaces.Block(Pyramid(10, {0, 0, 0}));
-    elevenFaces.End(1, 1);
-    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks(elevenFaces.Write("eleven.cvx")); }), FailureKind::General);
-
-    CvxFile tenCorners;
-    tenCorners.Group(1);
-    auto faces = Pyramid(9, {0, 0, 0});
-    faces.resize(4);
-    faces[0].push_back({0.5, -0.5, 0});
-    tenCorners.Block(faces);
-    tenCorners.End(1, 1);
-    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks(tenCorners.Write("ten.cvx")); }), FailureKind::General);
-
-    // Fifty blocks fit; a later group that expects a block, even one that forms none, does not.
-    CvxFile fifty;
-    for (int g = 0; g < 5; ++g) {
-        fifty.Group(10);
-        for (int b = 0; b < 10; ++b) {
-            fifty.Block(Pyramid(3, {3.0 * (10 * g + b), 0, 0}));
-        }
-        fifty.End(10, 10);
+// The tables grow with the file: many faces, many corners, many blocks.
+TEST(ReadConvexBlocks, TablesGrowWithTheFile) {
+    CvxFile many;
+    many.Group(1);
+    many.Block(Pyramid(24, {0, 0, 0})); // 25 faces, a base of 24 corners
+    many.End(1, 1);
+    many.Group(120);
+    for (int b = 0; b < 120; ++b) {
+        many.Block(Pyramid(3, {3.0 * b, 10, 0}));
     }
-    EXPECT_EQ(ReadConvexBlocks(fifty.Write("fifty.cvx")).size(), 50u);
-    CvxFile more = fifty;
-    more.Group(1);
-    more.End(0, 1);
-    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks(more.Write("more.cvx")); }), FailureKind::General);
-    CvxFile empty = fifty;
-    empty.Group(0);
-    empty.End(0, 0);
-    EXPECT_EQ(ReadConvexBlocks(empty.Write("fifty_then_empty.cvx")).size(), 50u);
+    many.End(120, 120);
+    many.Group(2);
+    many.End(0, 2);
+    const auto blocks = ReadConvexBlocks(many.Write("many.cvx"));
+    ASSERT_EQ(blocks.size(), 121u);
+    EXPECT_EQ(blocks[0].faces.size(), 25u);
+    EXPECT_EQ(blocks[0].faces[0].vertices.size(), 25u); // closed
+    EXPECT_EQ(blocks[120].id, 121);
+
+    // A count beyond any map is refused, one within that the file does not hold ends in a read past
+    // its end: the blocks are never set aside by the count.
+    std::ofstream(ScratchFolder() / "huge.cvx", std::ios::binary) << "2000000000\r\n    4\r\n";
+    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks((ScratchFolder() / "huge.cvx").string()); }),
+              FailureKind::General);
+    std::ofstream(ScratchFolder() / "long.cvx", std::ios::binary) << "  999999\r\n    4\r\n    3\r\n";
+    EXPECT_EQ(FailureOf([&] { ReadConvexBlocks((ScratchFolder() / "long.cvx").string()); }),
+              FailureKind::ReadPastEnd);
+}
+
+// Every coordinate the 15-column fields can carry reads back, also one that fills its field and
+// leaves no blank before it.
+TEST(ReadConvexBlocks, FixedColumnsReadBack) {
+    const double values[] = {-20000.0, -99999.99999999, 99999.99999999, -12.5, 0.00000001};
+    for (double v : values) {
+        CvxFile file;
+        file.Group(1);
+        file.Block({{{0, v, 0}, {1, v, v}, {v, 1, v}},
+                    {{0, v, 0}, {v, 1, v}, {2, 2, 2}},
+                    {{0, v, 0}, {2, 2, 2}, {1, v, v}},
+                    {{1, v, v}, {2, 2, 2}, {v, 1, v}}});
+        file.End(1, 1);
+        const auto blocks = ReadConvexBlocks(file.Write("columns.cvx"));
+        ASSERT_EQ(blocks.size(), 1u) << v;
+        EXPECT_EQ(blocks[0].faces[0].vertices[0], (Vector3{0, v, 0})) << v;
+        EXPECT_EQ(blocks[0].faces[0].vertices[1], (Vector3{1, v, v})) << v;
+        EXPECT_EQ(blocks[0].faces[0].vertices[2], (Vector3{v, 1, v})) << v;
+    }
+    // The bytes as regsplit's layout has them: no blank between the fields.
+    std::ofstream(ScratchFolder() / "joined.cvx", std::ios::binary)
+        << "    1\r\n    4\r\n    3\r\n"
+           "     0.00000000-20000.00000000-20000.00000000\r\n"
+           "     1.00000000-20000.00000000-20000.00000000\r\n"
+           "     0.00000000-19999.00000000-20000.00000000\r\n"
+           "    3\r\n"
+           "     0.00000000-20000.00000000-20000.00000000\r\n"
+           "     0.00000000-19999.00000000-20000.00000000\r\n"
+           "     0.00000000-20000.00000000-19999.00000000\r\n"
+           "    3\r\n"
+           "     0.00000000-20000.00000000-20000.00000000\r\n"
+           "     0.00000000-20000.00000000-19999.00000000\r\n"
+           "     1.00000000-20000.00000000-20000.00000000\r\n"
+           "    3\r\n"
+           "     1.00000000-20000.00000000-20000.00000000\r\n"
+           "     0.00000000-20000.00000000-19999.00000000\r\n"
+           "     0.00000000-19999.00000000-20000.00000000\r\n"
+           "  -1000000         1         1\r\n";
+    const auto blocks = ReadConvexBlocks((ScratchFolder() / "joined.cvx").string());
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].faces[0].vertices[0], (Vector3{0, -20000, -20000}));
+    EXPECT_EQ(blocks[0].faces[1].vertices[2], (Vector3{0, -20000, -19999}));
+    // And the whole construction runs on it.
+    auto copy = blocks;
+    EXPECT_EQ(BuildWireFrame(copy, FacePlaneNormal(90, 0)).size(), 6u);
+}
+
+// The box of a failure names its cause, in the language chosen.
+TEST(RunBlkgeom, MessageNamesTheCause) {
+    RunOutcome outcome;
+    outcome.ok = false;
+    outcome.kind = FailureKind::General;
+    outcome.cause = "Un blocco ha uno spigolo di lunghezza nulla. Blocco";
+    outcome.detail = "3";
+    const auto upper = [](std::string_view text) {
+        std::string s(text);
+        for (char& c : s) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return s;
+    };
+    EXPECT_EQ(OutcomeMessage(outcome, upper),
+              upper(GeneralErrorMessage) + "\nUN BLOCCO HA UNO SPIGOLO DI LUNGHEZZA NULLA. BLOCCO: 3");
 }
 
 // Deterministic random damage to a good file: every run either builds a wire frame or ends in a
@@ -199,7 +267,7 @@ TEST(ReadConvexBlocks, DamagedFilesFailCleanly) {
                 break;
             }
         }
-        const auto path = std::filesystem::temp_directory_path() / "blkgeom_core_damaged.cvx";
+        const auto path = ScratchFolder() / "damaged.cvx";
         std::ofstream(path, std::ios::binary) << text;
         const auto failure = FailureOf([&] {
             auto blocks = ReadConvexBlocks(path.string());

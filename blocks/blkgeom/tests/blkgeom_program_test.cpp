@@ -63,24 +63,38 @@ TEST_F(BlkgeomRun, GroupsWithoutBlocksWriteTheCountLineOnly) {
     EXPECT_EQ(ReadAll(work() / "B.FAC"), " 0 \r\n");
 }
 
+// A run that succeeds shows nothing and so starts no window system: with a window platform that
+// does not exist, starting one would end the program before it writes anything.
+TEST_F(BlkgeomRun, SuccessStartsNoWindowSystem) {
+    UseConvexBlocks("one_cube.cvx");
+    folder_.SetEnvironment("QT_QPA_PLATFORM", "no-such-platform");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadAll(work() / "B.FAC").substr(0, 6), " 12 \r\n");
+}
+
 struct FailureCase {
     const char* name;
     const char* fixture; // nullptr: no B.cvx
     const char* parameters;
     bool withRunRequest;
     const char* message;
+    const char* cause; // the line under the message that says what failed; nullptr: none
 };
 
 TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
     const FailureCase cases[] = {
-        {"no group at all", "empty.cvx", nullptr, true, kNoBlockEnglish},
-        {"file ends inside a group", "truncated.cvx", nullptr, true, kNoBlockEnglish},
-        {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kNoBlockEnglish},
-        {"non-numeric coordinate", "non_numeric_coordinate.cvx", nullptr, true, kGeneralEnglish},
-        {"bad face count", "eleven_faces.cvx", nullptr, true, kGeneralEnglish},
-        {"missing end record", "missing_end_record.cvx", nullptr, true, kGeneralEnglish},
-        {"no convex blocks file", nullptr, nullptr, true, kGeneralEnglish},
-        {"no run request", "one_cube.cvx", nullptr, false, kGeneralEnglish},
+        {"no group at all", "empty.cvx", nullptr, true, kNoBlockEnglish, nullptr},
+        {"file ends inside a group", "truncated.cvx", nullptr, true, kNoBlockEnglish,
+         "The convex blocks file (cvx) cannot be read. Line: 13, "},
+        {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kNoBlockEnglish,
+         "B.PAR"},
+        {"non-numeric coordinate", "non_numeric_coordinate.cvx", nullptr, true, kGeneralEnglish,
+         "The convex blocks file (cvx) cannot be read. Line: 6, "},
+        {"bad face count", "eleven_faces.cvx", nullptr, true, kGeneralEnglish, "(cvx) cannot be read"},
+        {"missing end record", "missing_end_record.cvx", nullptr, true, kGeneralEnglish,
+         "(cvx) cannot be read"},
+        {"no convex blocks file", nullptr, nullptr, true, kGeneralEnglish, "B.cvx"},
+        {"no run request", "one_cube.cvx", nullptr, false, kGeneralEnglish, "temporan"},
     };
     for (const auto& c : cases) {
         fs::remove(work() / "B.cvx");
@@ -102,7 +116,14 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
         EXPECT_EQ(Run(), 0) << c.name;
         EXPECT_FALSE(fs::exists(work() / "B.FAC")) << c.name;
         EXPECT_FALSE(fs::exists(work() / ".FAC")) << c.name;
-        EXPECT_EQ(Log(), std::string("msgbox\tWARNING!\t") + c.message + "\tOK\n") << c.name;
+        const std::string log = Log();
+        if (c.cause == nullptr) {
+            EXPECT_EQ(log, std::string("msgbox\tWARNING!\t") + c.message + "\tOK\n") << c.name;
+        } else {
+            // The transcript writes the line break between message and cause as \n.
+            EXPECT_EQ(log.rfind(std::string("msgbox\tWARNING!\t") + c.message + "\\n", 0), 0u) << log;
+            EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+        }
     }
 }
 

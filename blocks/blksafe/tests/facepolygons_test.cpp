@@ -103,7 +103,7 @@ TEST(BlockGrouping, FacesThatShareAVertexFormOneBlockInOrderOfTheirFirstFace) {
         face({6, 5, 5}, {7, 7, 7}, {7, 8, 7}),   // block 2
         face({20, 0, 0}, {21, 0, 0}, {8, 9, 9}), // linked to block 1 only through the third face
     };
-    EXPECT_EQ(GroupFacesIntoBlocks(faces, Identity), 2);
+    EXPECT_EQ(GroupFacesIntoBlocks(faces), 2);
     const int blocks[] = {1, 2, 1, 2, 1};
     for (std::size_t i = 0; i < faces.size(); ++i) {
         EXPECT_EQ(faces[i].block, blocks[i]) << i;

@@ -30,11 +30,32 @@ std::string WireFrameText(int segments) {
     return text;
 }
 
+// The planar tetrahedron's families file with line `index` (0-based) replaced by `value`.
+std::string FamiliesWithLine(std::size_t index, const std::string& value) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(
+        orvelt::ReadTextLines(std::string(ORVELT_SOURCE_DIR) +
+                                  "/blocks/blksafe/tests/fixtures/planar_tetrahedron/planar_tetrahedron.FAM",
+                              lines)
+            .ok());
+    lines.at(index) = value;
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// Lines of the families file: friction and cohesion of family 1 and of family 3.
+constexpr std::size_t kFriction1 = 14, kCohesion1 = 15, kFriction3 = 26, kCohesion3 = 27;
+
 struct LimitCase {
     const char* name;
     const char* extension;
     std::string bytes;
     bool ok;
+    std::string says = {};    // a part of the message when the run is refused
+    std::string pyramid = {}; // B.RJP to go with the file, when the families change
 };
 
 class Capacities : public ::testing::TestWithParam<LimitCase> {};
@@ -44,11 +65,15 @@ TEST_P(Capacities, AreCheckedAndReported) {
     DataSetCopy ds("planar_tetrahedron", c.name);
     ds.Write(".FOS", "stale\r\n");
     ds.Write(c.extension, c.bytes);
+    if (!c.pyramid.empty()) {
+        ds.Write(".RJP", c.pyramid);
+    }
     const auto outcome = ds.Run();
     EXPECT_EQ(outcome.ok, c.ok) << outcome.message;
     EXPECT_EQ(ds.Has(".FOS"), c.ok);
     if (!c.ok) {
         EXPECT_NE(outcome.message.find('\n'), std::string::npos);
+        EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
     } else {
         EXPECT_NE(ds.Read(".FOS"), "stale\r\n");
     }
@@ -56,13 +81,38 @@ TEST_P(Capacities, AreCheckedAndReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Capacities,
-    ::testing::Values(LimitCase{"families_30", ".FAM", FamiliesText(35, 30), true},
-                      LimitCase{"families_31", ".FAM", FamiliesText(35, 31), false},
-                      LimitCase{"more_families_than_rows", ".FAM", FamiliesText(2, 3), false},
-                      LimitCase{"segments_300", ".FAC", WireFrameText(300), true},
-                      LimitCase{"segments_301", ".FAC", WireFrameText(301), false},
-                      LimitCase{"infinite_unit_weight", ".PAR", "1e999\r\n0\r\n90\r\n0\r\n10\r\n5\r\n",
-                                false}),
+    ::testing::Values(
+        LimitCase{"families_30", ".FAM", FamiliesText(35, 30), true, "",
+                  std::string(30, '1') + "1\r\n 0 \r\n"},
+        LimitCase{"families_31", ".FAM", FamiliesText(35, 31), false,
+                  "blksafe prende al massimo 30 famiglie"},
+        LimitCase{"more_families_than_rows", ".FAM", FamiliesText(2, 3), false},
+        // The wire frame has no fixed segment limit; a count the file cannot hold is refused at once.
+        LimitCase{"segments_1500", ".FAC", WireFrameText(1500), true},
+        LimitCase{"count_beyond_the_file", ".FAC", " 2000000000 \r\n0 0 0\r\n1 0 0\r\n1 1\r\n1 2\r\n0\r\n",
+                  false, "planar_tetrahedron.FAC"},
+        LimitCase{"infinite_unit_weight", ".PAR", "1e999\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false},
+        // Material values: unit weight above 0, friction from 0 to below 90 degrees, cohesion not negative.
+        LimitCase{"zero_unit_weight", ".PAR", "0\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
+                  "planar_tetrahedron.PAR, 0"},
+        LimitCase{"negative_unit_weight", ".PAR", "-2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false, ", -2.5"},
+        LimitCase{"friction_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707963267948966"), false,
+                  "planar_tetrahedron.FAM, famiglia 3, 90\xB0"},
+        LimitCase{"negative_friction", ".FAM", FamiliesWithLine(kFriction1, "-0.1"), false,
+                  "famiglia 1, -5.7"},
+        LimitCase{"negative_cohesion", ".FAM", FamiliesWithLine(kCohesion3, "-0.5"), false,
+                  "famiglia 3, -0.5"},
+        LimitCase{"friction_and_cohesion_zero", ".FAM", FamiliesWithLine(kFriction1, "0"), true},
+        LimitCase{"friction_just_below_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707"), true},
+        LimitCase{"cohesion_zero", ".FAM", FamiliesWithLine(kCohesion1, "0"), true},
+        // The block-pyramid code: one digit 0, 1 or 2 for each of the 3 families and one for the face.
+        LimitCase{"code_9999", ".RJP", "9999\r\n 1 \r\n", false, "\"9999\""},
+        LimitCase{"code_empty", ".RJP", "\r\n 1 \r\n", false, "planar_tetrahedron.RJP"},
+        LimitCase{"code_without_face_digit", ".RJP", "000\r\n 1 \r\n", false, "\"000\""},
+        LimitCase{"code_with_a_digit_too_many", ".RJP", "00110\r\n 1 \r\n", false, "\"00110\""},
+        LimitCase{"code_with_digit_3", ".RJP", "0031\r\n 1 \r\n", false, "\"0031\""},
+        LimitCase{"code_of_random_bytes", ".RJP", std::string(3000, '\x8F') + "\r\n 1 \r\n", false, "...\""},
+        LimitCase{"code_with_twos", ".RJP", "0221\r\n 1 \r\n", true}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 // Every number of a report line is finite: no "nan" or "inf" text anywhere.
@@ -71,18 +121,6 @@ void ExpectFiniteReport(const DataSetCopy& ds) {
     EXPECT_EQ(report.find("nan"), std::string::npos);
     EXPECT_EQ(report.find("inf"), std::string::npos);
     EXPECT_EQ(report.substr(report.size() - 14), "#ENDDOCUMENT\r\n");
-}
-
-TEST(DegenerateRuns, ZeroUnitWeightGivesAnUndefinedFactor) {
-    DataSetCopy ds("planar_tetrahedron_cohesion");
-    ds.Write(".PAR", "0\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");
-    ASSERT_TRUE(ds.Run().ok);
-    const Report r = ReadReport(ds.Path(".FOS"));
-    ASSERT_EQ(r.blocks.size(), 1u);
-    EXPECT_EQ(r.blocks[0].factor, "non definito");
-    EXPECT_EQ(r.blocks[0].bolt10, "-50.00"); // -10 x c A = -10 x 0.5 x 10
-    EXPECT_EQ(r.blocks[0].bolt13, "-50.00");
-    ExpectFiniteReport(ds);
 }
 
 TEST(DegenerateRuns, InvalidSlidingCodesFallWithANote) {

@@ -34,6 +34,16 @@ TEST(BlksafeProgram, GoodDataSetLeavesTheReportAndShowsNothing) {
     EXPECT_EQ(ReadReport(ds.Path(".FOS")).blocks.size(), 1u);
 }
 
+// A run that succeeds shows nothing and so starts no window system: with a window platform that
+// does not exist, starting one would end the program before it writes anything.
+TEST(BlksafeProgram, SuccessStartsNoWindowSystem) {
+    BlksafeFolder program(1);
+    program.SetEnvironment("QT_QPA_PLATFORM", "no-such-platform");
+    DataSetCopy ds("planar_tetrahedron");
+    EXPECT_EQ(program.Run("blksafe", "", {}, ds.folder), 0);
+    EXPECT_EQ(ReadReport(ds.Path(".FOS")).blocks.size(), 1u);
+}
+
 TEST(BlksafeProgram, EnglishReport) {
     BlksafeFolder program(5);
     DataSetCopy ds("planar_tetrahedron");

@@ -98,19 +98,6 @@ TEST(BlksafeRun, SameBlockWithTheRockOnEitherSideOfTheFace) {
     EXPECT_EQ(r.blocks[0].faces[0].dipDirection, "180.00");
 }
 
-// The face digit is the character after the family digits: a code without it ("000", family 3
-// reversed) or with a character typed after it ("00110") still measures from the face.
-TEST(BlksafeRun, FaceDigitIsTheOneAfterTheFamilyDigits) {
-    for (const char* code : {"000", "00110"}) {
-        DataSetCopy ds("planar_tetrahedron");
-        ds.Write(".RJP", std::string(code) + "\r\n 1 \r\n");
-        ASSERT_TRUE(ds.Run().ok) << code;
-        const Report r = ReadReport(ds.Path(".FOS"));
-        ASSERT_EQ(r.blocks.size(), 1u) << code;
-        ExpectPlanarBlock(r.blocks[0], 0.0);
-    }
-}
-
 TEST(BlksafeRun, FallCarriesTheWholeWeight) {
     DataSetCopy ds("fall_tetrahedron");
     ASSERT_TRUE(ds.Run().ok);
@@ -243,6 +230,42 @@ TEST(BlksafeRun, OpenFaceChainIsDroppedWithANote) {
     EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), note), r.lines.end());
     ASSERT_EQ(r.blocks.size(), 1u);
     EXPECT_EQ(r.blocks[0].faces.size(), 2u);
+    // Without that face the block does not close: no figure can be given, and no bolt force reads 0.
+    EXPECT_NE(
+        std::find(r.lines.begin(), r.lines.end(),
+                  "La superficie del blocco non si chiude: volume, fattore di sicurezza e tiri non sono "
+                  "definiti. Blocco 1"),
+        r.lines.end());
+    for (const std::string* figure :
+         {&r.blocks[0].volume, &r.blocks[0].factor, &r.blocks[0].bolt10, &r.blocks[0].bolt13}) {
+        EXPECT_EQ(*figure, "non definito");
+    }
+}
+
+// Sliding on a family that has no face on the block: no factor of safety and no bolt forces, with a
+// note; the volume stays.
+TEST(BlksafeRun, SlidingFamilyWithoutAFace) {
+    DataSetCopy ds("planar_tetrahedron");
+    std::string fam = ds.Read(".FAM");
+    // A fourth family that no block touches: its row goes after the third, the counts become 4.
+    const std::size_t rows = fam.find("3\r\n", 9 * 2);
+    fam.replace(rows, 1, "4");
+    const std::size_t count = fam.rfind("3\r\n0\r\n");
+    fam.replace(count, 1, "0\r\n0\r\n0.3\r\n2\r\n0.5\r\n0\r\n4");
+    ds.Write(".FAM", fam);
+    ds.Write(".RJP", "00111\r\n 4 \r\n");
+    ASSERT_TRUE(ds.Run().ok);
+    const Report r = ReadReport(ds.Path(".FOS"));
+    ASSERT_EQ(r.blocks.size(), 1u);
+    EXPECT_EQ(r.blocks[0].volume, "8.00");
+    EXPECT_EQ(r.blocks[0].factor, "non definito");
+    EXPECT_EQ(r.blocks[0].bolt10, "non definito");
+    EXPECT_EQ(r.blocks[0].bolt13, "non definito");
+    EXPECT_NE(
+        std::find(r.lines.begin(), r.lines.end(),
+                  "Il blocco non ha facce sulla famiglia di scivolamento: fattore di sicurezza e tiri non "
+                  "sono definiti. Blocco 1, famiglia 4"),
+        r.lines.end());
 }
 
 // A block hanging from a horizontal roof, the rock above the face (face digit "0"): the base
