@@ -20,10 +20,9 @@ ItemReader ItemReader::FromFile(const std::string& path) {
     return reader;
 }
 
-void ItemReader::Fail(StatusCode code, std::string detail) {
+void ItemReader::Fail(StatusCode code, std::size_t line, std::string item, std::string reason) {
     if (status_.ok())
-        status_ = Status::Error(code, path_,
-                                "line " + FormatInteger(static_cast<long long>(line_ + 1)) + ": " + detail);
+        status_ = Status::ReaderError(code, path_, line + 1, std::move(item), std::move(reason));
 }
 
 bool ItemReader::AtEnd() const {
@@ -32,7 +31,7 @@ bool ItemReader::AtEnd() const {
 
 std::optional<std::string> ItemReader::ReadLine() {
     if (AtEnd()) {
-        Fail(StatusCode::EndOfFile, "the file ends here");
+        Fail(StatusCode::EndOfFile, line_, {}, "il file finisce qui");
         return std::nullopt;
     }
     const std::string& line = lines_[line_];
@@ -83,7 +82,7 @@ void ItemReader::ConsumeDelimiter() {
 
 std::optional<std::string> ItemReader::ReadText() {
     if (!SkipToItem(false)) {
-        Fail(StatusCode::EndOfFile, "the file ends before a text item");
+        Fail(StatusCode::EndOfFile, line_, {}, "il file finisce prima di un testo");
         return std::nullopt;
     }
     const std::string& line = lines_[line_];
@@ -108,21 +107,22 @@ std::optional<std::string> ItemReader::ReadText() {
     return item;
 }
 
-std::optional<double> ItemReader::ParseItem(std::string_view item) {
+std::optional<double> ItemReader::ParseItem(std::string_view item, std::size_t line) {
     auto value = ParseNumber(item);
     if (!value)
-        Fail(StatusCode::Malformed, "\"" + std::string(item) + "\" is not a number");
+        Fail(StatusCode::Malformed, line, std::string(item), "non \xE8 un numero");
     return value;
 }
 
 std::optional<double> ItemReader::ReadNumber() {
     if (!SkipToItem(true)) {
-        Fail(StatusCode::EndOfFile, "the file ends before a number");
+        Fail(StatusCode::EndOfFile, line_, {}, "il file finisce prima di un numero");
         return std::nullopt;
     }
     const std::string& line = lines_[line_];
     if (line[column_] == ',') {
         // An empty item between two delimiters.
+        itemLine_ = line_;
         ++column_;
         if (column_ >= line.size()) {
             ++line_;
@@ -134,9 +134,11 @@ std::optional<double> ItemReader::ReadNumber() {
     if (end == std::string::npos)
         end = line.size();
     std::string item = line.substr(column_, end - column_);
+    // The item's own line: consuming its delimiter may move to the next line.
+    itemLine_ = line_;
     column_ = end;
     ConsumeDelimiter();
-    return ParseItem(item);
+    return ParseItem(item, itemLine_);
 }
 
 namespace {
@@ -153,7 +155,7 @@ std::optional<int> ItemReader::ReadInteger() {
         return std::nullopt;
     auto whole = WholeInt(*value);
     if (!whole)
-        Fail(StatusCode::Malformed, FormatShortest(*value) + " is not a whole number");
+        Fail(StatusCode::Malformed, itemLine_, FormatShortest(*value), "non \xE8 un numero intero");
     return whole;
 }
 
@@ -183,9 +185,7 @@ std::optional<std::vector<double>> ItemReader::ReadRecord(std::size_t count) {
             column_ = 0;
         }
         if (AtEnd()) {
-            Fail(StatusCode::EndOfFile, "the file ends before " +
-                                            FormatInteger(static_cast<long long>(count)) +
-                                            " numbers were read");
+            Fail(StatusCode::EndOfFile, line_, {}, "il file finisce prima dei numeri attesi");
             return std::nullopt;
         }
         const std::string& line = lines_[line_];
@@ -194,7 +194,8 @@ std::optional<std::vector<double>> ItemReader::ReadRecord(std::size_t count) {
             end = line.size();
         std::string item = line.substr(column_, end - column_);
         column_ = end;
-        auto value = ParseItem(item);
+        itemLine_ = line_;
+        auto value = ParseItem(item, itemLine_);
         if (!value)
             return std::nullopt;
         values.push_back(*value);
@@ -211,7 +212,7 @@ std::optional<int> ItemReader::ReadRecordInteger() {
         return std::nullopt;
     auto whole = WholeInt((*values)[0]);
     if (!whole)
-        Fail(StatusCode::Malformed, FormatShortest((*values)[0]) + " is not a whole number");
+        Fail(StatusCode::Malformed, itemLine_, FormatShortest((*values)[0]), "non \xE8 un numero intero");
     return whole;
 }
 

@@ -64,21 +64,26 @@ public:
     bool AtEnd() const;
     // 1-based number of the line the next read starts on (line count + 1 at the end).
     std::size_t LineNumber() const { return line_ + 1; }
+    // 1-based number of the line of the last number item read (where it started).
+    std::size_t LastItemLine() const { return itemLine_ + 1; }
     // True when the next read starts at the start of a line.
     bool AtLineStart() const { return column_ == 0; }
-    // Ok until a read fails; then the first failure.
+    // Ok until a read fails; then the first failure, naming the line of the item that failed
+    // (Status::line, item and an Italian reason for the text table).
     const Status& status() const { return status_; }
 
 private:
     bool SkipToItem(bool acrossLines);
     void ConsumeDelimiter();
-    std::optional<double> ParseItem(std::string_view item);
-    void Fail(StatusCode code, std::string detail);
+    std::optional<double> ParseItem(std::string_view item, std::size_t line);
+    // The first failure: the line (0-based) it concerns, the item read there, the Italian reason.
+    void Fail(StatusCode code, std::size_t line, std::string item, std::string reason);
 
     std::vector<std::string> lines_;
     std::string path_;
     std::size_t line_ = 0;
     std::size_t column_ = 0;
+    std::size_t itemLine_ = 0; // 0-based line of the last number item read
     Status status_;
 };
 

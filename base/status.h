@@ -1,7 +1,9 @@
 // Outcome of a file or parse operation: no exceptions cross into the windowed programs.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace orvelt {
 
@@ -19,20 +21,38 @@ enum class StatusCode {
 struct Status {
     StatusCode code = StatusCode::Ok;
     std::string path;   // the file concerned, may be empty
-    std::string detail; // what went wrong, e.g. "line 12: \"abc\" is not a number"
+    std::string detail; // what went wrong, e.g. "riga 12: \"abc\" non \xE8 un numero"
+    // The parts of a reader's detail, so that a window can show it in the chosen language:
+    // the line (from 1, 0 unknown), the item read there (untranslated) and the reason (Italian,
+    // a key of the text table). Empty reason: the detail has no parts.
+    std::size_t line = 0;
+    std::string item;
+    std::string reason;
 
     bool ok() const { return code == StatusCode::Ok; }
     explicit operator bool() const { return ok(); }
 
     static Status Success() { return {}; }
     static Status Error(StatusCode code, std::string path, std::string detail = {}) {
-        return Status{code, std::move(path), std::move(detail)};
+        Status s;
+        s.code = code;
+        s.path = std::move(path);
+        s.detail = std::move(detail);
+        return s;
     }
+
+    // An error whose detail is built from its parts (ComposeDetail with the Italian "riga").
+    static Status ReaderError(StatusCode code, std::string path, std::size_t line, std::string item,
+                              std::string reason);
 
     // One-line description: StatusText(code), then ": " and the path, then " (detail)".
     // A window passes StatusText(code) through Translate and builds the same line.
     std::string Message() const;
 };
+
+// "<lineWord> <line>: " (when line > 0), then "\"<item>\" " (when item is not empty), then reason.
+std::string ComposeDetail(std::string_view lineWord, std::size_t line, const std::string& item,
+                          std::string_view reason);
 
 // The Italian text of a status kind (a key of the text table), e.g. "File non trovato".
 const char* StatusText(StatusCode code);

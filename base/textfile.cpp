@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -140,6 +141,60 @@ void AppendLine(std::string& out, std::string_view line) {
     out.append("\r\n");
 }
 
+namespace {
+
+// True when `name` is a temporary file of WriteFileAtomic for the file `target`:
+// "." target ".tmp" pid "-" digits "-" digits; `pid` receives the writer's process id.
+bool IsTemporaryOf(const std::string& name, const std::string& target, long long& pid) {
+    const std::string prefix = "." + target + ".tmp";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    int parts = 0;
+    std::size_t digits = 0;
+    long long first = 0;
+    for (std::size_t i = prefix.size(); i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '-') {
+            if (digits == 0)
+                return false;
+            ++parts;
+            digits = 0;
+            continue;
+        }
+        if (name[i] < '0' || name[i] > '9' || ++digits > 18)
+            return false;
+        if (parts == 0)
+            first = first * 10 + (name[i] - '0');
+    }
+    pid = first;
+    return parts == 3;
+}
+
+// A process with this id runs (a save of it may still be under way).
+bool ProcessRuns(long long pid) {
+    if (pid <= 0 || pid > 0x7fffffffLL)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string target = NameOf(path);
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(fs::path(FolderOf(path)), ec), end; !ec && it != end; it.increment(ec)) {
+        long long pid = 0;
+        const std::string name = it->path().filename().string();
+        if (IsTemporaryOf(name, target, pid) && (pid == ::getpid() || !ProcessRuns(pid)))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& file : stale) {
+        std::error_code ignored;
+        if (fs::is_regular_file(file, ignored))
+            fs::remove(file, ignored);
+    }
+}
+
 Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (path.empty() || NameOf(path).empty())
         return Status::Error(StatusCode::WriteError, path, "no file name");
@@ -188,6 +243,8 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
         fs::remove(fs::path(temp), ignored);
         return Status::Error(StatusCode::WriteError, path, reason);
     }
+    // Temporary files of this file that an interrupted save left behind go now.
+    RemoveStaleTemporaries(path);
     return Status::Success();
 }
 

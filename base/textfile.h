@@ -62,7 +62,12 @@ void AppendLine(std::string& out, std::string_view line);
 // temporary file is removed and the status says what failed. The name is written exactly as
 // given (writers use the spelling of the format). The new file is readable and writable by the
 // user (and by group and others as the umask allows).
+// After a save, the hidden temporary files of the same file that an earlier, interrupted save
+// left in its folder are removed (those of a process that still runs, other than this one, stay).
 Status WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files of `path` left by interrupted saves, as WriteFileAtomic does.
+void RemoveStaleTemporaries(const std::string& path);
 
 // WriteFileAtomic(path, JoinLinesCrLf(lines)).
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);

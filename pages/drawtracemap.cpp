@@ -5,6 +5,8 @@
 #include "plot/plotwindow.h"
 #include "texts/translate.h"
 
+#include <string>
+
 namespace orvelt::pages {
 
 namespace {
@@ -27,6 +29,15 @@ void DrawTraceMap(plot::PlotHost& host, std::string& currentDataSet, std::array<
         Tell(*outcome.failure, platform::MsgIcon::Critical);
     if (outcome.warning)
         Tell(*outcome.warning, platform::MsgIcon::Exclamation);
+    if (!outcome.familiesWithoutMembers.empty()) {
+        std::string families;
+        for (int k : outcome.familiesWithoutMembers)
+            families += (families.empty() ? " " : ", ") + std::to_string(k);
+        platform::MessageBox(Translate("Nessuna discontinuit\xE0 del rilievo appartiene alle famiglie seguenti: "
+                                       "la mappa non ne riporta tracce. Famiglie") +
+                                 families,
+                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
+    }
 }
 
 } // namespace orvelt::pages

@@ -138,6 +138,13 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
                 familyOf[static_cast<std::size_t>(member)] = static_cast<int>(k + 1);
 
     const std::size_t count = std::min(survey.records.size(), rowCount);
+    for (int k = 1; k <= families.familyCount; ++k) {
+        bool member = false;
+        for (std::size_t i = 1; i <= count && !member; ++i)
+            member = familyOf[i] == k;
+        if (!member)
+            data.familiesWithoutMembers.push_back(k);
+    }
     for (std::size_t i = 1; i <= count; ++i) {
         const auto& row = families.rows[i - 1];
         geometry::Vector3 normal;
@@ -404,6 +411,7 @@ TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::
     const std::array<std::string, 4> titles{shared.titleLines[1], shared.titleLines[2], shared.titleLines[3],
                                             shared.titleLines[4]};
 
+    outcome.familiesWithoutMembers = data.familiesWithoutMembers;
     outcome.scan = ScanTraceMapListing(listing);
     DrawTraceMapPage(out, page, titles, data, outcome.scan.regions);
     outcome.drawn = true;

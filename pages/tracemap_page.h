@@ -54,6 +54,7 @@ struct TraceMapData {
     FaceFrame faceFrame;
     std::vector<TraceRecord> traces; // records with a trace, in record order
     int parallelRecords = 0;         // records parallel to the face: no trace
+    std::vector<int> familiesWithoutMembers; // families (from 1) whose member list is empty
 };
 
 // Reads B.ril, B.FAM, B.PAR (and B.tit when present) and computes the trace segment of every
@@ -160,7 +161,10 @@ struct TraceMapOutcome {
     bool drawn = false;
     std::optional<PageFailure> warning; // drawn, but something to tell (report not written, ...)
     ListingScan scan;
+    // Families (from 1) that no survey record belongs to: the map has no trace of them.
+    std::vector<int> familiesWithoutMembers;
 };
+
 
 // DrawTraceMap without its window: reads temporan in `handOverFolder` (line 1 becomes
 // CurrentDataSet), the data set and its listing, draws the page and writes B.MPT.

@@ -9,7 +9,7 @@ namespace orvelt::plot {
 
 namespace {
 
-Status ReadFailure(const ItemReader& reader, const std::string& path, const char* what) {
+Status ReadFailure(const ItemReader& reader, const std::string& path) {
     if (!reader.status().ok()) {
         Status status = reader.status();
         if (status.path.empty()) {
@@ -17,8 +17,11 @@ Status ReadFailure(const ItemReader& reader, const std::string& path, const char
         }
         return status;
     }
-    return Status::Error(StatusCode::EndOfFile, path, what);
+    return Status::ReaderError(StatusCode::EndOfFile, path, reader.LineNumber(), {},
+                               "il file finisce prima della fine della tabella delle penne");
 }
+
+constexpr double kLargestColour = 16777215; // 255 + 256 * 255 + 65536 * 255
 
 } // namespace
 
@@ -31,27 +34,26 @@ Status ReadPenTable(const std::string& path, PenTable& table) {
     std::array<int, kPenCount + 1> paletteIndex{};
     for (int p = 1; p <= kPenCount; ++p) {
         if (!reader.ReadLine()) {
-            return ReadFailure(reader, path, "pen description missing");
+            return ReadFailure(reader, path);
         }
         std::optional<double> index = reader.ReadNumber();
         if (!index) {
-            return ReadFailure(reader, path, "pen palette index missing");
+            return ReadFailure(reader, path);
         }
         const double whole = std::nearbyint(*index);
-        if (whole < 0 || whole > kPenCount) {
-            return Status::Error(StatusCode::Malformed, path,
-                                 "line " + FormatInteger(static_cast<long long>(reader.LineNumber() - 1)) +
-                                     ": palette index " + FormatShortest(*index) + " outside 0 to 30");
+        if (!(whole >= 0 && whole <= kPenCount)) {
+            return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*index),
+                                       "l'indice del colore deve essere da 0 a 30");
         }
         paletteIndex[static_cast<std::size_t>(p)] = static_cast<int>(whole);
         std::optional<double> width = reader.ReadNumber();
         if (!width) {
-            return ReadFailure(reader, path, "pen width missing");
+            return ReadFailure(reader, path);
         }
         read.pens[static_cast<std::size_t>(p)].Width = *width / 10;
         std::optional<std::string> font = reader.ReadText();
         if (!font) {
-            return ReadFailure(reader, path, "pen font missing");
+            return ReadFailure(reader, path);
         }
         read.pens[static_cast<std::size_t>(p)].FontName = *font;
     }
@@ -59,13 +61,19 @@ Status ReadPenTable(const std::string& path, PenTable& table) {
     std::array<RgbColour, kPenCount + 1> palette{};
     for (int c = 1; c <= kPaletteCount; ++c) {
         if (!reader.ReadLine()) {
-            return ReadFailure(reader, path, "colour name missing");
+            return ReadFailure(reader, path);
         }
         std::optional<double> rgb = reader.ReadNumber();
         if (!rgb) {
-            return ReadFailure(reader, path, "colour value missing");
+            return ReadFailure(reader, path);
         }
-        palette[static_cast<std::size_t>(c)] = static_cast<RgbColour>(std::nearbyint(*rgb));
+        // Checked before it becomes an integer: red + 256 green + 65536 blue, each 0 to 255.
+        const double value = std::nearbyint(*rgb);
+        if (!(value >= 0 && value <= kLargestColour)) {
+            return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*rgb),
+                                       "il valore del colore deve essere da 0 a 16777215");
+        }
+        palette[static_cast<std::size_t>(c)] = static_cast<RgbColour>(value);
     }
     for (int p = 1; p <= kPenCount; ++p) {
         read.pens[static_cast<std::size_t>(p)].Colour =
@@ -80,7 +88,7 @@ Status ReadPenTable(const std::string& path, PenTable& table) {
                 offsetX = 0;
                 offsetY = 0;
             } else {
-                return ReadFailure(reader, path, "top margin missing");
+                return ReadFailure(reader, path);
             }
         }
         read.SheetOffsetX = *offsetX;

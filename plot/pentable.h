@@ -29,8 +29,8 @@ inline constexpr int kPaletteCount = 15;
 // Reads the file: for pens 1 to 30 a description line (dropped), the palette index (0 to 30; only 1
 // to 15 have a colour), the width in mm and the font face; for colours 1 to 15 a name line (dropped)
 // and the RGB number; then, when the file goes on, SheetOffsetX and SheetOffsetY in cm. A missing
-// file, one that ends early, one margin without the other, or a palette index outside 0 to 30 is an
-// error and leaves `table` as it was.
+// file, one that ends early, one margin without the other, a palette index outside 0 to 30 or a
+// colour value outside 0 to 16777215 is an error (naming the line) and leaves `table` as it was.
 Status ReadPenTable(const std::string& path, PenTable& table);
 
 } // namespace orvelt::plot

@@ -221,7 +221,7 @@ bool MainWindow::StartUp(const std::string& commandLine) {
     std::vector<std::string> maskPaths;
     for (const char* name : {"edittab.MAV", "editfam.MAV", "editfro.MAV", "edittit.MAV"})
         maskPaths.push_back(JoinPath(state_.programFolder, name));
-    if (Status s = LoadMasks(maskPaths, texts, state_.masks); !s.ok()) {
+    if (Status s = LoadMasks(maskPaths, texts, state_.masks, EditorMaskShapes()); !s.ok()) {
         platform::MessageBox(StatusMessage(s),
                              platform::ProgramTitle(), platform::MsgIcon::Critical);
         return false;

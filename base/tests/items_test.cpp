@@ -71,7 +71,8 @@ TEST(ItemReader, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(notNumber.ReadNumber());
     EXPECT_EQ(notNumber.status().code, StatusCode::Malformed);
     EXPECT_EQ(notNumber.status().path, "x.PAR");
-    EXPECT_NE(notNumber.status().detail.find("line 1"), std::string::npos);
+    EXPECT_EQ(notNumber.status().line, 1u);
+    EXPECT_EQ(notNumber.status().item, "abc");
 
     // A decimal comma splits the number in two items.
     ItemReader comma({"12,5"});
@@ -113,7 +114,40 @@ TEST(ItemReader, RecordWithBadNumberStops) {
     ItemReader reader({"1 2", "3 x 5"});
     EXPECT_FALSE(reader.ReadRecord(4));
     EXPECT_EQ(reader.status().code, StatusCode::Malformed);
-    EXPECT_NE(reader.status().detail.find("line 2"), std::string::npos);
+    EXPECT_EQ(reader.status().line, 2u);
+    EXPECT_EQ(reader.status().item, "x");
+}
+
+TEST(ItemReader, ABadItemIsReportedOnItsOwnLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int reads; // numbers read before the bad one (ReadNumber, or ReadInteger for `integer`)
+        bool integer;
+        std::size_t line;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"alone on its line", {"abc", "2"}, 0, false, 1, "abc"},
+        {"last of its line", {"1 abc", "2"}, 1, false, 1, "abc"},
+        {"last line", {"1", "2, abc"}, 2, false, 2, "abc"},
+        {"last of the file without a line end after it", {"1", "abc"}, 1, false, 2, "abc"},
+        {"middle of its line", {"1", "2 abc 3"}, 2, false, 2, "abc"},
+        {"not whole, ending its line", {"7", "2.5", "3"}, 1, true, 2, "2.5"},
+        {"after empty lines", {"1", "", "", "x"}, 1, false, 4, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemReader reader(c.lines, "f.PAR");
+        for (int i = 0; i < c.reads; ++i)
+            ASSERT_TRUE(c.integer ? reader.ReadInteger().has_value() : reader.ReadNumber().has_value());
+        EXPECT_FALSE(c.integer ? reader.ReadInteger().has_value() : reader.ReadNumber().has_value());
+        EXPECT_EQ(reader.status().code, StatusCode::Malformed);
+        EXPECT_EQ(reader.status().line, c.line);
+        EXPECT_EQ(reader.status().item, c.item);
+        EXPECT_EQ(reader.status().detail.rfind("riga " + std::to_string(c.line) + ": \"" + c.item + "\" ", 0), 0u)
+            << reader.status().detail;
+    }
 }
 
 TEST(ItemReader, SkipLinesAndPosition) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +111,33 @@ TEST(WriteFileAtomic, ReplacesWholeAndLeavesNoTemporary) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST(WriteFileAtomic, ASaveRemovesTheTemporariesAnInterruptedSaveLeft) {
+    TestFolder folder;
+    const std::string path = folder.file("galleria.tit");
+    const std::string dead = "2147483646"; // no process has this id
+    const std::string alive = std::to_string(::getppid());
+    struct Left {
+        std::string name;
+        bool stays;
+    };
+    const Left left[] = {
+        {".galleria.tit.tmp" + dead + "-12345-0", false},
+        {".galleria.tit.tmp" + dead + "-1-17", false},
+        {".galleria.tit.tmp" + std::to_string(::getpid()) + "-9-3", false},
+        {".galleria.tit.tmp" + alive + "-5-1", true}, // a save that may still run
+        {".galleria.ril.tmp" + dead + "-1-1", true},  // another file's
+        {".galleria.tit.tmpx-1-1", true},             // not one of ours
+        {".galleria.tit.tmp" + dead + "-1", true},
+        {"galleria.tit.tmp" + dead + "-1-1", true},
+    };
+    for (const Left& l : left)
+        PutBytes(folder.file(l.name), "half");
+    ASSERT_TRUE(WriteFileAtomic(path, "a\r\n"));
+    for (const Left& l : left)
+        EXPECT_EQ(std::filesystem::exists(folder.file(l.name)), l.stays) << l.name;
+    EXPECT_EQ(RawBytes(path), "a\r\n");
 }
 
 TEST(WriteFileAtomic, FailureIsAnErrorAndKeepsTheOldFile) {

@@ -21,10 +21,19 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 std::optional<FormAnswer> Parse(const std::string& line, bool grid) {
     std::vector<std::string> parts = Split(line, '|');
-    const auto button = ParseInteger(parts[0]);
+    FormAnswer answer;
+    // Grid: "<button>@<row>" clicks the button with the cursor on that row.
+    std::string head = parts[0];
+    if (const std::size_t at = head.find('@'); grid && at != std::string::npos) {
+        const auto row = ParseInteger(head.substr(at + 1));
+        if (!row || *row < 1 || *row > 500)
+            return std::nullopt;
+        answer.row = static_cast<int>(*row);
+        head.resize(at);
+    }
+    const auto button = ParseInteger(head);
     if (!button || *button < 0 || *button > 99)
         return std::nullopt;
-    FormAnswer answer;
     answer.button = static_cast<int>(*button);
     answer.hasValues = parts.size() > 1;
     for (std::size_t i = 1; i < parts.size(); ++i) {

@@ -13,6 +13,8 @@
 //   incomplete-row question takes the next line as a message-box answer), 1 cancel, 2 and 3 insert
 //   or delete row 1 (kinds 2 and 4), other buttons help; the form stays open while it is not closed
 //   and takes the next line. Example: "0|45;120;1;2;3;30;15|60;200;0;0;5;35;0".
+//   "<button>@<row>" first moves the cursor to column 1 of that row (1 to 500), as a click on it
+//   would: "3@2" deletes row 2.
 // A line that does not start with a whole number is skipped (logged) and the next line is taken.
 #pragma once
 
@@ -24,6 +26,7 @@ namespace orvelt::editors {
 
 struct FormAnswer {
     int button = 0;
+    int row = 0; // grid: the row the cursor moves to before the click (0: it stays)
     bool hasValues = false;
     std::vector<std::string> values;            // field form
     std::vector<std::vector<std::string>> rows; // grid form

@@ -88,7 +88,8 @@ int FieldLengthLimit(std::string_view type) {
 }
 
 bool FieldHasLengthLimit(std::string_view type) {
-    return type.find('@') == std::string_view::npos;
+    // A type that gives no length (no leading number, or a "#" type) limits nothing.
+    return type.find('@') == std::string_view::npos && FieldLengthLimit(type) > 0;
 }
 
 int FieldTypingLimit(std::string_view type) {

@@ -32,7 +32,8 @@ std::vector<std::string> AdmissibleCodes(std::string_view help);
 Refusal CheckGridCell(std::string_view value, const ColumnRules& rules);
 
 // Field form: the length limit of a free-text type (its leading number; "#..." gives 0) and
-// whether it has one (no "@"); the limit while typing (0 = none).
+// whether it has one (no "@", and a limit above 0: a type that gives no length limits nothing);
+// the limit while typing (0 = none).
 int FieldLengthLimit(std::string_view type);
 bool FieldHasLengthLimit(std::string_view type);
 int FieldTypingLimit(std::string_view type);

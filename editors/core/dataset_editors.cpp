@@ -7,6 +7,7 @@
 #include "plot/varsub.h"
 #include "texts/translate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvelt::editors {
@@ -245,6 +246,33 @@ int CompactFamilies(std::vector<FamilyEditRow>& table, int count) {
     return static_cast<int>(kept.size());
 }
 
+bool SameFamilyPlane(const FamilyEditRow& a, const FamilyEditRow& b) {
+    // The editor shows planes to a thousandth of a degree; a dip direction of 360 is 0.
+    constexpr double kTolerance = 1e-6;
+    if (std::abs(a[0] - b[0]) > kTolerance)
+        return false;
+    const double turn = std::abs(std::fmod(a[1] - b[1], 360.0));
+    return std::min(turn, 360.0 - turn) <= kTolerance;
+}
+
+std::vector<std::vector<int>> FollowMemberLists(const std::vector<FamilyEditRow>& oldFamilies,
+                                                const std::vector<std::vector<int>>& oldMembers,
+                                                const std::vector<FamilyEditRow>& newFamilies) {
+    std::vector<std::vector<int>> members(newFamilies.size());
+    std::vector<bool> taken(oldFamilies.size(), false);
+    for (std::size_t i = 0; i < newFamilies.size(); ++i) {
+        for (std::size_t j = 0; j < oldFamilies.size(); ++j) {
+            if (taken[j] || !SameFamilyPlane(newFamilies[i], oldFamilies[j]))
+                continue;
+            taken[j] = true;
+            if (j < oldMembers.size())
+                members[i] = oldMembers[j];
+            break;
+        }
+    }
+    return members;
+}
+
 void EdizioneFamiglie(const EditorContext& context) {
     if (NoDataSet(context))
         return;
@@ -303,9 +331,19 @@ void EdizioneFamiglie(const EditorContext& context) {
             return;
         }
     }
+    // Member lists follow their family: each family of the table takes the list of the old
+    // family with the same plane (deleted, inserted or moved rows carry their lists along); a
+    // family typed anew has none until famgen assigns them.
+    std::vector<FamilyEditRow> oldFamilies;
+    for (int f = 0; f < families.familyCount && static_cast<std::size_t>(f) < families.rows.size(); ++f) {
+        const dataset::FamilyRow& row = families.rows[static_cast<std::size_t>(f)];
+        oldFamilies.push_back(FamilyRowFromFile(row.familyPlunge, row.familyAngle, row.friction, row.cohesion));
+    }
+    std::vector<FamilyEditRow> newFamilies(table.begin() + 1, table.begin() + 1 + count);
+    families.members = FollowMemberLists(oldFamilies, families.members, newFamilies);
+
     // Rows: the old file's poles, more rows (pole 0) when there are more families than rows; the
-    // family values of rows 1 to count, zeros after them. Member lists: the old lists of the
-    // families kept, empty lists for new families.
+    // family values of rows 1 to count, zeros after them.
     const std::size_t rows = std::max(families.rows.size(), static_cast<std::size_t>(count));
     families.rows.resize(rows);
     for (std::size_t i = 0; i < rows; ++i) {
@@ -319,8 +357,6 @@ void EdizioneFamiglie(const EditorContext& context) {
         row.cohesion = v[3];
     }
     families.familyCount = count;
-    if (families.members.size() > static_cast<std::size_t>(count))
-        families.members.resize(static_cast<std::size_t>(count));
     if (Status s = WriteFamiliesFile(path, families); !s.ok())
         ReportFailure(context, s);
 }

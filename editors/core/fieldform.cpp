@@ -112,7 +112,16 @@ int FieldFormModel::MoveFrom(int k, int step) const {
 
 void FieldFormModel::ButtonClick(int b) {
     exchange_.MaskResult = b;
+    refusedField_ = -1;
     if (b == 0) {
+        // Every editable text field is checked again: a refused value is never written, and the
+        // form stays open on the first field refused.
+        for (int k = 0; k < texts_; ++k) {
+            if (ReadOnly(choices_ + k) || LeaveText(k) == Refusal::None)
+                continue;
+            refusedField_ = k;
+            return;
+        }
         for (int k = 0; k < choices_; ++k)
             exchange_.ChoiceIndex[static_cast<std::size_t>(k)] = selections_[static_cast<std::size_t>(k)];
         for (int k = 0; k < texts_; ++k)

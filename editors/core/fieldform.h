@@ -50,8 +50,12 @@ public:
     // The field position that Up (step -1) or Enter/Down (step +1) moves to from text field k;
     // -1 for no move (no such field, or a read-only one).
     int MoveFrom(int k, int step) const;
-    // Button b: 0 confirm (writes ChoiceIndex and DataBuffer), 1 cancel, 2 and up help.
+    // Button b: 0 confirm, 1 cancel, 2 and up help. Confirm checks every editable text field as
+    // leaving it does (one message per refusal); when one is refused nothing is written, the form
+    // stays open and RefusedField() names it; otherwise ChoiceIndex and DataBuffer are written.
     void ButtonClick(int b);
+    // The text field (from 0) refused by the last confirm, or -1.
+    int RefusedField() const { return refusedField_; }
     bool Closed() const { return closed_; }
 
 private:
@@ -62,6 +66,7 @@ private:
     std::vector<int> selections_;
     std::vector<std::string> values_;
     bool closed_ = false;
+    int refusedField_ = -1;
 };
 
 } // namespace orvelt::editors

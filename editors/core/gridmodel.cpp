@@ -19,6 +19,23 @@ std::string Trimmed(std::string_view text) {
 
 } // namespace
 
+std::string ClipboardLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else if (text[i] == '\n') {
+            out += "\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string PastePreview(const std::string& text) {
     std::size_t at = 0;
     for (int found = 0; found < 6; ++found) {
@@ -259,7 +276,7 @@ void GridModel::Copy() {
                 if (c < columns_)
                     text += '\t';
             }
-            text += "\r\n";
+            text += kClipboardLineEnd;
         }
         if (services_.setClipboardText)
             services_.setClipboardText(text);
@@ -270,7 +287,8 @@ void GridModel::Copy() {
 void GridModel::Paste() {
     internalMove_ = true;
     const int c0 = col_, r0 = row_;
-    std::string rest = services_.clipboardText ? services_.clipboardText() : std::string();
+    // Lines may end in CR LF, LF or CR (other programs and platforms): all are read as CR LF.
+    std::string rest = ClipboardLineEnds(services_.clipboardText ? services_.clipboardText() : std::string());
     const bool go =
         services_.question && services_.question(Translate("Confermate l'inserimento dei seguenti dati") +
                                                      "?\r\n" + PastePreview(rest),

@@ -119,6 +119,16 @@ private:
     bool closed_ = false;
 };
 
+// The line end that copy puts on the clipboard: the platform's own.
+#ifdef _WIN32
+inline constexpr const char* kClipboardLineEnd = "\r\n";
+#else
+inline constexpr const char* kClipboardLineEnd = "\n";
+#endif
+
+// Clipboard text with every line end (CR LF, LF or a lone CR) written as CR LF.
+std::string ClipboardLineEnds(const std::string& text);
+
 // The clipboard preview of a paste: up to and including the sixth CR LF, then "......".
 std::string PastePreview(const std::string& text);
 

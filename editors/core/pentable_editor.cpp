@@ -29,8 +29,14 @@ std::string FieldLine(std::string_view line) {
     return std::string(TrimBlanks(line.substr(0, line.find(','))));
 }
 
-Status Bad(const std::string& path, std::size_t lineIndex, const std::string& what) {
-    return Status::Error(StatusCode::Malformed, path, "line " + std::to_string(lineIndex + 1) + ": " + what);
+Status Bad(const std::string& path, std::size_t lineIndex, const std::string& line, const char* reason) {
+    return Status::ReaderError(StatusCode::Malformed, path, lineIndex + 1, std::string(TrimBlanks(line)), reason);
+}
+
+// Texts of a file without the mark are taken as old files may hold them, in code page 437.
+void FromOldCodePage(bool marked, std::string& text) {
+    if (!marked)
+        plot::OemToAnsiText(text);
 }
 
 } // namespace
@@ -44,33 +50,37 @@ Status ReadPenTableDocument(const std::string& path, PenTableDocument& table) {
     if (Status s = ReadTextLines(path, lines); !s.ok())
         return s;
     if (lines.size() < 150)
-        return Status::Error(StatusCode::EndOfFile, path, "fewer than 150 lines");
+        return Status::ReaderError(StatusCode::EndOfFile, path, lines.size() + 1, {},
+                                   "il file finisce prima della fine della tabella delle penne");
+    // A file this editor wrote holds Windows-1252 texts, marked after its margins: its texts are
+    // taken as they stand, so whatever was typed reads back unchanged.
+    const bool marked = lines.size() > 152 && TrimBlanks(lines[152]) == kPenTableTextMark;
     PenTableDocument read;
     std::size_t at = 0;
     for (int p = 1; p <= kPens; ++p) {
         PenEntry& pen = read.pens[static_cast<std::size_t>(p)];
         pen.description = std::string(TrimBlanks(lines[at++]));
-        plot::OemToAnsiText(pen.description);
+        FromOldCodePage(marked, pen.description);
         const auto index = NumberLine(lines[at]);
         if (!index || *index < 0 || *index > kColours || *index != static_cast<int>(*index))
-            return Bad(path, at, "palette index");
+            return Bad(path, at, lines[at], "l'indice del colore deve essere da 0 a 15");
         pen.paletteIndex = static_cast<int>(*index);
         ++at;
         const auto width = NumberLine(lines[at]);
         if (!width)
-            return Bad(path, at, "width");
+            return Bad(path, at, lines[at], "non \xE8 un numero");
         pen.width = *width;
         ++at;
         pen.fontName = FieldLine(lines[at++]);
-        plot::OemToAnsiText(pen.fontName);
+        FromOldCodePage(marked, pen.fontName);
     }
     for (int c = 1; c <= kColours; ++c) {
         PaletteColour& colour = read.colours[static_cast<std::size_t>(c)];
         colour.name = lines[at++];
-        plot::OemToAnsiText(colour.name);
+        FromOldCodePage(marked, colour.name);
         const auto value = NumberLine(lines[at]);
         if (!value || *value < 0 || *value > 16777215)
-            return Bad(path, at, "colour value");
+            return Bad(path, at, lines[at], "il valore del colore deve essere da 0 a 16777215");
         colour.value = static_cast<long>(*value);
         ++at;
     }
@@ -78,8 +88,10 @@ Status ReadPenTableDocument(const std::string& path, PenTableDocument& table) {
     if (hasX) {
         const auto x = NumberLine(lines[150]);
         const auto y = lines.size() > 151 ? NumberLine(lines[151]) : std::nullopt;
-        if (!x || !y)
-            return Bad(path, lines.size() > 151 && x ? 151 : 150, "sheet offsets");
+        if (!x || !y) {
+            const std::size_t bad = lines.size() > 151 && x ? 151 : 150;
+            return Bad(path, bad, bad < lines.size() ? lines[bad] : std::string(), "margine mancante o non numerico");
+        }
         read.sheetOffsetX = *x;
         read.sheetOffsetY = *y;
     }
@@ -103,6 +115,7 @@ std::string PenTableDocumentText(const PenTableDocument& table) {
     }
     AppendLine(out, " " + plot::FormatNumberDot(table.sheetOffsetX) + " ");
     AppendLine(out, " " + plot::FormatNumberDot(table.sheetOffsetY) + " ");
+    AppendLine(out, kPenTableTextMark);
     return out;
 }
 

@@ -41,11 +41,16 @@ struct PenTableDocument {
 // language suffix, ".CFG".
 std::string PenTableFilePath(const std::string& programFolder, int moduleNumber, const std::string& suffix);
 
-// Reads the 150 or 152 lines: descriptions trimmed, descriptions, font names and colour names
-// through OemToAnsiText. A missing file, one that ends before line 150, a value that is no number,
-// a palette index outside 0 to 15 or one margin without the other is an error.
+// The line after the margins by which the editor marks the texts of a file it wrote as
+// Windows-1252 (readers ignore lines after 152).
+inline constexpr const char* kPenTableTextMark = "Windows-1252";
+
+// Reads the 150 or 152 lines: descriptions trimmed; descriptions, font names and colour names
+// through OemToAnsiText unless the file carries the mark (then as they stand). A missing file,
+// one that ends before line 150, a value that is no number, a palette index outside 0 to 15, a
+// colour value outside 0 to 16777215 or one margin without the other is an error naming the line.
 Status ReadPenTableDocument(const std::string& path, PenTableDocument& table);
-// The 152 lines of the file.
+// The 152 lines of the file and the mark.
 std::string PenTableDocumentText(const PenTableDocument& table);
 Status WritePenTableDocument(const std::string& path, const PenTableDocument& table);
 

@@ -12,9 +12,11 @@
 #include "texts/translate.h"
 
 #include <QAbstractTableModel>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <algorithm>
+#include <cstdio>
 
 namespace orvelt::editors {
 
@@ -104,6 +107,10 @@ public:
             if (model.ReadOnly(C + k))
                 edit->setStyleSheet("background: rgb(128,128,128);");
             connect(edit, &QLineEdit::textEdited, this, [this, k, edit](const QString& text) {
+                if (RefuseUnencodable(text, ShownFieldName(model_.FieldName(model_.ChoiceCount() + k)))) {
+                    edit->setText(ToQString(model_.Text(k))); // the character is not taken
+                    return;
+                }
                 model_.SetText(k, FromQString(text));
                 if (FromQString(edit->text()) != model_.Text(k))
                     edit->setText(ToQString(model_.Text(k)));
@@ -190,6 +197,11 @@ private:
         if (model_.Closed()) {
             done(b); // no check while the form closes
             return;
+        }
+        if (const int k = model_.RefusedField(); k >= 0) {
+            auto* edit = texts_[static_cast<std::size_t>(k)];
+            edit->setText(ToQString(model_.Text(k)));
+            edit->setFocus();
         }
         checking_ = false;
     }
@@ -363,6 +375,8 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if ((enter || key->key() == Qt::Key_Escape) && key->modifiers() == Qt::NoModifier) {
+                if (enter && RefuseUnencodable(editLine_->text(), grid_.ColumnName(grid_.Col())))
+                    return true; // the line stays open for the user to mend
                 grid_.CloseEditLine(enter, FromQString(editLine_->text()));
                 editLine_->clear();
                 editLine_->setEnabled(false);
@@ -443,7 +457,8 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         character = gridkeys::kCopy;
     else if (shift == 2 && key == Qt::Key_V)
         character = gridkeys::kPaste;
-    else if ((shift & 6) == 0 && !event->text().isEmpty()) {
+    else if ((shift & 6) == 0 && !event->text().isEmpty() &&
+             !RefuseUnencodable(event->text(), grid.ColumnName(grid.Col()))) {
         const std::string typed = FromQString(event->text());
         if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32)
             character = static_cast<unsigned char>(typed[0]);
@@ -467,7 +482,13 @@ void GridView::focusOutEvent(QFocusEvent* event) {
 }
 
 bool RunGridForm(DialogExchange& exchange, QWidget* parent, const std::vector<int>& ids) {
-    GridServices services{Message, Question, [] { return platform::ClipboardText(); },
+    GridServices services{Message, Question,
+                          [] {
+                              // A text holding a character Windows-1252 cannot hold is not pasted.
+                              const QString text = QGuiApplication::clipboard()->text();
+                              return RefuseUnencodable(text, Translate("ATTENZIONE") + "!") ? std::string()
+                                                                                          : FromQString(text);
+                          },
                           [](const std::string& text) { platform::SetClipboardText(text); }, HelpAt(ids)};
     GridModel grid(exchange, services);
     if (!grid.Loaded())
@@ -489,6 +510,8 @@ bool RunGridForm(DialogExchange& exchange, QWidget* parent, const std::vector<in
                         grid.WriteCellChecked(static_cast<int>(r) + 1, static_cast<int>(c) + 1,
                                               answer->rows[r][c]);
             }
+            if (answer->row > 0)
+                grid.MoveTo(answer->row, 1);
             grid.ButtonClick(answer->button);
         }
         return true;
@@ -499,6 +522,27 @@ bool RunGridForm(DialogExchange& exchange, QWidget* parent, const std::vector<in
 }
 
 } // namespace
+
+std::optional<std::string> UnencodableCharacter(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (platform::ToQString(FromQString(one)) == one)
+            continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        return std::string(code);
+    }
+    return std::nullopt;
+}
+
+bool RefuseUnencodable(const QString& text, const std::string& title) {
+    const auto bad = UnencodableCharacter(text);
+    if (!bad)
+        return false;
+    Message(Translate("Carattere non ammesso: la codifica dei file (Windows-1252) non lo contiene") + ": " + *bad,
+            title, true);
+    return true;
+}
 
 bool RunEntryForm(DialogExchange& exchange, QWidget* parent, const std::vector<int>& helpContextIds) {
     if (exchange.CurrentMaskKind == 1)

@@ -10,6 +10,10 @@
 
 #include <vector>
 
+#include <optional>
+#include <string>
+
+class QString;
 class QWidget;
 
 namespace orvelt::editors {
@@ -18,5 +22,11 @@ namespace orvelt::editors {
 // helpContextIds: HelpContextIds of the main program (topics of F1 and the help buttons).
 // False when the form could not be built (a grid handed more than 500 rows, an unknown kind).
 bool RunEntryForm(DialogExchange& exchange, QWidget* parent, const std::vector<int>& helpContextIds);
+
+// The first character of `text` that Windows-1252 cannot hold, named by its code ("U+03A9");
+// nullopt when every character fits.
+std::optional<std::string> UnencodableCharacter(const QString& text);
+// Shows the refusal of such a character (titled `title`) and returns true; false when all fit.
+bool RefuseUnencodable(const QString& text, const std::string& title);
 
 } // namespace orvelt::editors

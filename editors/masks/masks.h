@@ -22,6 +22,7 @@ inline constexpr int kMaxButtonCaptions = 101;
 inline constexpr int kMaxFieldFormFields = 25;
 inline constexpr int kMaxGridColumns = 16;
 inline constexpr int kMaxMaskButtons = 6;
+inline constexpr int kMaxHelpNumber = 200; // help numbers index HelpContextIds 0 to 200
 
 // The mask tables, all masks one after another. Masks are numbered from 1; the start tables
 // hold one entry more than the masks (the end of the last mask's lists).
@@ -55,9 +56,23 @@ struct MaskTextServices {
 // the result trimmed.
 std::string MaskFieldName(std::string_view line, const MaskTextServices& texts);
 
+// What an editor relies on in its mask: a grid of `describedColumns` columns (column 0
+// included), or, when that is 0, a field form with no choice field and `textFields` text fields.
+struct MaskShape {
+    int describedColumns = 0;
+    int textFields = 0;
+};
+
+// The shapes of the four masks of the data-set editors, in the order the start-up loads them
+// (edittab, editfam, editfro, edittit).
+std::vector<MaskShape> EditorMaskShapes();
+
 // Reads the mask files in order into the tables as masks 1, 2, ... A missing file, a file that
-// ends early, an item of the wrong sort, a kind other than 1 to 4 or a table limit exceeded gives
-// an error status naming the file; the tables are then incomplete and must not be used.
-Status LoadMasks(const std::vector<std::string>& paths, const MaskTextServices& texts, MaskTables& tables);
+// ends early, an item of the wrong sort, a kind other than 1 to 4, no button, a help number
+// outside 0 to 200, a table limit exceeded, or (for mask m with shapes[m - 1] given) a mask of
+// another shape gives an error status naming the file and the line (Status::line, item and
+// reason); the tables are then incomplete and must not be used.
+Status LoadMasks(const std::vector<std::string>& paths, const MaskTextServices& texts, MaskTables& tables,
+                 const std::vector<MaskShape>& shapes = {});
 
 } // namespace orvelt

@@ -364,6 +364,34 @@ protected:
     std::array<double, 6> faceParameters_{};
 };
 
+TEST_F(TraceMapRun, FamiliesWithoutMembersAreNamedNotGivenOtherTraces) {
+    DataSet();
+    const double pi = 3.14159265358979323846;
+    auto rad = [pi](double d) { return std::to_string(d * pi / 180); };
+    struct Case {
+        const char* lists; // M, the maximum angle, the member lists
+        std::vector<int> without;
+    };
+    const Case cases[] = {
+        {"2\n0.1\n2\n1\n4\n1\n4\n", {}},
+        {"3\n0.1\n2\n1\n4\n1\n4\n0\n", {3}},        // a family typed anew
+        {"3\n0.1\n0\n1\n2\n0\n", {1, 3}},            // empty lists first and last
+        {"2\n0.1\n1\n4\n1\n4\n", {1}},               // its only member taken by a later list
+        {"2\n0.1\n1\n2\n1\n2\n", {1}},               // the same record twice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lists);
+        Write("faccia.FAM", std::string(9, '\n') + "4\n" + rad(30) + " " + rad(-180) + " " + rad(30) + " " +
+                                rad(-180) + " 0.5 0\n" + rad(60) + " " + rad(45) + " " + rad(20) + " " +
+                                rad(-10) + " 0.5 0\n" + rad(0) + " " + rad(-90) + " " + rad(40) + " " +
+                                rad(20) + " 0 0\n" + rad(80) + " " + rad(80) + " 0 0 0 0\n" + c.lists);
+        Recorder out;
+        const TraceMapOutcome outcome = Run(out);
+        ASSERT_FALSE(outcome.failure) << outcome.failure->text << " " << outcome.failure->detail;
+        EXPECT_EQ(outcome.familiesWithoutMembers, c.without);
+    }
+}
+
 TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
     DataSet();
     Recorder out;

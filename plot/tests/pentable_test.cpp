@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
+
+#include "base/textfile.h"
 
 namespace orvelt::plot {
 namespace {
@@ -55,6 +58,39 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadPenTableFailure,
                                            BadTable{"pens_ends_in_palette.CFG", StatusCode::EndOfFile},
                                            BadTable{"pens_one_margin.CFG", StatusCode::EndOfFile},
                                            BadTable{"pens_palette_index_31.CFG", StatusCode::Malformed}));
+
+TEST(ReadPenTable, NumbersBeyondTheirRangeAreRefusedOnTheirLine) {
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(Fixture("pens_no_margins.CFG"), bytes).ok());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", at);
+        lines.push_back(bytes.substr(at, end - at));
+        at = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    ASSERT_GE(lines.size(), 150u);
+    struct Case {
+        std::size_t line; // from 1
+        const char* text;
+    };
+    const Case cases[] = {{122, "1.05e+12"}, {122, "-1"}, {150, "16777216"}, {2, "1e+300"}, {6, "-0.6"}};
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("pens_range_" + std::to_string(::getpid()) + ".CFG")).string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += (i + 1 == c.line ? std::string(c.text) : lines[i]) + "\r\n";
+        ASSERT_TRUE(WriteFileAtomic(path, text).ok());
+        PenTable table;
+        table.SheetOffsetX = 7;
+        const Status status = ReadPenTable(path, table);
+        EXPECT_EQ(status.code, StatusCode::Malformed) << status.Message();
+        EXPECT_EQ(status.line, c.line) << status.Message();
+        EXPECT_EQ(table.SheetOffsetX, 7);
+    }
+    std::filesystem::remove(path);
+}
 
 } // namespace
 } // namespace orvelt::plot

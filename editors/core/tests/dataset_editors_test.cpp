@@ -1,10 +1,14 @@
 #include "editors/core/dataset_editors.h"
+#include "editors/core/fieldform.h"
+#include "editors/core/gridmodel.h"
 
 #include "base/numbers.h"
 #include "dataset/familiesfile.h"
 #include "support.h"
+#include "texts/translate.h"
 
 #include <cmath>
+#include <functional>
 
 namespace orvelt::editors {
 namespace {
@@ -96,6 +100,27 @@ TEST(FaceEditorTest, UnitWeightIsShownTimesTenAndStoredDividedByTen) {
     };
     EdizioneParametri(bench.Context());
     EXPECT_EQ(bench.folder.Read("set.PAR"), "2.7\r\n0.1234568\r\n80\r\n120\r\n40\r\n0\r\n");
+}
+
+TEST(FaceEditorTest, AFileMessageIsWhollyInTheChosenLanguageAndNamesTheBadLine) {
+    LanguageState& state = Language();
+    const LanguageState saved = state;
+    state.languageCode = 5; // English
+    state.textTable = TextTable();
+    state.textTable.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    state.textTable.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    state.textTable.SortTexts();
+    EditorBench bench;
+    // The bad value ends line 2: the message names line 2, not line 3.
+    bench.folder.Write("set.PAR", "2.6\r\nabc\r\n80\r\n");
+    EdizioneParametri(bench.Context());
+    Language() = saved;
+    ASSERT_EQ(bench.messages.size(), 1u);
+    const std::string& message = bench.messages[0];
+    EXPECT_NE(message.find("(line 2: \"abc\" is not a number)"), std::string::npos) << message;
+    EXPECT_NE(message.find(bench.folder.File("set.PAR")), std::string::npos) << message;
+    for (const char* italian : {"riga", "non \xE8", "Dato non valido"})
+        EXPECT_EQ(message.find(italian), std::string::npos) << message;
 }
 
 TEST(FaceEditorTest, CancelOnANewDataSetCreatesSixZeros) {
@@ -251,7 +276,7 @@ TEST(FamilyEditorTest, AddedFamiliesGetRowsAndEmptyListsRemovedOnesLoseTheirList
     EditorBench bench;
     bench.folder.Write("set.FAM", FamgenFile());
     bench.form = [](DialogExchange& ex) {
-        return EditorBench::Confirm(ex, {{"45", "135", "30", "15"},
+        return EditorBench::Confirm(ex, {{"45", "134.873", "30", "15"},
                                          {"50", "10", "30", "0"},
                                          {"55", "20", "30", "0"},
                                          {"70", "200", "25", "5"}});
@@ -266,7 +291,7 @@ TEST(FamilyEditorTest, AddedFamiliesGetRowsAndEmptyListsRemovedOnesLoseTheirList
     EXPECT_TRUE(grown.members[3].empty());
     EXPECT_DOUBLE_EQ(grown.rows[2].polePlunge, 0.5);
 
-    bench.form = [](DialogExchange& ex) { return EditorBench::Confirm(ex, {{"45", "135", "30", "15"}}); };
+    bench.form = [](DialogExchange& ex) { return EditorBench::Confirm(ex, {{"45", "134.873", "30", "15"}}); };
     EdizioneFamiglie(bench.Context());
     dataset::FamiliesFile shrunk;
     ASSERT_TRUE(ReadFamiliesFile(bench.folder.File("set.FAM"), shrunk).ok());
@@ -274,6 +299,190 @@ TEST(FamilyEditorTest, AddedFamiliesGetRowsAndEmptyListsRemovedOnesLoseTheirList
     EXPECT_EQ(shrunk.familyCount, 1);
     EXPECT_EQ(shrunk.members.size(), 1u);
     EXPECT_DOUBLE_EQ(shrunk.rows[3].familyPlunge, 0); // rows after the families hold zeros
+}
+
+// Four families on distinct planes, eight poles, each family with its own member list.
+struct FourFamilies {
+    static constexpr double kPlanes[4][2] = {{70, 250}, {65, 80}, {40, 120}, {85, 10}};
+    static std::vector<std::vector<int>> Lists() { return {{1, 5}, {2, 6, 8}, {3}, {4, 7}}; }
+    static std::string Text() {
+        dataset::FamiliesFile f;
+        f.rows.resize(8);
+        for (int i = 0; i < 8; ++i)
+            f.rows[static_cast<std::size_t>(i)].polePlunge = 0.1 * (i + 1);
+        for (int k = 0; k < 4; ++k) {
+            auto& row = f.rows[static_cast<std::size_t>(k)];
+            row.familyPlunge = dataset::PlungeFromDip(kPlanes[k][0]);
+            row.familyAngle = dataset::AngleFromDipDirection(kPlanes[k][1]);
+            row.friction = 0.5;
+            row.cohesion = k;
+        }
+        f.familyCount = 4;
+        f.maxAngle = 0.3;
+        f.members = Lists();
+        return dataset::FamiliesFileText(f);
+    }
+};
+
+TEST(FamilyEditorTest, MemberListsFollowTheirFamilyThroughTheGrid) {
+    using Lists = std::vector<std::vector<int>>;
+    struct Case {
+        const char* name;
+        std::function<void(GridModel&)> edit;
+        std::vector<double> dips; // the families written, in order
+        Lists members;
+    };
+    auto type = [](GridModel& grid, int row, const std::vector<std::string>& cells) {
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            grid.WriteCellChecked(row, static_cast<int>(c) + 1, cells[c]);
+    };
+    const Case cases[] = {
+        {"delete a middle row",
+         [](GridModel& grid) {
+             grid.MoveTo(2, 1);
+             grid.ButtonClick(3);
+         },
+         {70, 40, 85},
+         {{1, 5}, {3}, {4, 7}}},
+        {"delete the first row",
+         [](GridModel& grid) { grid.ButtonClick(3); },
+         {65, 40, 85},
+         {{2, 6, 8}, {3}, {4, 7}}},
+        {"insert a new family in the middle",
+         [&](GridModel& grid) {
+             grid.MoveTo(3, 1);
+             grid.ButtonClick(2);
+             type(grid, 3, {"30", "200", "35", "0"});
+         },
+         {70, 65, 30, 40, 85},
+         {{1, 5}, {2, 6, 8}, {}, {3}, {4, 7}}},
+        {"move the last row to the top",
+         [&](GridModel& grid) {
+             grid.MoveTo(4, 1);
+             grid.ButtonClick(3);
+             grid.MoveTo(1, 1);
+             grid.ButtonClick(2);
+             type(grid, 1, {"85", "10", "30", "5"});
+         },
+         {85, 70, 65, 40},
+         {{4, 7}, {1, 5}, {2, 6, 8}, {3}}},
+        {"retype a row with another plane; friction and cohesion edits keep the list",
+         [&](GridModel& grid) {
+             type(grid, 2, {"66", "80", "30", "0"});
+             type(grid, 3, {"40", "120", "20", "99"});
+         },
+         {70, 66, 40, 85},
+         {{1, 5}, {}, {3}, {4, 7}}},
+        {"swap two rows by retyping them",
+         [&](GridModel& grid) {
+             type(grid, 1, {"65", "80", "30", "0"});
+             type(grid, 2, {"70", "250", "30", "0"});
+         },
+         {65, 70, 40, 85},
+         {{2, 6, 8}, {1, 5}, {3}, {4, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorBench bench;
+        bench.folder.Write("set.FAM", FourFamilies::Text());
+        bench.form = [&](DialogExchange& ex) {
+            GridServices services;
+            services.question = [](const std::string&, const std::string&) { return true; };
+            GridModel grid(ex, services);
+            EXPECT_TRUE(grid.Loaded());
+            grid.Start();
+            c.edit(grid);
+            grid.MoveTo(1, 1);
+            grid.ButtonClick(0);
+            EXPECT_TRUE(grid.Closed());
+            return ex.MaskResult;
+        };
+        EdizioneFamiglie(bench.Context());
+        dataset::FamiliesFile read;
+        ASSERT_TRUE(ReadFamiliesFile(bench.folder.File("set.FAM"), read).ok());
+        ASSERT_EQ(read.familyCount, static_cast<int>(c.dips.size()));
+        EXPECT_EQ(read.members, c.members);
+        EXPECT_EQ(read.rows.size(), 8u);
+        for (std::size_t k = 0; k < c.dips.size(); ++k)
+            // Seven decimals of a radian in the file: within 1e-5 degrees.
+            EXPECT_NEAR(dataset::DipFromPlunge(read.rows[k].familyPlunge), c.dips[k], 1e-5) << k;
+        for (int i = 0; i < 8; ++i) // the poles stay with their survey records
+            EXPECT_DOUBLE_EQ(read.rows[static_cast<std::size_t>(i)].polePlunge, 0.1 * (i + 1));
+    }
+}
+
+TEST(FamilyEditorTest, SamePlaneToTheShownThousandthOfADegree) {
+    EXPECT_TRUE(SameFamilyPlane({45, 134.873, 0, 0}, {45, 134.8730000004, 30, 9}));
+    EXPECT_TRUE(SameFamilyPlane({45, 0, 0, 0}, {45, 360, 0, 0}));
+    EXPECT_FALSE(SameFamilyPlane({45, 134.873, 0, 0}, {45, 134.874, 0, 0}));
+    EXPECT_FALSE(SameFamilyPlane({45.001, 134.873, 0, 0}, {45, 134.873, 0, 0}));
+    // Two old families on one plane: each new family on it takes the next list.
+    EXPECT_EQ(FollowMemberLists({{50, 10, 0, 0}, {50, 10, 0, 0}}, {{1}, {2}},
+                                {{50, 10, 0, 0}, {20, 10, 0, 0}, {50, 10, 0, 0}, {50, 10, 0, 0}}),
+              (std::vector<std::vector<int>>{{1}, {}, {2}, {}}));
+}
+
+// Every character of Windows-1252 but the control characters and its five undefined codes.
+std::string EveryCp1252Character() {
+    std::string text;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
+            text += static_cast<char>(c);
+    return text;
+}
+
+TEST(EditorsRoundTripTest, EveryWindows1252CharacterComesBackByteForByte) {
+    const std::string all = EveryCp1252Character();
+    std::string header;
+    for (int i = 0; i < 9; ++i)
+        header += all.substr(static_cast<std::size_t>(i) * 25, 25) + "\r\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        std::function<void(const EditorContext&)> edit;
+    };
+    const Case cases[] = {
+        {"titles typed", "set.tit", "", EditTit},
+        {"titles read and confirmed", "set.tit",
+         all.substr(0, 60) + "\r\n" + all.substr(60, 60) + "\r\n" + all.substr(120) + "\r\n\r\n", EditTit},
+        {"survey header", "set.ril", header + "45            120           1             2             3             30            1.5\r\n",
+         EdizioneRilievo},
+        {"families header", "set.FAM",
+         header + "3\r\n0.1\r\n0.2\r\n0.7853982\r\n-.7831816\r\n0.5235988\r\n1.5\r\n"
+                  "0.3\r\n0.4\r\n0\r\n0\r\n0\r\n0\r\n0.5\r\n0.6\r\n0\r\n0\r\n0\r\n0\r\n"
+                  "1\r\n0.2\r\n2\r\n1\r\n3\r\n",
+         EdizioneFamiglie},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorBench bench;
+        if (!c.text.empty())
+            bench.folder.Write(c.file, c.text);
+        bench.form = [&](DialogExchange& ex) {
+            if (ex.CurrentMaskKind == 1) {
+                FieldFormModel form(ex, {});
+                if (c.text.empty()) // typed into the four fields
+                    for (int k = 0; k < 4; ++k)
+                        form.SetText(k, all.substr(static_cast<std::size_t>(k) * 60, 60));
+                form.ButtonClick(0);
+                EXPECT_TRUE(form.Closed());
+            } else {
+                GridModel grid(ex, {});
+                grid.Start();
+                grid.ButtonClick(0);
+                EXPECT_TRUE(grid.Closed());
+            }
+            return ex.MaskResult;
+        };
+        c.edit(bench.Context());
+        const std::string expected =
+            c.text.empty() ? all.substr(0, 60) + "\r\n" + all.substr(60, 60) + "\r\n" + all.substr(120, 60) +
+                                 "\r\n" + all.substr(180, 60) + "\r\n"
+                           : c.text;
+        EXPECT_EQ(bench.folder.Read(c.file), expected);
+        EXPECT_TRUE(bench.messages.empty());
+    }
 }
 
 TEST(FamilyEditorTest, CancelLeavesEveryFileAsItWas) {

@@ -25,7 +25,11 @@ TEST(CheckTextFieldTest, NumericAndFreeTextFields) {
         {"12345678901234567890", "20", Refusal::None},
         {"123456789012345678901", "20", Refusal::TooLong},
         {"any length at all, really any", "@", Refusal::None},
-        {"x", "#", Refusal::TooLong}, // a "#" type allows nothing
+        // A type that gives no length keeps any text.
+        {"any length at all, really any", "#", Refusal::None},
+        {"any length at all, really any", "#.##", Refusal::None},
+        {"any length at all, really any", "X", Refusal::None},
+        {"any length at all, really any", "0x", Refusal::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckTextField(c.text, c.type, 10, 100), c.expected) << c.text;
@@ -91,6 +95,59 @@ TEST(FieldFormTest, ArrowsStopAtTheEndsAndAtReadOnlyFields) {
                                     "Dip";
     FieldFormModel locked(readOnly, {});
     EXPECT_EQ(locked.MoveFrom(0, 1), -1);
+}
+
+TEST(FieldFormTest, ConfirmChecksEveryFieldAgainAndWritesNothingRefused) {
+    struct Case {
+        const char* title;
+        const char* dip;
+        int refused; // text field refused by the first confirm, -1 none
+        const char* titleAfter;
+    };
+    const Case cases[] = {
+        {"North", "120", 1, "North"},
+        {"North", "abc", 1, "North"},
+        {"North", "4 5", 1, "North"},
+        {"North", "1e999", 1, "North"},
+        {"A title well over twenty", "45", 0, "A title well over tw"},
+        {"North", "", -1, "North"},
+        {"North", "90", -1, "North"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " / " + c.dip);
+        DialogExchange ex = TwoTextFields();
+        ex.DataBuffer[0] = c.title; // as the editor put it, possibly too long
+        std::vector<std::string> messages;
+        FieldFormModel form(
+            ex, {[&](const std::string& text, const std::string&, bool) { messages.push_back(text); }, {}});
+        ex.DataBuffer[0].clear(); // the form holds its own copy
+        // Typed without leaving the field: Conferma is clicked straight from it.
+        form.SetText(1, c.dip);
+        form.ButtonClick(0);
+        if (c.refused < 0) {
+            EXPECT_TRUE(form.Closed());
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(ex.DataBuffer[1], c.dip);
+            continue;
+        }
+        EXPECT_FALSE(form.Closed());
+        EXPECT_EQ(form.RefusedField(), c.refused);
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(ex.DataBuffer[0], ""); // nothing written
+        EXPECT_EQ(ex.DataBuffer[1], "");
+        // The second Conferma checks again: still refused while the value stands.
+        form.ButtonClick(0);
+        if (c.refused == 1) {
+            EXPECT_FALSE(form.Closed());
+            EXPECT_EQ(ex.DataBuffer[1], "");
+            form.SetText(1, "45");
+            form.ButtonClick(0);
+        }
+        // A too long title was cut by the first check: the second Conferma takes the cut text.
+        EXPECT_TRUE(form.Closed());
+        EXPECT_EQ(ex.DataBuffer[0], c.titleAfter);
+        EXPECT_EQ(ex.DataBuffer[1], c.refused == 1 ? "45" : c.dip);
+    }
 }
 
 TEST(FieldFormTest, ButtonsConfirmCancelAndHelp) {

@@ -240,13 +240,59 @@ TEST(GridClipboardTest, CopyCoversRowOneToTheLastDataRowOrTheCursor) {
     grid.Start();
     grid.MoveTo(10, 2);
     grid.Character(gridkeys::kCopy);
-    EXPECT_EQ(f.clipboard, "1\ta\tA\r\n2\t\t\r\n3\tc\tB\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\t\r\n");
+    // The platform's line ends (LF here).
+    EXPECT_EQ(f.clipboard, "1\ta\tA\n2\t\t\n3\tc\tB\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n\t\t\n");
     EXPECT_EQ(grid.Row(), 10);
     EXPECT_EQ(grid.Col(), 2);
 
     grid.SetCellText(20, 1, "20");
     grid.Character(gridkeys::kCopy);
     EXPECT_EQ(std::count(f.clipboard.begin(), f.clipboard.end(), '\n'), 20);
+}
+
+TEST(GridClipboardTest, PasteTakesEveryKindOfLineEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"CR LF", "10\tab\tA\r\n20\tcd\tB\r\n30\r\n"},
+        {"LF", "10\tab\tA\n20\tcd\tB\n30\n"},
+        {"CR", "10\tab\tA\r20\tcd\tB\r30\r"},
+        {"mixed", "10\tab\tA\n20\tcd\tB\r\n30\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridFixture f;
+        GridModel grid(f.ex, f.Services());
+        grid.Start();
+        f.clipboard = c.text;
+        f.answers = {true};
+        grid.Character(gridkeys::kPaste);
+        ASSERT_EQ(f.questions.size(), 1u);
+        EXPECT_NE(f.questions[0].find("?\r\n10\tab\tA\r\n20\tcd\tB\r\n30\r\n"), std::string::npos);
+        const std::vector<std::vector<std::string>> rows = {{"10", "ab", "A"}, {"20", "cd", "B"}, {"30", "", ""}};
+        for (int r = 1; r <= 3; ++r)
+            for (int col = 1; col <= 3; ++col)
+                EXPECT_EQ(grid.CellText(r, col), rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)]);
+        EXPECT_FALSE(grid.RowHasData(4));
+        EXPECT_TRUE(f.messages.empty());
+    }
+    // A copy pasted back gives the same table.
+    GridFixture f;
+    f.Rows({{"1", "a", "A"}, {"", "", ""}, {"3", "c", "B"}});
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    grid.Character(gridkeys::kCopy);
+    GridFixture g;
+    GridModel other(g.ex, g.Services());
+    other.Start();
+    g.clipboard = f.clipboard;
+    g.answers = {true};
+    other.Character(gridkeys::kPaste);
+    for (int r = 1; r <= 4; ++r)
+        for (int col = 1; col <= 3; ++col)
+            EXPECT_EQ(other.CellText(r, col), grid.CellText(r, col)) << r << "," << col;
 }
 
 TEST(GridClipboardTest, PasteChecksEachValueAndStopsAtRow500) {

@@ -41,7 +41,8 @@ TEST(PenTableFileTest, A150LineTableIsWrittenBackWith152Lines) {
     ASSERT_TRUE(model.Confirm("", "abc", path).ok());
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines(path, lines).ok());
-    ASSERT_EQ(lines.size(), 152u);
+    ASSERT_EQ(lines.size(), 153u); // 152 lines and the mark of Windows-1252 texts
+    EXPECT_EQ(lines[152], kPenTableTextMark);
     EXPECT_EQ(lines[2], "0.25");
     EXPECT_EQ(lines[3], "Arial");
     EXPECT_EQ(lines[124], "Verde caff\xE9");
@@ -57,7 +58,52 @@ TEST(PenTableFileTest, ShippedTablesReadAndWriteBackByteForByte) {
         ASSERT_TRUE(ReadPenTableDocument(path, table).ok()) << suffix;
         std::string bytes;
         ASSERT_TRUE(ReadFileBytes(path, bytes).ok());
-        EXPECT_EQ(PenTableDocumentText(table), bytes) << suffix;
+        // The same lines, and the mark that the texts are Windows-1252.
+        EXPECT_EQ(PenTableDocumentText(table), bytes + kPenTableTextMark + "\r\n") << suffix;
+    }
+}
+
+// Every character of Windows-1252 but the control characters (and the five codes it leaves
+// undefined), in order.
+std::string EveryCp1252Character() {
+    std::string text;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
+            text += static_cast<char>(c);
+    return text;
+}
+
+TEST(PenTableFileTest, EveryWindows1252CharacterTypedReadsBackByteForByte) {
+    TempFolder folder("pentable1252");
+    const std::string path = folder.Write("module47ita.CFG", Table150());
+    PenTableDocument table;
+    ASSERT_TRUE(ReadPenTableDocument(path, table).ok());
+    const std::string all = EveryCp1252Character();
+    // Typed names: dashes and signs of Windows-1252, each character alone, and all of them in one name.
+    std::vector<std::string> names = {"Blu \x96 scuro \xA3 \xA1", all};
+    for (std::size_t i = 0; i < all.size(); i += 16)
+        names.push_back("x" + all.substr(i, 16) + "x");
+    PenTableEditorModel model(table);
+    for (std::size_t round = 0; round < names.size(); round += kColours) {
+        for (int c = 1; c <= kColours; ++c) {
+            const std::size_t n = round + static_cast<std::size_t>(c - 1);
+            const std::string name = n < names.size() ? names[n] : "Colour";
+            ASSERT_TRUE(model.DoubleClickColour(
+                c, [&](long v) { return std::optional<long>(v == 1 ? 2 : 1); },
+                [&](const std::string&) { return std::optional<std::string>(name); }));
+        }
+        ASSERT_TRUE(model.Confirm("1", "2", path).ok());
+        // Opened and saved twice: nothing changes.
+        for (int again = 0; again < 2; ++again) {
+            PenTableDocument read;
+            ASSERT_TRUE(ReadPenTableDocument(path, read).ok());
+            for (int c = 1; c <= kColours; ++c)
+                EXPECT_EQ(read.colours[static_cast<std::size_t>(c)].name,
+                          model.Table().colours[static_cast<std::size_t>(c)].name)
+                    << c;
+            PenTableEditorModel reopened(read);
+            ASSERT_TRUE(reopened.Confirm("1", "2", path).ok());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The entry forms and the editor commands headless, with scripted answers.
 #include "editors/forms/editor_commands.h"
 #include "editors/forms/entry_forms.h"
+#include "editors/core/pentable_editor.h"
 
 #include "base/textfile.h"
 #include "texts/translate.h"
@@ -65,6 +66,15 @@ protected:
     EditorTables tables_;
 };
 
+TEST(UnencodableCharacterTest, NamesTheFirstCharacterWindows1252CannotHold) {
+    EXPECT_FALSE(UnencodableCharacter(QString::fromUtf8("Blu \u2013 scuro \u00A3 \u00A1 \u20AC \u00FF")));
+    EXPECT_EQ(UnencodableCharacter(QString::fromUtf8("ab \u03A9 \u65E5")), "U+03A9");
+    EXPECT_EQ(UnencodableCharacter(QString::fromUtf8("\u65E5")), "U+65E5");
+    EXPECT_EQ(UnencodableCharacter(QString::fromUtf8("x\U0001F600")), "U+1F600");
+    // The five codes Windows-1252 leaves undefined travel as the control of the same number.
+    EXPECT_FALSE(UnencodableCharacter(QString(QChar(0x81))));
+}
+
 TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
     Script("0|Galleria Nord|Tratta 2||Note, \"finali\"\n");
     EditTit(state_, tables_, nullptr);
@@ -72,12 +82,24 @@ TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
     EXPECT_NE(Log().find("form:base1\tTitoli"), std::string::npos) << Log();
 }
 
-TEST_F(ScriptedForms, FaceParametersCheckEachFieldAsItIsLeft) {
-    // The dip 95 is out of range: its message takes an answer; the value stays as typed.
-    Script("0|27|95\nOK\n");
+TEST_F(ScriptedForms, FaceParametersRefusedOnLeavingAndAgainOnConferma) {
+    // The dip 95 is out of range: its message shows when the field is left and again when
+    // Conferma checks it; the form stays open and takes the next line, which mends the dip.
+    Script("0|27|95\nOK\nOK\n0|27|85\n");
     EdizioneParametri(state_, tables_, nullptr);
-    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n95\r\n0\r\n0\r\n0\r\n");
-    EXPECT_NE(Log().find("msgbox\tInclinazione fronte"), std::string::npos) << Log();
+    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n85\r\n0\r\n0\r\n0\r\n");
+    const std::string log = Log();
+    const auto first = log.find("msgbox\tInclinazione fronte");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("msgbox\tInclinazione fronte", first + 1), std::string::npos) << log;
+}
+
+TEST_F(ScriptedForms, LettersInANumericFieldAreNeverStoredAsZero) {
+    // "abc" is refused; cancelled at the next line, nothing is confirmed and the file keeps 20.
+    std::ofstream(dir_ / "set.PAR", std::ios::binary) << "2.6\r\n0\r\n20\r\n0\r\n5\r\n5\r\n";
+    Script("0|26|abc\nOK\nOK\n1\n");
+    EdizioneParametri(state_, tables_, nullptr);
+    EXPECT_EQ(Read("set.PAR"), "2.6\r\n0\r\n20\r\n0\r\n5\r\n5\r\n");
 }
 
 TEST_F(ScriptedForms, SurveyGridRowsAndTheIncompleteRowQuestion) {
@@ -130,7 +152,8 @@ TEST_F(ScriptedForms, PenTableEditorConfirmsTheEditedTable) {
     confirm->click();
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines((dir_ / "module47ita.CFG").string(), lines).ok());
-    ASSERT_EQ(lines.size(), 152u);
+    ASSERT_EQ(lines.size(), 153u); // 152 lines and the mark of Windows-1252 texts
+    EXPECT_EQ(lines[152], kPenTableTextMark);
     EXPECT_EQ(lines[1], "0"); // the first element is no longer drawn
 }
 

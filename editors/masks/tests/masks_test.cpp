@@ -117,6 +117,76 @@ TEST_F(MaskFiles, SecondMaskContinuesTheTablesAndMissingHelpNumberIsZero) {
     EXPECT_EQ(t.MaskHelpNumbers[2], 0);
 }
 
+// A field-form mask of `fields` text fields and a grid mask of `columns` described columns,
+// with `buttons` buttons and a last line `last`.
+std::string FieldMask(int fields, int buttons = 2, const std::string& last = "MN=5", int choices = 0) {
+    std::string text = "1\r\nTitoli\r\n" + std::to_string(choices) + "\r\n";
+    for (int c = 0; c < choices; ++c)
+        text += "a|b|\r\n";
+    text += std::to_string(fields) + "\r\n";
+    for (int f = 0; f < choices + fields; ++f)
+        text += "Nome\r\n/@, 0, 0\r\nAiuto\r\n";
+    text += "3 Aiuto\r\n" + std::to_string(buttons) + "\r\n";
+    for (int b = 0; b < buttons; ++b)
+        text += "\"B\"\r\n";
+    return text + last + "\r\n";
+}
+
+std::string GridMask(int columns, int buttons = 2) {
+    std::string text = "2\r\nGriglia\r\n" + std::to_string(columns) + "\r\n";
+    for (int c = 0; c < columns; ++c)
+        text += "Col\r\n0,0,9\r\nAiuto\r\n";
+    text += "3 Aiuto\r\n" + std::to_string(buttons) + "\r\n";
+    for (int b = 0; b < buttons; ++b)
+        text += "B\r\n";
+    return text;
+}
+
+TEST_F(MaskFiles, EditorMasksAreCheckedAgainstTheFilesTheyEditNamingTheLine) {
+    const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+    const std::vector<std::string> shipped = {share + "edittab.MAV", share + "editfam.MAV",
+                                              share + "editfro.MAV", share + "edittit.MAV"};
+    MaskTables good;
+    EXPECT_TRUE(LoadMasks(shipped, PlainServices(), good, EditorMaskShapes()).ok());
+
+    struct Case {
+        const char* name;
+        int mask; // 0 to 3: which shipped mask is replaced
+        std::string text;
+        std::size_t line;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"survey grid of 7 columns", 0, GridMask(7), 3, "7"},
+        {"family grid of 8 columns", 1, GridMask(8), 3, "8"},
+        {"face parameters as a grid", 2, GridMask(6), 1, "2"},
+        {"titles as a grid", 3, GridMask(5), 1, "2"},
+        {"face parameters with four fields", 2, FieldMask(4), 4, "4"},
+        {"titles with a choice field", 3, FieldMask(4, 2, "MN=5", 1), 3, "1"},
+        {"titles without a button", 3, FieldMask(4, 0), 18, "0"},
+        {"family grid without a button", 1, GridMask(5, 0), 20, "0"},
+        {"help number beyond the table", 3, FieldMask(4, 2, "MN=1e+300"), 21, "MN=1e+300"},
+        {"negative help number", 3, FieldMask(4, 2, "mn=-3"), 21, "mn=-3"},
+        {"survey grid of 17 columns", 0, GridMask(17), 3, "17"},
+        {"a count of 1e+300", 2, "1\r\nX\r\n0\r\n1e+300\r\n", 4, "1e+300"},
+        {"a kind of 1e+300", 2, "1e+300\r\nX\r\n", 1, "1e+300"},
+        {"a button count of 1e+300", 3, GridMask(5).substr(0, GridMask(5).rfind("2\r\nB")) + "1e+300\r\n", 20,
+         "1e+300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> paths = shipped;
+        paths[static_cast<std::size_t>(c.mask)] = Write("bad.MAV", c.text);
+        MaskTables t;
+        const Status s = LoadMasks(paths, PlainServices(), t, EditorMaskShapes());
+        EXPECT_FALSE(s.ok());
+        EXPECT_EQ(s.path, paths[static_cast<std::size_t>(c.mask)]);
+        EXPECT_EQ(s.line, c.line) << s.Message();
+        EXPECT_EQ(s.item, c.item) << s.Message();
+        EXPECT_FALSE(s.reason.empty());
+    }
+}
+
 TEST_F(MaskFiles, BadFilesAreErrors) {
     struct Case {
         const char* name;
@@ -127,7 +197,7 @@ TEST_F(MaskFiles, BadFilesAreErrors) {
         {"kind5", "5\r\nX\r\n0\r\n\r\n0\r\n", StatusCode::Malformed},
         {"early", "1\r\nX\r\n0\r\n2\r\nNome\r\n0,0,1\r\n", StatusCode::EndOfFile},
         {"letters", "1\r\nX\r\nabc\r\n", StatusCode::Malformed},
-        {"buttons", "1\r\nX\r\n0\r\n0\r\n\r\n7\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n", StatusCode::LimitExceeded},
+        {"buttons", "1\r\nX\r\n0\r\n0\r\n\r\n7\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n", StatusCode::Malformed},
     };
     for (const auto& c : cases) {
         MaskTables t;

@@ -1,0 +1,176 @@
+// Deleting a family in the middle of the example through the family editor of orvelt32: every
+// family left keeps its own members, and the trace map draws exactly their traces.
+#include "tests/support/program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvelt::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What the test reads of a families file: one value a line after nine header lines.
+struct Families {
+    std::vector<std::array<double, 2>> planes; // family plunge and angle (radians)
+    std::vector<std::vector<int>> members;
+};
+
+Families ReadFamilies(const fs::path& path) {
+    const auto lines = Lines(ReadAll(path));
+    std::size_t at = 9;
+    auto next = [&] { return std::stod(lines.at(at++)); };
+    const int n = static_cast<int>(next());
+    std::vector<std::array<double, 6>> rows(static_cast<std::size_t>(n));
+    for (auto& row : rows)
+        for (double& v : row)
+            v = next();
+    const int m = static_cast<int>(next());
+    next(); // the maximum angle
+    Families f;
+    for (int k = 0; k < m; ++k) {
+        f.planes.push_back({rows[static_cast<std::size_t>(k)][2], rows[static_cast<std::size_t>(k)][3]});
+        std::vector<int> list(static_cast<std::size_t>(next()));
+        for (int& member : list)
+            member = static_cast<int>(next());
+        f.members.push_back(list);
+    }
+    return f;
+}
+
+struct Record {
+    double dip, direction, x, y, length;
+};
+
+std::vector<Record> ReadSurvey(const fs::path& path) {
+    const auto lines = Lines(ReadAll(path));
+    std::vector<Record> records;
+    for (std::size_t i = 9; i < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        Record r{};
+        in >> r.dip >> r.direction >> r.x >> r.y >> r.length;
+        records.push_back(r);
+    }
+    return records;
+}
+
+struct Trace {
+    double x1, y1, x2, y2;
+    int family;
+};
+
+TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {
+    testing_support::ProgramFolder folder;
+    folder.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
+    folder.SetLanguage(1);
+    const fs::path data = folder.Root() / "dati";
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
+        fs::copy_file(entry.path(), data / entry.path().filename());
+    const std::string base = (data / "galleria").string();
+    const Families before = ReadFamilies(base + ".FAM");
+    ASSERT_EQ(before.planes.size(), 3u);
+
+    // The block-pyramid code of the two families left (the trace map only needs its digits).
+    { std::ofstream(base + ".RJP", std::ios::binary) << "011\r\n 1 \r\n"; }
+    // Family editor: delete row 2, confirm; then the real trace map, its window closed.
+    ASSERT_EQ(folder.Run("orvelt32", "EdizioneFamiglie\n3@2\n0\nCalcoliMappeReali\nclose\nfine\n", {base}), 0)
+        << folder.Log();
+    const std::string log = folder.Log();
+    EXPECT_EQ(log.find("msgbox"), std::string::npos) << log;
+
+    // The families left are the first and the third, each with its own member list.
+    const Families after = ReadFamilies(base + ".FAM");
+    ASSERT_EQ(after.planes.size(), 2u);
+    const std::size_t kept[] = {0, 2};
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(after.planes[k][0], before.planes[kept[k]][0], 1e-6) << k;
+        EXPECT_EQ(after.members[k], before.members[kept[k]]) << k;
+    }
+
+    // The trace map input: the traces of family k are exactly those of its members, each from the
+    // member's start, with its length, along the line where the family's plane cuts the face.
+    const auto tri = Lines(ReadAll(base + ".tri"));
+    ASSERT_GE(tri.size(), 4u);
+    const std::size_t count = std::stoul(tri[3]);
+    ASSERT_GE(tri.size(), 4 + count);
+    std::vector<Trace> traces;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::istringstream in(tri[4 + i]);
+        Trace t{};
+        in >> t.x1 >> t.y1 >> t.x2 >> t.y2 >> t.family;
+        traces.push_back(t);
+    }
+    const auto survey = ReadSurvey(base + ".ril");
+    const double rad = std::acos(-1.0) / 180;
+    const double faceDip = 90 * rad, faceDirection = 180 * rad; // galleria.PAR
+    const std::array<double, 3> faceX{-std::cos(faceDirection), std::sin(faceDirection), 0};
+    const std::array<double, 3> faceY{-std::cos(faceDip) * std::sin(faceDirection),
+                                      -std::cos(faceDip) * std::cos(faceDirection), std::sin(faceDip)};
+    const std::array<double, 3> faceNormal{std::sin(faceDip) * std::sin(faceDirection),
+                                           std::sin(faceDip) * std::cos(faceDirection), std::cos(faceDip)};
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE("family " + std::to_string(k));
+        const auto& plane = after.planes[static_cast<std::size_t>(k - 1)];
+        // The family normal from plunge and the angle from east, counter-clockwise.
+        const std::array<double, 3> n{std::cos(plane[0]) * std::cos(plane[1]),
+                                      std::cos(plane[0]) * std::sin(plane[1]), std::sin(plane[0])};
+        const std::array<double, 3> d{n[1] * faceNormal[2] - n[2] * faceNormal[1],
+                                      n[2] * faceNormal[0] - n[0] * faceNormal[2],
+                                      n[0] * faceNormal[1] - n[1] * faceNormal[0]};
+        const double dx = d[0] * faceX[0] + d[1] * faceX[1] + d[2] * faceX[2];
+        const double dy = d[0] * faceY[0] + d[1] * faceY[1] + d[2] * faceY[2];
+        const double dl = std::hypot(dx, dy);
+        ASSERT_GT(dl, 1e-6);
+
+        std::vector<std::array<double, 2>> expectedStarts, drawnStarts;
+        for (int member : after.members[static_cast<std::size_t>(k - 1)]) {
+            const Record& r = survey.at(static_cast<std::size_t>(member - 1));
+            expectedStarts.push_back({r.x, r.y});
+        }
+        for (const Trace& t : traces) {
+            if (t.family != k)
+                continue;
+            drawnStarts.push_back({t.x1, t.y1});
+            const double tx = t.x2 - t.x1, ty = t.y2 - t.y1;
+            const double length = std::hypot(tx, ty);
+            // Along the family's line on the face.
+            EXPECT_NEAR((tx * dy - ty * dx) / dl, 0, 1e-4) << t.x1 << " " << t.y1;
+            // With the length of the member that starts there.
+            const auto member = std::find_if(survey.begin(), survey.end(), [&](const Record& r) {
+                return std::abs(r.x - t.x1) < 1e-6 && std::abs(r.y - t.y1) < 1e-6;
+            });
+            ASSERT_NE(member, survey.end());
+            EXPECT_NEAR(length, member->length, 1e-4);
+        }
+        std::sort(expectedStarts.begin(), expectedStarts.end());
+        std::sort(drawnStarts.begin(), drawnStarts.end());
+        EXPECT_FALSE(expectedStarts.empty());
+        EXPECT_EQ(drawnStarts, expectedStarts);
+    }
+    for (const Trace& t : traces)
+        EXPECT_TRUE(t.family == 1 || t.family == 2) << t.family;
+}
+
+} // namespace
+} // namespace orvelt::e2e
