@@ -184,7 +184,9 @@ void PreviewReport(QWidget* parent, const std::string& reportPath) {
     state.window->List1()->clear();
     state.window->raise();
     std::vector<std::string> lines;
-    if (!ReadTextLines(reportPath, lines).ok()) {
+    if (const Status read = ReadTextLines(reportPath, lines); !read.ok()) {
+        platform::MessageBox(Translate(StatusText(read.code)) + "\n" + reportPath, Translate("ATTENZIONE") + "!",
+                             platform::MsgIcon::Critical);
         return;
     }
     for (const std::string& line : lines) {
