@@ -29,6 +29,27 @@ double Uniform(std::mt19937_64& random, double low, double high) {
 
 } // namespace
 
+bool KeepOnFace(const dataset::FaceParameters& face, const pages::FaceDirection& direction,
+                dataset::SurveyRecord& record) {
+    const double width = face.faceWidth, height = face.faceHeight;
+    if (!(width > 0) || !(height > 0))
+        return true; // a face without an area: nothing to keep the trace on
+    record.traceX = std::clamp(record.traceX, 0.0, width);
+    record.traceY = std::clamp(record.traceY, 0.0, height);
+    // How far the trace may run from its start before it leaves the face.
+    double room = record.traceLength;
+    if (direction.dx > 0)
+        room = std::min(room, (width - record.traceX) / direction.dx);
+    else if (direction.dx < 0)
+        room = std::min(room, record.traceX / -direction.dx);
+    if (direction.dy > 0)
+        room = std::min(room, (height - record.traceY) / direction.dy);
+    else if (direction.dy < 0)
+        room = std::min(room, record.traceY / -direction.dy);
+    record.traceLength = std::max(room, 0.0);
+    return record.traceLength > 0;
+}
+
 std::optional<std::string> ReadMapDataSet(const std::string& base, MapDataSet& data) {
     data = MapDataSet{};
     data.base = base;
@@ -191,19 +212,32 @@ PseudoRandomDataSet MakePseudoRandomDataSet(const MapDataSet& data, const std::s
             }
             return std::pair{low, high};
         };
-        const auto [x0, x1] = range(&dataset::SurveyRecord::traceX);
-        const auto [y0, y1] = range(&dataset::SurveyRecord::traceY);
+        // Starts are drawn where the surveyed ones lie on the face (anywhere on it when none does).
+        const auto onFace = [](std::pair<double, double> r, double size) {
+            if (!(size > 0))
+                return r;
+            const std::pair<double, double> cut{std::max(r.first, 0.0), std::min(r.second, size)};
+            return cut.first <= cut.second ? cut : std::pair{0.0, size};
+        };
+        const auto [x0, x1] = onFace(range(&dataset::SurveyRecord::traceX), data.face.faceWidth);
+        const auto [y0, y1] = onFace(range(&dataset::SurveyRecord::traceY), data.face.faceHeight);
         const auto [l0, l1] = range(&dataset::SurveyRecord::traceLength);
         const auto& family = data.families.rows[static_cast<std::size_t>(k - 1)];
         const auto orientation = FamilyOrientation(data, k);
         const auto normal = FamilyNormal(data, k);
+        const auto direction = pages::TraceDirection(normal, face);
         for (std::size_t n = 0; n < members.size(); ++n) {
             dataset::SurveyRecord r;
             r.dip = orientation.dip;
             r.dipDirection = orientation.direction;
-            r.traceX = Uniform(random, x0, x1);
-            r.traceY = Uniform(random, y0, y1);
-            r.traceLength = Uniform(random, l0, l1);
+            // A start on the face's top or side edge leaves no room: it is drawn again, a few times.
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                r.traceX = Uniform(random, x0, x1);
+                r.traceY = Uniform(random, y0, y1);
+                r.traceLength = Uniform(random, l0, l1);
+                if (!direction || KeepOnFace(data.face, *direction, r))
+                    break;
+            }
             r.friction = Degrees(family.friction);
             r.cohesion = family.cohesion;
             made.survey.records.push_back(r);

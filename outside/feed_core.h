@@ -7,6 +7,7 @@
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "pages/trace_segment.h"
 
 #include <array>
 #include <cstdint>
@@ -74,9 +75,17 @@ std::vector<std::string> TraceMapInputLines(const TraceMapInput& input);
 // with each "2" read as "0", and the end of the analyses.
 std::vector<std::string> RegionSplitInputLines(const MapDataSet& data);
 
+// Keeps a trace on the face (0 to width across, 0 to height up): its start moved onto the face,
+// its length cut where the trace, running in `direction`, would leave it. False when nothing is
+// left of it (a start on the edge it runs out of); a face without an area leaves the record as it
+// was (true).
+bool KeepOnFace(const dataset::FaceParameters& face, const pages::FaceDirection& direction,
+                dataset::SurveyRecord& record);
+
 // scatgen: the pseudo-random data set N made from B. Each family gets as many traces as it has
-// members; starts and lengths are drawn uniformly within the ranges of its surveyed ones, each
-// trace along the family's mean plane. The same seed gives the same data set.
+// members; starts and lengths are drawn uniformly within the ranges of its surveyed ones (starts
+// within the part of those ranges on the face), each trace along the family's mean plane and kept
+// on the face (a start that leaves no room is drawn again). The same seed gives the same data set.
 struct PseudoRandomDataSet {
     dataset::SurveyFile survey;
     dataset::FamiliesFile families;

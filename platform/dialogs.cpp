@@ -10,12 +10,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -92,7 +95,7 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
     if (extension.empty()) {
         return path;
     }
-    const QFileInfo info(ToQString(path));
+    const QFileInfo info(FileNameToQString(path));
     if (info.fileName().contains('.')) {
         return path;
     }
@@ -150,34 +153,37 @@ std::optional<std::string> InputBox(const std::string& prompt, const std::string
 }
 
 std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) {
-    if (auto answer = ScriptedAnswer("open", request.title, request.fileName)) {
+    if (auto answer = ScriptedAnswer("open", request.title, FileNameText(request.fileName))) {
         if (IsCancel(*answer)) {
             return std::nullopt;
         }
-        return answer;
+        return TextToFileName(*answer);
     }
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQString(request.title),
-                                                      ToQString(request.fileName), QtFilter(request.filter));
+    const QString path =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQString(request.title),
+                                     FileNameToQString(request.fileName), QtFilter(request.filter));
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    return FromQString(path);
+    return FileNameFromQString(path);
 }
 
 std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) {
-    if (auto answer = ScriptedAnswer("save", request.title, request.fileName)) {
+    if (auto answer = ScriptedAnswer("save", request.title, FileNameText(request.fileName))) {
         if (IsCancel(*answer)) {
             return std::nullopt;
         }
-        return WithDefaultExtension(*answer, request.defaultExtension);
+        return WithDefaultExtension(TextToFileName(*answer), request.defaultExtension);
     }
-    const QString path = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), ToQString(request.title), ToQString(request.fileName), QtFilter(request.filter),
-        nullptr, request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    const QFileDialog::Options options =
+        request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(request.title),
+                                     FileNameToQString(request.fileName), QtFilter(request.filter), nullptr, options);
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    return WithDefaultExtension(FromQString(path), request.defaultExtension);
+    return WithDefaultExtension(FileNameFromQString(path), request.defaultExtension);
 }
 
 std::optional<long> ColorDialog(long initialColor, const std::string& title) {
@@ -195,6 +201,24 @@ std::optional<long> ColorDialog(long initialColor, const std::string& title) {
         return std::nullopt;
     }
     return static_cast<long>(chosen.red()) + 256L * chosen.green() + 65536L * chosen.blue();
+}
+
+bool UseQtTranslations(const std::vector<std::string>& localeNames) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return false;
+    }
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const std::string& name : localeNames) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QStringLiteral("qtbase_") + QString::fromStdString(name), folder)) {
+            // Owned by the application from now on, so it lives as long as the texts it gives.
+            translator->setParent(app);
+            QCoreApplication::installTranslator(translator.release());
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -221,7 +245,7 @@ std::string ProgramTitle() {
 void FatalError(const std::string& text) {
     MessageBox(text, ProgramTitle(), MsgIcon::Critical, MsgButtons::OK);
     std::fflush(nullptr);
-    std::_Exit(1);
+    std::quick_exit(1); // runs the at_quick_exit clean-ups (private temporary folders)
 }
 
 } // namespace orvelt::platform

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvelt::platform {
 
@@ -28,7 +29,8 @@ std::optional<std::string> InputBox(const std::string& prompt, const std::string
 
 // A file dialog's request. filter is written "description|pattern|description|pattern" with patterns
 // separated by ';' (e.g. "Rilievi (*.ril)|*.ril|Tutti|*.*"); defaultExtension has no point;
-// fileName is the initial full path or name (may be empty).
+// fileName is the initial full path or name (may be empty). confirmOverwrite: the save dialog asks
+// itself before an existing file is chosen; a caller that asks its own question turns it off.
 struct FileDialogRequest {
     std::string title;
     std::string filter;
@@ -39,6 +41,7 @@ struct FileDialogRequest {
     bool confirmOverwrite = true;
 };
 
+// Paths given to and returned by the file dialogs are file names in the file system's encoding.
 // Open dialog: the chosen existing file's full path, or std::nullopt when cancelled.
 // Scripted kind: open; the line is a path, or <cancel>.
 std::optional<std::string> OpenFileDialog(const FileDialogRequest& request);
@@ -51,6 +54,11 @@ std::optional<std::string> SaveFileDialog(const FileDialogRequest& request);
 // std::nullopt when cancelled. Scripted kind: color; the line is the colour value in decimal, or <cancel>.
 std::optional<long> ColorDialog(long initialColor, const std::string& title = {});
 
+// Qt's own dialogs and buttons (Yes/No, file and print dialogs) in a language: loads the first of
+// Qt's translation files qtbase_<name>.qm found for `localeNames` (e.g. {"pt", "pt_BR"}) and installs
+// it in the running application. False when none is installed (Qt's texts then stay English).
+bool UseQtTranslations(const std::vector<std::string>& localeNames);
+
 // The platform layer's own texts (help window messages, error boxes) are Italian source texts passed
 // through this translator; start-up installs Translate. Without one, texts pass unchanged.
 void SetTranslator(std::function<std::string(std::string_view)> translator);
@@ -60,7 +68,8 @@ std::string PlatformText(std::string_view italian);
 std::string ProgramTitle();
 
 // Reports an error that ends the program: a critical box with OK titled ProgramTitle(), then the
-// program ends with exit status 1. Scripted, the box takes its answer like any other.
+// program ends with exit status 1 through std::quick_exit (at_quick_exit clean-ups run, destructors
+// do not). Scripted, the box takes its answer like any other.
 [[noreturn]] void FatalError(const std::string& text);
 
 } // namespace orvelt::platform

@@ -2,6 +2,8 @@
 // rest of the world (Qt's QString, UTF-8 files and file names).
 #pragma once
 
+#include "platform/charset.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
@@ -15,8 +17,12 @@ QString ToQString(std::string_view cp1252);
 // QString to Windows-1252 bytes; a character that Windows-1252 cannot hold becomes '?'.
 std::string FromQString(const QString& text);
 
-// The same two conversions between Windows-1252 bytes and UTF-8, without Qt.
-std::string Cp1252ToUtf8(std::string_view cp1252);
-std::string Utf8ToCp1252(std::string_view utf8);
+// File names are bytes in the file system's encoding (UTF-8 on Linux), never Windows-1252: these
+// carry them across the Qt boundary (dialogs, processes, folders) unchanged.
+QString FileNameToQString(std::string_view fileName);
+std::string FileNameFromQString(const QString& fileName);
+
+// A name the user typed (Windows-1252 text) as a file name; FileNameText (charset.h) is the way back.
+std::string TextToFileName(std::string_view text);
 
 } // namespace orvelt::platform

@@ -15,7 +15,7 @@ namespace {
 QStringList QtArgs(const std::vector<std::string>& args) {
     QStringList list;
     for (const std::string& arg : args) {
-        list << ToQString(arg);
+        list << FileNameToQString(arg);
     }
     return list;
 }
@@ -33,7 +33,7 @@ bool StartAndWait(const std::string& program, const std::vector<std::string>& ar
             loop.quit();
         }
     });
-    process.start(ToQString(program), QtArgs(args));
+    process.start(FileNameToQString(program), QtArgs(args));
     if (!process.waitForStarted(-1)) {
         return false;
     }
@@ -44,11 +44,11 @@ bool StartAndWait(const std::string& program, const std::vector<std::string>& ar
 }
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& args) {
-    return QProcess::startDetached(ToQString(program), QtArgs(args));
+    return QProcess::startDetached(FileNameToQString(program), QtArgs(args));
 }
 
 bool OpenWithDesktop(const std::string& filePath) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(filePath)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(FileNameToQString(filePath)));
 }
 
 } // namespace orvelt::platform

@@ -1,4 +1,5 @@
-// Starting programs: always a program path and an argument list, never a shell.
+// Starting programs: always a program path and an argument list, never a shell. Program paths and
+// arguments are bytes in the file system's encoding (arguments are file names or plain ASCII).
 #pragma once
 
 #include <string>

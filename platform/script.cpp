@@ -83,7 +83,7 @@ std::optional<std::string> TakeScriptLine() {
     if (!WriteFileAtomic(*script, rest).ok()) {
         std::fprintf(stderr, "cannot rewrite the answer file %s\n", script->c_str());
         std::fflush(nullptr);
-        std::_Exit(kMissingAnswerExitStatus);
+        std::quick_exit(kMissingAnswerExitStatus); // runs the at_quick_exit clean-ups
     }
     return Utf8ToCp1252(line);
 }
@@ -104,7 +104,7 @@ void EndForMissingAnswer(std::string_view kind, std::string_view title, std::str
     std::fprintf(stderr, "no scripted answer for %s \"%s\"\n", std::string(kind).c_str(),
                  Cp1252ToUtf8(title).c_str());
     std::fflush(nullptr);
-    std::_Exit(kMissingAnswerExitStatus);
+    std::quick_exit(kMissingAnswerExitStatus); // runs the at_quick_exit clean-ups
 }
 
 std::optional<std::string> ScriptedAnswer(std::string_view kind, std::string_view title,

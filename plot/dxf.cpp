@@ -6,8 +6,15 @@
 #include "plot/varsub.h"
 
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <numbers>
+
+#include <unistd.h>
 
 namespace orvelt::plot {
 
@@ -147,16 +154,125 @@ std::string DefaultDxfName(std::string_view dataSet) {
 
 // ---- DxfWriter ---------------------------------------------------------------------------------
 
+namespace {
+
+// Bytes gathered before they go to the file.
+constexpr std::size_t kBufferBytes = 1 << 16;
+
+// A new private file beside `path` ("x" opens only a name not yet taken), for writing.
+std::FILE* CreateTempBeside(const std::string& path, std::string& tempPath) {
+    static std::atomic<unsigned long> counter{0};
+    const std::string stem =
+        JoinPath(FolderOf(path),
+                 "." + NameOf(path) + ".part" + FormatInteger(static_cast<long long>(::getpid())) + "-");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = stem + FormatInteger(static_cast<long long>(counter++));
+        if (std::FILE* file = std::fopen(tempPath.c_str(), "wbx")) {
+            return file;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    tempPath.clear();
+    return nullptr;
+}
+
+} // namespace
+
+DxfWriter::~DxfWriter() {
+    Discard();
+}
+
+void DxfWriter::Discard() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!tempPath_.empty()) {
+        std::remove(tempPath_.c_str());
+        tempPath_.clear();
+    }
+    buffer_.clear();
+}
+
 void DxfWriter::Line(std::string_view line) {
-    AppendLine(bytes_, line);
+    size_ += line.size() + 2;
+    if (file_ == nullptr) {
+        return; // the drawing has failed (or ended): nothing more is kept
+    }
+    AppendLine(buffer_, line);
+    if (buffer_.size() >= kBufferBytes) {
+        FlushBuffer();
+    }
+}
+
+void DxfWriter::FlushBuffer() {
+    if (file_ == nullptr || buffer_.empty()) {
+        return;
+    }
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+        writeStatus_ = Status::Error(StatusCode::WriteError, path_, std::strerror(errno));
+        Discard();
+        return;
+    }
+    buffer_.clear();
+}
+
+// The end: the rest of the bytes, a check of the whole file, then the rename over the path.
+void DxfWriter::Finish() {
+    FlushBuffer();
+    if (file_ == nullptr) {
+        return;
+    }
+    bool good = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    std::string reason = good ? std::string() : std::strerror(errno);
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (good && closed != 0) {
+        good = false;
+        reason = std::strerror(errno);
+    }
+    std::error_code ec;
+    if (good) {
+        // A full disk can cut a file short without an error on the way.
+        const auto written = std::filesystem::file_size(tempPath_, ec);
+        if (ec || written != size_) {
+            good = false;
+            reason = ec ? ec.message() : "the file is shorter than the drawing";
+        }
+    }
+    if (good) {
+        std::filesystem::rename(tempPath_, path_, ec);
+        if (ec) {
+            good = false;
+            reason = ec.message();
+        } else {
+            tempPath_.clear();
+        }
+    }
+    if (!good) {
+        writeStatus_ = Status::Error(StatusCode::WriteError, path_, reason);
+        Discard();
+    }
 }
 
 void DxfWriter::DxfOpen(std::string path, double xmin, double ymin, double xmax, double ymax,
                         std::string styleName) {
+    Discard();
     path_ = std::move(path);
-    bytes_.clear();
+    size_ = 0;
     writeStatus_ = Status::Success();
     styleName_ = std::move(styleName);
+    std::error_code ec;
+    if (NameOf(path_).empty()) {
+        writeStatus_ = Status::Error(StatusCode::WriteError, path_, "no file name");
+    } else if (std::filesystem::is_directory(path_, ec)) {
+        writeStatus_ = Status::Error(StatusCode::WriteError, path_, "a folder has that name");
+    } else if ((file_ = CreateTempBeside(path_, tempPath_)) == nullptr) {
+        writeStatus_ = Status::Error(StatusCode::WriteError, path_, std::strerror(errno));
+    }
+    buffer_.reserve(kBufferBytes + 256);
     DxfHeader(xmin, ymin, xmax, ymax);
     DxfColour(0);
 }
@@ -273,7 +389,7 @@ void DxfWriter::DxfPlot(double x, double y, int ipen) {
         for (const char* line : {" 0", "ENDSEC", " 0", "EOF"}) {
             Line(line);
         }
-        writeStatus_ = WriteFileAtomic(path_, bytes_);
+        Finish();
     }
     penX_ = x;
     penY_ = y;
@@ -331,6 +447,9 @@ Status WritePlotDxf(const Plotter& plotter, const std::string& path, const std::
     const SheetRect& extent = plotter.PlotExtent();
     DxfWriter writer;
     writer.DxfOpen(path, extent.XMin, extent.YMin, extent.XMax, extent.YMax, styleName);
+    if (!writer.WriteStatus()) {
+        return writer.WriteStatus(); // the file cannot be made: nothing more to do
+    }
     Status replay = plotter.Segments().Replay([&](std::span<const Segment> block) {
         for (const Segment& s : block) {
             writer.DxfColour(s.Colour);
@@ -339,7 +458,7 @@ Status WritePlotDxf(const Plotter& plotter, const std::string& path, const std::
         }
     });
     if (!replay) {
-        return replay; // nothing written
+        return replay; // the unfinished drawing goes with the writer
     }
     for (const TextEntry& t : plotter.Texts().Entries()) {
         writer.DxfColour(t.Colour);

@@ -7,6 +7,8 @@
 #include "plot/plotrecord.h"
 #include "plot/plotter.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -36,25 +38,33 @@ int DxfLayerColourNumber(int layer);
 // followed by ".DXF" ("/lavori/galleria" gives "galleria.DXF").
 std::string DefaultDxfName(std::string_view dataSet);
 
-// The drawing, built in memory and written whole (through the atomic writer) when it ends.
+// The drawing, streamed to a private temporary file beside `path` and renamed over it when it ends,
+// so that memory stays bounded whatever the size of the plot and a failed or unfinished drawing never
+// replaces an earlier file.
 class DxfWriter {
 public:
+    DxfWriter() = default;
+    DxfWriter(const DxfWriter&) = delete;
+    DxfWriter& operator=(const DxfWriter&) = delete;
+    // An unfinished drawing is thrown away: its temporary file is removed.
+    ~DxfWriter();
+
     // Starts the drawing for the file at `path`: header and tables up to the opening of the ENTITIES
     // section, with the extent (cm) and the text style name; both current layers become layer 15.
     void DxfOpen(std::string path, double xmin, double ymin, double xmax, double ymax, std::string styleName);
     // Makes the layer of the RGB colour the current line layer and the current text layer.
     void DxfColour(RgbColour colour);
-    // ipen 2: a LINE from the previous pen point to (x, y); 999: end of the drawing, written to its
-    // file; any other ipen: a move. The point becomes the previous pen point. With x equal to the
-    // control value: the current line layer := ipen, nothing else.
+    // ipen 2: a LINE from the previous pen point to (x, y); 999: end of the drawing, which then
+    // replaces the file; any other ipen: a move. The point becomes the previous pen point. With x
+    // equal to the control value: the current line layer := ipen, nothing else.
     void DxfPlot(double x, double y, int ipen);
     // A TEXT at (x, y) with that height and angle (degrees); nchar -2 centres the text on the point.
     // With height equal to the control value: the current text layer := the number in `text`.
     void DxfText(double x, double y, double height, std::string_view text, double angle, int nchar);
 
-    // The drawing so far (the whole file once ended).
-    const std::string& Bytes() const { return bytes_; }
-    // The outcome of writing the file at the end (Ok before).
+    // Bytes of the drawing so far.
+    std::uint64_t Size() const { return size_; }
+    // The first failure of creating, writing or renaming the file (Ok while there is none).
     const Status& WriteStatus() const { return writeStatus_; }
     int LineLayer() const { return lineLayer_; }
     int TextLayer() const { return textLayer_; }
@@ -62,9 +72,15 @@ public:
 private:
     void DxfHeader(double xmin, double ymin, double xmax, double ymax);
     void Line(std::string_view line);
+    void FlushBuffer();
+    void Finish();
+    void Discard();
 
     std::string path_;
-    std::string bytes_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    std::string buffer_; // bytes not yet handed to the file, at most about kBufferBytes
+    std::uint64_t size_ = 0;
     std::string styleName_;
     int lineLayer_ = 15;
     int textLayer_ = 15;
@@ -74,8 +90,9 @@ private:
 
 // Writes the recorded plot of `plotter` as a DXF drawing at `path`, with the style of
 // programFolder/dxf.cfg: every segment (spill files included, in drawing order) as a LINE, then every
-// text as a TEXT, in the window of the whole plot. The record is not changed. A failure leaves no
-// partial drawing: an existing file at `path` stays as it was.
+// text as a TEXT, in the window of the whole plot. The record is not changed. The drawing is streamed
+// (memory does not grow with the plot); a failure leaves no partial drawing and no temporary file: an
+// existing file at `path` stays as it was.
 Status WritePlotDxf(const Plotter& plotter, const std::string& path, const std::string& programFolder);
 
 } // namespace orvelt::plot

@@ -1,6 +1,7 @@
 #include "plot/plotprint.h"
 
 #include "base/handover.h"
+#include "base/numbers.h"
 #include "base/textfile.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
@@ -125,6 +126,10 @@ void Message(const char* italian, const std::string& detail) {
 } // namespace
 
 PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, PlotSink& sink) {
+    if (!plotter.RecordComplete()) {
+        sink.ReportFailure({Plotter::kSpillWriteFailure, {}}); // a print would miss part of the plot
+        return PlotPrintOutcome::NotStarted;
+    }
     platform::SetWaitCursor(true);
     const std::string folder = platform::ProgramFolder();
     const PrinterGeometry geometry = GeometryOf(printer);
@@ -140,6 +145,26 @@ PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fit
         platform::SetWaitCursor(false);
         Message(kOverlapInvalid, JoinPath(folder, kSheetOverlapFileName));
         return PlotPrintOutcome::NotStarted;
+    }
+    if (!fitToSheet) {
+        const SheetCounts sheets = RealScaleSheets(plotter.PlotExtent(), geometry.W, geometry.H, overlap);
+        if (!(sheets.Total() <= kMaxSheets)) {
+            platform::SetWaitCursor(false);
+            Message(kTooManySheets, {});
+            return PlotPrintOutcome::NotStarted;
+        }
+        if (sheets.Total() > kSheetsAsked) {
+            platform::SetWaitCursor(false);
+            const std::string question =
+                Translate(kSheetsQuestion) + " " + FormatInteger(static_cast<long long>(sheets.Total())) +
+                " (" + FormatInteger(static_cast<long long>(sheets.across)) + " x " +
+                FormatInteger(static_cast<long long>(sheets.down)) + ")\n" + Translate(kSheetsGoOn);
+            if (platform::MessageBox(question, platform::ProgramTitle(), platform::MsgIcon::Question,
+                                     platform::MsgButtons::YesNo) != "Yes") {
+                return PlotPrintOutcome::NotStarted;
+            }
+            platform::SetWaitCursor(true);
+        }
     }
     PainterPrintSink pages(printer);
     if (!pages.Begin()) {
@@ -177,6 +202,10 @@ void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink, std::str
 }
 
 void PlotExportDxf(const Plotter& plotter, const std::string& dataSet, std::string path, PlotSink& sink) {
+    if (!plotter.RecordComplete()) {
+        sink.ReportFailure({Plotter::kSpillWriteFailure, {}}); // the drawing would miss part of the plot
+        return;
+    }
     if (path.empty()) {
         // The dialog opens in the data set's folder with the proposed name.
         std::string name = DefaultDxfName(dataSet);

@@ -14,16 +14,22 @@ namespace orvelt::plot {
 // Italian texts of the messages (keys of the text table).
 inline constexpr const char* kOverlapReadFailure = "Impossibile leggere la sovrapposizione dei fogli";
 inline constexpr const char* kOverlapInvalid =
-    "Sovrapposizione dei fogli non valida: deve essere almeno 0 e minore della larghezza e dell'altezza "
-    "del foglio";
+    "Sovrapposizione dei fogli non valida: deve essere almeno 0 e al massimo met\xE0 della larghezza e "
+    "dell'altezza del foglio";
+inline constexpr const char* kSheetsQuestion = "Fogli della stampa in scala reale:";
+inline constexpr const char* kSheetsGoOn = "Continuare la stampa?";
+inline constexpr const char* kTooManySheets =
+    "Troppi fogli per la stampa in scala reale (al massimo 10000): usare la stampa ridotta al foglio";
 inline constexpr const char* kPrintNotStarted = "Impossibile avviare la stampa";
 inline constexpr const char* kDxfFailure = "Impossibile scrivere il disegno DXF";
 
 // Sends the plot to the shared printer: at real scale over as many sheets as needed (fitToSheet
-// false) or fitted to one sheet. Failures that end the program go to `sink`; an overlap that cannot
-// tile gives a message and prints nothing; a printer that refuses the job or a PDF that cannot be
-// written gives a message box. Without a printer the PDF is written beside the data set, as
-// "<data set>.plot.pdf" (the data set of the run request when `dataSet` is empty).
+// false) or fitted to one sheet. A real-scale print of more than kSheetsAsked sheets asks first (No
+// prints nothing); more than kMaxSheets is refused. An overlap.cfg that cannot be read or that leaves
+// too little of a sheet, a printer that refuses the job, a PDF that cannot be written and a spill
+// file that cannot be read give a message; the program and its windows go on. Without a printer the
+// PDF is written beside the data set, as "<data set>.plot.pdf" (the data set of the run request when
+// `dataSet` is empty).
 void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink, std::string dataSet = {});
 
 // What became of a print on a printer.

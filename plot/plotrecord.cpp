@@ -15,14 +15,20 @@ namespace orvelt::plot {
 
 namespace {
 
+void RemoveSpillFoldersAtQuickExit();
+
 // Spill folders still on disk; whatever is left when the program ends is removed then.
 class SpillFolderRegistry {
 public:
-    ~SpillFolderRegistry() {
+    SpillFolderRegistry() { std::at_quick_exit(RemoveSpillFoldersAtQuickExit); }
+    ~SpillFolderRegistry() { RemoveAll(); }
+    void RemoveAll() {
+        std::unique_lock lock(mutex_, std::try_to_lock);
         for (const auto& folder : folders_) {
             std::error_code ignored;
             std::filesystem::remove_all(folder, ignored);
         }
+        folders_.clear();
     }
     void Add(const std::filesystem::path& folder) {
         std::lock_guard lock(mutex_);
@@ -41,6 +47,12 @@ private:
 SpillFolderRegistry& Registry() {
     static SpillFolderRegistry registry;
     return registry;
+}
+
+// A program that ends at once (std::quick_exit: a fatal error, a script without answers) runs no
+// destructors; the folders go all the same.
+void RemoveSpillFoldersAtQuickExit() {
+    Registry().RemoveAll();
 }
 
 // Makes sure the registry outlives every SpillFolder, static ones included.

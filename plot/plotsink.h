@@ -68,7 +68,7 @@ public:
     virtual void PlotEnded() = 0;
     // Hourglass pointer on (true) or back to the default (false).
     virtual void SetBusy(bool busy) = 0;
-    // Reports a failure (the plot window shows it in an error box and ends the program).
+    // Reports a failure (the plot window shows it in an error box; the program goes on).
     virtual void ReportFailure(const PlotFailure& failure) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "plot/markers.h"
 #include "plot/varsub.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -79,6 +80,14 @@ void Plotter::Fail(const char* text, std::string detail) const {
     sink_.ReportFailure({text, std::move(detail)});
 }
 
+void Plotter::FailOnce(const char* text, std::string detail) {
+    if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) {
+        return;
+    }
+    reported_.push_back(text);
+    Fail(text, std::move(detail));
+}
+
 // ---- primitives --------------------------------------------------------------------------
 
 void Plotter::PlotOpen(double xmin, double ymin, double xmax, double ymax, int mode) {
@@ -87,6 +96,8 @@ void Plotter::PlotOpen(double xmin, double ymin, double xmax, double ymax, int m
     currentPen_.Width = -1;
     lastPenWidth_ = -1;
     if (mode == 0) {
+        reported_.clear();
+        recordComplete_ = true;
         PenTable table;
         if (Status status = ReadPenTable(PenTablePath(), table); status) {
             penTable_ = std::move(table);
@@ -132,12 +143,13 @@ void Plotter::Plot(double x, double y, int ipen) {
     if (ipen == 999) {
         zoomMode_ = false;
         zoomed_ = false;
-        if (segments_.EndPlotWritesFile()) {
+        if (recordComplete_ && segments_.EndPlotWritesFile()) {
             sink_.SetBusy(true);
             Status status = segments_.EndPlot();
             sink_.SetBusy(false);
             if (!status) {
-                Fail(kSpillWriteFailure, status.Message());
+                recordComplete_ = false;
+                FailOnce(kSpillWriteFailure, status.Message());
             }
         }
         sink_.Flush();
@@ -156,7 +168,9 @@ void Plotter::Plot(double x, double y, int ipen) {
             const Segment segment{penPosition_.x + dx, penPosition_.y + dy, x + dx, y + dy, colour,
                                   currentPen_.Width};
             sink_.DrawLine(segment.X1, segment.Y1, segment.X2, segment.Y2, colour);
-            if (!replayMode_) {
+            if (!replayMode_ && recordComplete_) {
+                // Once a block could not be spilled the record stays as it is: trying again for
+                // every segment would only repeat the failure.
                 const bool spills = segments_.BlockFull();
                 if (spills) {
                     sink_.SetBusy(true);
@@ -166,7 +180,8 @@ void Plotter::Plot(double x, double y, int ipen) {
                     sink_.SetBusy(false);
                 }
                 if (!status) {
-                    Fail(kSpillWriteFailure, status.Message());
+                    recordComplete_ = false;
+                    FailOnce(kSpillWriteFailure, status.Message());
                 }
             }
         }
@@ -192,7 +207,7 @@ void Plotter::Symbol(double x, double y, double height, std::string_view text, d
     }
     const double escapement = std::nearbyint(10 * angle);
     if (!(std::abs(escapement) <= 32767)) {
-        Fail(kAngleOutOfRange, FormatShortest(angle));
+        FailOnce(kAngleOutOfRange, FormatShortest(angle));
         return;
     }
     if (currentPen_.Colour <= 0) {
@@ -206,14 +221,14 @@ void Plotter::Symbol(double x, double y, double height, std::string_view text, d
     if (!replayMode_) {
         if (!texts_.Add(
                 {refX, refY, height, angle, nchar, std::string(text), colour, currentPen_.FontName})) {
-            Fail(kTooManyTexts, {});
+            FailOnce(kTooManyTexts, {});
         }
     }
 }
 
 void Plotter::NewPen(int n) {
     if (n < 0) {
-        Fail(kBadPenNumber, FormatInteger(n));
+        FailOnce(kBadPenNumber, FormatInteger(n));
         return;
     }
     if (n > kPenCount) {

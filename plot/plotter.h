@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvelt::plot {
 
@@ -124,6 +125,10 @@ public:
     bool PlotWindowLoaded() const { return plotWindowLoaded_; }
     const std::optional<SheetRect>& ZoomRect() const { return zoomRect_; }
 
+    // False when a segment of the plot could not be recorded (a spill file could not be written):
+    // the screen shows it, but a print or an export would miss it.
+    bool RecordComplete() const { return recordComplete_; }
+
     // Hands every recorded segment to `visit` in drawing order (for printing and export); false
     // when a spill file cannot be read (reported through the sink).
     bool ReplaySegments(const std::function<void(std::span<const Segment>)>& visit) const;
@@ -133,6 +138,9 @@ private:
     void DrawOutline(RgbColour colour);
     void PlotRedraw();
     void Fail(const char* text, std::string detail) const;
+    // A failure of a drawing call, reported once per plot: a caller that goes on drawing after it
+    // gets one message, not one for every call.
+    void FailOnce(const char* text, std::string detail);
 
     PlotSink& sink_;
     std::function<std::string()> penTableSource_;
@@ -151,6 +159,8 @@ private:
     std::optional<SheetRect> zoomRect_;
     SegmentStore segments_;
     TextStore texts_;
+    bool recordComplete_ = true;
+    std::vector<const char*> reported_; // the failures of this plot already reported
 };
 
 } // namespace orvelt::plot

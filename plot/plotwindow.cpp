@@ -343,17 +343,29 @@ public:
             }
         } else {
             // A wide line as parallel 1-pixel lines side by side across its minor axis, each half a
-            // width longer at both ends.
+            // width longer at both ends. The stroke is clipped once, as a whole, to the picture
+            // widened by its width, and its lines keep only the pixels that fall in the picture: cut
+            // one by one, each line would start at its own point of the edge and out of step with
+            // its neighbours, which leaves a hatched pattern along the edge.
             const int width = pendingWidth_;
+            const double margin = width + 1.0;
             for (const QLineF& line : pending_) {
                 const double dx = line.dx(), dy = line.dy();
                 const bool mostlyHorizontal = std::abs(dx) >= std::abs(dy);
                 const double length = std::hypot(dx, dy);
                 const QPointF along = length > 0 ? QPointF(dx, dy) * (width / 2.0 / length) : QPointF();
+                double x1 = line.p1().x() - along.x(), y1 = line.p1().y() - along.y();
+                double x2 = line.p2().x() + along.x(), y2 = line.p2().y() + along.y();
+                int outside = 0;
+                ClipSegment(x1, y1, x2, y2, -margin, image_.width() - 1 + margin, -margin,
+                            image_.height() - 1 + margin, outside);
+                if (outside != 0) {
+                    continue;
+                }
                 for (int k = 0; k < width; ++k) {
                     const double offset = k - (width - 1) / 2.0;
                     const QPointF shift = mostlyHorizontal ? QPointF(0, offset) : QPointF(offset, 0);
-                    RasterLine(line.p1() - along + shift, line.p2() + along + shift, colour);
+                    RasterLine(QPointF(x1, y1) + shift, QPointF(x2, y2) + shift, colour, false);
                 }
             }
         }
@@ -411,15 +423,20 @@ protected:
 private:
     QColor Background() const { return palette().color(QPalette::Base); }
 
-    // A 1-pixel line straight into the picture (Bresenham), cut to the picture first: plots of
-    // hundreds of thousands of segments redraw many times faster than through QPainter.
-    void RasterLine(QPointF from, QPointF to, QRgb colour) {
+    // A 1-pixel line straight into the picture (Bresenham): plots of hundreds of thousands of
+    // segments redraw many times faster than through QPainter. With `cut` the line is first cut to
+    // the picture; without, the caller has brought it near the picture and only the pixels that fall
+    // in the picture are set.
+    void RasterLine(QPointF from, QPointF to, QRgb colour, bool cut = true) {
         double x1 = from.x(), y1 = from.y(), x2 = to.x(), y2 = to.y();
-        int outside = 0;
-        ClipSegment(x1, y1, x2, y2, 0, image_.width() - 1, 0, image_.height() - 1, outside);
-        if (outside != 0) {
-            return;
+        if (cut) {
+            int outside = 0;
+            ClipSegment(x1, y1, x2, y2, 0, image_.width() - 1, 0, image_.height() - 1, outside);
+            if (outside != 0) {
+                return;
+            }
         }
+        const int w = image_.width(), h = image_.height();
         int ax = static_cast<int>(std::lround(x1)), ay = static_cast<int>(std::lround(y1));
         const int bx = static_cast<int>(std::lround(x2)), by = static_cast<int>(std::lround(y2));
         const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
@@ -428,7 +445,9 @@ private:
         QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
         int error = dx + dy;
         for (;;) {
-            pixels[ay * stride + ax] = colour;
+            if (ax >= 0 && ax < w && ay >= 0 && ay < h) {
+                pixels[ay * stride + ax] = colour;
+            }
             if (ax == bx && ay == by) {
                 break;
             }
@@ -798,7 +817,9 @@ void PlotHost::ReportFailure(const PlotFailure& failure) {
     if (!failure.detail.empty()) {
         text += "\n" + failure.detail;
     }
-    platform::FatalError(text);
+    // The user can go on: the program and its windows stay as they are.
+    platform::SetWaitCursor(false);
+    platform::MessageBox(text, platform::ProgramTitle(), platform::MsgIcon::Critical);
 }
 
 } // namespace orvelt::plot

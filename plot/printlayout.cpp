@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 
 namespace orvelt::plot {
 
@@ -30,11 +32,27 @@ int NearestPixel(double value) {
     return WholePixels(std::nearbyint(value));
 }
 
-// Fewest sheets of `size` cm sharing `overlap` cm that cover `extent` cm.
-int SheetsFor(double extent, double size, double overlap) {
-    int n = 1;
-    while (extent > n * size - (n - 1) * overlap) {
-        ++n;
+// Fewest sheets of `size` cm sharing `overlap` cm that cover `extent` cm: the smallest n >= 1 with
+// extent <= n x size - (n - 1) x overlap, worked out in doubles (no counter to overflow).
+double SheetsFor(double extent, double size, double overlap) {
+    if (!(extent > size)) {
+        return 1; // NaN included: nothing to tile
+    }
+    const double step = size - overlap;
+    if (!(step > 0)) {
+        return std::numeric_limits<double>::infinity(); // each sheet would add nothing
+    }
+    const auto covers = [&](double n) { return extent <= n * size - (n - 1) * overlap; };
+    double n = std::max(1.0, std::ceil((extent - overlap) / step));
+    if (!std::isfinite(n) || n > 1e7) {
+        return n; // far beyond any count that will be printed
+    }
+    // The division may round either way: settle on the exact smallest n.
+    while (n > 1 && covers(n - 1)) {
+        n -= 1;
+    }
+    while (!covers(n)) {
+        n += 1;
     }
     return n;
 }
@@ -42,7 +60,12 @@ int SheetsFor(double extent, double size, double overlap) {
 } // namespace
 
 bool SheetOverlapValid(double overlap, double W, double H) {
-    return std::isfinite(overlap) && overlap >= 0 && overlap < W && overlap < H;
+    return std::isfinite(overlap) && overlap >= 0 && overlap <= W / 2 && overlap <= H / 2;
+}
+
+SheetCounts RealScaleSheets(const SheetRect& extent, double W, double H, double overlap) {
+    return {SheetsFor(extent.XMax - extent.XMin, W, overlap),
+            SheetsFor(extent.YMax - extent.YMin, H, overlap)};
 }
 
 PrintLayout ChoosePrintLayout(const SheetRect& extent, double W, double H, double overlap, bool fitToSheet) {
@@ -51,9 +74,12 @@ PrintLayout ChoosePrintLayout(const SheetRect& extent, double W, double H, doubl
     if (!fitToSheet) {
         layout.s = 1;
         layout.E = extent;
-        if (SheetOverlapValid(overlap, W, H)) {
-            layout.nx = SheetsFor(extent.XMax - extent.XMin, W, overlap);
-            layout.ny = SheetsFor(extent.YMax - extent.YMin, H, overlap);
+        const SheetCounts sheets = RealScaleSheets(extent, W, H, overlap);
+        if (SheetOverlapValid(overlap, W, H) && sheets.Total() <= kMaxSheets) {
+            layout.nx = static_cast<int>(sheets.across);
+            layout.ny = static_cast<int>(sheets.down);
+        } else {
+            layout.nx = layout.ny = 0;
         }
         return layout;
     }
@@ -96,6 +122,11 @@ int PrintFontCellHeight(double heightCm, double pxY) {
 Status ReadSheetOverlap(const std::string& programFolder, double& overlap) {
     const std::string path = JoinPath(programFolder, kSheetOverlapFileName);
     if (!FileExists(path)) {
+        std::error_code ec;
+        if (std::filesystem::exists(ResolvePath(path), ec)) {
+            // Something else than a file has that name (a folder): not the default.
+            return Status::Error(StatusCode::CannotOpen, path);
+        }
         overlap = 1;
         return Status::Success();
     }
@@ -122,6 +153,9 @@ Status PrintPlotPages(const Plotter& plotter, const PrinterGeometry& printer, do
     }
     const PrintLayout layout =
         ChoosePrintLayout(plotter.PlotExtent(), printer.W, printer.H, overlap, fitToSheet);
+    if (layout.nx < 1 || layout.ny < 1) {
+        return Status::Error(StatusCode::LimitExceeded, {}, "sheets");
+    }
     const bool black = colourMode < 2;
     for (int i = 1; i <= layout.nx; ++i) {
         for (int j = 1; j <= layout.ny; ++j) {

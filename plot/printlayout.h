@@ -35,13 +35,28 @@ struct PrintLayout {
     bool operator==(const PrintLayout&) const = default;
 };
 
-// Real scale: s = 1, E = the plot extent, nx and ny the fewest sheets of W x H cm, neighbours sharing
-// `overlap` cm, that cover it. Fitted: E = the extent widened by 0.1 cm on every side, scaled to fit
-// one sheet. The overlap must be valid (SheetOverlapValid) for real scale.
-PrintLayout ChoosePrintLayout(const SheetRect& extent, double W, double H, double overlap, bool fitToSheet);
-
-// An overlap that tiles: 0 <= overlap < W and overlap < H (a larger one would never cover the plot).
+// An overlap must leave at least half of a sheet to the drawing: 0 <= overlap <= W / 2 and H / 2.
+// (A larger one adds next to nothing with every sheet: 18.99 cm on a 19 cm sheet is 40,505 sheets.)
 bool SheetOverlapValid(double overlap, double W, double H);
+
+// Sheets of a real-scale print beyond which the user is asked first, and beyond which the print is
+// refused (a plot far larger than any page the suite draws).
+inline constexpr double kSheetsAsked = 20;
+inline constexpr double kMaxSheets = 10000;
+
+// Sheets across and down that a real-scale print of `extent` takes: the fewest sheets of W x H cm,
+// neighbours sharing `overlap` cm, that cover it (at least 1 each). As numbers, since a plot may
+// need more than an int holds; infinite for an extent that is not finite.
+struct SheetCounts {
+    double across = 1, down = 1;
+    double Total() const { return across * down; }
+};
+SheetCounts RealScaleSheets(const SheetRect& extent, double W, double H, double overlap);
+
+// Real scale: s = 1, E = the plot extent, nx and ny from RealScaleSheets. Fitted: E = the extent
+// widened by 0.1 cm on every side, scaled to fit one sheet. For real scale the overlap must be valid
+// (SheetOverlapValid) and the sheets at most kMaxSheets; otherwise nx = ny = 0 (nothing to print).
+PrintLayout ChoosePrintLayout(const SheetRect& extent, double W, double H, double overlap, bool fitToSheet);
 
 // Offset (cm) of sheet (i, j), i the column and j the row, both from 1: at real scale the sheets step
 // by W - overlap and H - overlap; fitted, the drawing is centred on the one sheet (negative offsets).
@@ -58,7 +73,8 @@ int PrintPenWidth(double s, double widthCm, double twipsPerPixelX);
 // even) of height x pxY x 5 / 3.
 int PrintFontCellHeight(double heightCm, double pxY);
 
-// The overlap of programFolder/overlap.cfg (its first number), 1 cm when the file does not exist.
+// The overlap of programFolder/overlap.cfg (its first number), 1 cm when nothing has that name; a
+// folder of that name, or a file that cannot be read or holds no number, is an error.
 Status ReadSheetOverlap(const std::string& programFolder, double& overlap);
 
 // Colour mode: 3 with the marker forcecol, else the printer's colour planes; below 2 prints black.
@@ -91,7 +107,8 @@ public:
 };
 
 // Prints the record of `plotter` (its whole-plot extent, segments with spill files, texts) onto
-// `sink`: nx x ny pages, columns outermost. Segments are clipped to each page's clip window; texts
+// `sink`: nx x ny pages, columns outermost; an invalid overlap or too many sheets print nothing and
+// fail (Malformed, LimitExceeded). Segments are clipped to each page's clip window; texts
 // are not clipped. `colourMode` below 2 prints everything black. The record is not changed.
 // A spill file that cannot be read stops the print with its status.
 Status PrintPlotPages(const Plotter& plotter, const PrinterGeometry& printer, double overlap, bool fitToSheet,

@@ -4,10 +4,12 @@
 #include "platform/encoding.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "texts/texttable.h"
 #include "texts/translate.h"
 
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +19,7 @@ namespace orvelt::shell {
 
 std::string CurrentFileCaption(const std::string& currentDataSet) {
     if (currentDataSet.empty()) return {};
-    std::string text = Translate("File corrente") + ": " + ToUpperAscii(currentDataSet) + ".";
+    std::string text = Translate("File corrente") + ": " + UpperCp1252(platform::FileNameText(currentDataSet)) + ".";
     // Cut before the first "." of the file name (folders may hold dots).
     const auto slash = text.rfind('/');
     const auto dot = text.find('.', slash == std::string::npos ? 0 : slash);
@@ -32,21 +34,16 @@ int Px(int twips) { return twips * 96 / 1440; }
 
 } // namespace
 
-void ShowAboutBox(QWidget* parent, const std::string& currentDataSet) {
-    const std::string fileCaption = CurrentFileCaption(currentDataSet);
-    if (platform::ScriptedMode()) {
-        platform::ScriptedAnswer("form:INFORMAZIONI", "INFO", fileCaption);
-        return;
-    }
-    QDialog box(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    box.setObjectName("INFORMAZIONI");
-    box.setWindowTitle("INFO");
-    box.setFixedSize(Px(7095), Px(4770));
-    QFont bold = box.font();
+std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, const std::string& currentDataSet) {
+    auto box = std::make_unique<QDialog>(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box->setObjectName("INFORMAZIONI");
+    box->setWindowTitle("INFO");
+    box->setFixedSize(Px(7095), Px(4770));
+    QFont bold = box->font();
     bold.setBold(true);
-    box.setFont(bold);
+    box->setFont(bold);
 
-    auto* label3 = new QLabel("ORVELT", &box);
+    auto* label3 = new QLabel("ORVELT", box.get());
     label3->setObjectName("Label3");
     QFont big = bold;
     big.setPointSizeF(13.5);
@@ -54,15 +51,15 @@ void ShowAboutBox(QWidget* parent, const std::string& currentDataSet) {
     label3->setAlignment(Qt::AlignCenter);
     label3->setGeometry(Px(2760), Px(960), Px(1575), Px(375));
 
-    auto* label4 = new QLabel(platform::ToQString(Translate("Analisi dei blocchi di roccia complessi")), &box);
+    auto* label4 = new QLabel(platform::ToQString(Translate("Analisi dei blocchi di roccia complessi")), box.get());
     label4->setObjectName("Label4");
     label4->setAlignment(Qt::AlignCenter);
     label4->setGeometry(0, Px(1440), Px(7095), Px(300));
 
     // A label without a buddy shows "&" as it is: undo the access-key doubling for display.
-    QString shown = platform::ToQString(fileCaption);
+    QString shown = platform::ToQString(CurrentFileCaption(currentDataSet));
     if (const int amp = shown.indexOf("&&"); amp >= 0) shown.remove(amp, 1);
-    auto* label8 = new QLabel(shown, &box);
+    auto* label8 = new QLabel(box.get());
     label8->setObjectName("Label8");
     label8->setTextFormat(Qt::PlainText);
     label8->setAlignment(Qt::AlignCenter);
@@ -71,17 +68,29 @@ void ShowAboutBox(QWidget* parent, const std::string& currentDataSet) {
     label8->setFont(red);
     label8->setStyleSheet("color: red");
     label8->setGeometry(0, Px(2040), Px(7095), Px(400));
+    // Whole when it fits; otherwise shortened in the middle, a few pixels clear of the edges.
+    const int room = label8->width() - 2 * label8->fontMetrics().averageCharWidth();
+    label8->setText(label8->fontMetrics().elidedText(shown, Qt::ElideMiddle, room));
+    label8->setToolTip(shown);
 
-    auto* ok = new QPushButton("OK", &box);
+    auto* ok = new QPushButton("OK", box.get());
     ok->setObjectName("Command1");
     ok->setGeometry(Px(3000), Px(4200), Px(1215), Px(375));
-    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    QObject::connect(ok, &QPushButton::clicked, box.get(), &QDialog::accept);
+    return box;
+}
 
+void ShowAboutBox(QWidget* parent, const std::string& currentDataSet) {
+    if (platform::ScriptedMode()) {
+        platform::ScriptedAnswer("form:INFORMAZIONI", "INFO", CurrentFileCaption(currentDataSet));
+        return;
+    }
+    const auto box = MakeAboutBox(parent, currentDataSet);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        box.move((area.width() - box.width()) / 2, (area.height() - box.height()) / 2);
+        box->move((area.width() - box->width()) / 2, (area.height() - box->height()) / 2);
     }
-    box.exec();
+    box->exec();
 }
 
 } // namespace orvelt::shell

@@ -1,8 +1,10 @@
 // The about box INFORMAZIONI.
 #pragma once
 
+#include <memory>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 namespace orvelt::shell {
@@ -10,6 +12,10 @@ namespace orvelt::shell {
 // The caption of Label8 for the current data set: "File corrente: " and the data set upper-cased,
 // cut before the first "." of its last component; the first "&" doubled. Empty with no data set.
 std::string CurrentFileCaption(const std::string& currentDataSet);
+
+// Builds INFORMAZIONI, not shown. Label8 shows the current file whole; only a name too long for the
+// box's width is shortened, in the middle, so both its start and its file name stay readable.
+std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, const std::string& currentDataSet);
 
 // Shows INFORMAZIONI modally (scripted kind form:INFORMAZIONI, answer OK).
 void ShowAboutBox(QWidget* parent, const std::string& currentDataSet);

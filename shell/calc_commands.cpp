@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
+#include "platform/encoding.h"
 #include "shell/main_window.h"
 #include "texts/translate.h"
 
@@ -74,13 +75,30 @@ private:
     platform::WaitCursor cursor_;
 };
 
-// The trace-map page needs the listing that tracemap leaves; without it the step is named.
-void DrawTraceMapIfListed(CalcContext& context, const std::string& base) {
-    if (!FileExists(base + ".tro")) {
-        platform::MessageBox(Translate("Il programma non ha prodotto il file atteso") + ": tracemap, " + base + ".tro",
-                             Title(), platform::MsgIcon::Critical);
-        return;
+// One outside step of a chain: its outputs are removed before it starts, so that nothing of an
+// earlier run can pass for its result; after it, each output must be there. A step that cannot
+// start (RunAndWait has told) or that leaves an output missing ends the chain, named in a message.
+bool RunStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
+    for (const std::string& output : outputs)
+        if (!RemoveFileIfPresent(output))
+            return Report(Status::Error(StatusCode::WriteError, output, "cannot be removed"));
+    if (!context.run(program)) return false;
+    for (const std::string& output : outputs) {
+        if (!FileExists(output)) {
+            platform::MessageBox(Translate("Il programma non ha prodotto il file atteso") + ": " + program + ", " +
+                                     platform::FileNameText(output),
+                                 Title(), platform::MsgIcon::Critical);
+            return false;
+        }
     }
+    return true;
+}
+
+// The trace-map chain after the hand-over files: the trace-map input from `feeder`, tracemap,
+// then the page.
+void TraceMapChain(CalcContext& context, const std::string& feeder, const std::string& base) {
+    if (!RunStep(context, feeder, {base + ".tri"})) return;
+    if (!RunStep(context, "tracemap", {base + ".tro", base + ".p", base + ".mr"})) return;
     if (context.drawTraceMap) context.drawTraceMap();
 }
 
@@ -106,9 +124,7 @@ void CalcoliMappeReali(CalcContext& context) {
     if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
     if (!InvalidateAll(base, {".tro", ".p", ".mr"}, "dacancellare")) return;
     if (!Report(WriteEngineFileList(MakeTraceMapFileList(base)))) return;
-    context.run("feedlines");
-    context.run("tracemap");
-    DrawTraceMapIfListed(context, base);
+    TraceMapChain(context, "feedlines", base);
 }
 
 void CalcoliMappePseudoCasuali(CalcContext& context) {
@@ -119,15 +135,19 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
     const auto typed = platform::InputBox(Translate("Inserire un nuovo nome per il file contenente i nuovi set di dati "
                                                     "generati casualmente:"),
                                           Translate("NUOVO NOME FILE"));
-    const auto newBase = PseudoRandomBase(typed.value_or(std::string()), base);
-    if (!newBase) {
+    // The name rules work on the text as typed; the name then becomes a file name in the folder of B.
+    const auto newName = PseudoRandomBase(typed.value_or(std::string()), std::string());
+    if (!newName) {
         platform::MessageBox(Translate("Il nuovo nome per il file non \xE8 stato definito: generazione casuale non "
                                        "eseguita."),
                              Title(), platform::MsgIcon::Exclamation);
         return;
     }
+    const auto slash = base.rfind('/');
+    const std::string newBase =
+        (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + platform::TextToFileName(*newName);
     // The overwrite question is about the data set where it is made.
-    if (FileExists(*newBase + ".ril")) {
+    if (FileExists(newBase + ".ril")) {
         if (platform::MessageBox(Translate("File gia' esistente: desiderate che venga sovrascritto?"), Title(),
                                  platform::MsgIcon::Exclamation, platform::MsgButtons::YesNo) != "Yes") {
             platform::MessageBox(Translate("File gia' esistente: generazione casuale non eseguita."), Title(),
@@ -138,14 +158,15 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
     context.window.repaint();
     {
         ChainRunning running(context.window);
-        if (!Report(WriteRunRequest(MakePseudoRandomRunRequest(base, *newBase)))) return;
-        if (!InvalidateAll(*newBase, {".tro", ".p", ".mr"}, "temporary file")) return;
-        if (!Report(WriteEngineFileList(MakeTraceMapFileList(*newBase)))) return;
-        context.run("scatgen");
-        context.run("tracemap");
-        DrawTraceMapIfListed(context, *newBase);
+        if (!Report(WriteRunRequest(MakePseudoRandomRunRequest(base, newBase)))) return;
+        if (!InvalidateAll(newBase, {".tro", ".p", ".mr"}, "temporary file")) return;
+        if (!Report(WriteEngineFileList(MakeTraceMapFileList(newBase)))) return;
+        // A failed step leaves B current: the new data set was not made.
+        if (!RunStep(context, "scatgen", {newBase + ".tri"})) return;
+        if (!RunStep(context, "tracemap", {newBase + ".tro", newBase + ".p", newBase + ".mr"})) return;
+        if (context.drawTraceMap) context.drawTraceMap();
     }
-    context.window.state().CurrentDataSet = *newBase;
+    context.window.state().CurrentDataSet = newBase;
     context.window.UpdateCaption();
 }
 
@@ -161,10 +182,11 @@ void CalcoloBlocchi(CalcContext& context) {
     // forms, no old report may be taken for this run's result.
     if (!InvalidateAll(base, {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"}, "W")) return;
     if (!Report(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
-    context.run("polyfeed");
-    context.run("regsplit");
-    context.run("blkgeom");
-    if (FileExists(base + ".fac")) context.run("blksafe");
+    if (!RunStep(context, "polyfeed", {base + ".cvi"})) return;
+    if (!RunStep(context, "regsplit", {base + ".cvo", base + ".cvx"})) return;
+    // When no block forms, blkgeom says so itself and leaves no wire frame: blksafe is not run.
+    if (!context.run("blkgeom") || !FileExists(base + ".fac")) return;
+    RunStep(context, "blksafe", {base + ".FOS"});
 }
 
 void AttachCalcCommands(CalcContext& context) {

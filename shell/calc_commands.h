@@ -20,8 +20,9 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing);
 // What the commands need around them.
 struct CalcContext {
     MainWindow& window;
-    // Runs a program of the program folder (by name, no extension) and waits for it.
-    std::function<void(const std::string& program)> run;
+    // Runs a program of the program folder (by name, no extension) and waits for it; false when it
+    // could not be started (after a message naming it).
+    std::function<bool(const std::string& program)> run;
     // The trace-map page: reads temporan and draws the data set of its line 1.
     std::function<void()> drawTraceMap;
 };

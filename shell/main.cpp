@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         orvelt::kinematics::CalcoloAnalisiBlocchi(state.CurrentDataSet, plotHost, &window, storeTitles);
     });
     orvelt::shell::CalcContext calc{
-        window, [](const std::string& program) { orvelt::RunAndWait(orvelt::platform::ProgramPath(program)); },
+        window, [](const std::string& program) { return orvelt::RunAndWait(orvelt::platform::ProgramPath(program)); },
         [&] {
             orvelt::pages::DrawTraceMap(plotHost, state.CurrentDataSet, state.memory.TitleLines,
                                         state.memory.FaceParameters);

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -94,6 +93,12 @@ bool IsSubmenu(const MenuItem& item) {
     for (const auto& other : MainMenuItems())
         if (std::string_view(other.parent) == item.name) return true;
     return false;
+}
+
+// Makes `folder` the current folder; a folder that is gone leaves the current one as it was.
+void SetCurrentFolder(const std::string& folder) {
+    std::error_code ignored;
+    fs::current_path(folder, ignored);
 }
 
 } // namespace
@@ -186,8 +191,15 @@ QMenu* MainWindow::Menu(const std::string& name) const {
 }
 
 void MainWindow::UpdateCaption() {
-    setWindowTitle(state_.CurrentDataSet.empty() ? QString("ORVELT 32")
-                                                 : platform::ToQString(DataSetCaption(state_.CurrentDataSet)));
+    if (state_.CurrentDataSet.empty()) {
+        setWindowTitle("ORVELT 32");
+        return;
+    }
+    // The name is a file name: decoded as the file system spells it, then lower-cased whole.
+    const std::string prefix = "ORVELT - ";
+    const std::string caption = DataSetCaption(state_.CurrentDataSet);
+    setWindowTitle(QString::fromLatin1(prefix.c_str()) +
+                   platform::FileNameToQString(caption.substr(prefix.size())).toLower());
 }
 
 bool MainWindow::StartUp(const std::string& commandLine) {
@@ -269,7 +281,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::AperturaFile() {
     const std::string& folder = state_.programFolder;
     if (!ReadLastFolder(folder)) WriteLastFolder(folder, JoinPath(folder, "data"));
-    if (const auto last = ReadLastFolder(folder)) QDir::setCurrent(platform::ToQString(*last));
+    if (const auto last = ReadLastFolder(folder)) SetCurrentFolder(*last);
 
     platform::FileDialogRequest request;
     request.filter = "ORVELT|*.ril";
@@ -278,20 +290,20 @@ void MainWindow::AperturaFile() {
     const auto chosen = platform::OpenFileDialog(request);
     const auto name = OpenedSurveyName(chosen.value_or(std::string()));
     if (!name) {
-        QDir::setCurrent(platform::ToQString(folder));
+        SetCurrentFolder(folder);
         return;
     }
     state_.CurrentDataSet = *name;
     if (FileExists(*name)) {
         const std::string dataFolder = FolderPart(*name);
-        WriteLastFolder(folder, dataFolder.empty() ? "." : dataFolder);
+        ReportLastFolder(WriteLastFolder(folder, dataFolder.empty() ? "." : dataFolder));
         ReadDataSet(BasePathOf(*name));
     } else {
         ClearDataSet(state_.memory);
     }
     state_.CurrentDataSet = BasePathOf(*name);
     UpdateCaption();
-    QDir::setCurrent(platform::ToQString(folder));
+    SetCurrentFolder(folder);
 }
 
 void MainWindow::FileDuplica() {
@@ -307,6 +319,7 @@ void MainWindow::FileDuplica() {
     for (;;) {
         platform::FileDialogRequest request;
         request.filter = "ORVELT|*.ril";
+        request.confirmOverwrite = false; // the question below is the only one
         const auto chosen = platform::SaveFileDialog(request);
         if (!chosen) {
             state_.CurrentDataSet = old;
@@ -319,25 +332,33 @@ void MainWindow::FileDuplica() {
             break;
     }
     const std::string folder = FolderPart(survey);
-    if (!folder.empty()) QDir::setCurrent(platform::ToQString(folder));
-    WriteLastFolder(state_.programFolder, folder.empty() ? "." : folder);
     const std::string newBase = BasePathOf(survey);
 
-    // A copy onto the data set itself would empty every file: nothing to copy then.
+    // A copy onto the data set itself would empty every file: nothing to copy then. A copy that
+    // fails leaves the current data set, its folder and the last folder as they were.
     std::error_code ec;
     const bool same = fs::weakly_canonical(old + ".ril", ec) == fs::weakly_canonical(newBase + ".ril", ec);
     if (!same) {
         for (const auto& copy : DuplicateCopies(old, newBase)) {
             fs::copy_file(copy.from, copy.to, fs::copy_options::overwrite_existing, ec);
             if (ec) {
-                platform::MessageBox(Translate("Impossibile copiare il file") + ": " + copy.to, title,
-                                     platform::MsgIcon::Critical);
-                break;
+                platform::MessageBox(Translate("Impossibile copiare il file") + ": " +
+                                         platform::FileNameText(copy.to),
+                                     title, platform::MsgIcon::Critical);
+                return;
             }
         }
     }
+    if (!folder.empty()) SetCurrentFolder(folder);
+    ReportLastFolder(WriteLastFolder(state_.programFolder, folder.empty() ? "." : folder));
     state_.CurrentDataSet = newBase;
     UpdateCaption();
+}
+
+void MainWindow::ReportLastFolder(const Status& written) {
+    // The data set is open all the same; only the next Apri starts elsewhere.
+    if (!written.ok())
+        platform::MessageBox(StatusMessage(written), Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
 }
 
 void MainWindow::About() { ShowAboutBox(this, state_.CurrentDataSet); }

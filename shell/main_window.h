@@ -76,6 +76,8 @@ protected:
 
 private:
     void BuildMenu();
+    // A last-folder file that cannot be written: a warning, and the command goes on.
+    void ReportLastFolder(const Status& written);
     void ShowHelpIndex(int index);
 
     ShellState& state_;

@@ -22,6 +22,16 @@ Status ReadFailure(const std::string& path, const ItemReader& reader) {
     return reader.status().ok() ? EndedEarly(path, reader) : reader.status();
 }
 
+// A coordinate the viewer can draw.
+bool Drawable(double value) {
+    return std::abs(value) <= kDrawableLimit; // false for NaN too
+}
+
+// A value the viewer cannot draw, on line `line` of the file.
+Status Undrawable(const std::string& path, std::size_t line, const std::string& what) {
+    return Status::Error(StatusCode::Malformed, path, "line " + std::to_string(line) + ": " + what);
+}
+
 void Widen(double value, double& low, double& high) {
     if (value < low)
         low = value;
@@ -81,29 +91,41 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
     ItemReader reader(std::move(lines), path);
     BlockBox result; // starts as the origin
     do {
+        std::size_t line = reader.LineNumber();
         const auto expected = reader.ReadNumber();
         if (!expected)
             return ReadFailure(path, reader);
+        if (!(*expected >= 0))
+            return Undrawable(path, line, "negative block count");
         bool endRecordRead = false;
         for (int block = 1; block <= *expected; ++block) {
-            const auto line = reader.ReadLine();
-            if (!line)
+            line = reader.LineNumber();
+            const auto record = reader.ReadLine();
+            if (!record)
                 return EndedEarly(path, reader);
-            if (line->find("-1000000") != std::string::npos) {
+            if (record->find("-1000000") != std::string::npos) {
                 endRecordRead = true;
                 break;
             }
-            const double faces = NumericPrefix(*line);
+            const double faces = NumericPrefix(*record);
+            if (!(faces >= 0))
+                return Undrawable(path, line, "negative face count");
             for (int face = 1; face <= faces; ++face) {
+                line = reader.LineNumber();
                 const auto vertices = reader.ReadNumber();
                 if (!vertices)
                     return ReadFailure(path, reader);
+                if (!(*vertices >= 0))
+                    return Undrawable(path, line, "negative vertex count");
                 for (int vertex = 1; vertex <= *vertices; ++vertex) {
+                    line = reader.LineNumber();
                     const auto x = reader.ReadNumber();
                     const auto y = x ? reader.ReadNumber() : std::nullopt;
                     const auto z = y ? reader.ReadNumber() : std::nullopt;
                     if (!z)
                         return ReadFailure(path, reader);
+                    if (!Drawable(*x) || !Drawable(*y) || !Drawable(*z))
+                        return Undrawable(path, line, "vertex beyond the drawable range");
                     Widen(*x, result.XMin, result.XMax);
                     Widen(*y, result.YMin, result.YMax);
                     Widen(*z, result.ZMin, result.ZMax);
@@ -127,13 +149,18 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
     if (*count > kMaxSegments) {
         return Status::Error(StatusCode::LimitExceeded, path, "segment " + std::to_string(kMaxSegments + 1));
     }
+    if (*count < 0)
+        return Undrawable(path, 1, "negative segment count");
     std::vector<Segment> result;
     for (int i = 1; i <= *count; ++i) {
         double coordinate[6];
         for (double& c : coordinate) {
+            const std::size_t line = reader.LineNumber();
             const auto value = reader.ReadNumber();
             if (!value)
                 return ReadFailure(path, reader);
+            if (!Drawable(*value))
+                return Undrawable(path, line, "end point beyond the drawable range");
             c = *value;
         }
         int whole[5];
@@ -218,6 +245,26 @@ CommandOutcome ApplyCommand(ViewerState& state, std::string_view tiltText) {
 
 UserScale FourViewScale() {
     return {-28.0, 60.0, 84.0, -20.0};
+}
+
+UserScale EqualScale(const UserScale& scale, double aspect) {
+    if (!(aspect > 0.0) || !std::isfinite(aspect))
+        return scale;
+    const double width = scale.Right - scale.Left;
+    const double height = scale.Top - scale.Bottom;
+    if (!(width > 0.0) || !(height > 0.0))
+        return scale;
+    UserScale result = scale;
+    if (width / height < aspect) {
+        const double grow = (aspect * height - width) / 2; // wider picture: more metres across
+        result.Left -= grow;
+        result.Right += grow;
+    } else {
+        const double grow = (width / aspect - height) / 2; // taller picture: more metres down
+        result.Top += grow;
+        result.Bottom -= grow;
+    }
+    return result;
 }
 
 UserScale SingleViewScale(const BlockBox& box, double aspect) {

@@ -24,6 +24,10 @@ inline constexpr double PrintMargin = 2.0;
 inline constexpr double PrintRight = 19.5;
 inline constexpr double PrintTop = 28.0;
 
+// Coordinates (metres) the viewer can draw: a vertex or an end point farther from the origin than
+// this on any axis, or not a number, refuses the file. Far beyond any face the suite computes.
+inline constexpr double kDrawableLimit = 1E7;
+
 // Message of a wire frame above the limit (a key of the text table).
 inline constexpr const char* kTooManySegments = "Troppi segmenti nel file dei blocchi (al massimo 500)";
 
@@ -51,10 +55,13 @@ Status ReadPyramidCode(const std::string& path, std::string& code);
 // empty); a file of fewer than four lines is (EndOfFile).
 Status ReadTitles(const std::string& path, std::array<std::string, 10>& titles);
 // B.cvx: the extent of every vertex, group after group, the origin included. An empty file, or one
-// that ends inside a group, fails (EndOfFile). Blank lines after the last group are the end.
+// that ends inside a group, fails (EndOfFile). Blank lines after the last group are the end. A
+// negative count (blocks, faces, vertices) or a coordinate the viewer cannot draw (kDrawableLimit)
+// is refused (Malformed, with its line).
 Status ReadBlockBox(const std::string& path, BlockBox& box);
 // B.FAC: the segment count, then eleven items a segment (x1 y1 z1 x2 y2 z2 blockA blockB faceA faceB
-// flag). A count above kMaxSegments fails with LimitExceeded before any segment is read.
+// flag). A count above kMaxSegments fails with LimitExceeded before any segment is read; a negative
+// count or a coordinate the viewer cannot draw is refused (Malformed, with its line).
 Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments);
 
 // The whole input, in order: folder/temporan, B.RJP, B.tit, B.cvx, B.FAC. A relative base path is
@@ -98,6 +105,9 @@ struct UserScale {
 
 // Four views: two columns 56 m wide, two rows 40 m high.
 UserScale FourViewScale();
+// `scale` widened about its centre, across or down, so that a picture of that width / height shows one
+// metre as many pixels across as down; it still holds the whole of `scale`.
+UserScale EqualScale(const UserScale& scale, double aspect);
 // One view from the box's extents and the picture's width / height. A box of zero height is given the
 // height that the aspect asks for its width; a box of no extent at all is shown 1 m high.
 UserScale SingleViewScale(const BlockBox& box, double aspect);

@@ -161,12 +161,9 @@ void ViewerWindow::PlacePictures() {
 }
 
 void ViewerWindow::ApplyScale() {
-    if (state_.ViewMode == 1) {
-        scale_ = FourViewScale();
-    } else {
-        const double aspect = Pi1->height() > 0 ? double(Pi1->width()) / Pi1->height() : 1.0;
-        scale_ = SingleViewScale(input_.Box, aspect);
-    }
+    // One metre is as many pixels across as down, in every layout.
+    const double aspect = Pi1->height() > 0 ? double(Pi1->width()) / Pi1->height() : 1.0;
+    scale_ = EqualScale(state_.ViewMode == 1 ? FourViewScale() : SingleViewScale(input_.Box, aspect), aspect);
 }
 
 void ViewerWindow::SetUpViewer() {

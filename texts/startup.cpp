@@ -81,12 +81,21 @@ void WriteLanguageOrEnd(const std::string& programFolder, int code) {
     try {
         WriteLanguageFile(programFolder, code);
     } catch (const std::exception& error) {
-        FatalError(error.what());
+        FatalError(platform::FileNameText(error.what()));
     }
 }
 
 void ReportTestMode(const std::string& text, const std::string& title) {
     platform::MessageBox(text, title, platform::MsgIcon::Information, platform::MsgButtons::OK);
+}
+
+// Qt's own dialogs and buttons in the chosen language, where Qt ships a translation (English needs
+// none; Portuguese takes the Brazilian one when no other is there).
+void UseQtTranslations(int languageCode) {
+    static const std::vector<std::vector<std::string>> kNames = {
+        {"it"}, {"de"}, {"fr"}, {"es"}, {}, {"pt", "pt_PT", "pt_BR"}};
+    if (languageCode >= 1 && languageCode <= 6)
+        platform::UseQtTranslations(kNames[static_cast<std::size_t>(languageCode - 1)]);
 }
 
 } // namespace
@@ -99,7 +108,7 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber) {
             names +=
                 (names.empty() ? "" : ", ") + PenTableFileName(moduleNumber, LowerCp1252(picture.suffix));
         }
-        FatalError("No pen table is installed in " + programFolder + " (" + names +
+        FatalError("No pen table is installed in " + platform::FileNameText(programFolder) + " (" + names +
                    "): no language can be chosen.");
     }
     const std::string caption = "Select your language...";
@@ -149,12 +158,14 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber) {
     return chosen;
 }
 
-void RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+bool RunAndWait(const std::string& program, const std::vector<std::string>& args) {
     if (!platform::StartAndWait(program, args)) {
-        platform::MessageBox(Translate("Impossibile avviare il programma") + " " + program,
+        platform::MessageBox(Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program),
                              Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
                              platform::MsgButtons::OK);
+        return false;
     }
+    return true;
 }
 
 void InitLanguage(bool mainProgram) {
@@ -189,28 +200,38 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
         // Deleted whatever happened, so a failed update is not tried again at every start.
         RemoveFileIfPresent(updater);
         if (!failure.empty()) {
-            FatalError("Update failed: " + failure);
+            FatalError("Update failed: " + platform::FileNameText(failure));
         }
     }
 
+    bool asked = false;
     if (mainProgram && (!FileExists(JoinPath(programFolder, "language.cfg")) || state.translationTestMode)) {
         ShowLanguageForm(programFolder, state.moduleNumber);
+        asked = true;
     }
 
-    const auto code = ReadLanguageFile(programFolder);
-    if (!code) {
+    auto code = ReadLanguageFile(programFolder);
+    const auto known = [&code] { return code && !LanguageSuffixOf(*code).empty(); };
+    // A code that names no language is asked for again, as if none had been chosen.
+    if (mainProgram && !asked && !known()) {
+        ShowLanguageForm(programFolder, state.moduleNumber);
+        code = ReadLanguageFile(programFolder);
+    }
+    if (!known()) {
         FatalError(FileExists(JoinPath(programFolder, "language.cfg"))
-                       ? "language.cfg in " + programFolder + " does not hold a language code."
-                       : "language.cfg not found in " + programFolder +
+                       ? "language.cfg in " + platform::FileNameText(programFolder) +
+                             " does not hold a language code 1 to 6 (start ORVELT 32 and choose the language)."
+                       : "language.cfg not found in " + platform::FileNameText(programFolder) +
                              ": no language has been chosen yet (start ORVELT 32 first).");
     }
     state.languageCode = *code;
+    UseQtTranslations(state.languageCode);
 
     if (updated) {
         try {
             CreateDataFoldersAndMoveExamples(programFolder);
         } catch (const std::exception& error) {
-            FatalError(std::string("Update failed: ") + error.what());
+            FatalError("Update failed: " + platform::FileNameText(error.what()));
         }
     }
 
@@ -224,7 +245,7 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
         state.textTable.LoadFile(JoinPath(programFolder, "texts01.txt"));
         state.textTable.LoadFile(JoinPath(programFolder, "texts" + nn + ".txt"));
     } catch (const TextTableError& error) {
-        FatalError(error.what());
+        FatalError(platform::FileNameText(error.what()));
     }
     state.textTable.SortTexts();
 
@@ -240,7 +261,7 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
         try {
             WriteLastFolderFile(programFolder, state.languageSuffix);
         } catch (const std::exception& error) {
-            FatalError(error.what());
+            FatalError(platform::FileNameText(error.what()));
         }
     }
 }

@@ -37,8 +37,8 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber);
 
 // Starts program (a path) with args, never through a shell, and waits until it ends while the
 // caller's windows stay alive. A program that cannot be started is reported in a message box naming
-// it (critical, OK; scripted it takes one answer), and the call returns at once. The callers judge
-// the step by the files it left, as before.
-void RunAndWait(const std::string& program, const std::vector<std::string>& args = {});
+// it (critical, OK; scripted it takes one answer), and the call returns false at once. The callers
+// judge the step by the files it left. The program path and the arguments are file names.
+bool RunAndWait(const std::string& program, const std::vector<std::string>& args = {});
 
 } // namespace orvelt

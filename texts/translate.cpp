@@ -1,6 +1,7 @@
 #include "texts/translate.h"
 
 #include "base/numbers.h"
+#include "platform/charset.h"
 #include "texts/language.h"
 
 namespace orvelt {
@@ -119,7 +120,7 @@ std::string Translate(std::string_view text) {
 std::string StatusMessage(const Status& status) {
     std::string text = Translate(StatusText(status.code));
     if (!status.path.empty())
-        text += ": " + status.path;
+        text += ": " + platform::FileNameText(status.path);
     if (!status.detail.empty())
         text += " (" + status.detail + ")";
     return text;

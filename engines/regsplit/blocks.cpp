@@ -58,7 +58,7 @@ Vec3 Outward(const BlockPlane& p) {
 }
 
 [[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit) {
-    Stop(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6) + " -> STOP");
+    SkipRegion(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6));
 }
 
 struct BlockVertex {
@@ -352,7 +352,12 @@ void ListOverturned(Listing& listing, const std::vector<int>& overturned) {
 }
 
 // Largest coordinate that keeps a blank before every number of a 15-column vertex field.
-constexpr double kCoordinateLimit = 10000.0;
+// A coordinate of the convex blocks file fills 15 columns with 8 decimals and must leave a blank
+// before it, so that it never joins the field before it (from -10000 on a minus sign takes it).
+bool FitsCoordinateField(double value) {
+    const std::string text = F(value, 15, 8);
+    return text[0] == ' ' && text.find('*') == std::string::npos;
+}
 
 // Builds, lists and (when it closes properly) writes the convex block of one kept polygon.
 bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
@@ -457,9 +462,8 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
     }
     if (failure.empty())
         for (const BlockVertex& v : vertices)
-            if (std::abs(v.p.x) >= kCoordinateLimit || std::abs(v.p.y) >= kCoordinateLimit ||
-                std::abs(v.p.z) >= kCoordinateLimit)
-                failure = " Coordinate di vertice >=" + F(kCoordinateLimit, 10, 1) + ":";
+            if (!FitsCoordinateField(v.p.x) || !FitsCoordinateField(v.p.y) || !FitsCoordinateField(v.p.z))
+                failure = " Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi:";
     if (!failure.empty()) {
         listing.Line(failure + " il blocco convesso" + I(polygonNumber, 5) + " non si forma");
         return false;
@@ -623,6 +627,14 @@ double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
 
 RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing) {
     RegionBlocks result;
+    // The kept convex polygons on the face, before their vertices move to space.
+    for (const ConvexPolygon& p : region.polygons)
+        if (p.count > 0) {
+            std::vector<Vec2> piece;
+            for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+                piece.push_back(region.V(p.ring[i]));
+            result.pieces.push_back(std::move(piece));
+        }
     const int ns = region.NS();
     const int nsl = planes.nsl;
     const int npf = planes.npf;

@@ -54,6 +54,8 @@ struct ConvexBlock3 {
 
 // What the block steps built for one region (the file records are in `cvx`).
 struct RegionBlocks {
+    int regionNumber = 0; // in the maximum regions file
+    std::vector<std::vector<Vec2>> pieces; // kept convex polygons on the face
     int expected = 0;
     int formed = 0;
     std::vector<ConvexBlock3> blocks;

@@ -13,6 +13,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPlaneTolerance = 1e-5;
 constexpr double kSameVertex = 0.005;
+// The coordinates come with four decimals: an uncovered area below the square of a hundred of
+// those steps is no area.
+constexpr double kCoverTolerance = 1e-6;
 constexpr double kOnLine = 0.005;
 constexpr double kParallelAngle = 1e-7;
 
@@ -39,12 +42,12 @@ struct LocalVertex {
 };
 
 [[noreturn]] void LimitStop(Listing& listing, std::string_view what, int limit) {
-    Stop(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6) + " -> STOP");
+    SkipRegion(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6));
 }
 
 // Vertices of the intersection of the listed half-planes.
 std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list,
-                                           Listing& listing) {
+                                           const RegionCapacity& capacity, Listing& listing) {
     std::vector<LocalVertex> local;
     for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
         for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
@@ -76,8 +79,8 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
                     // each of them, also when the pair that made the vertex was skipped.
                     for (int ref : {table.reference[Ix(s1)], table.reference[Ix(s2)]})
                         if (std::find(v.lines.begin(), v.lines.end(), ref) == v.lines.end()) {
-                            if (static_cast<int>(v.lines.size()) >= Limits::kLinesAtVertex)
-                                LimitStop(listing, "LINEE PER VERTICE", Limits::kLinesAtVertex);
+                            if (static_cast<int>(v.lines.size()) >= capacity.linesAtVertex)
+                                LimitStop(listing, "LINEE PER VERTICE", capacity.linesAtVertex);
                             v.lines.push_back(ref);
                         }
                     merged = true;
@@ -86,8 +89,8 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
             }
             if (merged)
                 continue;
-            if (static_cast<int>(local.size()) >= Limits::kPolygonTable)
-                LimitStop(listing, "VERTICI POLIGONO CONVESSO", Limits::kPolygonTable);
+            if (static_cast<int>(local.size()) >= capacity.polygonTable)
+                LimitStop(listing, "VERTICI POLIGONO CONVESSO", capacity.polygonTable);
             local.push_back({x, y, {table.reference[Ix(s1)], table.reference[Ix(s2)]}});
         }
     }
@@ -106,8 +109,8 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
                 break;
             }
         if (found == 0) {
-            if (static_cast<int>(region.vertex.size()) >= Limits::kVertices)
-                LimitStop(listing, "VERTICI DELLA REGIONE", Limits::kVertices);
+            if (static_cast<int>(region.vertex.size()) >= region.capacity.vertices)
+                LimitStop(listing, "VERTICI DELLA REGIONE", region.capacity.vertices);
             region.vertex.push_back({v.x, v.y});
             found = static_cast<int>(region.vertex.size());
             listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" + F(v.x, 12, 4) + F(v.y, 12, 4));
@@ -125,14 +128,14 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
 // Walks from vertex to vertex along the shared lines; local indices of the ring (not closed),
 // or an empty ring on failure (with the vertex the walk got stuck at).
 bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring, int& stuck,
-                   Listing& listing) {
+                   const RegionCapacity& capacity, Listing& listing) {
     const int n = static_cast<int>(local.size());
     std::vector<std::vector<int>> erased(local.size());
     ring.assign(1, 0);
     int current = 0;
     int arrival = local[0].lines.front();
     // Each step appends a vertex or erases a line, so the walk is bounded.
-    int budget = n * (Limits::kLinesAtVertex + 2) + 4;
+    int budget = n * (capacity.linesAtVertex + 2) + 4;
     while (budget-- > 0) {
         const auto& lines = local[static_cast<std::size_t>(current)].lines;
         const auto& gone = erased[static_cast<std::size_t>(current)];
@@ -182,7 +185,7 @@ std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& loca
                       const std::vector<int>& numbers, Listing& listing) {
     std::vector<int> localRing;
     int stuck = 0;
-    if (!ChainVertices(local, localRing, stuck, listing)) {
+    if (!ChainVertices(local, localRing, stuck, region.capacity, listing)) {
         listing.IntegerRows(numbers, 4, 15,
                             " n. vertici pol. conv.=" + I(static_cast<long long>(numbers.size()), 4) +
                                 " numlati:");
@@ -252,18 +255,26 @@ int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const 
     return 0;
 }
 
+// Polygons and packed entries of the kept polygons; the overlap polygons (negative counts) serve
+// only the listing and take no room of the tables.
+int KeptPolygons(const std::vector<ConvexPolygon>& polygons) {
+    return static_cast<int>(std::count_if(polygons.begin(), polygons.end(),
+                                          [](const ConvexPolygon& p) { return p.count > 0; }));
+}
+
 int PackedEntries(const std::vector<ConvexPolygon>& polygons) {
     int total = 0;
     for (const ConvexPolygon& p : polygons)
-        total += std::abs(p.count);
+        if (p.count > 0)
+            total += p.count;
     return total;
 }
 
 void StorePolygon(Region& region, std::vector<int> ring, int count, Listing& listing) {
-    if (static_cast<int>(region.polygons.size()) >= Limits::kPolygons)
-        LimitStop(listing, "POLIGONI CONVESSI", Limits::kPolygons);
-    if (PackedEntries(region.polygons) + std::abs(count) > Limits::kPacked)
-        LimitStop(listing, "NOMI DI VERTICI IN LISTA", Limits::kPacked);
+    if (count > 0 && KeptPolygons(region.polygons) >= region.capacity.polygons)
+        LimitStop(listing, "POLIGONI CONVESSI", region.capacity.polygons);
+    if (count > 0 && PackedEntries(region.polygons) + count > region.capacity.packed)
+        LimitStop(listing, "NOMI DI VERTICI IN LISTA", region.capacity.packed);
     region.polygons.push_back({count, std::move(ring), {}});
 }
 
@@ -278,8 +289,8 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
     for (int s = 1; s <= region.NS(); ++s) {
         const SideLine& l = region.side[Ix(s)];
         if (l.a * point.x + l.b * point.y >= l.d - kHalfPlaneTolerance) {
-            if (static_cast<int>(list.size()) >= Limits::kPolygonTable)
-                LimitStop(listing, "SEMIPIANI DEL POLIGONO CONVESSO", Limits::kPolygonTable);
+            if (static_cast<int>(list.size()) >= region.capacity.polygonTable)
+                LimitStop(listing, "SEMIPIANI DEL POLIGONO CONVESSO", region.capacity.polygonTable);
             list.push_back(s);
         }
     }
@@ -301,7 +312,7 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
             kept.push_back(s);
     }
     list = std::move(kept);
-    const std::vector<LocalVertex> local = HalfPlaneVertices(ContourTable(region), list, listing);
+    const std::vector<LocalVertex> local = HalfPlaneVertices(ContourTable(region), list, region.capacity, listing);
     if (local.size() < 3)
         return {};
     const std::vector<int> numbers = AddVertices(region, local, listing);
@@ -335,7 +346,8 @@ struct Stretch {
     double end = 0;
 };
 
-std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double length, Listing& listing) {
+std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double length,
+                                     const RegionCapacity& capacity, Listing& listing) {
     std::stable_sort(segments.begin(), segments.end(),
                      [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
     for (const Stretch& s : segments)
@@ -369,8 +381,8 @@ std::vector<Stretch> SegmentCoverage(std::vector<Stretch> segments, double lengt
     }
     if (covered < length)
         holes.push_back({covered, length});
-    if (static_cast<int>(holes.size()) > Limits::kSegments)
-        LimitStop(listing, "BUCHI DI UN LATO", Limits::kSegments);
+    if (static_cast<int>(holes.size()) > capacity.segments)
+        LimitStop(listing, "BUCHI DI UN LATO", capacity.segments);
     return holes;
 }
 
@@ -398,12 +410,12 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
                 });
                 if (seen)
                     continue;
-                if (static_cast<int>(segments.size()) >= Limits::kSegments)
-                    LimitStop(listing, "SEGMENTI DI RICOPRIMENTO", Limits::kSegments);
+                if (static_cast<int>(segments.size()) >= region.capacity.segments)
+                    LimitStop(listing, "SEGMENTI DI RICOPRIMENTO", region.capacity.segments);
                 segments.push_back({s1, s2});
             }
         }
-        const std::vector<Stretch> holes = SegmentCoverage(segments, frame.length, listing);
+        const std::vector<Stretch> holes = SegmentCoverage(segments, frame.length, region.capacity, listing);
         if (holes.empty())
             continue;
         holesFound += static_cast<int>(holes.size());
@@ -427,8 +439,8 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
                         repeated = true;
                         break;
                     }
-                    if (ne + m > Limits::kExploratory)
-                        LimitStop(listing, "PUNTI ESPLORATIVI", Limits::kExploratory);
+                    if (ne + m > region.capacity.exploratory)
+                        LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
                     if (static_cast<int>(region.exploratory.size()) < ne + m)
                         region.exploratory.resize(static_cast<std::size_t>(ne + m));
                     region.exploratory[Ix(ne + m)] = candidate;
@@ -495,13 +507,9 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
     }
     const double area = std::abs(SignedArea(region.contourOrder, region.vertex));
     const double uncovered = area - UnionAreaOfConvex(polys);
-    // Vertices closer than kSameVertex are one vertex, so slivers of that width along the
-    // contour are no gap.
-    double perimeter = 0;
-    for (std::size_t i = 0; i < contour.size(); ++i)
-        perimeter += std::hypot(contour[(i + 1) % contour.size()].x - contour[i].x,
-                                contour[(i + 1) % contour.size()].y - contour[i].y);
-    if (uncovered <= kSameVertex * perimeter)
+    // Covered when what is left is below what the coordinates' precision can tell apart; a
+    // stretch narrower than two merge distances is found no point below.
+    if (uncovered <= kCoverTolerance)
         return 0;
     std::vector<double> xs;
     for (const Vec2& v : contour)
@@ -564,8 +572,8 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
     for (const Vec2& e : region.exploratory)
         if (Near(e.x - point.x, e.y - point.y, 1e-9))
             return 0;
-    if (lastPoint + 1 > Limits::kExploratory)
-        LimitStop(listing, "PUNTI ESPLORATIVI", Limits::kExploratory);
+    if (lastPoint + 1 > region.capacity.exploratory)
+        LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
     region.exploratory.push_back(point);
     listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
                  I(lastPoint + 1, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
@@ -648,8 +656,8 @@ void VERINTSZ(Region& region, Listing& listing) {
                         table.line.push_back(MakeSideLine(region.V(ring[i]), region.V(ring[i + 1])));
                 }
                 const int nl = static_cast<int>(table.line.size());
-                if (nl > Limits::kPolygonTable)
-                    LimitStop(listing, "LATI DI DUE POLIGONI", Limits::kPolygonTable);
+                if (nl > region.capacity.polygonTable)
+                    LimitStop(listing, "LATI DI DUE POLIGONI", region.capacity.polygonTable);
                 table.family = GroupParallelSides(table.line);
                 table.reference.assign(table.line.size(), 0);
                 for (int i = 0; i < nl; ++i)
@@ -661,7 +669,7 @@ void VERINTSZ(Region& region, Listing& listing) {
                 std::vector<int> all(static_cast<std::size_t>(nl));
                 for (int i = 0; i < nl; ++i)
                     all[static_cast<std::size_t>(i)] = i + 1;
-                const std::vector<LocalVertex> local = HalfPlaneVertices(table, all, listing);
+                const std::vector<LocalVertex> local = HalfPlaneVertices(table, all, region.capacity, listing);
                 // Polygons that do not meet, or only touch at a point or along a side, do not overlap.
                 if (local.size() < 3 || Collinear(local))
                     continue;
@@ -820,8 +828,8 @@ void DecomposeRegion(Region& region, Listing& listing) {
     region.exploratory.clear();
     region.polygons.clear();
     region.removal.clear();
-    if (ns > Limits::kExploratory)
-        LimitStop(listing, "PUNTI ESPLORATIVI", Limits::kExploratory);
+    if (ns > region.capacity.exploratory)
+        LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
     for (int i = 1; i <= ns; ++i) {
         const Vec2& p1 = region.V(region.contourOrder[Ix(i)]);
         const Vec2& p2 = region.V(region.contourOrder[Ix(i) + 1]);

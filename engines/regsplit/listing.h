@@ -36,6 +36,21 @@ public:
     const char* what() const noexcept override { return "regsplit stop"; }
 };
 
+// Thrown after a table of one region overflowed and its message went to the listing: that region
+// is left out and the run goes on with the next one.
+class RegionSkip : public std::exception {
+public:
+    const char* what() const noexcept override { return "regsplit region skipped"; }
+};
+
+// The table-overflow message, then the region is left out.
+[[noreturn]] inline void SkipRegion(Listing& listing, std::string_view message) {
+    listing.Line(std::string(message) + " -> REGIONE SALTATA");
+    listing.Line(" regsplit: la regione supera una tabella del programma; le altre regioni proseguono."
+                 " Per calcolarla dividere la parete o ridurre le tracce della mappa");
+    throw RegionSkip{};
+}
+
 [[noreturn]] inline void Stop(Listing& listing, std::string_view message) {
     listing.Line(message);
     throw EngineStop{};

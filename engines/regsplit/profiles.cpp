@@ -6,6 +6,9 @@
 #include "base/textfile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 
 namespace orvelt::regsplit {
 
@@ -40,7 +43,8 @@ public:
             return std::nullopt;
         std::vector<int> result;
         for (double v : *values) {
-            if (v != static_cast<double>(static_cast<long long>(v)) || v < -1e9 || v > 1e9)
+            // The range first: a huge or non-finite value is no integer and must not be converted.
+            if (!(v >= -1e9 && v <= 1e9) || v != std::floor(v))
                 return std::nullopt;
             result.push_back(static_cast<int>(v));
         }
@@ -52,12 +56,41 @@ private:
     std::size_t next_ = 0;
 };
 
-// A region header starts with an integer; a block title with text.
-bool IsRegionHeader(const std::string& line) {
-    const std::string_view trimmed = TrimLeftBlanks(line);
-    const std::size_t end = trimmed.find_first_of(" ,");
-    const std::string_view first = trimmed.substr(0, end);
-    return !first.empty() && ParseInteger(first).has_value();
+// A field of a fixed-column record: columns [from, from + width) of the line, blank when the
+// line is shorter.
+std::string_view Field(const std::string& line, std::size_t from, std::size_t width) {
+    if (from >= line.size())
+        return {};
+    return std::string_view(line).substr(from, width);
+}
+
+// A whole number from a fixed-column field.
+std::optional<int> IntegerField(const std::string& line, std::size_t from, std::size_t width) {
+    const auto value = ParseInteger(Field(line, from, width));
+    if (!value || *value < -99999 || *value > 99999)
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+// The region header record: region number I5, node count I5, area, BX, BY F10.3 each. Read by
+// its columns, so that a full area field does not run into the node count. The three reals are
+// only listed; a field of asterisks lists as asterisks.
+struct RegionHeader {
+    int number = 0;
+    int nodes = 0;
+    double area = 0, bx = 0, by = 0;
+};
+
+std::optional<RegionHeader> ParseRegionHeader(const std::string& line) {
+    const auto number = IntegerField(line, 0, 5);
+    const auto nodes = IntegerField(line, 5, 5);
+    if (!number || !nodes)
+        return std::nullopt;
+    const auto real = [&line](std::size_t from) {
+        const auto v = ParseNumber(Field(line, from, 10));
+        return v ? *v : std::numeric_limits<double>::quiet_NaN();
+    };
+    return RegionHeader{*number, *nodes, real(10), real(20), real(30)};
 }
 
 std::string DigitsOf(const std::string& line) {
@@ -98,9 +131,51 @@ void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::
         kept.push_back(kept.front());
 }
 
+namespace {
+
+double Orient(const Vec2& a, const Vec2& b, const Vec2& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool OnSegment(const Vec2& a, const Vec2& b, const Vec2& p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+// Segments a-b and c-d cross or touch.
+bool SegmentsMeet(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
+    const double o1 = Orient(a, b, c), o2 = Orient(a, b, d), o3 = Orient(c, d, a), o4 = Orient(c, d, b);
+    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
+        return true;
+    return (o1 == 0 && OnSegment(a, b, c)) || (o2 == 0 && OnSegment(a, b, d)) ||
+           (o3 == 0 && OnSegment(c, d, a)) || (o4 == 0 && OnSegment(c, d, b));
+}
+
+} // namespace
+
+std::optional<int> ContourTouchesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy) {
+    if (nodes.size() < 2)
+        return std::nullopt;
+    const std::size_t n = nodes.size() - 1; // sides; nodes closed
+    std::map<int, int> seen;
+    for (std::size_t k = 0; k < n; ++k)
+        if (++seen[nodes[k]] > 1)
+            return nodes[k];
+    const auto at = [&](std::size_t k) { return xy[static_cast<std::size_t>(nodes[k] - 1)]; };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue; // the first and the last side share node 1
+            if (SegmentsMeet(at(i), at(i + 1), at(j), at(j + 1)))
+                return nodes[i];
+        }
+    return std::nullopt;
+}
+
 std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, const std::string& regionsPath,
                                               Listing& listing) {
-    // Intersection points: title, family count, code line, point count, then the points.
+    // Intersection points: title, family count, code line, point count, then one point a line by
+    // its columns (number I5, x and y F10.4).
     std::vector<std::string> pointLines;
     if (!ReadTextLines(pointsPath, pointLines))
         Stop(listing, " Non trovo il file dei punti di intersezione " + pointsPath + " -> STOP");
@@ -117,17 +192,23 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
     if (!count || (*count)[0] < 0)
         Malformed(listing, pointsPath, points.LineNumber());
     const int npt = (*count)[0];
-    if (npt > Limits::kPoints)
-        Stop(listing, " Punti di intersezione=" + I(npt, 6) + " > N. MAX AMMESSO=" + I(Limits::kPoints, 6) +
-                          " -> STOP");
     std::vector<Vec2> xy;
-    if (npt > 0) {
-        const auto values = points.Record(static_cast<std::size_t>(npt) * 3);
-        if (!values)
+    for (int i = 0; i < npt; ++i) {
+        if (points.AtEnd())
             Malformed(listing, pointsPath, points.LineNumber());
-        for (int i = 0; i < npt; ++i)
-            xy.push_back({(*values)[static_cast<std::size_t>(3 * i + 1)],
-                          (*values)[static_cast<std::size_t>(3 * i + 2)]});
+        const std::size_t lineNumber = points.LineNumber();
+        const std::string line = points.TakeLine();
+        const auto x = ParseNumber(Field(line, 5, 10));
+        const auto y = ParseNumber(Field(line, 15, 10));
+        if (!x || !y)
+            Malformed(listing, pointsPath, lineNumber);
+        // Before any arithmetic: only what the file's fields can carry is a coordinate.
+        for (double v : {*x, *y})
+            if (!(v >= kPointFieldLow && v <= kPointFieldHigh))
+                Stop(listing, " Punto" + I(i + 1, 6) + " con coordinata fuori dai limiti del file (" +
+                                  F(kPointFieldLow, 10, 4) + " -" + F(kPointFieldHigh, 11, 4) +
+                                  "): rifare le mappe con coordinate nei limiti -> STOP");
+        xy.push_back({*x, *y});
     }
 
     std::vector<std::string> regionLines;
@@ -137,10 +218,14 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
     std::vector<RegionProfile> profiles;
     std::string firstCode;
     int read = 0;
+    int lastNumber = 0;
     bool firstBlock = true;
-    while (!regions.AtEnd()) {
-        // A block header: title, family count, code line. The regions of the first code end at
-        // its empty closing block or at a block of another code.
+    bool nextCode = false;
+    while (!regions.AtEnd() && !nextCode) {
+        // A block header: title, family count, code line. The passes of the first code are the
+        // blocks of its code whose region numbers run on from those before; an empty pass (a map
+        // piece with no region) is not the end. A block of another code, or a region number that
+        // starts again, belongs to the next code.
         const std::string title = regions.TakeLine();
         const auto nfam = regions.Integers(1);
         if (!nfam)
@@ -152,38 +237,35 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
             firstCode = code;
         else if (code != firstCode)
             break;
-        listing.Line(title.substr(0, 75));
-        listing.Line(" # set=" + I((*nfam)[0], 5));
-        listing.Line(" mapcod= " + code);
+        if (firstBlock) {
+            listing.Line(title.substr(0, 75));
+            listing.Line(" # set=" + I((*nfam)[0], 5));
+            listing.Line(" mapcod= " + code);
+        }
         firstBlock = false;
-        int inBlock = 0;
-        while (!regions.AtEnd() && IsRegionHeader(regions.Peek())) {
-            const std::size_t headerLine = regions.LineNumber();
-            const auto header = regions.Record(5);
+        while (!regions.AtEnd()) {
+            const auto header = ParseRegionHeader(regions.Peek());
             if (!header)
-                Malformed(listing, regionsPath, headerLine);
-            const int number = static_cast<int>((*header)[0]);
-            const double nnodiValue = (*header)[1];
-            if (nnodiValue != static_cast<double>(static_cast<int>(nnodiValue)) || nnodiValue < 2 ||
-                nnodiValue > Limits::kRegionNodes)
-                Stop(listing, " Regione" + I(number, 5) + " con N. nodi=" + FormatF(nnodiValue, 12, 1) +
-                                  " fuori da 2 -" + I(Limits::kRegionNodes, 5) + " -> STOP");
-            const int nnodi = static_cast<int>(nnodiValue);
+                break;
+            if (header->number <= lastNumber) {
+                nextCode = true;
+                break;
+            }
+            regions.TakeLine();
+            const int number = header->number;
+            lastNumber = number;
+            const int nnodi = header->nodes;
+            if (nnodi < 2)
+                Stop(listing, " Regione" + I(number, 5) + " con N. nodi=" + I(nnodi, 6) + " < 2 -> STOP");
             const auto nodes = regions.Integers(static_cast<std::size_t>(nnodi));
             if (!nodes)
                 Malformed(listing, regionsPath, regions.LineNumber());
             const auto families = regions.Integers(static_cast<std::size_t>(nnodi - 1));
             if (!families)
                 Malformed(listing, regionsPath, regions.LineNumber());
-            ++inBlock;
-            if (read >= Limits::kRegions) {
-                listing.Line(" Regione" + I(number, 5) + " oltre il N. MAX di" + I(Limits::kRegions, 5) +
-                             " regioni: non letta");
-                continue;
-            }
             ++read;
             listing.Line(" ireg=" + I(number, 5) + " #nodi=" + I(nnodi, 5) + " area, xbar, ybar=" +
-                         F((*header)[2], 10, 3) + F((*header)[3], 10, 3) + F((*header)[4], 10, 3));
+                         F(header->area, 10, 3) + F(header->bx, 10, 3) + F(header->by, 10, 3));
             listing.Line(" nomi nodi:");
             listing.IntegerRows(*nodes, 5, 16);
             for (int node : *nodes)
@@ -205,12 +287,16 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
                 listing.Line(I(h + 1, 5) + "  " + I(kept[static_cast<std::size_t>(h)], 5) + F(p.x, 12, 4) +
                              F(p.y, 12, 4));
             }
-            if (k > Limits::kSides)
-                Stop(listing, " Regione" + I(number, 5) + " con" + I(k, 5) +
-                                  " lati > N. MAX AMMESSO=" + I(Limits::kSides, 5) + " -> STOP");
             if (k < 3) {
                 listing.Line(" Regione" + I(number, 5) + " con" + I(k, 5) +
                              " lati dopo l'unione: non decomposta");
+                continue;
+            }
+            // Only a simple polygon is decomposed: a contour that passes a node twice or whose
+            // sides meet elsewhere than at their shared ends is refused.
+            if (const auto node = ContourTouchesItself(*nodes, xy)) {
+                listing.Line(" Regione" + I(number, 5) + " con contorno che tocca se stesso al nodo" +
+                             I(*node, 6) + ": non decomposta");
                 continue;
             }
             RegionProfile profile;
@@ -222,8 +308,6 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
             profile.freeSurfaceVertex = {1};
             profiles.push_back(std::move(profile));
         }
-        if (inBlock == 0)
-            break;
     }
     listing.Line(" Scritte su IUNSCR (Scratch)" + I(static_cast<long long>(profiles.size()), 5) +
                  " gruppi di vertici delle Regioni Massime");

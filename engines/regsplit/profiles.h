@@ -4,6 +4,7 @@
 #include "engines/regsplit/listing.h"
 #include "engines/regsplit/region.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,13 @@ struct MaximumRegion {
 // Returns the kept point numbers (closed) and their side families.
 void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::vector<int>& families);
 
+// The first node of a closed node list at which the contour touches itself: a node passed twice,
+// or a side that meets another side that is not next to it; nullopt for a simple polygon.
+std::optional<int> ContourTouchesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy);
+
 // Reads the first block of the intersection points file and every region block of the first
-// code of the maximum regions file (all its passes, up to the empty closing block) and returns
+// code of the maximum regions file (all its passes: the blocks of its code up to the one whose
+// region numbers start again, empty passes included) and returns
 // one profile per region, with the listing lines of the region profiles. Malformed input or a
 // node number outside the point list lists a message and stops the run.
 std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, const std::string& regionsPath,

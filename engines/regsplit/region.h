@@ -4,18 +4,16 @@
 
 #include "engines/regsplit/listing.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orvelt::regsplit {
 
-// Fixed table sizes of the engine; every one is checked and an overflow stops the run cleanly.
+// Table sizes of the engine. The region tables grow with the region (RegionCapacity); the
+// sizes below are their least values and the limits of one code line and one block.
 struct Limits {
     static constexpr int kPlanes = 20;          // digits of a code line
-    static constexpr int kRegions = 50;         // regions of one code
-    static constexpr int kPoints = 4000;        // points of the intersection points file
-    static constexpr int kRegionNodes = 500;    // nodes of a maximum region
     static constexpr int kVertices = 5000;      // vertex table of a region
-    static constexpr int kSides = 200;          // contour sides
     static constexpr int kExploratory = 200;    // exploratory points
     static constexpr int kPolygons = 200;       // convex polygons of a region
     static constexpr int kPacked = 10000;       // packed vertex numbers of a region
@@ -28,6 +26,34 @@ struct Limits {
     static constexpr int kWholeVertices = 5000; // vertices of a whole-region block
     static constexpr int kWholePlanesAtVertex = 10;
 };
+
+// The table sizes of one region, from its number of contour sides: a region of any size the
+// trace map can give is decomposed; the sizes only stop a run-away search.
+struct RegionCapacity {
+    int vertices = Limits::kVertices;
+    int exploratory = Limits::kExploratory;
+    int polygons = Limits::kPolygons;
+    int packed = Limits::kPacked;
+    int polygonTable = Limits::kPolygonTable;
+    int linesAtVertex = Limits::kLinesAtVertex;
+    int segments = Limits::kSegments;
+
+    static RegionCapacity ForSides(int ns) {
+        RegionCapacity c;
+        c.vertices = std::max(c.vertices, 40 * ns);
+        c.exploratory = std::max(c.exploratory, 8 * ns);
+        c.polygons = std::max(c.polygons, 4 * ns);
+        c.packed = std::max(c.packed, c.polygons * (ns + 1));
+        c.polygonTable = std::max(c.polygonTable, 2 * ns + 2);
+        c.linesAtVertex = std::max(c.linesAtVertex, ns);
+        c.segments = std::max(c.segments, 4 * ns);
+        return c;
+    }
+};
+
+// What an F10.4 field of the intersection points file can carry.
+inline constexpr double kPointFieldLow = -9999.9999;
+inline constexpr double kPointFieldHigh = 99999.9999;
 
 struct Vec2 {
     double x = 0;
@@ -62,6 +88,7 @@ struct RegionProfile {
 // All tables of one region during decomposition and block building.
 struct Region {
     int np = 0;                     // contour vertices read
+    RegionCapacity capacity;
     std::vector<Vec2> vertex;       // VertexTable
     std::vector<int> contourOrder;  // NN entries, closed
     std::vector<int> sideFamily;    // NS entries (+ NSL after the restoration)

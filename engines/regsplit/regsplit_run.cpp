@@ -39,7 +39,9 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
         listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
     }
     AssignConcaveSides(region, listing);
-    return BuildRegionBlocks(region, planes, listing);
+    RegionBlocks blocks = BuildRegionBlocks(region, planes, listing);
+    blocks.regionNumber = profile.regionNumber;
+    return blocks;
 }
 
 namespace {
@@ -120,9 +122,13 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
                                           I(profile.regionNumber, 5) + " fuori da 1 -" + I(planes.npf, 5) +
                                           " -> STOP");
             for (const RegionProfile& profile : profiles) {
-                RegionBlocks blocks = ProcessRegion(profile, planes, listing);
-                cvx += blocks.cvx;
-                summary.regions.push_back(std::move(blocks));
+                try {
+                    RegionBlocks blocks = ProcessRegion(profile, planes, listing);
+                    cvx += blocks.cvx;
+                    summary.regions.push_back(std::move(blocks));
+                } catch (const RegionSkip&) {
+                    ++summary.skipped;
+                }
             }
 
             const auto newbp = in.ReadRecordInteger();

@@ -23,6 +23,7 @@ struct RunFiles {
 struct RunSummary {
     std::vector<RegionBlocks> regions;
     bool stopped = false; // ended by a stopping message
+    int skipped = 0;      // regions left out after a table overflow
     bool written = true;  // listing and convex blocks file written
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/fixedcol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -45,11 +46,25 @@ std::vector<Pair>& RowOf(NodeGraph& mi, int node) {
 
 } // namespace
 
+int DirectedEdges(const NodeGraph& mi) {
+    int edges = 0;
+    for (const auto& row : mi.rows)
+        for (const Pair& p : row)
+            if (p.neighbour != 0)
+                ++edges;
+    return edges;
+}
+
 BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::vector<Block>& blocks,
                          RunOutput& out) {
     const int np = static_cast<int>(mi.rows.size());
     auto xy = [&](int node) -> const Point& { return points[static_cast<std::size_t>(node - 1)]; };
     const int firstBlock = static_cast<int>(blocks.size());
+    // A ring walks every directed edge at most once and every block takes at least three: the
+    // tables are sized from the graph, never below their least sizes.
+    const int edges = DirectedEdges(mi);
+    const int ringLimit = std::max(Limits::kBlockNodes, edges + 1);
+    const int blockLimit = std::max(Limits::kBlocks, edges / 3 + 1);
 
     int i = 0;
     while (true) {
@@ -145,10 +160,10 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                 // One step on.
                 turning += 2.0 * kPi - best;
                 const int next = row[*chosen].neighbour;
-                if (static_cast<int>(ring.size()) + 1 > Limits::kBlockNodes) {
+                if (static_cast<int>(ring.size()) + 1 > ringLimit) {
                     out.Notice({" BLOCCO CON NUMERO DI" +
                                     FormatI(static_cast<long long>(ring.size()) + 1, 5) +
-                                    " NODI  MAX AMMESSO=" + FormatI(Limits::kBlockNodes, 5),
+                                    " NODI  MAX AMMESSO=" + FormatI(ringLimit, 5),
                                 " -->STOP"});
                     return BlockOutcome::RingTooLong;
                 }
@@ -165,9 +180,9 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
 
             // Close the ring.
             const int nb = static_cast<int>(blocks.size()) - firstBlock;
-            if (nb >= Limits::kBlocks) {
+            if (nb >= blockLimit) {
                 out.Notice({" GENERATO UN NUMERO >=" + FormatI(nb, 5) +
-                                " DI BLOCCHI  MAX AMMESSO=" + FormatI(Limits::kBlocks, 5),
+                                " DI BLOCCHI  MAX AMMESSO=" + FormatI(blockLimit, 5),
                             " --> STOP"});
                 return BlockOutcome::TooManyBlocks;
             }

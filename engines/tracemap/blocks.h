@@ -18,12 +18,17 @@ double VectorAngle(double pi, double x0, double y0, double x1, double y1);
 enum class BlockOutcome {
     Done,
     IndeterminateAngle, // ends the run at once
-    RingTooLong,        // a ring of more than 400 nodes: final summary, end
-    TooManyBlocks       // a 2001st block: final summary, end
+    RingTooLong,        // a ring longer than its limit: final summary, end
+    TooManyBlocks       // a block beyond the limit: final summary, end
 };
+
+// The directed edges of the graph (non-empty pairs).
+int DirectedEdges(const NodeGraph& mi);
 
 // Walks `mi` (changed: used edges -1, dead ends removed) and appends the blocks to `blocks`,
 // writing their records, the dead-end and missing-neighbour diagnostics and L18 to `out`.
+// A ring is limited to the directed edges of the graph and the blocks to a third of them (at
+// least 400 nodes and 2000 blocks).
 BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::vector<Block>& blocks,
                          RunOutput& out);
 

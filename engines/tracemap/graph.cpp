@@ -13,6 +13,9 @@ double LineValue(double a, double b, double c, double x, double y) {
 
 namespace {
 
+// Far beyond any coordinate a trace may have.
+constexpr double kFarAway = 1E6;
+
 struct Line {
     double a = 0;
     double b = 0;
@@ -120,6 +123,10 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
                 continue;
             const double x = (li.b * lj.c - lj.b * li.c) / det;
             const double y = (lj.a * li.c - li.a * lj.c) / det;
+            // A crossing of two traces lies within their ends; a nearly parallel pair can put
+            // the rounded one far away, where it is no crossing and no grid cell holds it.
+            if (!(std::fabs(x) <= kFarAway && std::fabs(y) <= kFarAway))
+                continue;
 
             std::size_t k = 0;
             if (auto m = index.Match(found, x, y)) {

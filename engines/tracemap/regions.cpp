@@ -218,7 +218,6 @@ private:
         }
         // Absorption cycles.
         int cycle = 0;
-        bool absorbed = false;
         while (true) {
             ++cycle;
             if (cycle > Limits::kCycles) {
@@ -231,7 +230,6 @@ private:
                 break;
             const int bi = barriers_.begin()->first;
             const int bj = Row(bi)[static_cast<std::size_t>(barriers_.begin()->second)].neighbour;
-            absorbed = true;
             Block* behind = nullptr;
             if (auto it = byEdge_.find(EdgeKey(bj, bi)); it != byEdge_.end())
                 for (int b : it->second)
@@ -266,16 +264,13 @@ private:
                 }
             }
         }
-        // Nothing absorbed: the outer ring is the one candidate of the pass.
-        if (!absorbed) {
-            for (auto& row : mi_.rows)
-                for (Pair& p : row)
-                    if (p.state == 2)
-                        p.state = 0;
-            if (auto r = Candidate(outerRing))
-                return r;
-        }
-        // Contours of the absorbed set, clockwise around the regions.
+        // Nothing absorbed: the region is the whole piece. Its outer ring, without the bridges
+        // removed above, is traced as the contours are, so that a piece joined by a bridge or
+        // touching itself at a node gives one simple region per part.
+        // A contour walks every directed edge at most once.
+        const int contourLimit = std::max(Limits::kContourNodes, DirectedEdges(mi_) + 1);
+        // Contours of the absorbed set (or of the untouched outer ring), clockwise around the
+        // regions.
         while (true) {
             int a = 0;
             Pair* first = nullptr;
@@ -297,8 +292,8 @@ private:
             int cur = first->neighbour;
             bool closed = false;
             while (true) {
-                if (static_cast<int>(ring.size()) + 1 > Limits::kContourNodes) {
-                    out_.Notice({" SUPERATO N. MAX NODI A BLOCCO=" + FormatI(Limits::kContourNodes, 5) +
+                if (static_cast<int>(ring.size()) + 1 > contourLimit) {
+                    out_.Notice({" SUPERATO N. MAX NODI A BLOCCO=" + FormatI(contourLimit, 5) +
                                  " IN COSTRUZ. REG. MAX MAPCOD=" + Digits(in_.mapcod)});
                     return RegionOutcome::Cut;
                 }

@@ -113,6 +113,16 @@ private:
                               " FUORI DAI LIMITI 1 -" + FormatI(nfam_, 3) + " --> STOP");
                     return Summary();
                 }
+                // Before any arithmetic: only what the fixed-column files carry is a coordinate.
+                for (int c = 0; c < 4; ++c)
+                    if (!(v[c] >= kCoordinateLow && v[c] <= kCoordinateHigh)) {
+                        out_.List(" TRACCIA N." + FormatI(t + 1, 5) + " CON COORDINATA=" + FormatE(v[c]) +
+                                  " FUORI DAI LIMITI" + FormatF(kCoordinateLow, 11, 4) + " -" +
+                                  FormatF(kCoordinateHigh, 11, 4) + " --> STOP");
+                        out_.List(" tracemap: riportare le coordinate delle tracce entro questi limiti"
+                                  " (origine della parete vicina alle tracce)");
+                        return Summary();
+                    }
                 traces.push_back({v[0], v[1], v[2], v[3], *iplan});
             }
         }

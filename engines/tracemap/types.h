@@ -21,6 +21,11 @@ struct Limits {
     static constexpr int kCodeColumns = 80;     // columns of a code line that are read
 };
 
+// Trace coordinates must fit the F10.4 fields of the intersection points file, which carry every
+// point of the map (an intersection lies on its two traces): from -9999.9999 to 99999.9999.
+inline constexpr double kCoordinateLow = -9999.9999;
+inline constexpr double kCoordinateHigh = 99999.9999;
+
 // Two points closer than this are one intersection point.
 inline constexpr double kMergeDistance = 0.001;
 

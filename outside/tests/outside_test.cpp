@@ -133,12 +133,78 @@ TEST(ScatGen, SameSeedSameDataSetAndDrawsWithinTheSurveyedRanges) {
             const auto& r = a.survey.records[static_cast<std::size_t>(m - 1)];
             EXPECT_GE(r.traceX, x0);
             EXPECT_LE(r.traceX, x1);
-            EXPECT_GE(r.traceLength, l0);
+            // Lengths are drawn in the surveyed range; a trace is only ever cut short at the face's edge.
+            EXPECT_GT(r.traceLength, 0);
             EXPECT_LE(r.traceLength, l1);
+            (void)l0;
         }
     }
     EXPECT_EQ(a.families.familyCount, data.families.familyCount);
     EXPECT_EQ(a.map.traces.size(), a.survey.records.size());
+}
+
+// A trace is kept on the face: its start moved onto it, its length cut where it would leave it.
+TEST(ScatGen, KeepOnFaceCutsWhereTheTraceLeavesTheFace) {
+    struct Case {
+        double x, y, length, dx, dy;
+        bool left;
+        double x2, y2, length2;
+    };
+    dataset::FaceParameters face;
+    face.faceWidth = 40;
+    face.faceHeight = 20;
+    const Case cases[] = {
+        {10, 5, 5, 0.6, 0.8, true, 10, 5, 5},         // inside all along
+        {30, 10, 20, 0.6, 0.8, true, 30, 10, 12.5},   // leaves by the top: (20 - 10) / 0.8
+        {38, 2, 20, 0.6, 0.8, true, 38, 2, 10.0 / 3}, // leaves by the right side: (40 - 38) / 0.6
+        {5, 5, 10, -1, 0, true, 5, 5, 5},             // runs left, horizontal
+        {-5, 25, 10, 0.6, 0.8, false, 0, 20, 0},      // start above the face: moved onto its top edge
+        {50, -3, 4, -0.6, 0.8, true, 40, 0, 4},       // start beside it: moved onto the corner
+    };
+    for (const Case& c : cases) {
+        dataset::SurveyRecord r;
+        r.traceX = c.x;
+        r.traceY = c.y;
+        r.traceLength = c.length;
+        EXPECT_EQ(KeepOnFace(face, {c.dx, c.dy}, r), c.left) << c.x << " " << c.y;
+        EXPECT_DOUBLE_EQ(r.traceX, c.x2);
+        EXPECT_DOUBLE_EQ(r.traceY, c.y2);
+        EXPECT_NEAR(r.traceLength, c.length2, 1E-12) << c.x << " " << c.y;
+    }
+}
+
+// Every trace of a pseudo-random map lies on the face, on the example and on a small sloping face
+// that the surveyed traces overrun.
+TEST(ScatGen, AllTracesLieOnTheFace) {
+    MapDataSet small = Example();
+    small.face.faceDip = 65;
+    small.face.faceDipDirection = 200;
+    small.face.faceWidth = 12;
+    small.face.faceHeight = 6;
+    for (const MapDataSet& data : {Example(), small}) {
+        const double w = data.face.faceWidth, h = data.face.faceHeight;
+        std::size_t onEdge = 0, traces = 0;
+        for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+            const auto made = MakePseudoRandomDataSet(data, "011", seed);
+            ASSERT_FALSE(made.map.traces.empty());
+            for (const MapTrace& t : made.map.traces) {
+                ++traces;
+                for (const auto& [x, y] : {std::pair{t.x1, t.y1}, std::pair{t.x2, t.y2}}) {
+                    EXPECT_GE(x, -1E-9);
+                    EXPECT_LE(x, w + 1E-9);
+                    EXPECT_GE(y, -1E-9);
+                    EXPECT_LE(y, h + 1E-9);
+                }
+                EXPECT_GT(std::hypot(t.x2 - t.x1, t.y2 - t.y1), 0);
+                if (std::abs(t.x2) < 1E-9 || std::abs(t.x2 - w) < 1E-9 || std::abs(t.y2 - h) < 1E-9)
+                    ++onEdge;
+            }
+        }
+        EXPECT_GT(traces, 100u);
+        if (w < 40) {
+            EXPECT_GT(onEdge, 10u); // the small face really cut traces
+        }
+    }
 }
 
 // Runs a program of the program folder in `folder` and waits for it.

@@ -142,5 +142,14 @@ TEST_F(DialogAnswerTest, CancelAndPathsAndColours) {
     EXPECT_FALSE(ColorDialog(255));
 }
 
+TEST_F(DialogAnswerTest, PathsAreFileNamesInTheFileSystemsEncoding) {
+    Script("/dati \xC3\xA8/prova.ril\n/dati \xC3\xA8/copia\n");
+    EXPECT_EQ(OpenFileDialog({"Apri", "", "", "/dati \xC3\xA8/vecchio"}),
+              std::optional<std::string>("/dati \xC3\xA8/prova.ril"));
+    EXPECT_EQ(SaveFileDialog({"Salva", "", "ril", ""}), std::optional<std::string>("/dati \xC3\xA8/copia.ril"));
+    // The transcript shows the initial name as it reads, once encoded.
+    EXPECT_EQ(Transcript().at(0), "open\tApri\t/dati \xC3\xA8/vecchio\t/dati \xC3\xA8/prova.ril");
+}
+
 } // namespace
 } // namespace orvelt::platform

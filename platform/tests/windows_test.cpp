@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -31,6 +32,7 @@ namespace {
 
 using testing_support::ReadAll;
 using testing_support::ReadLines;
+using testing_support::WriteAll;
 using testing_support::ScriptedTest;
 
 const std::string kProbe = std::string(ORVELT_BIN_DIR) + "/../tests/platform_probe";
@@ -153,6 +155,37 @@ TEST(MessageBoxShownTest, ButtonNamesAndClosing) {
               "Retry");
     EXPECT_EQ(answer(MsgButtons::YesNoCancel, [](QMessageBox* box) { box->reject(); }), "Cancel");
     EXPECT_EQ(answer(MsgButtons::OK, [](QMessageBox* box) { box->reject(); }), "OK");
+}
+
+// Shown to a person: a caller with its own overwrite question turns Qt's off, so only one is asked;
+// the chosen name comes back in the file system's encoding.
+TEST(FileDialogShownTest, OwnOverwriteQuestionTurnsQtsOff) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("orvelt-save-" + std::to_string(::getpid())) / "dati \xC3\xA8";
+    std::filesystem::create_directories(folder);
+    const std::string existing = (folder / "copia.ril").string();
+    WriteAll(existing, "x");
+    for (const bool confirm : {true, false}) {
+        bool asksItself = false;
+        QTimer::singleShot(100, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            asksItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->reject();
+        });
+        FileDialogRequest request{"Salva", "ORVELT|*.ril", "ril", existing, confirm};
+        EXPECT_FALSE(SaveFileDialog(request));
+        EXPECT_EQ(asksItself, confirm);
+    }
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QMetaObject::invokeMethod(dialog, "accept"); // an existing file, and no question from Qt
+    });
+    EXPECT_EQ(SaveFileDialog({"Salva", "ORVELT|*.ril", "ril", existing, false}),
+              std::optional<std::string>(existing));
+    std::filesystem::remove_all(folder.parent_path());
 }
 
 TEST(WaitForWindowTest, ReturnsWhenThePersonClosesTheWindow) {
@@ -286,6 +319,29 @@ TEST(EncodingTest, UnrepresentableAndBrokenInput) {
     EXPECT_EQ(Utf8ToCp1252("\xE2\x82"), "??");          // cut short
     EXPECT_EQ(Utf8ToCp1252("a\x80z"), "a?z");           // stray continuation byte
     EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80!"), "?!"); // outside Windows-1252
+}
+
+// File names keep the file system's bytes (UTF-8) across Qt; only text shown in a message is
+// Windows-1252.
+TEST(FileNameTest, AccentedNamesCrossQtUnchanged) {
+    const std::string name = "/dati \xC3\xA8/prova \xE2\x82\xAC.ril"; // "dati è", "prova €"
+    EXPECT_EQ(FileNameToQString(name), QString::fromUtf8("/dati è/prova €.ril"));
+    EXPECT_EQ(FileNameFromQString(FileNameToQString(name)), name);
+    EXPECT_EQ(FileNameText(name), "/dati \xE8/prova \x80.ril");
+    EXPECT_EQ(TextToFileName("mappa\xE8"), "mappa\xC3\xA8");
+    EXPECT_EQ(FileNameText("\xE8 \xCE\xB1"), "\xE8 ?"); // bytes that are no UTF-8 stay; no Windows-1252 alpha
+}
+
+TEST(ProcessTest, ProgramAndArgumentsInAccentedFolders) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("orvelt-names-" + std::to_string(::getpid())) / "prog \xC3\xA8";
+    std::filesystem::create_directories(folder);
+    const auto program = folder / "platform_probe";
+    std::filesystem::copy_file(kProbe, program);
+    const std::string out = (folder / "args \xC3\xA8.txt").string();
+    ASSERT_TRUE(StartAndWait(program.string(), {"args", out, "/dati \xC3\xA8/prova.MPT"}));
+    EXPECT_EQ(ReadLines(out), (std::vector<std::string>{"/dati \xC3\xA8/prova.MPT"}));
+    std::filesystem::remove_all(folder.parent_path());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <stdlib.h>
+
 namespace orvelt::plot {
 namespace {
 
@@ -40,15 +42,17 @@ std::size_t Count(const std::string& text, const std::string& what) {
 class DxfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("orvelt_dxf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvelt_dxf_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string Path(const std::string& name) const { return (folder / name).string(); }
+    std::size_t FolderEntries() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                      std::filesystem::directory_iterator()));
+    }
 
     // 25 x 19 cm: a red diagonal, a white (recorded black) vertical, a blue text "AB" centred on
     // (10, 5) 0.5 cm high, and a red text "Titolo" from (2.5, 17.25), 0.3 cm high at 45 degrees.
@@ -156,6 +160,32 @@ TEST_F(DxfTest, FailedWriteIsReportedAndLeavesNoFile) {
     const Status status = WritePlotDxf(f.plotter, Path("no_such_folder/out.dxf"), folder.string());
     EXPECT_FALSE(status);
     EXPECT_FALSE(std::filesystem::exists(folder / "no_such_folder"));
+    // A folder that is a file cannot hold the drawing, whoever runs the test.
+    std::ofstream(folder / "a_file") << "x";
+    EXPECT_FALSE(WritePlotDxf(f.plotter, Path("a_file/out.dxf"), folder.string()));
+    // A path naming a folder is refused, and the folder stays as it was.
+    std::filesystem::create_directory(folder / "cartella.dxf");
+    EXPECT_FALSE(WritePlotDxf(f.plotter, Path("cartella.dxf"), folder.string()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "cartella.dxf"));
+    EXPECT_EQ(FolderEntries(), 3u); // dxf.cfg, a_file, cartella.dxf: no temporary file left
+}
+
+TEST_F(DxfTest, ASpillFileLostMidwayLeavesTheEarlierDrawingAndNoTemporaryFile) {
+    PlotFixture f;
+    Plotter& p = f.plotter;
+    p.PlotOpen(0, 0, 40, 30, 0);
+    p.NewPen(2);
+    for (int i = 0; i < 70000; ++i) {
+        p.Plot(i % 40, 1, 3);
+        p.Plot(i % 40, 2, 2);
+    }
+    p.Plot(0, 0, 999);
+    ASSERT_EQ(p.SpillCount(), 3);
+    std::ofstream(folder / "out.dxf") << "old drawing";
+    std::filesystem::remove(p.Segments().SpillFilePath(2));
+    EXPECT_FALSE(WritePlotDxf(p, Path("out.dxf"), folder.string()));
+    EXPECT_EQ(ReadBytes(folder / "out.dxf"), "old drawing");
+    EXPECT_EQ(FolderEntries(), 2u); // dxf.cfg and the old drawing
 }
 
 TEST_F(DxfTest, SpilledSegmentsComeInDrawingOrderBeforeTheTexts) {
@@ -197,21 +227,24 @@ TEST_F(DxfTest, WriterMovesDrawsAndTakesControlCalls) {
     w.DxfText(0, 0, kDxfControlValue, "6", 0, 0);
     EXPECT_EQ(w.LineLayer(), 4);
     EXPECT_EQ(w.TextLayer(), 6);
-    const std::size_t before = w.Bytes().size();
+    const std::uint64_t before = w.Size();
     w.DxfPlot(1, 2, 3);
-    EXPECT_EQ(w.Bytes().size(), before); // a move writes nothing
+    EXPECT_EQ(w.Size(), before);                             // a move writes nothing
+    EXPECT_FALSE(std::filesystem::exists(folder / "w.dxf")); // nothing at the path before the end
     w.DxfPlot(-3.5, 4.0625, 2);
     w.DxfText(1, 1, 2, "X", -90, -2);
     w.DxfPlot(0, 0, 999);
     ASSERT_TRUE(w.WriteStatus());
-    const std::string tail = w.Bytes().substr(before);
+    const std::string drawing = ReadBytes(folder / "w.dxf");
+    EXPECT_EQ(drawing.size(), w.Size());
+    const std::string tail = drawing.substr(before);
     EXPECT_EQ(tail, " 0\r\nLINE\r\n 8\r\n4\r\n10\r\n   1.000\r\n20\r\n   2.000\r\n11\r\n  -3.500\r\n21\r\n"
                     "   4.063\r\n"
                     // centred at -90 degrees: first point (1 - cos(-90) 2, 1 - sin(-90) 2) = (1, 3)
                     " 0\r\nTEXT\r\n 8\r\n6\r\n10\r\n   1.00\r\n20\r\n   3.00\r\n40\r\n 2.00\r\n 1\r\nX\r\n"
                     " 72\r\n     1\r\n11\r\n   1.00\r\n21\r\n   1.00\r\n50\r\n  -90.00\r\n    7\r\nS\r\n"
                     " 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
-    EXPECT_EQ(ReadBytes(folder / "w.dxf"), w.Bytes());
+    EXPECT_EQ(FolderEntries(), 1u); // no temporary file is left beside the drawing
 }
 
 } // namespace

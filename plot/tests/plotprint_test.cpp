@@ -52,11 +52,8 @@ protected:
     void SetUp() override {
         platform::SetScreenMetrics(std::make_unique<platform::FixedScreenMetrics>());
         host.plotter().SetPenTablePath(Fixture("pens_no_margins.CFG"));
-        folder = std::filesystem::temp_directory_path() /
-                 ("orvelt_plotprint_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = testing::UniqueTempFolder("orvelt_plotprint_");
+        ASSERT_FALSE(folder.empty());
         // A4 with 1 cm margins: a printable area of 19 x 27.7 cm.
         QPrinter& printer = platform::SharedPrinter();
         ASSERT_TRUE(platform::PrinterIsPdf());
@@ -143,6 +140,38 @@ TEST_F(PlotOutputTest, DxfKeyProposesTheDataSetNameAndCancelWritesNothing) {
     EXPECT_EQ(Count(log, (folder / "galleria.DXF").string()), 2u); // the proposed name, in its folder
 }
 
+// A plot whose record lost part of its segments (a spill file could not be written) is neither
+// printed nor exported: each gives the message again, and nothing is written.
+TEST_F(PlotOutputTest, AnIncompleteRecordIsNeitherPrintedNorExported) {
+    Plotter& p = host.plotter();
+    p.PlotOpen(0, 0, 25, 19, 0);
+    p.NewPen(2);
+    for (int i = 0; i < 32001; ++i) {
+        p.Plot(i % 20, 1, 3);
+        p.Plot(i % 20, 2, 2);
+    }
+    std::filesystem::remove_all(p.Segments().SpillFilePath(1).parent_path());
+    Script("OK\nOK\nOK\n");
+    for (int i = 0; i < 32000; ++i) {
+        p.Plot(i % 20, 3, 3);
+        p.Plot(i % 20, 4, 2);
+    }
+    p.Plot(0, 0, 999);
+    EXPECT_EQ(Count(ReadBytes(folder / "log.txt"), "msgbox\t"), 1u); // the drawing's, once
+    std::filesystem::remove(folder / "log.txt");
+    const std::filesystem::path dxf = folder / "pianta.dxf";
+    Script("OK\nOK\n" + dxf.string() + "\n");
+    QTest::keyClick(host.Window(), Qt::Key_S);
+    QTest::keyClick(host.Window(), Qt::Key_D);
+    EXPECT_TRUE(host.IsLoaded());
+    EXPECT_FALSE(std::filesystem::exists(folder / "print.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dxf));
+    const std::string log = ReadBytes(folder / "log.txt");
+    EXPECT_EQ(Count(log, "msgbox\t"), 2u) << log;
+    EXPECT_EQ(Count(log, "Impossibile scrivere il file temporaneo del disegno"), 2u) << log;
+    EXPECT_EQ(Count(log, "save\t"), 0u) << log; // refused before the save dialog
+}
+
 TEST_F(PlotOutputTest, DataSetComesFromTheRunRequestByDefault) {
     ASSERT_TRUE(WriteRunRequest(MakeRunRequest("/dati/prova.1", 1), folder.string()));
     const std::filesystem::path before = std::filesystem::current_path();
@@ -160,9 +189,11 @@ TEST_F(PlotOutputTest, DataSetComesFromTheRunRequestByDefault) {
 
 int main(int argc, char** argv) {
     // The shared printer writes a PDF, never to a printer of the machine.
-    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "orvelt_plotprint_default.pdf";
-    ::setenv("ORVELT_PRINT_PDF", pdf.c_str(), 1);
+    const std::filesystem::path folder = orvelt::plot::testing::UniqueTempFolder("orvelt_plotprint_default_");
+    ::setenv("ORVELT_PRINT_PDF", (folder / "default.pdf").c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::filesystem::remove_all(folder);
+    return result;
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,46 @@ TEST_F(PlotWindowTest, ShowsThePlotAtEqualScalesAndDisablesTheMainWindow) {
     EXPECT_FALSE(Button("Picture3")->isEnabled());
     EXPECT_FALSE(Button("Picture5")->isEnabled());
     EXPECT_TRUE(Button("Picture4")->isEnabled());
+}
+
+// A wide line cut by the drawing's left edge is one stroke up to the edge: every column it crosses
+// holds one unbroken run of the stroke's width, at the edge as in the middle (no hatching).
+TEST_F(PlotWindowTest, WideLineCutAtTheEdgeStaysOneStroke) {
+    DrawKnownPlot();
+    // 5 cm across the surface: about 140 pixels per cm, so the 1 mm red pen is 15 pixels wide. The
+    // diagonal enters at the left edge near y = 4 and leaves through the top near x = 10.5.
+    host.plotter().PlotZoom(5, 3, 10, 8);
+    const QImage image = host.SurfaceImage();
+    const int width = static_cast<int>(std::ceil(0.1 * host.plotter().View().scale));
+    ASSERT_GE(width, 10);
+    const QColor red(255, 0, 0);
+    const auto run = [&](int x, int& first, int& count) {
+        first = -1;
+        count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == red) {
+                first = first < 0 ? y : first;
+                ++count;
+            }
+        }
+    };
+    int lastFirst = -1;
+    for (int x = 0; x < 300; ++x) {
+        int first = 0, count = 0;
+        run(x, first, count);
+        ASSERT_EQ(count, width) << "column " << x;
+        int last = first;
+        while (last + 1 < image.height() && image.pixelColor(x, last + 1) == red) {
+            ++last;
+        }
+        EXPECT_EQ(last - first + 1, count) << "column " << x << ": the run is broken";
+        // The stroke climbs to the right (y down on the surface): never by more than a pixel a column.
+        if (lastFirst >= 0) {
+            EXPECT_LE(lastFirst - first, 1) << "column " << x;
+            EXPECT_GE(lastFirst - first, 0) << "column " << x;
+        }
+        lastFirst = first;
+    }
 }
 
 TEST_F(PlotWindowTest, ZoomRectanglePansAndWholePlot) {
@@ -216,8 +257,8 @@ TEST_F(PlotWindowTest, WhateverClosesTheWindowGivesTheMainWindowBack) {
 }
 
 TEST_F(PlotWindowTest, ScriptedCloseAnswersTheWait) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvelt_plotwindow_script";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = testing::UniqueTempFolder("orvelt_plotwindow_script_");
+    ASSERT_FALSE(folder.empty());
     const std::filesystem::path script = folder / "answers.txt", log = folder / "log.txt";
     std::ofstream(script) << "print\nclose\n";
     std::filesystem::remove(log);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <stdlib.h>
+
 namespace orvelt::plot {
 namespace {
 
@@ -26,7 +28,8 @@ TEST(PrintLayout, RealScaleTilesWithTheOverlap) {
         {37, 53, 1, 2, 2},                          // exactly two sheets each way
         {37.01, 53.01, 1, 3, 3}, {38, 54, 0, 2, 2}, // edge to edge
         {38.01, 10, 0, 3, 1},    {0, 0, 1, 1, 1},   // an empty plot still prints one sheet
-        {50, 60, 18.5, 63, 5}, // 19 + 0.5 (n - 1) >= 50 from n = 63; 27 + 8.5 (n - 1) >= 60 from n = 5
+        {50, 60, 9.5, 5, 3},     // 19 + 9.5 (n - 1) >= 50 from n = 5; 27 + 17.5 (n - 1) >= 60 from n = 3
+        {28.5, 44.5, 9.5, 2, 2}, // half a sheet of overlap, exactly two sheets each way
     };
     for (const Case& c : cases) {
         const SheetRect extent{2, 3, 2 + c.width, 3 + c.height};
@@ -83,12 +86,54 @@ TEST(PrintLayout, FittedScalesTheWidenedExtentOntoOneSheetAndCentresIt) {
     EXPECT_NEAR(ToPage(tall, tallOffset, 2.5, 30).y, 13.5, 1e-12);
 }
 
-TEST(PrintLayout, OverlapMustTile) {
+// An overlap may take up to half of a sheet, across and down.
+TEST(PrintLayout, OverlapMustLeaveHalfASheet) {
     EXPECT_TRUE(SheetOverlapValid(0, 19, 27));
-    EXPECT_TRUE(SheetOverlapValid(18.9, 19, 27));
+    EXPECT_TRUE(SheetOverlapValid(9.5, 19, 27));
+    EXPECT_FALSE(SheetOverlapValid(9.51, 19, 27));
+    EXPECT_FALSE(SheetOverlapValid(18.99, 19, 27));
+    EXPECT_FALSE(SheetOverlapValid(18.9999999999, 19, 27));
     EXPECT_FALSE(SheetOverlapValid(19, 19, 27));
-    EXPECT_FALSE(SheetOverlapValid(20, 30, 20));
+    EXPECT_FALSE(SheetOverlapValid(10.5, 30, 20)); // more than half of the height
     EXPECT_FALSE(SheetOverlapValid(-0.5, 19, 27));
+    EXPECT_FALSE(SheetOverlapValid(std::nan(""), 19, 27));
+    EXPECT_FALSE(SheetOverlapValid(INFINITY, 19, 27));
+}
+
+// Sheet counts as numbers: overlaps that leave next to nothing, and extents far beyond a page, give
+// their counts without an integer to overflow; the layout then prints nothing.
+TEST(PrintLayout, SheetCountsNeverOverflow) {
+    struct Case {
+        SheetRect extent;
+        double overlap;
+        double across, down;
+    };
+    const Case cases[] = {
+        {{0, 0, 25, 10}, 1, 2, 1},
+        {{0, 0, 25, 10}, 18.99, 601, 1},          // 19 + 0.01 (n - 1) >= 25 from n = 601
+        {{0, 0, 200, 10}, 18.99, 18101, 1},       // 19 + 0.01 (n - 1) >= 200 from n = 18101
+        {{0, 0, 25, 10}, 18.9999999999, 6e10, 1}, // about 6 / 1e-10
+        {{0, 0, 1e300, 10}, 1, 1e300 / 18, 1},    // far beyond any count that prints
+    };
+    for (const Case& c : cases) {
+        const SheetCounts sheets = RealScaleSheets(c.extent, 19, 27, c.overlap);
+        EXPECT_NEAR(sheets.across, c.across, 1e-3 * c.across) << c.extent.XMax << " " << c.overlap;
+        EXPECT_EQ(sheets.down, c.down);
+    }
+    // The exact smallest counts where the division rounds: 37 cm on 19 cm sheets sharing 1 cm.
+    EXPECT_EQ(RealScaleSheets({0, 0, 37, 53}, 19, 27, 1).across, 2);
+    EXPECT_EQ(RealScaleSheets({0, 0, 37.000001, 53}, 19, 27, 1).across, 3);
+    EXPECT_TRUE(std::isinf(RealScaleSheets({0, 0, INFINITY, 1}, 19, 27, 1).across));
+    EXPECT_EQ(RealScaleSheets({0, 0, std::nan(""), 1}, 19, 27, 1).across, 1);
+    EXPECT_TRUE(std::isinf(RealScaleSheets({0, 0, 25, 1}, 19, 27, 19).across)); // no step at all
+
+    // 10,000 sheets print; one more does not (10,000 sheets of 18 cm steps across: 180,001 cm).
+    const PrintLayout most = ChoosePrintLayout({0, 0, 19 + 9999 * 18, 27}, 19, 27, 1, false);
+    EXPECT_EQ(most.nx, 10000);
+    EXPECT_EQ(most.ny, 1);
+    const PrintLayout tooMany = ChoosePrintLayout({0, 0, 19 + 9999 * 18 + 0.5, 27}, 19, 27, 1, false);
+    EXPECT_EQ(tooMany.nx, 0);
+    EXPECT_EQ(ChoosePrintLayout({0, 0, 25, 10}, 19, 27, 18.99, false).nx, 0); // overlap refused
 }
 
 TEST(PrintLayout, PenWidthsFontHeightsAndColourMode) {
@@ -108,9 +153,9 @@ TEST(PrintLayout, PenWidthsFontHeightsAndColourMode) {
 class OverlapFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / "orvelt_overlap_test";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvelt_overlap_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
     void Write(const std::string& bytes) { std::ofstream(folder / "overlap.cfg", std::ios::binary) << bytes; }
@@ -136,6 +181,10 @@ TEST_F(OverlapFileTest, FirstItemOrOneCentimetre) {
         Write(bad);
         EXPECT_FALSE(ReadSheetOverlap(folder.string(), overlap)) << bad;
     }
+    // A folder of that name is no overlap file, and not its absence either.
+    std::filesystem::remove(folder / "overlap.cfg");
+    std::filesystem::create_directory(folder / "overlap.cfg");
+    EXPECT_EQ(ReadSheetOverlap(folder.string(), overlap).code, StatusCode::CannotOpen);
 }
 
 // What the printer was asked to do, page by page.
@@ -303,6 +352,18 @@ TEST(PrintPages, OverlapThatCannotTileIsRefused) {
     EXPECT_TRUE(sink.pages.empty());
     // Fitted does not use the overlap.
     EXPECT_TRUE(PrintPlotPages(f.plotter, A4(), 19, true, 3, sink));
+    EXPECT_EQ(sink.pages.size(), 1u);
+}
+
+TEST(PrintPages, TooManySheetsPrintNothing) {
+    PlotFixture f;
+    f.plotter.PlotOpen(0, 0, 1e6, 10, 0);
+    f.plotter.Plot(0, 0, 999);
+    RecordingPrintSink sink;
+    const Status status = PrintPlotPages(f.plotter, A4(), 1, false, 3, sink);
+    EXPECT_EQ(status.code, StatusCode::LimitExceeded);
+    EXPECT_TRUE(sink.pages.empty());
+    EXPECT_TRUE(PrintPlotPages(f.plotter, A4(), 1, true, 3, sink)); // fitted: one sheet
     EXPECT_EQ(sink.pages.size(), 1u);
 }
 

@@ -157,10 +157,36 @@ TEST(SpillFiles, MissingFileIsReportedByTheRedraw) {
     EXPECT_EQ(f.sink.failures[0].text, Plotter::kSpillReadFailure);
 }
 
+// A block that cannot be spilled (its folder has gone): one message for the plot, however many
+// segments follow; the screen still shows them, the record says it is incomplete. A new plot starts
+// whole again.
+TEST(SpillFiles, AFailedSpillIsReportedOnceAndMarksTheRecord) {
+    PlotFixture f;
+    f.plotter.PlotOpen(0, 0, 25, 19, 0);
+    f.plotter.NewPen(2);
+    DrawSegments(f.plotter, 0, 32001);
+    ASSERT_TRUE(f.plotter.RecordComplete());
+    std::filesystem::remove_all(f.plotter.Segments().SpillFilePath(1).parent_path());
+    DrawSegments(f.plotter, 32001, 70000);
+    f.plotter.Plot(0, 0, 999);
+    ASSERT_EQ(f.sink.failures.size(), 1u);
+    EXPECT_EQ(f.sink.failures[0].text, Plotter::kSpillWriteFailure);
+    EXPECT_FALSE(f.plotter.RecordComplete());
+    EXPECT_EQ(f.sink.lines.size(), 102001u); // every segment reached the screen
+
+    f.plotter.PlotOpen(0, 0, 25, 19, 0);
+    EXPECT_TRUE(f.plotter.RecordComplete());
+    f.plotter.NewPen(-1);
+    f.plotter.NewPen(-2);
+    EXPECT_EQ(f.sink.failures.size(), 2u); // the new plot reports again, once
+}
+
 TEST(SpillFiles, ReadBackWhatWasWritten) {
     const std::vector<Segment> written = {
         {1.5, -2.25, 3, 4.125, 16711680, 0.03}, {0, 0, 0, 0, 0, 0}, {-0.5, 12.1234567, 7, 8, 255, 0.1}};
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "orvelt_plot_spill_roundtrip.tmp";
+    const std::filesystem::path folder = testing::UniqueTempFolder("orvelt_plot_spill_");
+    ASSERT_FALSE(folder.empty());
+    const std::filesystem::path path = folder / "plttmp1.tmp";
     ASSERT_TRUE(WriteSpillFile(path, written).ok());
     std::vector<Segment> read;
     ASSERT_TRUE(ReadSpillFile(path, read).ok());
@@ -169,7 +195,7 @@ TEST(SpillFiles, ReadBackWhatWasWritten) {
     // A file shorter than its count line says is an error.
     ASSERT_TRUE(WriteFileAtomic(path.string(), "2\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n").ok());
     EXPECT_EQ(ReadSpillFile(path, read).code, StatusCode::EndOfFile);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -5,9 +5,19 @@
 #include "plot/plotter.h"
 #include "plot/recordingsink.h"
 
+#include <filesystem>
 #include <string>
 
+#include <stdlib.h>
+
 namespace orvelt::plot::testing {
+
+// A new folder of the caller's own in the temporary folder (a unique name, never shared with a test
+// running at the same time); empty when it cannot be made.
+inline std::filesystem::path UniqueTempFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
+}
 
 inline std::string Fixture(const std::string& name) {
     return std::string(ORVELT_SOURCE_DIR) + "/plot/tests/" + name;

@@ -2,10 +2,13 @@
 #include "tests/support/qt_app.h"
 #include "tests/support/script_fixture.h"
 #include "platform/encoding.h"
+#include "shell/about_box.h"
 #include "shell/main_window.h"
 #include "texts/startup.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,30 @@ TEST_F(MainWindowTest, HelpContextsComeFromIdMap) {
     ASSERT_TRUE(window.StartUp(""));
     EXPECT_EQ(state.HelpContextIds[7], 507);
     EXPECT_EQ(state.HelpContextIds[200], 700);
+}
+
+// The about box shows the current file whole; only a name too long for the box is shortened, in
+// the middle, keeping the start of the folder and the file's own name.
+TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
+    testing_support::WriteAll(program_ / "language.cfg", " 1 \r\n");
+    InitLanguage(true, program_.string());
+    const auto label = [](const std::string& dataSet) {
+        const auto box = MakeAboutBox(nullptr, dataSet);
+        const QLabel* label8 = box->findChild<QLabel*>("Label8");
+        EXPECT_NE(label8, nullptr);
+        EXPECT_LE(label8->fontMetrics().horizontalAdvance(label8->text()), label8->width());
+        return label8->text();
+    };
+    EXPECT_EQ(label("/home/geologo/dati/prova"), QString("File corrente: /HOME/GEOLOGO/DATI/PROVA"));
+    EXPECT_EQ(label("/dati \xC3\xA8/prova"), QString::fromUtf8("File corrente: /DATI \xC3\x88/PROVA"));
+    EXPECT_EQ(label(""), QString());
+
+    std::string deep = "/home/geologo";
+    for (int i = 0; i < 12; ++i) deep += "/cantiere" + std::to_string(i);
+    const QString shown = label(deep + "/galleria");
+    EXPECT_TRUE(shown.startsWith("File corrente: /HOME/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/GALLERIA")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString(); // the ellipsis in the middle
 }
 
 } // namespace

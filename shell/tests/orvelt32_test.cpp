@@ -134,6 +134,28 @@ TEST_F(Orvelt32, DuplicaCopiesTheDataSetIntoADottedFolder) {
     EXPECT_TRUE(asked);
 }
 
+TEST_F(Orvelt32, AFailedDuplicaLeavesTheDataSetAsItWas) {
+    for (const char* ext : {".ril", ".PAR", ".tit"}) Touch(work_ / "src" / ("prova" + std::string(ext)), ext);
+    const fs::path dst = work_ / "nuovi";
+    fs::create_directories(dst / "copia.PAR"); // a folder where a copy must go: that copy fails
+    WriteAll(program_ / "path", "/somewhere/else\r\n");
+    FakeProgram("famgen", "pwd > '" + (root_ / "pwd.txt").string() + "'");
+    EXPECT_EQ(Run({(work_ / "src" / "prova").string()},
+                  "FileDuplica\n" + (dst / "copia").string() + "\nOK\nAbout\nOK\nCalcoliGenerazioneFamiglie\nfine\n"),
+              0);
+    const auto log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[2][0], "msgbox");
+    EXPECT_EQ(log[2][2], "Impossibile copiare il file: " + (dst / "copia.PAR").string());
+    // Caption, current data set, current folder and last folder as before.
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - prova");
+    std::string upper = (work_ / "src" / "prova").string();
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(log[4][2], "File corrente: " + upper);
+    EXPECT_EQ(ReadAll(root_ / "pwd.txt"), work_.string() + "\n");
+    EXPECT_EQ(ReadAll(program_ / "path"), "/somewhere/else\r\n");
+}
+
 TEST_F(Orvelt32, DuplicaOntoItselfKeepsTheFiles) {
     for (const char* ext : {".ril", ".PAR"}) Touch(work_ / ("prova" + std::string(ext)), ext);
     EXPECT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("prova") + "\nYes\nfine\n"), 0);
@@ -191,7 +213,10 @@ TEST_F(Orvelt32, CalculationsWithoutDataSetShowOnlyTheirNameMessage) {
 TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
     Touch(work_ / "prova.FOS", "old report");
-    for (const char* name : {"polyfeed", "regsplit", "blkgeom", "blksafe"}) FakeProgram(name);
+    FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
+    FakeProgram("regsplit", "touch '" + Work("prova.cvo") + "' '" + Work("prova.cvx") + "'");
+    FakeProgram("blkgeom");
+    FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
     const std::string dataSet = Work("prova");
     // Without maximum regions: its message and nothing started.
     EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nOK\nfine\n"), 0);
@@ -215,9 +240,11 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
 
 TEST_F(Orvelt32, RealMapsWithoutListingNameTheStep) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".p"});
+    // feedlines leaves the trace-map input, tracemap no listing.
     for (const char* name : {"feedlines", "tracemap"})
         FakeProgram(name, "cp temporan '" + (root_ / "temporan.seen").string() + "'; cp orvname '" +
-                              (root_ / "orvname.seen").string() + "'");
+                              (root_ / "orvname.seen").string() + "'" +
+                              (name == std::string("feedlines") ? "; touch '" + Work("prova.tri") + "'" : ""));
     EXPECT_EQ(Run({Work("prova")}, "CalcoliMappeReali\nOK\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "feedlines\ntracemap\n");
     EXPECT_FALSE(fs::exists(work_ / "prova.p")); // invalidated before the chain
@@ -234,7 +261,8 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
     const fs::path folder = work_ / "dati";
     DataSet(folder / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
     Touch(folder / "mappa.ril");
-    FakeProgram("scatgen", "cp temporan '" + (root_ / "temporan.seen").string() + "'");
+    FakeProgram("scatgen", "cp temporan '" + (root_ / "temporan.seen").string() + "'; touch '" +
+                               (folder / "mappa.tri").string() + "'");
     FakeProgram("tracemap"); // leaves no listing: the page is not drawn, a message names the step
     const std::string dataSet = (folder / "prova").string();
     // The overwrite question is asked about dati/mappa; No refuses.
@@ -248,7 +276,8 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "scatgen\ntracemap\n");
     EXPECT_EQ(ReadAll(root_ / "temporan.seen"),
               (folder / "prova").string() + "\r\n" + (folder / "mappa").string() + "\r\n 1 \r\n 0 \r\n");
-    EXPECT_EQ(CaptionAt("About"), "ORVELT - mappa");
+    EXPECT_NE(Log()[2][2].find("tracemap"), std::string::npos);
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - prova"); // the chain failed: the old data set stays current
 }
 
 TEST_F(Orvelt32, FamilyGenerationInvalidatesThePyramidAndRegions) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 namespace orvelt::solidview {
 namespace {
 
@@ -22,6 +24,24 @@ std::string Fixture(const std::string& name) {
 void WriteAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// A private folder of the test, removed at its end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "solidview_test_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 Segment MakeSegment(double x1, double y1, double z1, double x2, double y2, double z2, int flag = 0) {
     Segment s;
@@ -121,8 +141,8 @@ TEST(SolidviewInput, WireFrame) {
 }
 
 TEST(SolidviewInput, FiveHundredSegmentsAreTheLimit) {
-    const fs::path folder = fs::temp_directory_path() / "solidview_limit";
-    fs::create_directories(folder);
+    const TempFolder temp;
+    const fs::path& folder = temp.path();
     for (int count : {500, 501}) {
         std::string text = " " + std::to_string(count) + " \r\n";
         for (int i = 0; i < count; ++i)
@@ -138,12 +158,65 @@ TEST(SolidviewInput, FiveHundredSegmentsAreTheLimit) {
             EXPECT_EQ(status.code, StatusCode::LimitExceeded);
         }
     }
-    fs::remove_all(folder);
+}
+
+// Values the viewer cannot draw refuse the file, with the line where they stand; values at the limit
+// and an ordinary block are read.
+TEST(SolidviewInput, UndrawableValuesAreRefused) {
+    const TempFolder temp;
+    // One group of one block of one face with three vertices; the end record follows.
+    const auto cvx = [](const std::string& count, const std::string& vertex) {
+        return "    " + count + "\r\n    1\r\n    3\r\n" + vertex + "\r\n  0 0 1\r\n  0 1 0\r\n" +
+               "  -1000000         1         1\r\n";
+    };
+    struct Case {
+        std::string text;
+        StatusCode code;
+        std::size_t line; // where the refusal points (0: the reader's own message)
+    };
+    const Case cases[] = {
+        {cvx("1", "  1 2 3"), StatusCode::Ok, 0},
+        {cvx("1", "  1E7 -1E7 0"), StatusCode::Ok, 0},
+        {cvx("1", "  1E308 0 0"), StatusCode::Malformed, 4},
+        {cvx("1", "  0 -1.5E7 0"), StatusCode::Malformed, 4},
+        {cvx("1", "  0 0 1E400"), StatusCode::Malformed, 0}, // beyond a double: not a number
+        {cvx("-1", "  1 2 3"), StatusCode::Malformed, 1},
+        {"    1\r\n   -2\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 2},
+        {"    1\r\n    1\r\n   -3\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 3},
+    };
+    for (const Case& c : cases) {
+        WriteAll(temp.path() / "B.cvx", c.text);
+        BlockBox box;
+        const Status status = ReadBlockBox((temp.path() / "B.cvx").string(), box);
+        EXPECT_EQ(status.code, c.code) << c.text << status.Message();
+        if (c.line != 0) {
+            EXPECT_EQ(status.detail.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << status.detail;
+        }
+        if (c.code != StatusCode::Ok) {
+            EXPECT_EQ(box, BlockBox{}) << "a refused file leaves the box alone";
+        }
+    }
+
+    // The wire frame: a negative count, an end point far out, an end point at the limit.
+    const std::string segment = "0 0 0\r\n1 1 1\r\n1 1\r\n1 2\r\n0\r\n";
+    struct WireCase {
+        std::string text;
+        StatusCode code;
+    };
+    for (const WireCase& c :
+         {WireCase{" -1 \r\n", StatusCode::Malformed},
+          WireCase{" 1 \r\n0 0 0\r\n1 -2E300 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Malformed},
+          WireCase{" 1 \r\n0 0 0\r\n1 -1E7 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Ok},
+          WireCase{" 2 \r\n" + segment + segment, StatusCode::Ok}}) {
+        WriteAll(temp.path() / "B.FAC", c.text);
+        std::vector<Segment> segments;
+        EXPECT_EQ(ReadWireFrame((temp.path() / "B.FAC").string(), segments).code, c.code) << c.text;
+    }
 }
 
 TEST(SolidviewInput, WholeInputFromTheRunRequest) {
-    const fs::path folder = fs::temp_directory_path() / "solidview_input";
-    fs::remove_all(folder);
+    const TempFolder temp;
+    const fs::path& folder = temp.path();
     fs::create_directories(folder / "set");
     fs::copy_file(Fixture("code_0110.RJP"), folder / "set" / "B.rjp"); // found whatever its case
     fs::copy_file(Fixture("x_from_3_to_8.cvx"), folder / "set" / "B.cvx");
@@ -171,7 +244,6 @@ TEST(SolidviewInput, WholeInputFromTheRunRequest) {
 
     fs::remove(folder / "temporan");
     EXPECT_EQ(ReadViewerInput(folder.string(), partial).code, StatusCode::NotFound);
-    fs::remove_all(folder);
 }
 
 // ---- views ----------------------------------------------------------------------------------
@@ -246,6 +318,39 @@ TEST(SolidviewViews, Scales) {
         EXPECT_NEAR(got.Right, c.want.Right, 1e-12);
         EXPECT_NEAR(got.Bottom, c.want.Bottom, 1e-12);
     }
+}
+
+// The widened scale holds the whole of the given one and gives one metre the same pixels across and
+// down on a picture of that aspect.
+TEST(SolidviewViews, EqualScaleAcrossAndDown) {
+    struct Case {
+        UserScale scale;
+        double width, height; // the picture, pixels
+    };
+    const Case cases[] = {
+        {FourViewScale(), 1280, 1000}, // 11.4 against 12.5 px/m before widening: taller
+        {FourViewScale(), 1920, 1000}, // wider
+        {FourViewScale(), 1120, 800},  // already equal
+        {{-6.4, 3.2, 6.4, -3.2}, 500, 700},
+    };
+    for (const Case& c : cases) {
+        const UserScale got = EqualScale(c.scale, c.width / c.height);
+        const double across = c.width / (got.Right - got.Left);
+        const double down = c.height / (got.Top - got.Bottom);
+        EXPECT_NEAR(across, down, 1e-9 * across) << c.width << " x " << c.height;
+        EXPECT_LE(got.Left, c.scale.Left);
+        EXPECT_GE(got.Right, c.scale.Right);
+        EXPECT_GE(got.Top, c.scale.Top);
+        EXPECT_LE(got.Bottom, c.scale.Bottom);
+        // centred: the widening is shared by both sides
+        EXPECT_NEAR(got.Left + got.Right, c.scale.Left + c.scale.Right, 1e-9);
+        EXPECT_NEAR(got.Top + got.Bottom, c.scale.Top + c.scale.Bottom, 1e-9);
+    }
+    // 1280 x 1000: 80 m down gives 12.5 px/m, so 102.4 m across; the 112 m of the views need more
+    // height instead: 112 / 1.28 = 87.5 m down, 11.43 px/m both ways.
+    const UserScale four = EqualScale(FourViewScale(), 1.28);
+    EXPECT_NEAR(four.Right - four.Left, 112, 1e-9);
+    EXPECT_NEAR(four.Top - four.Bottom, 87.5, 1e-9);
 }
 
 TEST(SolidviewViews, Commands) {

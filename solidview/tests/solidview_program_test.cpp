@@ -108,6 +108,10 @@ TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
         {"empty convex blocks", "B.cvx", "-", "B.cvx"},
         {"no block-pyramid file", "B.RJP", "", "B.RJP"},
         {"no run request", "temporan", "", "temporan"},
+        // values the viewer cannot draw: the file and the line where they stand
+        {"vertex of 1E308", "B.cvx",
+         "    1\r\n    1\r\n    3\r\n 1E308 0 0\r\n 0 0 1\r\n 0 1 0\r\n -1000000 1 1\r\n", "B.cvx\\nline 4"},
+        {"negative block count", "B.cvx", "   -2\r\n -1000000 1 1\r\n", "B.cvx\\nline 1"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -122,6 +126,21 @@ TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
         EXPECT_EQ(Count("menu\t"), 0u) << c.name << Log(); // no viewer
         EXPECT_EQ(ReadAll(folder_.Answers()), "Esci\n") << c.name;
     }
+}
+
+// A print and a DXF export into a folder that cannot be written (its folder is a plain file) each
+// give a message in the language of the run; the plot window, then the viewer, go on.
+TEST_F(SolidviewRun, PrintAndExportIntoAnUnwritableFolderGoOn) {
+    WriteAll(root_ / "a_file", "not a folder");
+    folder_.SetEnvironment("ORVELT_PRINT_PDF", (root_ / "a_file" / "page.pdf").string());
+    const fs::path dxf = root_ / "a_file" / "view.DXF";
+    ASSERT_EQ(Run("Ferma\nStampa\ndxf " + dxf.string() + "\nOK\nprint\nOK\nclose\nRiavvia\nEsci\n"), 0)
+        << Log();
+    EXPECT_EQ(Count("msgbox\t"), 2u) << Log();
+    EXPECT_EQ(Count("Cannot write the DXF drawing"), 1u) << Log();
+    EXPECT_EQ(Count("\tRiavvia\n"), 1u) << Log(); // the viewer took its next command
+    EXPECT_EQ(ReadAll(folder_.Answers()), "");
+    EXPECT_FALSE(fs::exists(dxf));
 }
 
 TEST_F(SolidviewRun, MissingTitlesFileIsNoFailure) {

@@ -114,7 +114,11 @@ TEST_F(ViewerWindowTest, MultiploAndProspettivaChangeTheLayout) {
     const UserScale single = window.Scale();
     window.Click("Command4"); // Multiplo
     EXPECT_EQ(window.State().ViewMode, 1);
-    EXPECT_EQ(window.Scale(), FourViewScale());
+    // The four views, widened to the picture's aspect (one scale across and down).
+    EXPECT_LE(window.Scale().Left, -28);
+    EXPECT_GE(window.Scale().Right, 84);
+    EXPECT_GE(window.Scale().Top, 60);
+    EXPECT_LE(window.Scale().Bottom, -20);
     window.DrawFrame();
     // The vertical edge in the x-z view (top left), the y-z view (top right) and the tilted view
     // (bottom right); the level edge in the plan view (bottom left).
@@ -125,6 +129,48 @@ TEST_F(ViewerWindowTest, MultiploAndProspettivaChangeTheLayout) {
     window.Click("Command5"); // Prospettiva
     EXPECT_EQ(window.State().ViewMode, 2);
     EXPECT_EQ(window.Scale(), single);
+}
+
+// Bounding box, in pixels, of the pixels of that colour whose user point lies in the rectangle.
+QRect ColourBox(const ViewerWindow& w, double left, double bottom, double right, double top, QColor colour) {
+    const QImage image = w.FrontImage();
+    const QPoint a = PixelOf(w, left, top), b = PixelOf(w, right, bottom);
+    QRect box;
+    for (int y = std::max(0, a.y()); y <= std::min(image.height() - 1, b.y()); ++y)
+        for (int x = std::max(0, a.x()); x <= std::min(image.width() - 1, b.x()); ++x)
+            if (image.pixelColor(x, y) == colour)
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+// A 20 m edge along x and a 20 m edge along z, drawn in the x-z view of the four views and in the
+// single view, take the same pixels per metre across and down whatever the window's shape.
+TEST(ViewerWindowScale, OneScaleAcrossAndDownInEveryLayout) {
+    ViewerInput input;
+    input.DataSetBase = "B";
+    input.Box = {0, 0, 0, 20, 0, 20};
+    input.Segments = {MakeSegment(0, 0, 0, 20, 0, 0, -1), MakeSegment(0, 0, 0, 0, 0, 20, -1)};
+    for (const QSize size : {QSize(1280, 1024), QSize(1900, 700), QSize(700, 1100)}) {
+        ViewerWindow window(input, false);
+        window.SetUpViewer();
+        window.setFixedSize(size);
+        window.Click("Command4"); // Multiplo
+        window.DrawFrame();
+        // The x-z view (top left): the edges meet at (0, 40); the x edge is turned by 1.5 degrees.
+        const QRect xz = ColourBox(window, -27, 21, 27, 61, QColor(0, 0, 0));
+        ASSERT_FALSE(xz.isEmpty()) << size.width() << " x " << size.height();
+        const double across = (xz.width() - 1) / (20 * std::cos(1.5 * kDeg));
+        const double down = (xz.height() - 1) / 20.0;
+        EXPECT_NEAR(across, down, 2.0 / 20) << size.width() << " x " << size.height();
+
+        window.Click("Command5"); // Prospettiva
+        window.DrawFrame();
+        const UserScale& s = window.Scale();
+        const QImage image = window.FrontImage();
+        EXPECT_NEAR(image.width() / (s.Right - s.Left), image.height() / (s.Top - s.Bottom),
+                    1e-9 * image.width())
+            << size.width() << " x " << size.height();
+    }
 }
 
 TEST_F(ViewerWindowTest, StampaPrintsTheFrozenViewAndChangesNothing) {

@@ -23,13 +23,17 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace orvelt::testing_support {
 
 class ProgramFolder {
 public:
-    ProgramFolder() : root_(UniqueRoot()) { Make(); }
+    // `programName`: the name of the program folder inside the test's folder (any bytes of a file name).
+    explicit ProgramFolder(std::string programName = "prog") : programName_(std::move(programName)), root_(UniqueRoot()) {
+        Make();
+    }
     ~ProgramFolder() {
         if (!::testing::Test::HasFailure()) {
             std::error_code ignored;
@@ -112,7 +116,7 @@ public:
     }
 
     const std::filesystem::path& Root() const { return root_; }
-    std::filesystem::path Program() const { return root_ / "prog"; }
+    std::filesystem::path Program() const { return root_ / programName_; }
     std::filesystem::path Work() const { return root_ / "work"; }
     std::filesystem::path Answers() const { return root_ / "answers.txt"; }
     std::filesystem::path Transcript() const { return root_ / "log.txt"; }
@@ -127,6 +131,7 @@ private:
         return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     }
 
+    std::string programName_;
     std::filesystem::path root_;
     std::map<std::string, std::string> environment_;
     std::chrono::milliseconds timeout_{300000};

@@ -83,6 +83,38 @@ TEST_F(StartupTest, NoLanguageFileAndTheAnswer3WritesFrench) {
     EXPECT_EQ(Transcript(), (std::vector<std::string>{"form:selezling\tSelect your language...\t\t3"}));
 }
 
+TEST_F(StartupTest, ACodeOutsideOneToSixIsAskedForAgain) {
+    PenTables({"ita", "fra", "eng"});
+    for (const char* content : {" 9 \r\n", " 0 \r\n", "abc\r\n"}) {
+        WriteAll(folder_ / "language.cfg", content);
+        Script("3\n");
+        const Run run = Start({"main"});
+        EXPECT_EQ(run.exitCode, 0) << content;
+        EXPECT_EQ(ReadAll(folder_ / "language.cfg"), " 3 \r\n") << content;
+        EXPECT_EQ(Printed(run.output).at(0), "code=3") << content;
+    }
+    // The other programs cannot ask: they end at start-up and say what to do.
+    WriteAll(folder_ / "language.cfg", " 7 \r\n");
+    Script("OK\n");
+    EXPECT_EQ(Start({"other"}).exitCode, 1);
+    const auto transcript = Transcript();
+    ASSERT_FALSE(transcript.empty());
+    EXPECT_NE(transcript.back().find("1 to 6"), std::string::npos);
+}
+
+// Qt's standard buttons and dialogs speak the chosen language where Qt has a translation.
+TEST_F(StartupTest, QtsOwnTextsFollowTheLanguage) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1, "&S\xC3\xAC"}, {2, "&Ja"}, {3, "&Oui"}, {4, "&S\xC3\xAD"}, {5, "&Yes"}, {6, "&Sim"}};
+    for (const auto& [code, yes] : cases) {
+        WriteAll(folder_ / "language.cfg", " " + std::to_string(code) + " \r\n");
+        Script("");
+        const Run run = Start({"other", "qt:&Yes"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Printed(run.output).back(), yes) << code;
+    }
+}
+
 TEST_F(StartupTest, TheFormOffersOnlyInstalledLanguages) {
     PenTables({"ita", "eng"});
     Script("2\nOK\n"); // German is not offered: the form closes without a choice

@@ -271,7 +271,8 @@ TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten) {
     Listing listing;
     const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
     EXPECT_EQ(r.formed, 0);
-    EXPECT_TRUE(HasLine(listing, " Coordinate di vertice >=   10000.0: il blocco convesso    1 non si forma"))
+    EXPECT_TRUE(HasLine(listing, " Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi:"
+                                 " il blocco convesso    1 non si forma"))
         << Dump(listing);
     EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
 }

@@ -238,17 +238,20 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"family_out_of_range", "mr",
                       [](const std::string& t) { return WithLine(t, 5, "    5    4    3    2    7"); },
                       " Famiglia    7 di un lato della regione    1 fuori da 1 -    5 -> STOP"},
-        MalformedCase{
-            "node_count_over_table", "mr",
-            [](const std::string& t) { return WithLine(t, 3, "    1  600    10.000     2.000     1.400"); },
-            " Regione    1 con N. nodi=       600.0 fuori da 2 -  500 -> STOP"},
+        MalformedCase{"node_count_beyond_the_nodes_listed", "mr",
+                      [](const std::string& t) { return WithLine(t, 3, "    1  600    10.000     2.000     1.400"); },
+                      " Errore di lettura nel file"},
+        // Before any arithmetic: a coordinate the points file's F10.4 field cannot carry.
+        MalformedCase{"coordinate_beyond_the_field", "p",
+                      [](const std::string& t) { return WithLine(t, 4, "    1  2.46E+81    0.0000"); },
+                      " Punto     1 con coordinata fuori dai limiti del file"},
         MalformedCase{"no_region", "mr", [](const std::string&) { return std::string(); },
                       " Trovati    0 profili di Reg. Max. ->STOP"},
         MalformedCase{"points_file_missing", "nop", [](const std::string& t) { return t; },
                       " Non trovo il file dei punti di intersezione"},
-        MalformedCase{"point_count_over_table", "p",
+        MalformedCase{"point_count_beyond_the_points_listed", "p",
                       [](const std::string& t) { return WithLine(t, 3, " 4001"); },
-                      " Punti di intersezione=  4001 > N. MAX AMMESSO=  4000 -> STOP"}),
+                      " Errore di lettura nel file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles) {

@@ -255,9 +255,9 @@ namespace orvelt::tracemap {
 namespace {
 
 // A ladder of 250 rungs between two rails inside a frame: the blocks above and below the rails
-// are absorbed and the band between them is a region of 505 contour nodes, over the limit of 400:
-// the code's region phase is cut short, and the next code builds the graph again.
-TEST(TracemapLimits, ContourOverFourHundredNodesCutsTheCodeAndRebuilds) {
+// are absorbed and the band between them is a region of 505 contour nodes, beyond the least
+// contour table of 400: the table grows with the graph and both codes write the region.
+TEST(TracemapLimits, ContourOverFourHundredNodesIsWrittenWhole) {
     std::vector<std::string> lines{"1",
                                    "SCALA",
                                    "7",
@@ -275,19 +275,33 @@ TEST(TracemapLimits, ContourOverFourHundredNodesCutsTheCodeAndRebuilds) {
         lines.push_back("45 0");
     lines.insert(lines.end(), {"1001010", "1001010", "9999999"});
     const RunOutput out = RunText(Join(lines));
-    const std::string notice = " SUPERATO N. MAX NODI A BLOCCO=  400 IN COSTRUZ. REG. MAX MAPCOD=1001010";
-    EXPECT_EQ(out.console, (std::vector<std::string>{notice, notice}));
-    EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), notice), 2);
-    // No L20: the only "AREA MAX" line is the final summary's.
-    EXPECT_EQ(
-        std::count_if(out.listing.begin(), out.listing.end(),
-                      [](const std::string& l) { return l.rfind(" AREA MAX. TRA LE REG. MAX.", 0) == 0; }),
-        1);
-    // Two graph builds, the second without point lists.
-    EXPECT_EQ(std::count(out.points.begin(), out.points.end(), "  508"), 2);
-    EXPECT_EQ(std::count(out.listing.begin(), out.listing.end(), " NUMERO DEI PUNTI FINALE=  508"), 1);
+    EXPECT_TRUE(out.console.empty());
+    // One region of each code: the band, 505 nodes (closing node counted: 2 x 252 corners on the
+    // rails, the closing repeat), 320 x 1 m.
+    std::vector<int> nodeCounts;
+    for (const std::string& l : out.listing)
+        if (l.rfind(" MAX REG. N.=", 0) == 0)
+            nodeCounts.push_back(std::stoi(l.substr(29, 5)));
+    EXPECT_EQ(nodeCounts, (std::vector<int>{505, 505}));
     EXPECT_EQ(out.listing[out.listing.size() - 2],
-              " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI -0.10000000E+20");
+              " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.32000000E+03");
+}
+
+// Coordinates that the fixed-column files cannot carry are refused before any arithmetic.
+TEST(TracemapLimits, CoordinatesBeyondTheFileFieldsAreRefused) {
+    for (const char* bad : {"1E16", "-10000", "100000", "1.7E308"}) {
+        SCOPED_TRACE(bad);
+        const std::string text = Join({"1", "FUORI", "2", "2", "0 0 4 4 1", std::string("0 4 ") + bad + " 0 2",
+                                       "90 0", "45 0", "45 90", "01", "99"});
+        const RunOutput out = RunText(text);
+        ASSERT_GE(out.listing.size(), 6u);
+        EXPECT_EQ(out.listing[out.listing.size() - 6].rfind(" TRACCIA N.    2 CON COORDINATA=", 0), 0u);
+        EXPECT_NE(out.listing[out.listing.size() - 6].find("FUORI DAI LIMITI -9999.9999 - 99999.9999 --> STOP"),
+                  std::string::npos)
+            << out.listing[out.listing.size() - 6];
+        EXPECT_TRUE(out.points.empty());
+        EXPECT_TRUE(out.regions.empty());
+    }
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+// orvelt32 with the real programs of the chain: accented folder and file names all the way
+// through, and outside steps that fail after a run that worked.
+#include "tests/support/program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvelt::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
+using testing_support::WriteAll;
+
+// "è" in UTF-8, the file system's encoding; the transcript is UTF-8 too.
+const std::string kE = "\xC3\xA8";
+
+class Shell : public ::testing::Test {
+protected:
+    explicit Shell(const std::string& programName = "prog") : folder_(programName) {}
+
+    void SetUp() override {
+        folder_.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
+        folder_.SetLanguage(1);
+        // Viewer and editor that open nothing: the exports end without a message of their own.
+        WriteAll(folder_.Program() / "editor.cfg", "/bin/true\r\n/bin/true\r\n");
+    }
+    void CopyExample(const fs::path& data) {
+        fs::create_directories(data);
+        for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
+            fs::copy_file(entry.path(), data / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    int Run(const std::vector<std::string>& args, const std::string& answers) {
+        const int status = folder_.Run("orvelt32", answers, args);
+        log_ = folder_.Log();
+        return status;
+    }
+    std::vector<std::vector<std::string>> Messages() const {
+        std::vector<std::vector<std::string>> boxes;
+        for (const auto& row : folder_.Rows())
+            if (row.size() == 4 && row[0] == "msgbox") boxes.push_back(row);
+        return boxes;
+    }
+    // The main window's caption when it took the menu command `name` (the last time).
+    std::string CaptionAt(const std::string& name) const {
+        std::string caption = "<not found>";
+        for (const auto& row : folder_.Rows())
+            if (row.size() == 4 && row[0] == "menu" && row[3] == name) caption = row[1];
+        return caption;
+    }
+    bool PlotWindowShown() const { return log_.find("wait:") != std::string::npos; }
+    // Replaces a program of the program folder by one that ends at once and leaves nothing.
+    void BreakProgram(const std::string& name) {
+        const fs::path path = folder_.Program() / name;
+        fs::remove(path);
+        WriteAll(path, "#!/bin/sh\nexit 1\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    void RestoreProgram(const std::string& name) {
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, folder_.Program() / name, fs::copy_options::overwrite_existing);
+    }
+
+    testing_support::ProgramFolder folder_;
+    std::string log_;
+};
+
+class AccentedNames : public Shell {
+protected:
+    AccentedNames() : Shell("prog " + kE) {}
+};
+
+TEST_F(AccentedNames, OpenMapsExportPseudoRandomAndDuplicate) {
+    const fs::path data = folder_.Root() / ("dati " + kE);
+    CopyExample(data);
+    const std::string mappa = "mappa" + kE;
+    ASSERT_EQ(Run({}, "OK\nAperturaFile\n" + (data / "galleria.ril").string() +
+                          "\nCalcoliMappeReali\nclose\nEsportaRegioni\nCalcoliMappePseudoCasuali\n" + mappa +
+                          "\nclose\nAbout\nOK\nFileDuplica\n" + (data / ("copia " + kE)).string() + "\nfine\n"),
+              0)
+        << log_;
+    // No message: Apri found the data set, every program started from the program folder, the
+    // document was made where the report is.
+    EXPECT_TRUE(Messages().empty()) << log_;
+    EXPECT_EQ(CaptionAt("CalcoliMappeReali"), "ORVELT - galleria");
+    for (const char* ext : {".tri", ".tro", ".mr", ".MPT", ".doc"})
+        EXPECT_TRUE(fs::exists(data / ("galleria" + std::string(ext)))) << ext;
+    // The new data set has the name as typed, in the file system's encoding.
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tri", ".tro"})
+        EXPECT_TRUE(fs::exists(data / (mappa + ext))) << ext;
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - " + mappa);
+    // The about box names the file in capitals, the accented letter too.
+    std::string upper = (data / mappa).string();
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (std::size_t at = upper.find(kE); at != std::string::npos; at = upper.find(kE, at))
+        upper.replace(at, kE.size(), "\xC3\x88"); // È
+    bool shown = false;
+    for (const auto& row : folder_.Rows())
+        if (row[0] == "form:INFORMAZIONI") shown = row[2] == "File corrente: " + upper;
+    EXPECT_TRUE(shown) << log_;
+    // The copy of the pseudo-random data set, current at the end; the last folder is the data folder.
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP"})
+        EXPECT_EQ(ReadAll(data / ("copia " + kE + ext)), ReadAll(data / (mappa + ext))) << ext;
+    EXPECT_EQ(CaptionAt("fine"), "ORVELT - copia " + kE);
+    EXPECT_EQ(ReadAll(folder_.Program() / "path"), data.string() + "\r\n");
+
+    // The same data set named on the command line.
+    ASSERT_EQ(Run({(data / mappa).string()}, "About\nOK\nfine\n"), 0) << log_;
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - " + mappa);
+}
+
+using StepFailures = Shell;
+
+// Each outside step fails after a run that worked: a message names it, its old output is gone and
+// nothing after it runs on stale files.
+TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    const std::string n = (data / "casuale").string();
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nclose\nCalcoloBlocchi\nCalcoliMappePseudoCasuali\ncasuale\nclose\nfine\n"),
+              0)
+        << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    for (const char* ext : {".tri", ".tro", ".mr", ".cvi", ".cvx", ".FAC", ".FOS"})
+        ASSERT_TRUE(fs::exists(b + ext)) << ext;
+    ASSERT_TRUE(fs::exists(n + ".tri"));
+
+    // A block-pyramid code that does not fit the families: feedlines, polyfeed and scatgen fail.
+    const std::string code = ReadAll(b + ".RJP");
+    WriteAll(b + ".RJP", "01\r\n");
+    ASSERT_EQ(Run({b}, "CalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nCalcoliMappePseudoCasuali\ncasuale\nYes\nOK\n"
+                       "About\nOK\nfine\n"),
+              0)
+        << log_;
+    auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 4u) << log_;
+    const auto names = [](const std::vector<std::string>& box, const std::string& step, const std::string& file) {
+        return box[1] == "ATTENZIONE!" && box[2].find(step) != std::string::npos &&
+               box[2].find(file) != std::string::npos;
+    };
+    EXPECT_TRUE(names(boxes[0], "polyfeed", b + ".cvi")) << boxes[0][2];
+    EXPECT_TRUE(names(boxes[1], "feedlines", b + ".tri")) << boxes[1][2];
+    EXPECT_TRUE(names(boxes[3], "scatgen", n + ".tri")) << boxes[3][2];
+    for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".tri", ".tro", ".mr"})
+        EXPECT_FALSE(fs::exists(b + ext)) << ext; // nothing left to pass for a result
+    EXPECT_FALSE(fs::exists(n + ".tri"));
+    EXPECT_FALSE(fs::exists(n + ".tro")); // tracemap did not run on nothing
+    EXPECT_FALSE(PlotWindowShown());
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - galleria"); // the failed new data set did not become current
+
+    // The engines: tracemap, then regsplit and blksafe, each left without output.
+    WriteAll(b + ".RJP", code);
+    BreakProgram("tracemap");
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_TRUE(names(boxes[0], "tracemap", b + ".tro")) << boxes[0][2];
+    EXPECT_FALSE(PlotWindowShown());
+
+    RestoreProgram("tracemap");
+    BreakProgram("regsplit");
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nclose\nCalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_TRUE(names(boxes[0], "regsplit", b + ".cvo")) << boxes[0][2];
+    EXPECT_FALSE(fs::exists(b + ".FAC")); // blkgeom did not run
+
+    RestoreProgram("regsplit");
+    BreakProgram("blksafe");
+    ASSERT_EQ(Run({b}, "CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_TRUE(names(boxes[0], "blksafe", b + ".FOS")) << boxes[0][2];
+    EXPECT_TRUE(fs::exists(b + ".FAC"));
+
+    // A step that cannot start at all: one message naming it, and the chain stops.
+    fs::remove(folder_.Program() / "feedlines");
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0][2].find("feedlines"), std::string::npos);
+    EXPECT_FALSE(fs::exists(b + ".tro"));
+    EXPECT_FALSE(PlotWindowShown());
+}
+
+} // namespace
+} // namespace orvelt::e2e
