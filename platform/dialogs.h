@@ -40,8 +40,6 @@ struct FileDialogRequest {
     std::string filter;
     std::string defaultExtension;
     std::string fileName;
-    // Save dialog: whether the dialog itself asks before an existing file is chosen (false when
-    // the caller asks its own question).
     bool confirmOverwrite = true;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/printer.h"
 
 #include "base/numbers.h"
+#include "platform/charset.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
 #include "platform/script.h"
@@ -101,15 +102,15 @@ bool PreparePrintJob(const std::string& pdfPath) {
         return true;
     }
     const std::string path = pdfPath.empty() ? state.documentName + ".pdf" : pdfPath;
-    if (QFileInfo::exists(ToQString(path))) {
+    if (QFileInfo::exists(FileNameToQString(path))) {
         const std::string answer =
-            MessageBox(PlatformText("Volete sovrascrivere il file") + "\n" + path + "?",
+            MessageBox(PlatformText("Volete sovrascrivere il file") + "\n" + FileNameText(path) + "?",
                        PlatformText("ATTENZIONE") + "!", MsgIcon::Exclamation, MsgButtons::YesNo);
         if (answer != "Yes") {
             return false;
         }
     }
-    state.chosenName = ToQString(path);
+    state.chosenName = FileNameToQString(path);
     printer.setOutputFileName(state.chosenName);
     state.chosenJob = true;
     return true;
@@ -117,21 +118,23 @@ bool PreparePrintJob(const std::string& pdfPath) {
 
 std::string PrintJobPdfPath() {
     PrinterState& state = State();
-    return state.pdf && state.printer ? FromQString(state.printer->outputFileName()) : std::string();
+    return state.pdf && state.printer ? FileNameFromQString(state.printer->outputFileName()) : std::string();
 }
 
 void FinishPrintJob(bool printed) {
     PrinterState& state = State();
     const std::string title = PlatformText("ATTENZIONE") + "!";
     if (!printed) {
-        const std::string target = state.pdf ? PrintJobPdfPath() : FromQString(SharedPrinter().printerName());
-        MessageBox(PlatformText("La stampa non \xE8 riuscita. Controllare la stampante, oppure che la cartella "
-                                "del file esista e si possa scrivere:") +
-                       "\n" + target,
-                   title, MsgIcon::Critical);
+        const std::string target =
+            state.pdf ? FileNameText(PrintJobPdfPath()) : FromQString(SharedPrinter().printerName());
+        MessageBox(
+            PlatformText("La stampa non \xE8 riuscita. Controllare la stampante, oppure che la cartella "
+                         "del file esista e si possa scrivere:") +
+                "\n" + target,
+            title, MsgIcon::Critical);
     } else if (state.chosenJob) {
-        MessageBox(PlatformText("Nessuna stampante disponibile: la stampa \xE8 stata salvata nel file:") + "\n" +
-                       PrintJobPdfPath(),
+        MessageBox(PlatformText("Nessuna stampante disponibile: la stampa \xE8 stata salvata nel file:") +
+                       "\n" + FileNameText(PrintJobPdfPath()),
                    title, MsgIcon::Information);
     }
     state.chosenJob = false;

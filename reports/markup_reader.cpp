@@ -26,9 +26,12 @@ MarkupLine ParseMarkupLine(std::string_view line) {
 }
 
 int AlignmentOf(std::string_view keyword) {
-    if (keyword == "#LEFT") return 0;
-    if (keyword == "#CENTER") return 1;
-    if (keyword == "#RIGHT") return 2;
+    if (keyword == "#LEFT")
+        return 0;
+    if (keyword == "#CENTER")
+        return 1;
+    if (keyword == "#RIGHT")
+        return 2;
     return -1;
 }
 
@@ -163,7 +166,8 @@ void NormaliseColumn(BlockGrid& grid, std::size_t column) {
     const int kind = ColumnKind(grid, column);
     for (auto& row : grid.cells) {
         if (column < row.size()) {
-            row[column] = kind == -2 ? std::string(TrimBlanks(row[column])) : NormaliseCell(row[column], kind);
+            row[column] =
+                kind == -2 ? std::string(TrimBlanks(row[column])) : NormaliseCell(row[column], kind);
         }
     }
 }
@@ -197,7 +201,8 @@ std::size_t StepsToReach(double have, double step, double target) {
     return n;
 }
 
-std::vector<double> BlockColumnWidths(const BlockGrid& grid, const std::function<double(std::string_view)>& width) {
+std::vector<double> BlockColumnWidths(const BlockGrid& grid,
+                                      const std::function<double(std::string_view)>& width) {
     std::vector<double> widths(grid.columns, 0.0);
     for (const auto& row : grid.cells) {
         for (std::size_t c = 0; c < row.size(); ++c) {

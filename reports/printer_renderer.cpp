@@ -181,9 +181,8 @@ PrinterRenderer::PreparedBlock PrinterRenderer::PrepareBlock(bool list) const {
     PreparedBlock block;
     block.grid = SplitBlock(rows_);
     NormaliseBlock(block.grid);
-    block.widths = BlockColumnWidths(block.grid, [this](std::string_view text) {
-        return device_->TextWidth(std::string(text));
-    });
+    block.widths = BlockColumnWidths(
+        block.grid, [this](std::string_view text) { return device_->TextWidth(std::string(text)); });
     if (list && !block.widths.empty()) {
         block.widths[0] += 0.5 * kPointsPerCm;
     }

@@ -1,6 +1,7 @@
 #include "reports/report_exports.h"
 
 #include "base/textfile.h"
+#include "platform/charset.h"
 #include "reports/markup_reader.h"
 
 #include <filesystem>
@@ -19,8 +20,8 @@ std::string Warning(const ExportServices& services) {
 
 // A status of a failed read or write, in the user's language, naming the file.
 void ShowFileError(const ExportServices& services, StatusCode code, const std::string& path) {
-    services.messageBox(services.translate(StatusText(code)) + "\n" + path, Warning(services),
-                        ExportIcon::Critical, false);
+    services.messageBox(services.translate(StatusText(code)) + "\n" + platform::FileNameText(path),
+                        Warning(services), ExportIcon::Critical, false);
 }
 
 // Opens `path` in the program of editor.cfg line `configLine`, else with the desktop's default
@@ -44,9 +45,9 @@ std::string ExportPathFor(const std::string& reportPath, const std::string& exte
 std::optional<std::string> ChooseExportPath(const ExportServices& services, std::string path,
                                             const std::string& filter, const std::string& extension) {
     while (FileExists(path)) {
-        const std::string answer =
-            services.messageBox(services.translate("Volete sovrascrivere il file") + "\n" + path + "?",
-                                Warning(services), ExportIcon::Exclamation, true);
+        const std::string answer = services.messageBox(services.translate("Volete sovrascrivere il file") +
+                                                           "\n" + platform::FileNameText(path) + "?",
+                                                       Warning(services), ExportIcon::Exclamation, true);
         if (answer == "Yes") {
             break;
         }
@@ -93,8 +94,8 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
         return;
     }
     if (!ReportHasDocument(lines)) {
-        services.messageBox(services.translate(kNothingWritten) + "\n" + reportPath, Warning(services),
-                            ExportIcon::Exclamation, false);
+        services.messageBox(services.translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
+                            Warning(services), ExportIcon::Exclamation, false);
         return;
     }
     const std::optional<std::string> textPath =
@@ -113,15 +114,15 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
         return;
     }
     if (!renderer.Wrote()) {
-        services.messageBox(services.translate(kNothingWritten) + "\n" + reportPath, Warning(services),
-                            ExportIcon::Exclamation, false);
+        services.messageBox(services.translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
+                            Warning(services), ExportIcon::Exclamation, false);
         return;
     }
     if (!OpenResult(services, 2, *textPath)) {
         services.messageBox(
             services.translate("Non \xE8 stato trovato un editor di testi per il formato TXT. "
                                "Il programma ha comunque creato il file:") +
-                "\n" + *textPath,
+                "\n" + platform::FileNameText(*textPath),
             Warning(services), ExportIcon::Information, false);
     }
 }
@@ -170,8 +171,8 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
         return;
     }
     if (!ReportHasDocument(lines)) {
-        services.messageBox(services.translate(kNothingWritten) + "\n" + reportPath, Warning(services),
-                            ExportIcon::Exclamation, false);
+        services.messageBox(services.translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
+                            Warning(services), ExportIcon::Exclamation, false);
         return;
     }
     const std::optional<std::string> documentPath =
@@ -191,8 +192,9 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
     services.runAndWait(JoinPath(services.programFolder, "pagesmith"), {copy});
     std::string document;
     if (!ReadFileBytes(ExportPathFor(copy, "doc"), document).ok() || document.empty()) {
-        services.messageBox(services.translate(kDocumentNotMade) + "\n" + *documentPath, Warning(services),
-                            ExportIcon::Critical, false);
+        services.messageBox(services.translate(kDocumentNotMade) + "\n" +
+                                platform::FileNameText(*documentPath),
+                            Warning(services), ExportIcon::Critical, false);
         return;
     }
     if (const Status written = WriteFileAtomic(*documentPath, document); !written.ok()) {
@@ -203,7 +205,7 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
         services.messageBox(
             services.translate("Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di "
                                "testi per il formato DOC. Il programma ha comunque creato il file:") +
-                "\n" + *documentPath,
+                "\n" + platform::FileNameText(*documentPath),
             Warning(services), ExportIcon::Information, false);
     }
 }

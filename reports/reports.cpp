@@ -1,6 +1,7 @@
 #include "reports/reports.h"
 
 #include "base/textfile.h"
+#include "platform/charset.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
 #include "platform/folders.h"
@@ -155,7 +156,8 @@ ExportServices PlatformServices() {
         return platform::MessageBox(text, title, msgIcon,
                                     yesNo ? platform::MsgButtons::YesNo : platform::MsgButtons::OK);
     };
-    services.chooseFile = [](const std::string& presetName, const std::string& filter, const std::string& extension) {
+    services.chooseFile = [](const std::string& presetName, const std::string& filter,
+                             const std::string& extension) {
         platform::FileDialogRequest request;
         request.filter = filter;
         request.defaultExtension = extension;
@@ -184,7 +186,9 @@ void PreviewReport(QWidget* parent, const std::string& reportPath) {
     state.window->List1()->clear();
     state.window->raise();
     std::vector<std::string> lines;
-    if (!ReadTextLines(reportPath, lines).ok()) {
+    if (const Status read = ReadTextLines(reportPath, lines); !read.ok()) {
+        platform::MessageBox(Translate(StatusText(read.code)) + "\n" + platform::FileNameText(reportPath),
+                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
         return;
     }
     for (const std::string& line : lines) {
@@ -198,8 +202,8 @@ void PrintReport(QWidget* /*parent*/, const std::string& reportPath) {
     }
     std::vector<std::string> lines;
     if (const Status read = ReadTextLines(reportPath, lines); !read.ok()) {
-        platform::MessageBox(Translate(StatusText(read.code)) + "\n" + reportPath, Translate("ATTENZIONE") + "!",
-                             platform::MsgIcon::Critical);
+        platform::MessageBox(Translate(StatusText(read.code)) + "\n" + platform::FileNameText(reportPath),
+                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
         return;
     }
     // Without a printer the PDF goes beside the data set: B.FOS gives B.FOS.pdf.
@@ -219,8 +223,8 @@ void PrintReport(QWidget* /*parent*/, const std::string& reportPath) {
         platform::FinishPrintJob(false);
         break;
     case QtPrinterDevice::Outcome::Nothing:
-        platform::MessageBox(Translate(kNothingWritten) + "\n" + reportPath, Translate("ATTENZIONE") + "!",
-                             platform::MsgIcon::Exclamation);
+        platform::MessageBox(Translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
+                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
         break;
     }
 }

@@ -11,20 +11,24 @@ namespace orvelt::reports {
 
 // Shows the report window Form1 (not modal, full screen, no title bar; Esc or a double click
 // closes it; scripted: registered as "Form1", taking "close") and renders the report into its
-// list. Returns with the window open.
+// list, in place of what an open window showed. Returns with the window open.
 void PreviewReport(QWidget* parent, const std::string& reportPath);
 
 // Prints the report on the shared printer (SharedPrinter()) and returns when it has been sent.
-// The caller shows the hourglass around the call.
+// Without a printer the PDF goes beside the report as B.FOS.pdf (B.TBF.pdf, B.MPT.pdf), asked
+// about when it exists and named to the user; a failed print gives a message box. The caller
+// shows the hourglass around the call.
 void PrintReport(QWidget* parent, const std::string& reportPath);
 
-// Runs pagesmith (program folder) on the report and opens B.doc in the viewer named by line 1 of
-// editor.cfg, else with the desktop's default application, else names it in a message.
+// Runs pagesmith (program folder) on a copy of the report and puts its document at B.doc (asking
+// before replacing it; on No the save dialog chooses another name), then opens it in the viewer
+// named by line 1 of editor.cfg, else with the desktop's default application, else names it in a
+// message.
 void ExportReportDoc(QWidget* parent, const std::string& reportPath);
 
-// Renders the report into B.txt (asking before replacing it; on No a file dialog chooses another
-// name) and opens it in the editor named by line 2 of editor.cfg, else with the desktop's default
-// application, else names it in a message.
+// Renders the report into B.txt (asking before replacing it; on No the save dialog chooses
+// another name, asked about in turn when it exists) and opens it in the editor named by line 2 of
+// editor.cfg, else with the desktop's default application, else names it in a message.
 void ExportReportTxt(QWidget* parent, const std::string& reportPath);
 
 } // namespace orvelt::reports

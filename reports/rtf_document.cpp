@@ -23,11 +23,11 @@ std::string Int(double value) {
 // Advance widths of the sans-serif face (Arial and its metric twins), thousandths of an em, for
 // the characters 32 to 126; other characters take the width of a digit.
 constexpr short kRegularWidths[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333,  278, 278, 556, 556, 556,
     556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667,
-    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
-    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500,
-    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
+    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667,  611, 722, 667, 944, 667,
+    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278,  556, 556, 222, 222, 500,
+    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500,  500, 334, 260, 334, 584};
 constexpr short kBoldWidths[95] = {
     278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
     556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611, 975, 722, 722, 722, 722, 667,
@@ -85,7 +85,8 @@ private:
     void Block(bool list);
     void TableRows(const BlockGrid& grid, std::size_t kept);
     void ListRows(const BlockGrid& grid, std::size_t kept);
-    std::string RowStart(const std::vector<double>& widths, std::size_t cells, bool heading, double indent) const;
+    std::string RowStart(const std::vector<double>& widths, std::size_t cells, bool heading,
+                         double indent) const;
     double BlockIndent(double total) const;
     void Finish();
 
@@ -231,7 +232,8 @@ double RtfBuilder::BlockIndent(double total) const {
 // column its width plus 0.5 cm, text 0.25 cm inside; a heading row repeats on every page.
 std::string RtfBuilder::RowStart(const std::vector<double>& widths, std::size_t cells, bool heading,
                                  double indent) const {
-    std::string row = "\\trowd\\trgaph" + Int(0.25 * kTwipsPerCm) + "\\trleft" + Int(indent - 0.25 * kTwipsPerCm);
+    std::string row =
+        "\\trowd\\trgaph" + Int(0.25 * kTwipsPerCm) + "\\trleft" + Int(indent - 0.25 * kTwipsPerCm);
     if (heading) {
         row += "\\trhdr";
     }
@@ -285,8 +287,9 @@ void RtfBuilder::TableRows(const BlockGrid& grid, std::size_t kept) {
         body_ += RowStart(widths, cells.size(), heading, indent);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const bool right = ColumnRightAligned(columnCodes_, c + 1);
-            body_ += "\\pard\\plain\\intbl" + std::string(r + 1 < kept ? "\\keepn" : "") + (right ? "\\qr" : "\\ql") +
-                     CharacterFormat() + (heading ? "\\b" : "") + " " + RtfEscape(cells[c]) + "\\cell\n";
+            body_ += "\\pard\\plain\\intbl" + std::string(r + 1 < kept ? "\\keepn" : "") +
+                     (right ? "\\qr" : "\\ql") + CharacterFormat() + (heading ? "\\b" : "") + " " +
+                     RtfEscape(cells[c]) + "\\cell\n";
         }
         body_ += "\\row\n";
     }
@@ -310,7 +313,8 @@ void RtfBuilder::ListRows(const BlockGrid& grid, std::size_t kept) {
         total += w * kTwipsPerPoint + 0.5 * kTwipsPerCm;
     }
     const double indent = BlockIndent(total);
-    const std::string leader = widths.empty() ? std::string() : "\\tldot\\tx" + Int(widths[0] * kTwipsPerPoint);
+    const std::string leader =
+        widths.empty() ? std::string() : "\\tldot\\tx" + Int(widths[0] * kTwipsPerPoint);
     for (std::size_t r = 0; r < grid.cells.size(); ++r) {
         const auto& cells = grid.cells[r];
         body_ += RowStart(widths, cells.size(), false, indent);
@@ -320,8 +324,8 @@ void RtfBuilder::ListRows(const BlockGrid& grid, std::size_t kept) {
                 body_ += "\\pard\\plain\\intbl" + keep + "\\ql" + leader + CharacterFormat() + " " +
                          RtfEscape(cells[c]) + " \\tab\\cell\n";
             } else {
-                body_ += "\\pard\\plain\\intbl" + keep + "\\qr" + CharacterFormat() + " " + RtfEscape(cells[c]) +
-                         "\\cell\n";
+                body_ += "\\pard\\plain\\intbl" + keep + "\\qr" + CharacterFormat() + " " +
+                         RtfEscape(cells[c]) + "\\cell\n";
             }
         }
         body_ += "\\row\n";
