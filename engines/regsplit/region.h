@@ -12,7 +12,7 @@ namespace orvelt::regsplit {
 // Table sizes of the engine. The region tables grow with the region (RegionCapacity); the
 // sizes below are their least values and the limits of one code line and one block.
 struct Limits {
-    static constexpr int kPlanes = 20;          // digits of a code line
+    static constexpr int kPlanes = 21;          // digits of a code line: 20 families and the face
     static constexpr int kVertices = 5000;      // vertex table of a region
     static constexpr int kExploratory = 200;    // exploratory points
     static constexpr int kPolygons = 200;       // convex polygons of a region
