@@ -186,7 +186,7 @@ void PseudoRandomLargestMap(benchmark::State& state) {
 }
 
 // A trace map at the engines' input limits: 700 traces of 20 families (as scatgen could give) on
-// the example's face, 40 x 20 m, traces 1 to 2.5 m long so that the map stays within tracemap's
+// the example's face, 40 x 20 m, traces 1.5 to 3.5 m long so that the map stays within tracemap's
 // 2500 points. The data set holds the 20 families and a code of all of them; the region-split
 // input is the one polyfeed writes for it. Each iteration runs tracemap, regsplit, blkgeom and,
 // when it leaves its wire frame, blksafe.
@@ -242,7 +242,7 @@ void SevenHundredTracesTwentyFamilies(benchmark::State& state) {
         const double l = std::hypot(dx, dy);
         dx /= l;
         dy /= l;
-        const double half = uniform(1.0, 2.5) / 2, cx = uniform(half, width - half), cy = uniform(half, height - half);
+        const double half = uniform(1.5, 3.5) / 2, cx = uniform(half, width - half), cy = uniform(half, height - half);
         tri.push_back(FormatFixed6(cx - half * dx) + " " + FormatFixed6(cy - half * dy) + " " +
                       FormatFixed6(cx + half * dx) + " " + FormatFixed6(cy + half * dy) + " " +
                       std::to_string(k + 1));
