@@ -5,6 +5,7 @@
 #include "engines/regsplit/listing.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace orvelt::regsplit {
@@ -83,6 +84,7 @@ struct RegionProfile {
     std::vector<Vec2> vertices;         // K contour vertices, counter-clockwise as delivered
     std::vector<int> sideFamily;        // K families, side k from vertex k to k + 1
     std::vector<int> freeSurfaceVertex; // one vertex number per free surface (vertex 1)
+    std::optional<RegionCapacity> capacity; // table sizes; from the number of sides when not given
 };
 
 // All tables of one region during decomposition and block building.

@@ -312,6 +312,33 @@ TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten) {
     EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
 }
 
+TEST(RegionTables, AnOverflowSkipsOnlyItsRegion) {
+    // The exploration of the notched region finds three polygons (one is redundant). With room
+    // for three it is decomposed; with room for two it is left out with its message, and the
+    // region after it still reaches the convex blocks file.
+    for (const int room : {2, 3}) {
+        SCOPED_TRACE(room);
+        const Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, 90, 0, {2, 1}, 1.5);
+        RegionProfile small = s.profile;
+        RegionCapacity capacity = RegionCapacity::ForSides(5);
+        capacity.polygons = room;
+        small.capacity = capacity;
+        Listing listing;
+        std::string cvx;
+        RunSummary summary;
+        SplitRegions({small, s.profile}, s.planes, listing, cvx, summary);
+        const bool skipped = room == 2;
+        EXPECT_EQ(summary.skipped, skipped ? 1 : 0) << Dump(listing);
+        ASSERT_EQ(summary.regions.size(), skipped ? 1u : 2u);
+        EXPECT_EQ(HasLine(listing, " SUPERATO N. MAX POLIGONI CONVESSI=     2 -> REGIONE SALTATA"), skipped)
+            << Dump(listing);
+        std::string error;
+        const auto blocks = ReadConvexBlocksFile(cvx, error);
+        ASSERT_TRUE(blocks) << error;
+        EXPECT_EQ(blocks->size(), skipped ? 2u : 4u);
+    }
+}
+
 TEST(ConvexBlocks, BlockBeyondTenThousandOnThePositiveSideIsWritten) {
     // A coordinate of +12000 still leaves a blank in its 15 columns (a minus sign would not).
     std::vector<P2> pts{{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}};
