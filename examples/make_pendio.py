@@ -36,8 +36,8 @@ FAMILIES = [
     (80.0, 60.0, 80.0, 20, (28.0, 34.0), (0.0, 1.0)),
     (75.0, 230.0, 80.0, 20, (32.0, 38.0), (0.5, 1.5)),
 ]
-TRACE_LENGTH = (3.0, 7.0)
-MIN_TRACE = 2.0
+TRACE_LENGTH = (6.0, 14.0)
+MIN_TRACE = 4.0
 CODE_FACE_DIGIT = "1"  # the block lies in the rock: the lower half-space of the face
 # famgen's answers: linkage, level, browser, choice, maximum angle, confirmation
 FAMGEN_ANSWERS = ["3", "3", "ok", "ok", "30", "conferma"]

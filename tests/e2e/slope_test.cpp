@@ -93,7 +93,7 @@ double UnionVolume(const std::vector<const Solid*>& solids, std::mt19937_64& ran
     if (solids.size() == 1)
         return total;
     std::uniform_real_distribution<double> u(0, 1);
-    const int samples = 400000;
+    const int samples = 4000000;
     long long excess = 0;
     for (int i = 0; i < samples; ++i) {
         const XYZ p{low[0] + (high[0] - low[0]) * u(random), low[1] + (high[1] - low[1]) * u(random),
