@@ -602,6 +602,248 @@ double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Bo
     return std::max(0.0, total - UnionAreaOfConvex(covered));
 }
 
+// ---- faces of the union as rings ----
+
+// A ring of the union's face on one plane, in the plane's own frame (counter-clockwise seen from
+// outside for an outer boundary, clockwise for a hole).
+struct UnionRing {
+    std::vector<Vec2> points;
+    double area = 0; // signed: positive outer boundary, negative hole
+    double xbar = 0;
+    double ybar = 0;
+};
+
+void MakeCounterClockwise(std::vector<Vec2>& poly) {
+    double s = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        s += a.x * b.y - b.x * a.y;
+    }
+    if (s < 0)
+        std::reverse(poly.begin(), poly.end());
+}
+
+// Part of a convex counter-clockwise polygon on the left of the line a -> b (or on its right).
+std::vector<Vec2> ClipByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
+    std::vector<Vec2> out;
+    const auto side = [&](const Vec2& p) {
+        const double v = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        return left ? v : -v;
+    };
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& p = poly[i];
+        const Vec2& q = poly[(i + 1) % poly.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0)
+            out.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+    return out;
+}
+
+double PolygonArea2D(const std::vector<Vec2>& poly) {
+    double s = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        s += a.x * b.y - b.x * a.y;
+    }
+    return s / 2;
+}
+
+// The boundary of the union of `faces`, each less the insides of its `covers`, all convex, as
+// closed rings. Each face less its covers and less the faces before it is cut into disjoint
+// convex pieces; the pieces' edges, split where another piece's corner lies on them, cancel in
+// pairs run both ways, and what is left, the region on its left, is chained into rings.
+std::vector<UnionRing> RegionRings(std::vector<std::vector<Vec2>> faces,
+                                   std::vector<std::vector<std::vector<Vec2>>> covers, double scale) {
+    const double eps = 1e-9 * scale;
+    const double tinyArea = 1e-12 * scale * scale;
+    const auto tidy = [eps](std::vector<Vec2>& poly) {
+        std::vector<Vec2> kept;
+        for (const Vec2& p : poly)
+            if (kept.empty() || std::hypot(p.x - kept.back().x, p.y - kept.back().y) > eps)
+                kept.push_back(p);
+        while (kept.size() > 1 && std::hypot(kept.front().x - kept.back().x, kept.front().y - kept.back().y) <= eps)
+            kept.pop_back();
+        poly = std::move(kept);
+        MakeCounterClockwise(poly);
+    };
+    for (auto& f : faces)
+        tidy(f);
+    for (auto& list : covers)
+        for (auto& c : list)
+            tidy(c);
+    std::vector<std::vector<Vec2>> pieces;
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        if (faces[k].size() < 3)
+            continue;
+        std::vector<std::vector<Vec2>> part{faces[k]};
+        std::vector<std::vector<Vec2>> cutters = covers[k];
+        for (std::size_t j = 0; j < k; ++j)
+            if (faces[j].size() >= 3)
+                cutters.push_back(faces[j]);
+        for (const auto& c : cutters) {
+            if (c.size() < 3)
+                continue;
+            std::vector<std::vector<Vec2>> next;
+            for (const auto& p : part) {
+                std::vector<Vec2> rest = p;
+                for (std::size_t e = 0; e < c.size() && rest.size() >= 3; ++e) {
+                    const Vec2& a = c[e];
+                    const Vec2& b = c[(e + 1) % c.size()];
+                    std::vector<Vec2> outside = ClipByLine(rest, a, b, false);
+                    if (outside.size() >= 3 && PolygonArea2D(outside) > tinyArea)
+                        next.push_back(std::move(outside));
+                    rest = ClipByLine(rest, a, b, true);
+                }
+                // What is left in `rest` lies under the cutter: dropped.
+            }
+            part = std::move(next);
+        }
+        for (auto& p : part) {
+            tidy(p);
+            if (p.size() >= 3 && PolygonArea2D(p) > tinyArea)
+                pieces.push_back(std::move(p));
+        }
+    }
+    // Directed edges of the pieces, split at the corners of other pieces that lie on them.
+    std::vector<std::pair<Vec2, Vec2>> edges;
+    for (const auto& poly : pieces)
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+            if (len2 <= eps * eps)
+                continue;
+            std::vector<double> cuts{0.0, 1.0};
+            for (const auto& other : pieces)
+                for (const Vec2& q : other) {
+                    const double t = ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2;
+                    const double off = std::abs((q.x - a.x) * dy - (q.y - a.y) * dx) / std::sqrt(len2);
+                    if (t > 0 && t < 1 && off <= 10 * eps)
+                        cuts.push_back(t);
+                }
+            std::sort(cuts.begin(), cuts.end());
+            const double len = std::sqrt(len2);
+            for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+                if ((cuts[k + 1] - cuts[k]) * len > 10 * eps)
+                    edges.push_back({{a.x + cuts[k] * dx, a.y + cuts[k] * dy},
+                                     {a.x + cuts[k + 1] * dx, a.y + cuts[k + 1] * dy}});
+        }
+    const auto same = [eps](const Vec2& u, const Vec2& v) { return std::hypot(u.x - v.x, u.y - v.y) <= 100 * eps; };
+    std::vector<bool> gone(edges.size(), false);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (gone[e])
+            continue;
+        for (std::size_t f = e + 1; f < edges.size(); ++f)
+            if (!gone[f] && same(edges[e].first, edges[f].second) && same(edges[e].second, edges[f].first)) {
+                gone[e] = gone[f] = true;
+                break;
+            }
+    }
+    std::vector<std::pair<Vec2, Vec2>> kept;
+    for (std::size_t e = 0; e < edges.size(); ++e)
+        if (!gone[e])
+            kept.push_back(edges[e]);
+    // Chain the pieces into rings, each piece once.
+    std::vector<UnionRing> rings;
+    std::vector<bool> used(kept.size(), false);
+    for (std::size_t start = 0; start < kept.size(); ++start) {
+        if (used[start])
+            continue;
+        UnionRing ring;
+        std::size_t cur = start;
+        while (true) {
+            used[cur] = true;
+            ring.points.push_back(kept[cur].first);
+            const Vec2 end = kept[cur].second;
+            if (std::hypot(end.x - kept[start].first.x, end.y - kept[start].first.y) <= 100 * eps)
+                break;
+            // Where the boundary passes a corner twice, the piece met first turning clockwise
+            // from the way back keeps the region on the left in one simple ring.
+            std::size_t next = kept.size();
+            const double back = std::atan2(kept[cur].first.y - end.y, kept[cur].first.x - end.x);
+            double best = 1e300;
+            for (std::size_t g = 0; g < kept.size(); ++g)
+                if (!used[g] && std::hypot(kept[g].first.x - end.x, kept[g].first.y - end.y) <= 100 * eps) {
+                    const double out = std::atan2(kept[g].second.y - end.y, kept[g].second.x - end.x);
+                    double turn = std::fmod(back - out + 4 * std::numbers::pi, 2 * std::numbers::pi);
+                    if (turn <= 0)
+                        turn += 2 * std::numbers::pi;
+                    if (turn < best) {
+                        best = turn;
+                        next = g;
+                    }
+                }
+            if (next == kept.size())
+                break; // an open chain: measured as if closed
+            cur = next;
+        }
+        // Points in a straight line with their neighbours are no corners.
+        std::vector<Vec2> corners;
+        const std::size_t n = ring.points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2& a = ring.points[(i + n - 1) % n];
+            const Vec2& b = ring.points[i];
+            const Vec2& c = ring.points[(i + 1) % n];
+            const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+            if (std::abs(cross) > eps * (std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y)))
+                corners.push_back(b);
+        }
+        if (corners.size() >= 3)
+            ring.points = std::move(corners);
+        double s = 0, sx = 0, sy = 0;
+        for (std::size_t i = 0; i < ring.points.size(); ++i) {
+            const Vec2& a = ring.points[i];
+            const Vec2& b = ring.points[(i + 1) % ring.points.size()];
+            const double e = a.x * b.y - b.x * a.y;
+            s += e;
+            sx += (a.x + b.x) * e;
+            sy += (a.y + b.y) * e;
+        }
+        ring.area = s / 2;
+        if (std::abs(s) > 0) {
+            ring.xbar = sx / (3 * s);
+            ring.ybar = sy / (3 * s);
+        }
+        rings.push_back(std::move(ring));
+    }
+    // Outer boundaries first, each followed by its holes.
+    std::vector<UnionRing> ordered;
+    for (const UnionRing& outer : rings) {
+        if (outer.area <= 0)
+            continue;
+        ordered.push_back(outer);
+        for (const UnionRing& hole : rings) {
+            if (hole.area >= 0 || hole.points.empty())
+                continue;
+            // A hole belongs to the smallest outer boundary around it.
+            const auto inside = [](const std::vector<Vec2>& poly, const Vec2& p) {
+                bool in = false;
+                for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+                    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+                        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+                        in = !in;
+                return in;
+            };
+            const Vec2 probePoint = hole.points[0];
+            if (!inside(outer.points, probePoint))
+                continue;
+            const UnionRing* smallest = &outer;
+            for (const UnionRing& other : rings)
+                if (other.area > 0 && other.area < smallest->area && inside(other.points, probePoint))
+                    smallest = &other;
+            if (smallest == &outer)
+                ordered.push_back(hole);
+        }
+    }
+    return ordered;
+}
+
 } // namespace
 
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
@@ -836,11 +1078,98 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         }
     double volume = 0;
     int faceCounter = 0;
+    double scale = 1;
+    for (const Box& b : boxes)
+        scale = std::max({scale, std::abs(b.lo.x), std::abs(b.lo.y), std::abs(b.lo.z), std::abs(b.hi.x),
+                          std::abs(b.hi.y), std::abs(b.hi.z)});
     for (int l = 1; l <= np; ++l) {
         if (areaOf[static_cast<std::size_t>(l)] <= 1e-10)
             continue;
         ++faceCounter;
         listing.Line(" *** Generaz. facce su piano per lato #" + I(l, 5) + " del contorno Reg. Max.");
+        // The face of the union on this plane as rings: the convex blocks' faces on it, less
+        // what lies inside another block, in the frame of the plane seen from outside.
+        const BlockPlane* plane = nullptr;
+        std::vector<std::vector<Vec3>> onPlane;
+        std::vector<const BlockPlane*> ownPlanes;
+        for (std::size_t b = 0; b < result.blocks.size(); ++b)
+            for (const BlockFace3& face : result.blocks[b].faces)
+                if (wholeName(face.regionPlane) == l) {
+                    if (!plane)
+                        plane = &result.blocks[b].planes[Ix(face.localPlane)];
+                    onPlane.push_back(face.ring);
+                    ownPlanes.push_back(&result.blocks[b].planes[Ix(face.localPlane)]);
+                }
+        std::vector<UnionRing> rings;
+        Vec3 origin, u, w;
+        if (plane && !onPlane.empty()) {
+            const Vec3 n = Outward(*plane);
+            origin = onPlane[0][0];
+            u = Sub(onPlane[0][1], origin);
+            const double ul = Norm(u);
+            u = {u.x / ul, u.y / ul, u.z / ul};
+            w = Cross(n, u);
+            const auto to2d = [&](const Vec3& p) {
+                const Vec3 r = Sub(p, origin);
+                return Vec2{Dot(r, u), Dot(r, w)};
+            };
+            std::vector<std::vector<Vec2>> faces2d;
+            std::vector<std::vector<std::vector<Vec2>>> covers;
+            for (std::size_t k = 0; k < onPlane.size(); ++k) {
+                faces2d.emplace_back();
+                for (const Vec3& p : onPlane[k])
+                    faces2d.back().push_back(to2d(p));
+                // What of this face lies in another block, unless that block has a face on the
+                // same plane and side (the face is then its boundary too).
+                covers.emplace_back();
+                const BlockPlane& own = *ownPlanes[k];
+                for (std::size_t j = 0; j < result.blocks.size(); ++j) {
+                    if (std::any_of(result.blocks[j].planes.begin(), result.blocks[j].planes.end(),
+                                    [&](const BlockPlane& q) { return SamePlaneSameSide(own, q); }))
+                        continue;
+                    std::vector<Vec3> clipped = onPlane[k];
+                    for (const BlockPlane& q : result.blocks[j].planes) {
+                        clipped = ClipByPlane(clipped, q);
+                        if (clipped.size() < 3)
+                            break;
+                    }
+                    if (clipped.size() < 3)
+                        continue;
+                    covers.back().emplace_back();
+                    for (const Vec3& p : clipped)
+                        covers.back().back().push_back(to2d(p));
+                }
+            }
+            rings = RegionRings(std::move(faces2d), std::move(covers), scale);
+        }
+        double ringTotal = 0;
+        for (std::size_t r = 0; r < rings.size(); ++r) {
+            const UnionRing& ring = rings[r];
+            ringTotal += ring.area;
+            listing.Line(std::string(ring.area > 0 ? " Anello esterno #" : " Buco # ") + I(static_cast<long long>(r) + 1, 5) +
+                         " # nodi=" + I(static_cast<long long>(ring.points.size()) + 1, 5));
+            listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceCounter, 5) + "(ex #" + I(l, 5) +
+                         ") Anello #" + I(static_cast<long long>(r) + 1, 5) + " Piano #" +
+                         I(region.sideFamily[Ix(l)], 5) + " Cod." + I(planeSet[Ix(l)].jpb, 5));
+            for (std::size_t k = 0; k <= ring.points.size(); ++k) {
+                const Vec2& p = ring.points[k % ring.points.size()];
+                listing.Line("  " + I(static_cast<long long>(k % ring.points.size()) + 1, 5) + "  " + F(p.x, 10, 3) +
+                             "  " + F(p.y, 10, 3));
+            }
+            listing.Line(" Area anello=" + F(ring.area, 10, 3) + " Xbar.=" + F(ring.xbar, 10, 3) +
+                         " Ybar.=" + F(ring.ybar, 10, 3));
+        }
+        if (rings.size() > 1)
+            listing.Line(" Faccia" + I(l, 5) + " contiene" + I(static_cast<long long>(rings.size()), 5) +
+                         " anelli (esterni e buchi), Area tot.=" + F(ringTotal, 10, 3));
+        result.wholeFaceRings.push_back({l, {}});
+        for (const UnionRing& ring : rings) {
+            std::vector<Vec3> ring3;
+            for (const Vec2& p : ring.points)
+                ring3.push_back({origin.x + p.x * u.x + p.y * w.x, origin.y + p.x * u.y + p.y * w.y,
+                                 origin.z + p.x * u.z + p.y * w.z});
+            result.wholeFaceRings.back().second.push_back({std::move(ring3), ring.area});
+        }
         listing.Line(" Faccia # " + I(faceCounter, 5) + " Piano #" + I(region.sideFamily[Ix(l)], 5) +
                      " Cod." + I(planeSet[Ix(l)].jpb, 5));
         listing.Line(" Area faccia=" + F(areaOf[static_cast<std::size_t>(l)], 10, 3) +

@@ -62,6 +62,13 @@ struct RegionBlocks {
     bool wholeFormed = false;
     double wholeVolume = 0;
     std::vector<std::pair<int, double>> wholeFaceArea; // plane name, area
+    // Per plane name, the rings of the union's face on it: points in space and the signed area
+    // (positive an outer boundary, negative a hole).
+    struct FaceRing {
+        std::vector<Vec3> points;
+        double area = 0;
+    };
+    std::vector<std::pair<int, std::vector<FaceRing>>> wholeFaceRings;
     std::vector<Vec3> wholeVertices;
     std::string cvx; // the region group of the convex blocks file, CR LF lines
 };

@@ -73,7 +73,7 @@ Region RegionFromProfile(const RegionProfile& profile) {
     Region region;
     const int k = static_cast<int>(profile.vertices.size());
     region.np = k;
-    region.capacity = RegionCapacity::ForSides(k);
+    region.capacity = profile.capacity ? *profile.capacity : RegionCapacity::ForSides(k);
     region.vertex = profile.vertices;
     region.contourOrder.resize(static_cast<std::size_t>(k) + 1);
     for (int i = 0; i < k; ++i)

@@ -5,6 +5,7 @@
 #include "engines/regsplit/listing.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace orvelt::regsplit {
@@ -12,7 +13,7 @@ namespace orvelt::regsplit {
 // Table sizes of the engine. The region tables grow with the region (RegionCapacity); the
 // sizes below are their least values and the limits of one code line and one block.
 struct Limits {
-    static constexpr int kPlanes = 20;          // digits of a code line
+    static constexpr int kPlanes = 21;          // digits of a code line: 20 families and the face
     static constexpr int kVertices = 5000;      // vertex table of a region
     static constexpr int kExploratory = 200;    // exploratory points
     static constexpr int kPolygons = 200;       // convex polygons of a region
@@ -83,6 +84,7 @@ struct RegionProfile {
     std::vector<Vec2> vertices;         // K contour vertices, counter-clockwise as delivered
     std::vector<int> sideFamily;        // K families, side k from vertex k to k + 1
     std::vector<int> freeSurfaceVertex; // one vertex number per free surface (vertex 1)
+    std::optional<RegionCapacity> capacity; // table sizes; from the number of sides when not given
 };
 
 // All tables of one region during decomposition and block building.

@@ -44,6 +44,20 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
     return blocks;
 }
 
+void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
+                  std::string& cvx, RunSummary& summary) {
+    for (const RegionProfile& profile : profiles) {
+        try {
+            RegionBlocks blocks = ProcessRegion(profile, planes, listing);
+            cvx += blocks.cvx;
+            summary.regions.push_back(std::move(blocks));
+        } catch (const RegionSkip&) {
+            // Its group never reaches the convex blocks file; the next region goes on.
+            ++summary.skipped;
+        }
+    }
+}
+
 namespace {
 
 void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& summary) {
@@ -121,15 +135,7 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
                         Stop(listing, " Famiglia" + I(f, 5) + " di un lato della regione" +
                                           I(profile.regionNumber, 5) + " fuori da 1 -" + I(planes.npf, 5) +
                                           " -> STOP");
-            for (const RegionProfile& profile : profiles) {
-                try {
-                    RegionBlocks blocks = ProcessRegion(profile, planes, listing);
-                    cvx += blocks.cvx;
-                    summary.regions.push_back(std::move(blocks));
-                } catch (const RegionSkip&) {
-                    ++summary.skipped;
-                }
-            }
+            SplitRegions(profiles, planes, listing, cvx, summary);
 
             const auto newbp = in.ReadRecordInteger();
             if (!newbp) {

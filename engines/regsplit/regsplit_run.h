@@ -31,6 +31,11 @@ struct RunSummary {
 // side assignment and the block steps, with the listing lines of each.
 RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing);
 
+// The regions of one code line in turn, each group appended to `cvx`; a region whose tables
+// overflow is left out with its listing lines and counted in `summary.skipped`.
+void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
+                  std::string& cvx, RunSummary& summary);
+
 // Runs the engine on the files: reads the input and the trace-map engine's files, writes the
 // listing and the convex blocks file whole at the end of the run, whatever ends it.
 RunSummary RunRegionSplit(const RunFiles& files);

@@ -176,7 +176,9 @@ private:
                     p.state = -1;
             }
         }
-        // Header of the pass.
+        // Header of the pass. A pass of a piece with no region stays empty; region numbers run
+        // on from 1 across the passes of the code, which is how a reader knows where the passes
+        // of a code end (a block of another code, or a number that starts again).
         {
             auto header = RegionsFileHeader(in_.nfam, in_.mapcod);
             out_.regions.insert(out_.regions.end(), header.begin(), header.end());

@@ -269,6 +269,9 @@ private:
             out_.Notice({" RICHIESTO UN NUMERO >= DI" + FormatI(build.requestedPoints, 5) +
                              " PUNTI DI INTERSEZIONE,  N. MAX AMMESSO=" + FormatI(Limits::kPoints, 5),
                          " --> STOP"});
+            // The limit stays (the trace-map page reads as many points): say what to do.
+            out_.List(" tracemap: al massimo" + FormatI(Limits::kPoints, 5) +
+                      " punti di intersezione; ridurre le tracce (numero o lunghezza) o dividere la parete");
             Summary();
             return false;
         }

@@ -3,6 +3,7 @@
 // intersection count close to tracemap's limit of 2500 points. The maps are computed once
 // (feedlines or scatgen, then tracemap); each iteration runs the four programs in turn.
 #include "base/handover.h"
+#include "base/numbers.h"
 #include "base/textfile.h"
 #include "outside/feed_core.h"
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace orvelt;
+
+std::string FormatFixed6(double value) {
+    return FormatFixed(value, 6);
+}
 
 // Runs program folder/name in `folder`, waits for it.
 bool RunProgram(const fs::path& program, const fs::path& folder) {
@@ -179,9 +185,127 @@ void PseudoRandomLargestMap(benchmark::State& state) {
         fs::remove_all(s.root);
 }
 
+// A trace map at the engines' input limits: 700 traces of 20 families (as scatgen could give) on
+// the example's face, 40 x 20 m, traces 1.5 to 3.5 m long so that the map stays within tracemap's
+// 2500 points. The data set holds the 20 families and a code of all of them; the region-split
+// input is the one polyfeed writes for it. Each iteration runs tracemap, regsplit, blkgeom and,
+// when it leaves its wire frame, blksafe.
+void SevenHundredTracesTwentyFamilies(benchmark::State& state) {
+    const Setup s = Prepare("700");
+    outside::MapDataSet source;
+    if (outside::ReadMapDataSet(s.base, source)) {
+        state.SkipWithError("example data set not readable");
+        return;
+    }
+    std::mt19937_64 random(700);
+    auto uniform = [&random](double low, double high) {
+        return low + (high - low) * static_cast<double>(random() >> 11) * 0x1.0p-53;
+    };
+    const double pi = 3.14159265358979323846, rad = pi / 180;
+    constexpr int kFamilies = 20, kTraces = 700;
+    // Families: dip, dip direction; their rows in the families file.
+    std::vector<std::array<double, 2>> planes;
+    dataset::FamiliesFile families;
+    std::string jp;
+    for (int k = 0; k < kFamilies; ++k) {
+        const double dip = uniform(30, 85), direction = uniform(0, 360);
+        planes.push_back({dip, direction});
+        dataset::FamilyRow row;
+        row.polePlunge = row.familyPlunge = pi / 2 - dip * rad;
+        row.poleAngle = row.familyAngle = std::fmod(pi / 2 - direction * rad + 2 * pi, 2 * pi);
+        row.friction = 30 * rad;
+        row.cohesion = 0.5;
+        families.rows.push_back(row);
+        families.members.push_back({k + 1});
+        jp += static_cast<char>('0' + random() % 2);
+    }
+    families.familyCount = kFamilies;
+    const double width = source.face.faceWidth, height = source.face.faceHeight;
+    const double faceDip = source.face.faceDip * rad, faceDirection = source.face.faceDipDirection * rad;
+    const std::array<double, 3> fn{std::sin(faceDip) * std::sin(faceDirection),
+                                   std::sin(faceDip) * std::cos(faceDirection), std::cos(faceDip)};
+    const std::array<double, 3> fx{-std::cos(faceDirection), std::sin(faceDirection), 0};
+    const std::array<double, 3> fy{-std::cos(faceDip) * std::sin(faceDirection),
+                                   -std::cos(faceDip) * std::cos(faceDirection), std::sin(faceDip)};
+    const auto dot = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    const std::string n = (s.data / "mappa700").string();
+    std::vector<std::string> tri{"1", "MAPPA DI 700 TRACCE", std::to_string(kFamilies), std::to_string(kTraces)};
+    for (int t = 0; t < kTraces; ++t) {
+        const int k = static_cast<int>(random() % kFamilies);
+        const double d = planes[static_cast<std::size_t>(k)][0] * rad, a = planes[static_cast<std::size_t>(k)][1] * rad;
+        const std::array<double, 3> pn{std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
+        const std::array<double, 3> line{pn[1] * fn[2] - pn[2] * fn[1], pn[2] * fn[0] - pn[0] * fn[2],
+                                         pn[0] * fn[1] - pn[1] * fn[0]};
+        double dx = dot(line, fx), dy = dot(line, fy);
+        const double l = std::hypot(dx, dy);
+        dx /= l;
+        dy /= l;
+        const double half = uniform(1.5, 3.5) / 2, cx = uniform(half, width - half), cy = uniform(half, height - half);
+        tri.push_back(FormatFixed6(cx - half * dx) + " " + FormatFixed6(cy - half * dy) + " " +
+                      FormatFixed6(cx + half * dx) + " " + FormatFixed6(cy + half * dy) + " " +
+                      std::to_string(k + 1));
+    }
+    std::vector<std::string> cvi{"MAPPA DI 700 TRACCE", std::to_string(kFamilies), "1"};
+    tri.push_back(FormatFixed6(source.face.faceDip) + " " + FormatFixed6(source.face.faceDipDirection));
+    for (const auto& p : planes) {
+        tri.push_back(FormatFixed6(p[0]) + " " + FormatFixed6(p[1]));
+        cvi.push_back(FormatFixed6(p[0]) + " " + FormatFixed6(p[1]));
+    }
+    cvi.push_back(FormatFixed6(source.face.faceDip) + " " + FormatFixed6(source.face.faceDipDirection));
+    cvi.push_back(jp + "1");
+    cvi.push_back("0");
+    tri.push_back(jp);
+    tri.push_back(std::string(kFamilies, '9'));
+    WriteTextLines(n + ".tri", tri);
+    WriteTextLines(n + ".cvi", cvi);
+    dataset::WriteFamiliesFile(n + ".FAM", families);
+    dataset::WriteFaceParametersFile(n + ".PAR", source.face);
+    WriteTextLines(n + ".RJP", {jp + "1", " 0 "});
+    fs::copy_file(s.base + ".tit", n + ".tit");
+
+    bool regions = false;
+    for (auto _ : state) {
+        for (const char* extension : {".tro", ".p", ".mr", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
+            RemoveFileIfPresent(n + extension);
+        WriteRunRequest(MakeRunRequest(n, 0), s.data.string());
+        WriteEngineFileList(MakeTraceMapFileList(n), s.data.string());
+        RunProgram(s.program / "tracemap", s.data);
+        WriteEngineFileList(MakeRegionSplitFileList(n), s.data.string());
+        RunProgram(s.program / "regsplit", s.data);
+        RunProgram(s.program / "blkgeom", s.data);
+        if (FileExists(n + ".FAC"))
+            RunProgram(s.program / "blksafe", s.data);
+        regions = FileExists(n + ".cvx");
+    }
+    std::vector<std::string> listing;
+    ReadTextLines(n + ".tro", listing);
+    int maxRegions = 0;
+    for (const auto& line : listing) {
+        if (line.find("NUMERO DEI PUNTI FINALE=") != std::string::npos)
+            state.counters["points"] = std::atof(line.substr(line.find('=') + 1).c_str());
+        if (line.rfind(" MAX REG. N.=", 0) == 0)
+            ++maxRegions;
+    }
+    state.counters["regions"] = maxRegions;
+    std::vector<std::string> cvx;
+    int convex = 0;
+    if (regions && ReadTextLines(n + ".cvx", cvx))
+        for (const auto& line : cvx)
+            if (line.find("-1000000") != std::string::npos)
+                convex += std::atoi(line.substr(10, 10).c_str());
+    state.counters["convex_blocks"] = convex;
+    state.counters["wire_frame"] = FileExists(n + ".FAC") ? 1 : 0;
+    state.counters["report"] = FileExists(n + ".FOS") ? 1 : 0;
+    if (!std::getenv("ORVELT_BENCH_KEEP"))
+        fs::remove_all(s.root);
+}
+
 BENCHMARK(ExampleDataSet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Trace lengths up to 6.5 m keep the blocks within blkgeom's 50; up to 11 m the map comes close to
 // tracemap's 2500 points and the chain ends at blkgeom's limit.
+BENCHMARK(SevenHundredTracesTwentyFamilies)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PseudoRandomLargestMap)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(65)->Arg(110);
 
 } // namespace

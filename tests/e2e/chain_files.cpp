@@ -138,11 +138,12 @@ std::size_t CountListingRegions(const std::string& path) {
     return count;
 }
 
-std::optional<std::vector<std::vector<XYZ>>> ReadConvexBlocks(const std::string& path, std::string& error) {
+std::optional<std::vector<std::vector<std::vector<XYZ>>>> ReadConvexBlockFaces(const std::string& path,
+                                                                               std::string& error) {
     auto lines = Lines(path, error);
     if (!lines)
         return std::nullopt;
-    std::vector<std::vector<XYZ>> blocks;
+    std::vector<std::vector<std::vector<XYZ>>> blocks;
     std::size_t i = 0;
     auto fail = [&](const std::string& what) {
         error = path + ": " + what + " at line " + std::to_string(i);
@@ -164,23 +165,37 @@ std::optional<std::vector<std::vector<XYZ>>> ReadConvexBlocks(const std::string&
             }
             if (record.size() != 1 || record[0] < 4)
                 return fail("bad face count");
-            std::vector<XYZ> vertices;
+            std::vector<std::vector<XYZ>> faces;
             for (int f = 0; f < static_cast<int>(record[0]); ++f) {
                 if (i >= lines->size())
                     return fail("face cut");
                 const auto v = Numbers((*lines)[i++]);
                 if (v.size() != 1 || v[0] < 3)
                     return fail("bad vertex count");
+                faces.emplace_back();
                 for (int k = 0; k < static_cast<int>(v[0]); ++k) {
                     const auto p = i < lines->size() ? Numbers((*lines)[i++]) : std::vector<double>{};
                     if (p.size() != 3)
                         return fail("bad vertex");
-                    vertices.push_back({p[0], p[1], p[2]});
+                    faces.back().push_back({p[0], p[1], p[2]});
                 }
             }
-            blocks.push_back(std::move(vertices));
+            blocks.push_back(std::move(faces));
             ++written;
         }
+    }
+    return blocks;
+}
+
+std::optional<std::vector<std::vector<XYZ>>> ReadConvexBlocks(const std::string& path, std::string& error) {
+    const auto faces = ReadConvexBlockFaces(path, error);
+    if (!faces)
+        return std::nullopt;
+    std::vector<std::vector<XYZ>> blocks;
+    for (const auto& block : *faces) {
+        blocks.emplace_back();
+        for (const auto& face : block)
+            blocks.back().insert(blocks.back().end(), face.begin(), face.end());
     }
     return blocks;
 }
@@ -196,6 +211,9 @@ std::optional<std::vector<ReportedBlock>> ReadStabilityReport(const std::string&
     for (const auto& line : *lines) {
         if (line.rfind("BLOCCO ", 0) == 0 && ParseNumber(line.substr(7))) {
             blocks.emplace_back();
+            blocks.back().number = static_cast<int>(*ParseNumber(line.substr(7)));
+        } else if (line.rfind("Volume [m", 0) == 0 && line.find('\t') != std::string::npos && !blocks.empty()) {
+            blocks.back().volume = ParseNumber(line.substr(line.find('\t') + 1));
         } else if (line.rfind(label, 0) == 0 && !blocks.empty()) {
             blocks.back().factor = ParseNumber(line.substr(label.size()));
             ++factors;

@@ -24,11 +24,16 @@ using XYZ = std::array<double, 3>;
 // The vertices of each block of a convex-blocks file (B.cvx), faces' vertices in one list; each
 // group's end record is checked against the blocks written before it.
 std::optional<std::vector<std::vector<XYZ>>> ReadConvexBlocks(const std::string& path, std::string& error);
+// The same blocks face by face: each face its vertex ring.
+std::optional<std::vector<std::vector<std::vector<XYZ>>>> ReadConvexBlockFaces(const std::string& path,
+                                                                               std::string& error);
 
 // A block of the stability report (B.FOS): its factor of safety (nullopt for "non definito") and
 // the vertices of its faces.
 struct ReportedBlock {
     std::optional<double> factor;
+    std::optional<double> volume; // m3, as the report prints it
+    int number = 0;
     std::vector<XYZ> vertices;
 };
 std::optional<std::vector<ReportedBlock>> ReadStabilityReport(const std::string& path, std::string& error);

@@ -3,6 +3,7 @@
 // and the convex blocks file read back by blkgeom's rules.
 #include "engines/regsplit/regsplit_run.h"
 #include "independent_geometry.h"
+#include "base/textfile.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,25 @@ TEST(ConvexBlocks, TriangleUnderThreePlanesIsATetrahedron) {
     EXPECT_EQ(apexCount, 3);
 }
 
+// The volume closed by the whole-region block's face rings: each ring's area vector (Newell)
+// dotted with one of its points, over 3, summed (holes run the other way and count negative).
+double VolumeOfRings(const RegionBlocks& r) {
+    double v = 0;
+    for (const auto& plane : r.wholeFaceRings)
+        for (const auto& ring : plane.second) {
+            double nx = 0, ny = 0, nz = 0;
+            for (std::size_t i = 0; i < ring.points.size(); ++i) {
+                const auto& a = ring.points[i];
+                const auto& b = ring.points[(i + 1) % ring.points.size()];
+                nx += (a.y - b.y) * (a.z + b.z);
+                ny += (a.z - b.z) * (a.x + b.x);
+                nz += (a.x - b.x) * (a.y + b.y);
+            }
+            v += (nx * ring.points[0].x + ny * ring.points[0].y + nz * ring.points[0].z) / 6;
+        }
+    return v;
+}
+
 struct FaceCase {
     const char* name;
     double zen;
@@ -223,6 +243,21 @@ TEST_P(NotchedRegion, TwoOverlappingPyramidsAndTheWholeBlockTheirUnion) {
         if (plane == 6)
             freeSurface = area;
     EXPECT_NEAR(freeSurface, 10, 1e-9);
+    // The union's faces as rings: on the free surface the region itself, one ring of its five
+    // corners; the rings of all planes close the solid, so the divergence theorem over them (each
+    // ring's area vector dotted with one of its points, over 3) gives its volume.
+    bool freeSurfaceRing = false;
+    for (const auto& [plane, rings] : r.wholeFaceRings)
+        for (const auto& ring : rings) {
+            if (plane == 6) {
+                freeSurfaceRing = true;
+                EXPECT_EQ(rings.size(), 1u);
+                EXPECT_EQ(ring.points.size(), 5u);
+                EXPECT_NEAR(ring.area, 10, 1e-9);
+            }
+        }
+    EXPECT_TRUE(freeSurfaceRing);
+    EXPECT_NEAR(VolumeOfRings(r), 10 * 1.5 / 3, 1e-9) << Dump(listing);
     std::string error;
     const auto blocks = ReadConvexBlocksFile(r.cvx, error);
     ASSERT_TRUE(blocks) << error;
@@ -275,6 +310,52 @@ TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten) {
                                  " il blocco convesso    1 non si forma"))
         << Dump(listing);
     EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
+}
+
+TEST(RegionTables, AnOverflowSkipsOnlyItsRegion) {
+    // The exploration of the notched region finds three polygons (one is redundant). With room
+    // for three it is decomposed; with room for two it is left out with its message, and the
+    // region after it still reaches the convex blocks file.
+    for (const int room : {2, 3}) {
+        SCOPED_TRACE(room);
+        const Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, 90, 0, {2, 1}, 1.5);
+        RegionProfile small = s.profile;
+        RegionCapacity capacity = RegionCapacity::ForSides(5);
+        capacity.polygons = room;
+        small.capacity = capacity;
+        Listing listing;
+        std::string cvx;
+        RunSummary summary;
+        SplitRegions({small, s.profile}, s.planes, listing, cvx, summary);
+        const bool skipped = room == 2;
+        EXPECT_EQ(summary.skipped, skipped ? 1 : 0) << Dump(listing);
+        ASSERT_EQ(summary.regions.size(), skipped ? 1u : 2u);
+        EXPECT_EQ(HasLine(listing, " SUPERATO N. MAX POLIGONI CONVESSI=     2 -> REGIONE SALTATA"), skipped)
+            << Dump(listing);
+        std::string error;
+        const auto blocks = ReadConvexBlocksFile(cvx, error);
+        ASSERT_TRUE(blocks) << error;
+        EXPECT_EQ(blocks->size(), skipped ? 2u : 4u);
+    }
+}
+
+TEST(ConvexBlocks, BlockBeyondTenThousandOnThePositiveSideIsWritten) {
+    // A coordinate of +12000 still leaves a blank in its 15 columns (a minus sign would not).
+    std::vector<P2> pts{{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}};
+    for (P2& p : pts)
+        p = {p.x - 12004, p.y};
+    const Scene s = MakeScene(pts, 90, 0, {-12002, 1}, 1.5);
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    EXPECT_EQ(r.formed, 2) << Dump(listing);
+    std::string error;
+    const auto blocks = ReadConvexBlocksFile(r.cvx, error);
+    ASSERT_TRUE(blocks) << error;
+    EXPECT_EQ(blocks->size(), 2u);
+    for (const auto& line : orvelt::SplitLines(r.cvx))
+        if (line.size() == 45) {
+            EXPECT_EQ(line[0], ' ') << line;
+        }
 }
 
 TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
@@ -389,9 +470,12 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
         }
         if (r.wholeFormed && r.formed == r.expected && r.formed <= 6) {
             ++wholeChecked;
-            EXPECT_NEAR(r.wholeVolume, UnionVolume(solids), 1e-6 * std::max(1.0, r.wholeVolume))
+            const double expected = UnionVolume(solids);
+            EXPECT_NEAR(r.wholeVolume, expected, 1e-6 * std::max(1.0, r.wholeVolume))
                 << "attempt " << attempt << "\n"
                 << Dump(listing);
+            // The union's face rings close the solid.
+            EXPECT_NEAR(VolumeOfRings(r), expected, 1e-6 * std::max(1.0, expected)) << "attempt " << attempt;
         }
         if (HasFailure())
             return;

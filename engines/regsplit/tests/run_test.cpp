@@ -16,6 +16,20 @@ namespace {
 
 using namespace regsplit_test;
 
+TEST(RegionProfiles, AContourThatTouchesItselfIsFound) {
+    const std::vector<Vec2> xy{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {0, 1}};
+    struct Case {
+        std::vector<int> nodes;
+        std::optional<int> touch;
+    };
+    for (const Case& c : {Case{{1, 2, 3, 7, 1}, std::nullopt},
+                          Case{{1, 2, 3, 4, 5, 6, 3, 7, 1}, 3}, // passes node 3 twice (a pinch)
+                          Case{{1, 3, 2, 7, 1}, 1},             // sides 1-3 and 2-7 cross
+                          Case{{2, 3, 6, 3, 2}, 3}}) {          // a bridge walked both ways
+        EXPECT_EQ(ContourTouchesItself(c.nodes, xy), c.touch);
+    }
+}
+
 TEST(RegionProfiles, ReversalAndMergeOfSidesOfOneFamily) {
     // 1 2 3 4 1 with families 1 1 2 3: reversed 1 4 3 2 1 with 3 2 1 1; node 2 dropped.
     std::vector<int> kept;
@@ -183,6 +197,21 @@ std::string WithLine(const std::string& text, std::size_t n, const std::string& 
     return JoinLinesCrLf(lines);
 }
 
+TEST(RegionSplitRun, RegionHeaderIsReadByItsColumns) {
+    // An area of 100000 m2 or more fills its F10.3 field and touches the node count; a field of
+    // asterisks is only listed.
+    for (const char* header : {"    1    6100000.000     2.000     1.400", "    1    6********** 99999.000     1.400"}) {
+        SCOPED_TRACE(header);
+        DataSetFolder folder;
+        folder.Load("notched_region_vertical_face");
+        folder.Write("mr", WithLine(ReadAll(folder.Path("mr")), 3, header));
+        const RunSummary summary = RunRegionSplit(folder.Files());
+        ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
+        ASSERT_EQ(summary.regions.size(), 1u);
+        EXPECT_EQ(summary.regions[0].formed, 2);
+    }
+}
+
 std::string FirstLines(const std::string& text, std::size_t n) {
     std::vector<std::string> lines = SplitLines(text);
     lines.resize(std::min(n, lines.size()));
@@ -222,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                       " NSL=    2 superfici libere: ammessa solo 1 -> STOP"},
         MalformedCase{"no_joint_plane", "cvi", [](const std::string& t) { return WithLine(t, 1, "0"); },
                       " NPF=    0 piani di discontinuita' < 1 -> STOP"},
-        MalformedCase{"too_many_planes", "cvi", [](const std::string& t) { return WithLine(t, 1, "20"); },
-                      " NPF+NSL=   21 > N. MAX AMMESSO=   20 -> STOP"},
+        MalformedCase{"too_many_planes", "cvi", [](const std::string& t) { return WithLine(t, 1, "21"); },
+                      " NPF+NSL=   22 > N. MAX AMMESSO=   21 -> STOP"},
         MalformedCase{"code_digit_two", "cvi", [](const std::string& t) { return WithLine(t, 9, "001201"); },
                       " Set o sup. libera i #    4 con jp(i)=    2 diverso da 0 o 1 -> STOP ****"},
         MalformedCase{"count_not_a_number", "cvi",
