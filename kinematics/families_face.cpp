@@ -13,7 +13,7 @@ namespace orvelt::kinematics {
 
 namespace {
 
-Status ReaderError(const ItemReader& reader, const std::string& path, const char* what) {
+Status ReaderError(const ItemReader& reader, const std::string& path, const std::string& what) {
     if (!reader.status().ok())
         return reader.status();
     return Status::Error(StatusCode::EndOfFile, path, what);
@@ -76,7 +76,7 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
     for (double& value : values) {
         const std::optional<double> v = face.ReadNumber();
         if (!v)
-            return ReaderError(face, facePath, "face parameters");
+            return ReaderError(face, facePath, Translate("parametri del fronte"));
         if (!std::isfinite(*v))
             return NotFinite(facePath, Translate("parametri del fronte"));
         value = *v;
