@@ -55,7 +55,7 @@ void BuildHierarchy(const FamgenTables& tables, const std::string& programFolder
 int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
     const int poleCount = static_cast<int>(tables.poles.size());
     for (;;) {
-        const auto reply = platform::InputBox(
+        const auto reply = AskNumberBox(
             Translate("Numero di cluster di partenza per la ricerca del livello ottimale di aggregazione:"),
             Translate("LIVELLO DI AGGREGAZIONE"));
         if (auto level = AcceptLevelReply(reply.value_or(""), programFolder, poleCount))
@@ -65,7 +65,7 @@ int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
 
 double AskMaxAngle() {
     for (;;) {
-        const auto reply = platform::InputBox(
+        const auto reply = AskNumberBox(
             Translate("Distanza angolare massima (dal centro del cluster) entro la quale i poli possono "
                       "appartenere al cluster:"),
             Translate("CLUSTERING NON GERARCHICO"));

@@ -1,5 +1,7 @@
 #include "famgen/famgen_core.h"
 
+#include "texts/translate.h"
+
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -200,20 +202,20 @@ Status ReadLevelFile(const std::string& folder, int n, int poleCount, Level& lev
     if (!count)
         return reader.status();
     if (*count < 1 || *count > poleCount)
-        return bad("cluster count " + FormatInteger(*count));
+        return bad(Translate("numero di cluster") + " " + FormatInteger(*count));
     Level read(static_cast<std::size_t>(*count));
     for (Cluster& cluster : read) {
         auto size = reader.ReadInteger();
         if (!size)
             return reader.status();
         if (*size < 0 || *size > poleCount)
-            return bad("cluster size " + FormatInteger(*size));
+            return bad(Translate("dimensione del cluster") + " " + FormatInteger(*size));
         for (int k = 0; k < *size; ++k) {
             auto member = reader.ReadInteger();
             if (!member)
                 return reader.status();
             if (*member < 1 || *member > poleCount)
-                return bad("pole " + FormatInteger(*member));
+                return bad(Translate("polo") + " " + FormatInteger(*member));
             cluster.push_back(*member);
         }
     }

@@ -1,5 +1,7 @@
 #include "famgen/famgen_files.h"
 
+#include "texts/translate.h"
+
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "dataset/familiesfile.h"
@@ -7,13 +9,10 @@
 #include "reports/markup.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace orvelt::famgen {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 Status ReadTitles(const std::string& base, FamgenTables& tables) {
     const std::string path = base + ".tit";
@@ -39,7 +38,7 @@ Status ReadSurveyPoles(const std::string& base, FamgenTables& tables) {
         return status;
     if (survey.records.size() > static_cast<std::size_t>(kMaxPoles))
         return Status::Error(StatusCode::LimitExceeded, ResolvePath(path),
-                             "record " + FormatInteger(kMaxPoles + 1));
+                             Translate("record") + " " + FormatInteger(kMaxPoles + 1));
     for (const auto& record : survey.records) {
         tables.poles.push_back(PoleFromDip(record.dip, record.dipDirection));
         tables.friction.push_back(record.friction);
@@ -103,18 +102,18 @@ Status ReadFamgenFamilies(const std::string& base, FamgenTables& tables) {
     dataset::FamiliesFile file;
     if (Status status = dataset::ReadFamiliesFile(path, file); !status)
         return status;
-    const auto limit = [&path](const char* what, std::size_t count) {
+    const auto limit = [&path](const std::string& what, std::size_t count) {
         return Status::Error(StatusCode::LimitExceeded, path,
-                             std::string(what) + " " + FormatInteger(static_cast<long long>(count)));
+                             what + " " + FormatInteger(static_cast<long long>(count)));
     };
     constexpr auto kMax = static_cast<std::size_t>(kMaxPoles);
     if (file.rows.size() > kMax)
-        return limit("rows", file.rows.size());
+        return limit(Translate("righe"), file.rows.size());
     if (static_cast<std::size_t>(file.familyCount) > kMax)
-        return limit("families", static_cast<std::size_t>(file.familyCount));
+        return limit(Translate("famiglie"), static_cast<std::size_t>(file.familyCount));
     for (const auto& list : file.members)
         if (list.size() > kMax)
-            return limit("members", list.size());
+            return limit(Translate("membri"), list.size());
     for (const auto& row : file.rows) {
         tables.poles.push_back({row.polePlunge, row.poleAngle});
         tables.friction.push_back(0);
@@ -194,7 +193,7 @@ Status RemoveStaleReport(const std::string& base) {
     // The marker, and a report under another letter case, if any.
     while (FileExists(path))
         if (!RemoveFileIfPresent(path))
-            return Status::Error(StatusCode::WriteError, ResolvePath(path), "cannot delete");
+            return Status::Error(StatusCode::WriteError, ResolvePath(path), Translate("impossibile cancellare"));
     return Status::Success();
 }
 

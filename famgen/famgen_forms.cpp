@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -108,39 +111,60 @@ WorkForm::WorkForm() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
 }
 
 void WorkForm::SetUp() {
-    QSize size(1024, 768);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        size = screen->geometry().size();
-    buffer_ = QImage(size, QImage::Format_RGB32);
+    const platform::ScreenMetrics& metrics = platform::Screen();
+    Render(QSize(std::max(1, platform::TwipsToPixelsX(metrics.ScreenWidthTwips())),
+                 std::max(1, platform::TwipsToPixelsY(metrics.ScreenHeightTwips()))));
     Clear();
     showMaximized();
     PumpMessages();
 }
 
 void WorkForm::Clear() {
+    shapes_.clear();
     buffer_.fill(Qt::black);
     update();
 }
 
+double WorkForm::PixelsPerUnit() const {
+    // The drawing area fits the window along its tighter side and is centred along the other.
+    return std::min(buffer_.width() / (2 * kHalfWidth), buffer_.height() / (2 * kHalfHeight));
+}
+
 QPointF WorkForm::ToPixels(double x, double y) const {
-    return {(x + kHalfWidth) / (2 * kHalfWidth) * buffer_.width(),
-            (kHalfHeight - y) / (2 * kHalfHeight) * buffer_.height()};
+    const double scale = PixelsPerUnit();
+    return {buffer_.width() / 2.0 + x * scale, buffer_.height() / 2.0 - y * scale};
+}
+
+void WorkForm::Render(const QSize& size) {
+    buffer_ = QImage(size, QImage::Format_RGB32);
+    buffer_.fill(Qt::black);
+    for (const Shape& shape : shapes_)
+        Paint(shape);
+    update();
+}
+
+void WorkForm::Paint(const Shape& shape) {
+    QPainter painter(&buffer_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(PaletteColour(shape.outline), 1));
+    if (!shape.circle) {
+        painter.drawLine(ToPixels(shape.x1, shape.y1), ToPixels(shape.x2, shape.y2));
+        return;
+    }
+    painter.setBrush(shape.fill < 0 ? QBrush(Qt::NoBrush) : QBrush(PaletteColour(shape.fill)));
+    const double radius = shape.x2 * PixelsPerUnit();
+    painter.drawEllipse(ToPixels(shape.x1, shape.y1), radius, radius);
 }
 
 void WorkForm::Line(double x1, double y1, double x2, double y2, int entry) {
-    QPainter painter(&buffer_);
-    painter.setPen(QPen(PaletteColour(entry), 1));
-    painter.drawLine(ToPixels(x1, y1), ToPixels(x2, y2));
+    shapes_.push_back({false, x1, y1, x2, y2, entry, -1});
+    Paint(shapes_.back());
     update();
 }
 
 void WorkForm::Circle(double x, double y, double r, int outlineEntry, int fillEntry) {
-    QPainter painter(&buffer_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(PaletteColour(outlineEntry), 1));
-    painter.setBrush(fillEntry < 0 ? QBrush(Qt::NoBrush) : QBrush(PaletteColour(fillEntry)));
-    const double radius = r / (2 * kHalfWidth) * buffer_.width();
-    painter.drawEllipse(ToPixels(x, y), radius, radius);
+    shapes_.push_back({true, x, y, r, 0.0, outlineEntry, fillEntry});
+    Paint(shapes_.back());
     update();
 }
 
@@ -160,7 +184,12 @@ void WorkForm::ProjectionCircle() {
 
 void WorkForm::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(rect(), buffer_);
+    painter.drawImage(0, 0, buffer_);
+}
+
+void WorkForm::resizeEvent(QResizeEvent*) {
+    if (size() != buffer_.size() && !size().isEmpty())
+        Render(size());
 }
 
 // ---- seldistanza ----
@@ -191,6 +220,21 @@ Linkage AskLinkage() {
 
 // ---- frecce ----
 
+QPixmap ArrowPicture(Arrow arrow) {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QApplication::palette().color(QPalette::ButtonText));
+    // A left-pointing arrow filling the picture: head from x 2, shaft to x 29; turned for the others.
+    painter.translate(16, 16);
+    painter.rotate(arrow == Arrow::Reduce ? 0 : arrow == Arrow::Ok ? 270 : 180);
+    const QPointF shape[] = {{-14, 0}, {-1, -13}, {-1, -5}, {13, -5}, {13, 5}, {-1, 5}, {-1, 13}};
+    painter.drawPolygon(shape, 7);
+    return picture;
+}
+
 Arrow AskArrow() {
     if (auto answer = ScriptedFormAnswer("frecce", [](const std::string& line) {
             return line == "reduce" || line == "riduci" || line == "increase" || line == "aumenta" ||
@@ -205,16 +249,16 @@ Arrow AskArrow() {
     auto dialog = MakeDialog("frecce", 2265, 990, false);
     Arrow choice = Arrow::Ok;
     const struct {
-        Qt::ArrowType type;
+        const char* name;
         int left;
         Arrow arrow;
-    } buttons[] = {{Qt::LeftArrow, 120, Arrow::Reduce},
-                   {Qt::DownArrow, 840, Arrow::Ok},
-                   {Qt::RightArrow, 1680, Arrow::Increase}};
+    } buttons[] = {
+        {"reduce", 120, Arrow::Reduce}, {"ok", 840, Arrow::Ok}, {"increase", 1680, Arrow::Increase}};
     for (const auto& b : buttons) {
         auto* button = new QToolButton(dialog.get());
-        button->setArrowType(b.type);
+        button->setObjectName(b.name);
         button->setAutoRaise(true);
+        button->setIcon(QIcon(ArrowPicture(b.arrow)));
         button->setIconSize(QSize(32, 32));
         button->setGeometry(X(b.left), Y(120), X(495), Y(495));
         const Arrow arrow = b.arrow;
@@ -229,6 +273,25 @@ Arrow AskArrow() {
     PlaceTopRight(*dialog);
     dialog->exec();
     return choice;
+}
+
+// ---- the input boxes ----
+
+std::optional<std::string> AskNumberBox(const std::string& prompt, const std::string& title) {
+    if (auto answer = platform::ScriptedAnswer("inputbox", title, prompt)) {
+        if (EqualsIgnoreCase(TrimBlanks(*answer), "<cancel>"))
+            return std::nullopt;
+        return answer;
+    }
+    QInputDialog box;
+    box.setObjectName("inputbox");
+    box.setWindowTitle(platform::ToQString(title));
+    box.setLabelText(platform::ToQString(prompt));
+    box.setTextValue(QString());
+    box.move(X(20), Y(20));
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return platform::FromQString(box.textValue());
 }
 
 // ---- okoesc ----

@@ -14,10 +14,13 @@
 #include "famgen/famgen_core.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QLabel;
@@ -30,11 +33,13 @@ QColor PaletteColour(int entry);
 int NumberColourEntry(int c);
 
 // The clustering screen: borderless, maximised, black; x from -25/18 to 25/18, y from 1.02 (top)
-// to -1.02 (bottom); what is drawn is kept in a back buffer and shown again on every repaint.
+// to -1.02 (bottom), with one scale for both axes, so that the projection circle is round on any
+// screen, centred in the window. What is drawn is kept in a back buffer of the window's size and
+// shown again on every repaint; a window of another size draws it all again at its own scale.
 class WorkForm : public QWidget {
 public:
     WorkForm();
-    // Shows the form maximised and sizes the back buffer to the screen.
+    // Sizes the back buffer to the screen and shows the form maximised.
     void SetUp();
     void Clear();
     // Line in drawing units, one pixel wide.
@@ -47,20 +52,40 @@ public:
     // The projection circle: 200 white chords.
     void ProjectionCircle();
     const QImage& Buffer() const { return buffer_; }
+    // Pixels per drawing unit in the back buffer (the same along x and y).
+    double PixelsPerUnit() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Shape {
+        bool circle = false;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // a line's ends; a circle's centre and radius (x2)
+        int outline = 15;
+        int fill = -1;
+    };
     QPointF ToPixels(double x, double y) const;
+    void Render(const QSize& size);
+    void Paint(const Shape& shape);
     QImage buffer_;
+    std::vector<Shape> shapes_; // everything drawn since the last Clear, in order
 };
 
 // Modal forms; each returns the answer of the person or of the script.
 Linkage AskLinkage();                      // seldistanza
 enum class Arrow { Reduce, Increase, Ok }; // frecce
 Arrow AskArrow();
+// The 32 by 32 pixel picture of frecce's arrow button (left for reduce, down for OK, right for
+// increase), drawn across the whole picture so that it reads at the button's size.
+QPixmap ArrowPicture(Arrow arrow);
 bool AskConfirm(); // okoesc: true "&Conferma", false "&Ritorna"
+
+// The level and maximum-angle input boxes: without default text, 20 twips from the left and top
+// edges of the screen, clear of the projection. The text typed, or nothing when cancelled.
+// Scripted kind: inputbox (the text, or <cancel>).
+std::optional<std::string> AskNumberBox(const std::string& prompt, const std::string& title);
 
 // A modeless form with one or two labels (curlevel, NumeriCluster).
 class LabelForm {

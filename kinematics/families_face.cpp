@@ -4,17 +4,29 @@
 #include "base/textfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "texts/translate.h"
 
+#include <cmath>
 #include <vector>
 
 namespace orvelt::kinematics {
 
 namespace {
 
-Status ReaderError(const ItemReader& reader, const std::string& path, const char* what) {
+Status ReaderError(const ItemReader& reader, const std::string& path, const std::string& what) {
     if (!reader.status().ok())
         return reader.status();
     return Status::Error(StatusCode::EndOfFile, path, what);
+}
+
+// A value that is not a finite number once read or converted (1E308 radians overflow to an
+// infinite angle in degrees): the file is refused rather than the family lost.
+Status NotFinite(const std::string& path, const std::string& where) {
+    return Status::Error(StatusCode::Malformed, path, Translate("valore non finito") + ": " + where);
+}
+
+std::string Numbered(const std::string& text, long long n) {
+    return text + " " + std::to_string(n);
 }
 
 } // namespace
@@ -40,15 +52,19 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
     const int familyCount = families.familyCount;
     if (familyCount < 0 || familyCount > static_cast<int>(families.rows.size()))
         return Status::Error(StatusCode::Malformed, familiesPath,
-                             "family count " + std::to_string(familyCount) + " for " +
-                                 std::to_string(families.rows.size()) + " rows");
+                             Numbered(Translate("numero di famiglie"), familyCount) + ", " +
+                                 Numbered(Translate("righe"), static_cast<long long>(families.rows.size())));
     if (familyCount > kMaxFamilies)
         return Status::Error(StatusCode::LimitExceeded, familiesPath,
-                             std::to_string(familyCount) + " families, at most " +
-                                 std::to_string(kMaxFamilies));
+                             Numbered(Translate("famiglie"), familyCount) + ", " +
+                                 Numbered(Translate("al massimo"), kMaxFamilies));
     for (int i = 0; i < familyCount; ++i) {
         const dataset::FamilyRow& row = families.rows[static_cast<std::size_t>(i)];
-        result.table.families.push_back(FamilyFromPole(row.familyPlunge, row.familyAngle));
+        const PlaneOrientation family = FamilyFromPole(row.familyPlunge, row.familyAngle);
+        if (!std::isfinite(row.familyPlunge) || !std::isfinite(row.familyAngle) ||
+            !std::isfinite(family.dip) || !std::isfinite(family.dipDirection))
+            return NotFinite(familiesPath, Numbered(Translate("famiglia"), i + 1));
+        result.table.families.push_back(family);
     }
 
     // The face: the third and fourth of the face parameters; the last two are not needed.
@@ -60,7 +76,9 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
     for (double& value : values) {
         const std::optional<double> v = face.ReadNumber();
         if (!v)
-            return ReaderError(face, facePath, "face parameters");
+            return ReaderError(face, facePath, Translate("parametri del fronte"));
+        if (!std::isfinite(*v))
+            return NotFinite(facePath, Translate("parametri del fronte"));
         value = *v;
     }
     result.table.face = {NudgeDip(values[2]), values[3]};

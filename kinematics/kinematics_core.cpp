@@ -152,14 +152,21 @@ std::vector<int> HalfSpaceSigns(const std::string& code) {
     return signs;
 }
 
+namespace {
+
+// Whether v lies in the pyramid of these signs, with the slack of the in-pyramid test.
+bool InsidePyramid(const std::vector<Vec3>& familyNormals, const std::vector<int>& signs, const Vec3& v) {
+    for (std::size_t m = 0; m < familyNormals.size(); ++m)
+        if (!(signs[m] * Dot(familyNormals[m], v) > -kInPyramidTolerance))
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::vector<int> MarkDirectionsInPyramid(const std::vector<Vec3>& familyNormals,
                                          const std::vector<int>& signs, const std::vector<Direction>& table) {
-    const auto inside = [&](const Vec3& v) {
-        for (std::size_t m = 0; m < familyNormals.size(); ++m)
-            if (!(signs[m] * Dot(familyNormals[m], v) > -kInPyramidTolerance))
-                return false;
-        return true;
-    };
+    const auto inside = [&](const Vec3& v) { return InsidePyramid(familyNormals, signs, v); };
     std::vector<int> marks(table.size(), 0);
     for (std::size_t r = 0; r < table.size(); ++r) {
         if (inside(table[r].v))
@@ -168,6 +175,17 @@ std::vector<int> MarkDirectionsInPyramid(const std::vector<Vec3>& familyNormals,
             marks[r] = -1;
     }
     return marks;
+}
+
+std::vector<bool> MarkOppositesInPyramid(const std::vector<Vec3>& familyNormals,
+                                         const std::vector<int>& signs, const std::vector<Direction>& table,
+                                         const std::vector<int>& marks) {
+    std::vector<bool> both(table.size(), false);
+    if (familyNormals.empty())
+        return both; // no plane, no pyramid to choose
+    for (std::size_t r = 0; r < table.size() && r < marks.size(); ++r)
+        both[r] = marks[r] == 1 && InsidePyramid(familyNormals, signs, Negated(table[r].v));
+    return both;
 }
 
 double VisibilityLimit(double farRadius) {
@@ -180,7 +198,8 @@ Point2 Project(const Vec3& v) {
 }
 
 JointPyramid LocateJointPyramid(const std::string& code, const std::vector<Direction>& table,
-                                const std::vector<int>& marks, int familyCount, double farRadius) {
+                                const std::vector<int>& marks, int familyCount, double farRadius,
+                                const std::vector<bool>& bothWays) {
     JointPyramid pyramid;
     pyramid.code = code;
 
@@ -191,9 +210,12 @@ JointPyramid LocateJointPyramid(const std::string& code, const std::vector<Direc
         if (marks[r] == 0)
             continue;
         const Vec3 u{marks[r] * table[r].v.x, marks[r] * table[r].v.y, marks[r] * table[r].v.z};
-        if (u.z >= bestZ) {
-            bestZ = u.z;
-            pyramid.highest = u;
+        // A row lying in the pyramid both ways offers its upward orientation as well.
+        const bool flip = r < bothWays.size() && bothWays[r] && u.z < 0.0;
+        const Vec3 up = flip ? Negated(u) : u;
+        if (up.z >= bestZ) {
+            bestZ = up.z;
+            pyramid.highest = up;
             haveHighest = true;
         }
         // With three or more families the corners are the intersection lines (codes from 10 on,
@@ -234,9 +256,24 @@ JointPyramid LocateJointPyramid(const std::string& code, const std::vector<Direc
     if (pyramid.cornerSum.z > zLim) {
         pyramid.labelPoint = Project(pyramid.cornerSum);
     } else {
-        const Point2 q = Project(pyramid.highest);
-        const double scale = 0.9 * farRadius / (std::hypot(q.x, q.y) + 1e-8);
-        pyramid.labelPoint = {q.x * scale, q.y * scale};
+        // The corner sum lies beyond the drawn area. Both it and the highest direction lie in the
+        // pyramid, and so does the arc between them: the code goes where that arc comes within
+        // the radius 0.9 R0 (or at the highest direction when that lies beyond 0.9 R0).
+        const double r2 = 0.81 * farRadius * farRadius;
+        const double target = std::min((1.0 - r2) / (1.0 + r2), pyramid.highest.z);
+        const Vec3& s = pyramid.cornerSum;
+        const Vec3& h = pyramid.highest;
+        const auto along = [&](double t) {
+            const Vec3 v{s.x + t * (h.x - s.x), s.y + t * (h.y - s.y), s.z + t * (h.z - s.z)};
+            const double l = Length(v);
+            return l < 1e-9 ? h : Vec3{v.x / l, v.y / l, v.z / l};
+        };
+        double lo = 0.0, hi = 1.0;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (lo + hi) / 2.0;
+            (along(mid).z >= target ? hi : lo) = mid;
+        }
+        pyramid.labelPoint = Project(along(hi));
     }
     return pyramid;
 }
@@ -251,8 +288,10 @@ std::vector<JointPyramid> EnumerateJointPyramids(const std::vector<Vec3>& family
     pyramids.reserve(count);
     for (unsigned k = 0; k < count; ++k) {
         const std::string code = JointPyramidCode(k, m);
-        const std::vector<int> marks = MarkDirectionsInPyramid(familyNormals, HalfSpaceSigns(code), table);
-        pyramids.push_back(LocateJointPyramid(code, table, marks, m, farRadius));
+        const std::vector<int> signs = HalfSpaceSigns(code);
+        const std::vector<int> marks = MarkDirectionsInPyramid(familyNormals, signs, table);
+        const std::vector<bool> bothWays = MarkOppositesInPyramid(familyNormals, signs, table, marks);
+        pyramids.push_back(LocateJointPyramid(code, table, marks, m, farRadius, bothWays));
     }
     return pyramids;
 }

@@ -138,16 +138,25 @@ struct JointPyramid {
     PyramidStatus status = PyramidStatus::Empty;
     int slidingCode = -1;  // code of the steepest candidate inside; -1 none (not removable)
     Vec3 slidingDirection; // that candidate's direction (zero when -1)
-    Vec3 highest;          // the flagged direction with the largest z
+    Vec3 highest;          // the flagged direction with the largest z, rows inside both ways upward
     Vec3 cornerSum;        // normalised sum of the oriented corners
     int cornerCount = 0;
-    Point2 labelPoint; // P, projection units (Shown only)
+    Point2 labelPoint; // P, projection units (Shown only); always a point of the pyramid
 };
 
-// Corners, label point and sliding code of one pyramid from its row marks.
+// For every row marked 1: whether its opposite lies in the pyramid as well (a line on every
+// plane of the pyramid, such as a single family's dip line or a wedge's line of intersection).
+std::vector<bool> MarkOppositesInPyramid(const std::vector<Vec3>& familyNormals,
+                                         const std::vector<int>& signs, const std::vector<Direction>& table,
+                                         const std::vector<int>& marks);
+
+// Corners, label point and sliding code of one pyramid from its row marks. The highest direction
+// takes the upward orientation of a row whose both orientations lie in the pyramid
+// (`bothWays`, from MarkOppositesInPyramid; empty when not known), so that a half-space or a
+// wedge that reaches the drawn area is never taken as lying beyond it.
 JointPyramid LocateJointPyramid(const std::string& code, const std::vector<Direction>& table,
-                                const std::vector<int>& marks, int familyCount,
-                                double farRadius = kFarRadius);
+                                const std::vector<int>& marks, int familyCount, double farRadius = kFarRadius,
+                                const std::vector<bool>& bothWays = {});
 
 // Every joint pyramid, k = 0 .. 2^M - 1, in enumeration order. More than kMaxEnumeratedFamilies
 // families give no pyramid at all (the count of codes doubles with every family).

@@ -4,9 +4,12 @@
 #include "platform/screen.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace orvelt::kinematics {
 
@@ -24,23 +27,28 @@ PyramidCodeForm::PyramidCodeForm(const std::string& labelText)
     auto* label = new QLabel(platform::ToQString(labelText), this);
     label->setObjectName("Label1");
     label->setFont(labelFont);
-    label->setGeometry(x(120), y(0), x(4095), y(375));
+    // The label is kept whole: a caption wider than its designed box (the font, the language)
+    // widens it and moves the text box and the button right by as much.
+    const int labelWidth = std::max(x(4095), label->sizeHint().width());
+    const int shift = labelWidth - x(4095);
+    label->setGeometry(x(120), y(0), labelWidth, std::max(y(375), label->sizeHint().height()));
 
     text_ = new QLineEdit(this);
     text_->setObjectName("Text1");
     text_->setFont(textFont);
-    text_->setGeometry(x(4320), y(0), x(1815), y(420));
+    text_->setGeometry(x(4320) + shift, y(0), x(1815), y(420));
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Command1");
     ok->setFont(labelFont);
-    ok->setGeometry(x(6240), y(0), x(1215), y(375));
+    ok->setGeometry(x(6240) + shift, y(0), x(1215), y(375));
     ok->setDefault(true);
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
 
     // At the top-left corner of the screen, as wide as the screen.
-    setFixedSize(platform::TwipsToPixelsX(platform::Screen().ScreenWidthTwips()), y(435));
+    setFixedSize(platform::TwipsToPixelsX(platform::Screen().ScreenWidthTwips()),
+                 std::max(y(435), label->geometry().bottom() + 1));
     move(0, 0);
     text_->setFocus();
 }

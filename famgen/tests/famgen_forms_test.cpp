@@ -4,15 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/screen.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QImage>
+#include <QInputDialog>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvelt::famgen {
 namespace {
@@ -55,18 +63,17 @@ void ClickWhenShown(const char* formName,
 
 TEST(FamgenFormsTest, ArrowsAnswerReduceOkIncrease) {
     const struct {
-        Qt::ArrowType arrow;
+        const char* name;
         Arrow expected;
-    } cases[] = {
-        {Qt::LeftArrow, Arrow::Reduce}, {Qt::DownArrow, Arrow::Ok}, {Qt::RightArrow, Arrow::Increase}};
+    } cases[] = {{"reduce", Arrow::Reduce}, {"ok", Arrow::Ok}, {"increase", Arrow::Increase}};
     for (const auto& c : cases) {
         ClickWhenShown("frecce", [&c](const QList<QAbstractButton*>& buttons) -> QAbstractButton* {
             for (auto* b : buttons)
-                if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->arrowType() == c.arrow)
-                    return tool;
+                if (b->objectName() == c.name)
+                    return b;
             return nullptr;
         });
-        EXPECT_EQ(AskArrow(), c.expected) << c.arrow;
+        EXPECT_EQ(AskArrow(), c.expected) << c.name;
     }
 }
 
@@ -90,6 +97,159 @@ TEST(FamgenFormsTest, ConfirmOrBack) {
     EXPECT_FALSE(AskConfirm());
     ClickWhenShown("okoesc", [](const QList<QAbstractButton*>& buttons) { return buttons[0]; });
     EXPECT_TRUE(AskConfirm());
+}
+
+// The arrow pictures fill their 32 by 32 pixels and point the way of their answer: across the
+// picture the ink is wider near the tip (the head) than near the tail (the shaft).
+TEST(FamgenFormsTest, ArrowPicturesReadAtTheButtonsSize) {
+    const struct {
+        Arrow arrow;
+        int dx, dy; // the way the arrow points
+    } cases[] = {{Arrow::Reduce, -1, 0}, {Arrow::Ok, 0, 1}, {Arrow::Increase, 1, 0}};
+    for (const auto& c : cases) {
+        const QImage picture = ArrowPicture(c.arrow).toImage();
+        ASSERT_EQ(picture.size(), QSize(32, 32));
+        int left = 32, right = -1, top = 32, bottom = -1, head = 0, tail = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (qAlpha(picture.pixel(x, y)) > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    const double along = (x - 15.5) * c.dx + (y - 15.5) * c.dy; // towards the tip
+                    head += along >= 2 && along <= 6 ? 1 : 0;
+                    tail += along >= -12 && along <= -8 ? 1 : 0;
+                }
+        // At least 24 pixels across either way (the platform's arrow glyphs are about 6).
+        EXPECT_GE(right - left + 1, 24);
+        EXPECT_GE(bottom - top + 1, 24);
+        EXPECT_GT(head, tail + tail / 4) << c.dx << "," << c.dy;
+        EXPECT_GT(tail, 0);
+    }
+    // On the form the pictures are shown at full size on buttons that hold them.
+    QTimer::singleShot(0, [] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        const auto buttons = form->findChildren<QToolButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        for (QToolButton* b : buttons) {
+            EXPECT_EQ(b->iconSize(), QSize(32, 32));
+            EXPECT_GE(b->width(), 32);
+            EXPECT_GE(b->height(), 32);
+            EXPECT_FALSE(b->icon().isNull());
+        }
+        buttons[0]->click();
+    });
+    AskArrow();
+}
+
+// The level and maximum-angle boxes open 20 twips from the screen's top-left corner, empty.
+TEST(FamgenFormsTest, InputBoxesOpenAtTheTopLeftCorner) {
+    platform::SetScreenMetrics(std::make_unique<platform::FixedScreenMetrics>());
+    for (const char* title : {"LIVELLO DI AGGREGAZIONE", "CLUSTERING NON GERARCHICO"}) {
+        QTimer::singleShot(0, [title] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle().toStdString(), title);
+            EXPECT_TRUE(box->textValue().isEmpty());
+            // 20 twips at 96 dpi: one pixel and a third, rounded.
+            EXPECT_EQ(box->pos(), QPoint(1, 1));
+            box->setTextValue("12");
+            box->accept();
+        });
+        EXPECT_EQ(AskNumberBox("prompt", title), std::optional<std::string>("12"));
+    }
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"), std::nullopt);
+    platform::SetScreenMetrics(nullptr);
+}
+
+// ---- the clustering screen's projection circle ----
+
+// White pixels of the back buffer: their bounding box, and whether every point of the circle of
+// radius r about (cx, cy) has a white pixel within one pixel of it (a whole, undotted line).
+struct CircleFound {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    bool whole = true;
+};
+
+CircleFound FindCircle(const QImage& image, double cx, double cy, double r) {
+    CircleFound found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 255, 255)) {
+                found.left = std::min(found.left, x);
+                found.right = std::max(found.right, x);
+                found.top = std::min(found.top, y);
+                found.bottom = std::max(found.bottom, y);
+            }
+    for (int i = 0; i < 1440; ++i) {
+        const double t = i * 3.14159265358979 / 720;
+        const int px = static_cast<int>(std::lround(cx + r * std::cos(t)));
+        const int py = static_cast<int>(std::lround(cy - r * std::sin(t)));
+        bool hit = false;
+        for (int dy = -1; dy <= 1 && !hit; ++dy)
+            for (int dx = -1; dx <= 1 && !hit; ++dx) {
+                const int x = px + dx, y = py + dy;
+                hit = x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                      image.pixel(x, y) == qRgb(255, 255, 255);
+            }
+        found.whole = found.whole && hit;
+    }
+    return found;
+}
+
+TEST(ClusteringScreenTest, ProjectionCircleIsRoundOnEveryScreenAndWindow) {
+    // 4:3, 5:4 and 16:9 screens, a window smaller than the screen, a tall narrow window. The
+    // drawing spans 50/18 units across and 2.04 down: the tighter side sets the one scale.
+    const struct {
+        int width, height;
+    } sizes[] = {{1024, 768}, {1280, 1024}, {1920, 1080}, {700, 420}, {400, 900}};
+    WorkForm screen;
+    screen.ProjectionCircle();
+    // A pole of plunge 0 and angle 0 lies on the circle, due east of the centre.
+    screen.PoleMark(Pole{0.0, 0.0}, 0.01, 15, 15);
+    screen.show();
+    for (const auto& s : sizes) {
+        screen.resize(s.width, s.height);
+        QApplication::processEvents();
+        const QImage& image = screen.Buffer();
+        ASSERT_EQ(image.size(), QSize(s.width, s.height));
+        const double r = std::min(s.width / (50.0 / 18.0), s.height / 2.04);
+        const double cx = s.width / 2.0, cy = s.height / 2.0;
+        const CircleFound found = FindCircle(image, cx, cy, r);
+        const int across = found.right - found.left, down = found.bottom - found.top;
+        // Round: as wide as high (the pole mark reaches 0.01 units beyond the east side).
+        EXPECT_NEAR(down, 2 * r, 2.0) << s.width << "x" << s.height;
+        EXPECT_NEAR(across, 2 * r + 0.01 * r, 2.0) << s.width << "x" << s.height;
+        EXPECT_NEAR((found.top + found.bottom) / 2.0, cy, 1.5) << s.width << "x" << s.height;
+        EXPECT_NEAR(found.left, cx - r, 1.5) << s.width << "x" << s.height;
+        EXPECT_TRUE(found.whole) << s.width << "x" << s.height;
+        EXPECT_NEAR(screen.PixelsPerUnit(), r, 1e-9);
+    }
+    // Clearing forgets what was drawn: a new size draws nothing again.
+    screen.Clear();
+    screen.resize(640, 480);
+    QApplication::processEvents();
+    EXPECT_EQ(FindCircle(screen.Buffer(), 320, 240, 240 / 1.02).right, -1);
+}
+
+// SetUp sizes the buffer to the screen the metrics give, before the window is maximised.
+TEST(ClusteringScreenTest, SetUpTakesTheScreensSize) {
+    auto metrics = std::make_unique<platform::FixedScreenMetrics>();
+    metrics->screenWidthTwips = 1920 * 15;
+    metrics->screenHeightTwips = 1080 * 15;
+    platform::SetScreenMetrics(std::move(metrics));
+    WorkForm screen;
+    screen.SetUp();
+    screen.ProjectionCircle();
+    const QImage& image = screen.Buffer();
+    const double r = std::min(image.width() / (50.0 / 18.0), image.height() / 2.04);
+    const CircleFound found = FindCircle(image, image.width() / 2.0, image.height() / 2.0, r);
+    EXPECT_NEAR(found.right - found.left, found.bottom - found.top, 2);
+    EXPECT_TRUE(found.whole);
+    platform::SetScreenMetrics(nullptr);
 }
 
 } // namespace

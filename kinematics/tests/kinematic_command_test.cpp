@@ -6,13 +6,16 @@
 #include "base/textfile.h"
 #include "kinematics/families_face.h"
 #include "kinematics/tests/qt_app.h"
-#include "plot/recordingsink.h"
 #include "platform/dialogs.h"
+#include "plot/recordingsink.h"
+#include "texts/translate.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,8 +249,29 @@ TEST_F(CommandRun, UnreadableFamiliesAreReportedNotFatal) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].kind, "msgbox");
     EXPECT_NE(log[0].text.find("galleria.FAM"), std::string::npos);
+    EXPECT_NE(log[0].text.find("(famiglie 12, al massimo 11)"), std::string::npos) << log[0].text;
     EXPECT_FALSE(fs::exists(base_ + ".RJP"));
     EXPECT_EQ(sink_.loads, 0);
+}
+
+TEST_F(CommandRun, FamilyLimitIsToldInTheChosenLanguage) {
+    fs::copy_file(Fixture("twelve_families.FAM"), base_ + ".FAM");
+    fs::copy_file(Fixture("twelve_families.PAR"), base_ + ".PAR");
+    currentDataSet_ = base_;
+    orvelt::LanguageState& language = orvelt::Language();
+    const orvelt::LanguageState saved = language;
+    language.languageCode = 5; // English
+    language.textTable.Clear();
+    for (const char* table : {"base.txt", "kinematics.txt"})
+        language.textTable.LoadFile(std::string(ORVELT_SOURCE_DIR) + "/share/texts47/" + table);
+    language.textTable.SortTexts();
+    Answers("OK\n");
+    Run();
+    language = saved;
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text.rfind("File limit exceeded", 0), 0u) << log[0].text;
+    EXPECT_NE(log[0].text.find("(families 12, at most 11)"), std::string::npos) << log[0].text;
 }
 
 TEST_F(CommandRun, ElevenFamiliesListEveryShownPyramid) {
@@ -291,4 +315,159 @@ TEST_F(CommandRun, WithThePlotWindowAndTheMainWindow) {
     EXPECT_TRUE(menu1.isVisible());
     EXPECT_TRUE(menu1.isEnabled());
     EXPECT_GT(host.plotter().SegmentCount(), 0); // the record of the diagram is kept
+}
+
+// ---- steep families: every pyramid that reaches the drawn area is listed, drawn and accepted ----
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Number(double v) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
+struct Plane {
+    double dip, dipDirection;
+};
+
+// A families file of the given planes (mean poles in radians, as famgen writes them) and a face.
+void WriteDataSet(const std::string& base, const std::vector<Plane>& families, Plane face) {
+    std::string fam;
+    for (int i = 0; i < 9; ++i)
+        fam += "\r\n";
+    fam += std::to_string(families.size()) + "\r\n";
+    for (const Plane& f : families) {
+        const double plunge = (90.0 - f.dip) * kPi / 180.0;
+        double angle = (90.0 - f.dipDirection) * kPi / 180.0;
+        while (angle < 0)
+            angle += 2 * kPi;
+        for (double v : {plunge, angle, plunge, angle, 0.5, 0.0})
+            fam += Number(v) + "\r\n";
+    }
+    fam += std::to_string(families.size()) + "\r\n0\r\n";
+    for (std::size_t i = 0; i < families.size(); ++i)
+        fam += "1\r\n" + std::to_string(i + 1) + "\r\n";
+    std::ofstream(base + ".FAM", std::ios::binary) << fam;
+    std::ofstream(base + ".PAR", std::ios::binary) << "2.6\r\n0\r\n"
+                                                   << Number(face.dip) << "\r\n"
+                                                   << Number(face.dipDirection) << "\r\n10\r\n5\r\n";
+}
+
+struct Unit {
+    double x, y, z;
+};
+
+// Upward normal of a plane, computed here from dip and dip direction.
+Unit NormalOf(const Plane& p) {
+    const double d = p.dip * kPi / 180.0, a = p.dipDirection * kPi / 180.0;
+    return {std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
+}
+
+double DotU(const Unit& a, const Unit& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Sides of a code: +1 above family m ("0"), -1 below ("1").
+bool InClosedPyramid(const std::vector<Unit>& normals, const std::string& code, const Unit& u, double slack) {
+    for (std::size_t m = 0; m < normals.size(); ++m)
+        if ((code[m] == '1' ? -1.0 : 1.0) * DotU(normals[m], u) < -slack)
+            return false;
+    return true;
+}
+
+// The highest z of the directions strictly inside the pyramid, by a dense even sampling of the
+// sphere (a Fibonacci lattice); -2 when no sample lies inside.
+double SampledHighestZ(const std::vector<Unit>& normals, const std::string& code) {
+    const int n = 400000;
+    const double golden = kPi * (3.0 - std::sqrt(5.0));
+    double best = -2.0;
+    for (int i = 0; i < n; ++i) {
+        const double z = 1.0 - (2.0 * i + 1.0) / n;
+        const double r = std::sqrt(1.0 - z * z);
+        const Unit u{r * std::cos(golden * i), r * std::sin(golden * i), z};
+        if (z > best && InClosedPyramid(normals, code, u, -1e-9))
+            best = z;
+    }
+    return best;
+}
+
+} // namespace
+
+TEST_F(CommandRun, SteepFamiliesListDrawAndAcceptEveryPyramidReachingTheDiagram) {
+    // A direction is drawn inside radius 5 sqrt(0.9) of the projection when its z is above this.
+    const double zLim = (1.0 - 0.9 * 25.0) / (1.0 + 0.9 * 25.0);
+    const std::vector<std::vector<Plane>> cases = {
+        {{60, 90}},
+        {{67, 200}},
+        {{70, 90}},
+        {{80, 315}},
+        {{89, 135}},
+        {{80, 0}, {80, 90}},
+        {{85, 30}, {88, 100}},
+        {{70, 45}, {89, 160}},
+        {{67, 200}, {60, 250}},
+    };
+    int run = 0;
+    for (const auto& families : cases) {
+        const std::string base = base_ + std::to_string(++run);
+        WriteDataSet(base, families, {80, 180});
+        std::vector<Unit> normals;
+        for (const Plane& p : families)
+            normals.push_back(NormalOf(p));
+        const std::string label = "case " + std::to_string(run);
+
+        // The pyramids that reach the diagram, found apart from the code under test.
+        const std::size_t m = families.size();
+        std::vector<std::string> reaching;
+        for (unsigned k = 0; k < (1u << m); ++k) {
+            std::string code(m, '0');
+            for (std::size_t b = 0; b < m; ++b)
+                if (k & (1u << b))
+                    code[b] = '1';
+            const double highest = SampledHighestZ(normals, code);
+            ASSERT_GT(std::fabs(highest - zLim), 0.01) << label << " " << code; // no borderline case
+            if (highest > zLim)
+                reaching.push_back(code);
+        }
+        // One half-space or wedge each side of every plane, and each reaches the diagram.
+        EXPECT_EQ(reaching.size(), std::size_t{1} << m) << label;
+
+        // The pyramid holding straight down (below every family) falls freely: chosen with the
+        // face digit, it is accepted at once; "22" stands behind it should it be sent back.
+        ASSERT_TRUE(orvelt::WriteRunRequest(orvelt::MakeRunRequest(base, 0), folder_.string()).ok());
+        const std::string freeFall(m, '1');
+        Answers(freeFall + "1\n22\n");
+        k::KinematicContext context = Context();
+        const k::KinematicResult result = k::KinematicAnalysis(context);
+        EXPECT_EQ(result.outcome, k::KinematicOutcome::Written) << label;
+        EXPECT_EQ(ReadAll(base + ".RJP"), freeFall + "1\r\n 0 \r\n") << label;
+
+        // Listed: exactly the pyramids reaching the diagram, each removable and accepted.
+        std::vector<std::string> listed;
+        for (const auto& entry : result.listing.list) {
+            listed.push_back(entry.code);
+            EXPECT_NE(entry.slidingCode, -1) << label << " " << entry.code;
+            EXPECT_EQ(k::JudgePyramidCode(entry.code + "0", result.listing.list).verdict,
+                      k::CodeVerdict::Accepted)
+                << label << " " << entry.code;
+        }
+        EXPECT_EQ(listed, reaching) << label;
+        // Drawn: each code written once, centred (for square characters) on a point of its own pyramid.
+        ASSERT_EQ(result.listing.labels.size(), listed.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            int written = 0;
+            for (const auto& t : plotter_.Texts().Entries())
+                written += t.Text == listed[i] ? 1 : 0;
+            EXPECT_GE(written, 1) << label << " " << listed[i];
+            const double px = result.listing.labels[i].x + 0.05 * static_cast<double>(m);
+            const double py = result.listing.labels[i].y + 0.05;
+            const double r2 = px * px + py * py;
+            const Unit u{2 * px / (1 + r2), 2 * py / (1 + r2), (1 - r2) / (1 + r2)};
+            EXPECT_TRUE(InClosedPyramid(normals, listed[i], u, 1e-9))
+                << label << " " << listed[i] << " label at " << px << ", " << py;
+        }
+    }
 }

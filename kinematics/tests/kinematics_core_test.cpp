@@ -289,8 +289,15 @@ TEST(KinematicsPyramids, SymmetricWedgeAndFace) {
     const double sz = 1 + 2 * std::sin(60 * kDeg) - std::sin(plunge);
     const double len = std::hypot(sx, sz);
     ExpectPoint(by.at("00")->labelPoint, (sx / len) / (1 + sz / len), 0);
-    // "11": the corner sum lies beyond z_lim, so the code stands at radius 4.5 towards the wedge line.
-    ExpectPoint(by.at("11")->labelPoint, 4.5, 0, 1e-6);
+    // "11": the corner sum (steeply down towards east) lies beyond z_lim; the wedge holds its line
+    // both ways, and the upward way (towards west, plunge 56.3) is its highest direction. The code
+    // stands where the arc between the two, through straight down, reaches radius 4.5: due west.
+    ExpectVec(by.at("11")->highest, -std::cos(plunge), 0, std::sin(plunge), 1e-9);
+    ExpectPoint(by.at("11")->labelPoint, -4.5, 0, 1e-6);
+    // That point is below both planes, in the wedge itself: u = (-9, 0, -19.25) / 21.25.
+    const k::Vec3 u{-9.0 / 21.25, 0.0, -19.25 / 21.25};
+    EXPECT_LT(k::Dot(normals[0], u), 0.0);
+    EXPECT_LT(k::Dot(normals[1], u), 0.0);
     // Two joints and one face never make a finite block: each wedge holds its line both ways.
     for (const auto& p : pyramids)
         for (int side : {1, -1})

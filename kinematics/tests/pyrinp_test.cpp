@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +52,9 @@ TEST_F(PyrinpForm, ControlsAndPlace) {
     EXPECT_EQ(form_->width(), 1024);
     EXPECT_EQ(form_->height(), 29);
     EXPECT_EQ(form_->pos(), QPoint(0, 0));
-    EXPECT_EQ(text_->geometry().left(), 288); // 4320 twips
+    // 4320 twips, moved right by as much as the caption widens its 4095-twip label.
+    EXPECT_EQ(text_->geometry().left(), 288 + (label->width() - 273));
+    EXPECT_GE(label->width(), 273);
 }
 
 TEST_F(PyrinpForm, OkTakesTheCodeAsTyped) {
@@ -74,4 +77,31 @@ TEST_F(PyrinpForm, EnterIsOkAndEscapeDoesNothing) {
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(form_->result(), QDialog::Accepted);
     EXPECT_EQ(form_->TypedCode(), "0121");
+}
+
+TEST(PyrinpLabel, EveryLanguageKeepsItsLabelWhole) {
+    k::testing::App();
+    orvelt::platform::SetScreenMetrics(std::make_unique<orvelt::platform::FixedScreenMetrics>());
+    for (const char* caption :
+         {"Codice della Block Pyramid:", "Code der Block Pyramid:", "Code de la Block Pyramid :",
+          "C\xF3"
+          "digo de la Block Pyramid:",
+          "Block Pyramid code:",
+          "C\xF3"
+          "digo da Block Pyramid:"}) {
+        k::PyramidCodeForm form(caption);
+        form.show();
+        const auto* label = form.findChild<QLabel*>("Label1");
+        const auto* text = form.findChild<QLineEdit*>("Text1");
+        const auto* ok = form.findChild<QPushButton*>("Command1");
+        ASSERT_NE(label, nullptr);
+        // The whole caption fits its label, colon included, and the text box starts after it.
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width()) << caption;
+        EXPECT_LE(metrics.height(), label->contentsRect().height()) << caption;
+        EXPECT_GE(text->geometry().left(), label->geometry().right()) << caption;
+        EXPECT_GE(ok->geometry().left(), text->geometry().right()) << caption;
+        EXPECT_LE(label->geometry().bottom(), form.height()) << caption;
+    }
+    orvelt::platform::SetScreenMetrics(nullptr);
 }

@@ -39,14 +39,19 @@ TEST(KinematicPage, TitleBlockAndBothDiagrams) {
     const auto& texts = plotter.Texts().Entries();
     auto find = [&](const std::string& text, double y) {
         for (const auto& t : texts)
-            if (t.Text == text && std::abs(t.Y - y) < 1e-9) return &t;
+            if (t.Text == text && std::abs(t.Y - y) < 1e-9)
+                return &t;
         return static_cast<const plot::TextEntry*>(nullptr);
     };
     const struct {
         const char* text;
         double y, height;
-    } titles[] = {{"ANALISI DEI CINEMATISMI", 27.0, 0.5}, {"Galleria", 26.0, 0.3},        {"", 25.5, 0.25},
-                  {"Fronte 1", 25.0, 0.25},            {"", 24.5, 0.25},               {"PIRAMIDI DI GIUNTI", 12.7, 0.4},
+    } titles[] = {{"ANALISI DEI CINEMATISMI", 27.0, 0.5},
+                  {"Galleria", 26.0, 0.3},
+                  {"", 25.5, 0.25},
+                  {"Fronte 1", 25.0, 0.25},
+                  {"", 24.5, 0.25},
+                  {"PIRAMIDI DI GIUNTI", 12.7, 0.4},
                   {"PIANI DI SCIVOLAMENTO", 0.7, 0.4}};
     for (const auto& t : titles) {
         const plot::TextEntry* entry = find(t.text, t.y);
@@ -64,12 +69,15 @@ TEST(KinematicPage, TitleBlockAndBothDiagrams) {
     const auto pyramids = k::EnumerateJointPyramids(families, k::BuildDirectionTable(families));
     std::multiset<std::string> upper, lower, expectedUpper, expectedLower;
     for (const auto& p : pyramids) {
-        if (p.status != k::PyramidStatus::Shown) continue;
+        if (p.status != k::PyramidStatus::Shown)
+            continue;
         expectedUpper.insert(p.code);
-        if (p.slidingCode != -1) expectedLower.insert(std::to_string(p.slidingCode));
+        if (p.slidingCode != -1)
+            expectedLower.insert(std::to_string(p.slidingCode));
     }
     for (const auto& t : texts) {
-        if (t.Colour != kLabelColour) continue;
+        if (t.Colour != kLabelColour)
+            continue;
         EXPECT_DOUBLE_EQ(t.Height, 0.15);
         EXPECT_GE(t.X, 2.0);
         EXPECT_LE(t.X, 19.0);
@@ -84,6 +92,28 @@ TEST(KinematicPage, TitleBlockAndBothDiagrams) {
     EXPECT_EQ(upper, expectedUpper);
     EXPECT_EQ(lower, expectedLower);
     EXPECT_EQ(expectedUpper.count("011"), 1u); // the example's removable pyramid is labelled
+}
+
+// One family dipping 70 towards east: its upper half-space "0" slides on it (sliding code 1) and
+// its lower half-space "1" holds straight down (0). Both reach the diagram, so both diagrams of
+// the page show both of them.
+TEST(KinematicPage, SteepSingleFamilyShowsBothHalfSpaces) {
+    plot::RecordingSink sink;
+    plot::Plotter plotter(sink);
+    plotter.SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/kinematics/tests/data/pens.CFG");
+    constexpr plot::RgbColour kLabelColour = 13 * 1001;
+    k::FamilyTable table;
+    table.families = {{70.0, 90.0}};
+    table.face = {80.0, 180.0};
+    DrawKinematicPageOn(plotter, table, {"", "", "", ""});
+    std::multiset<std::string> upper, lower;
+    for (const auto& t : plotter.Texts().Entries()) {
+        if (t.Colour != kLabelColour)
+            continue;
+        (t.Y > 13.5 ? upper : lower).insert(t.Text);
+    }
+    EXPECT_EQ(upper, (std::multiset<std::string>{"0", "1"}));
+    EXPECT_EQ(lower, (std::multiset<std::string>{"0", "1"}));
 }
 
 } // namespace
