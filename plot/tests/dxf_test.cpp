@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::plot {
 namespace {
@@ -41,8 +42,8 @@ class DxfTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder =
-            std::filesystem::temp_directory_path() /
-            ("orvelt_dxf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            testing_support::MakeUniqueTempFolder(
+                "orvelt_dxf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::plot {
 namespace {
@@ -52,9 +53,8 @@ protected:
     void SetUp() override {
         platform::SetScreenMetrics(std::make_unique<platform::FixedScreenMetrics>());
         host.plotter().SetPenTablePath(Fixture("pens_no_margins.CFG"));
-        folder = std::filesystem::temp_directory_path() /
-                 ("orvelt_plotprint_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = testing_support::MakeUniqueTempFolder(
+            "orvelt_plotprint_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         // A4 with 1 cm margins: a printable area of 19 x 27.7 cm.
@@ -160,7 +160,8 @@ TEST_F(PlotOutputTest, DataSetComesFromTheRunRequestByDefault) {
 
 int main(int argc, char** argv) {
     // The shared printer writes a PDF, never to a printer of the machine.
-    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "orvelt_plotprint_default.pdf";
+    const orvelt::testing_support::UniqueTempFolder pdfFolder("orvelt_plotprint");
+    const std::filesystem::path pdf = pdfFolder.path() / "default.pdf";
     ::setenv("ORVELT_PRINT_PDF", pdf.c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::plot {
 namespace {
@@ -216,7 +217,7 @@ TEST_F(PlotWindowTest, WhateverClosesTheWindowGivesTheMainWindowBack) {
 }
 
 TEST_F(PlotWindowTest, ScriptedCloseAnswersTheWait) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvelt_plotwindow_script";
+    const std::filesystem::path folder = orvelt::testing_support::MakeUniqueTempFolder("orvelt_plotwindow_script");
     std::filesystem::create_directories(folder);
     const std::filesystem::path script = folder / "answers.txt", log = folder / "log.txt";
     std::ofstream(script) << "print\nclose\n";

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::plot {
 namespace {
@@ -108,7 +109,7 @@ TEST(PrintLayout, PenWidthsFontHeightsAndColourMode) {
 class OverlapFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / "orvelt_overlap_test";
+        folder = orvelt::testing_support::MakeUniqueTempFolder("orvelt_overlap_test");
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

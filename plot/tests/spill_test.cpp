@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::plot {
 namespace {
@@ -160,7 +161,8 @@ TEST(SpillFiles, MissingFileIsReportedByTheRedraw) {
 TEST(SpillFiles, ReadBackWhatWasWritten) {
     const std::vector<Segment> written = {
         {1.5, -2.25, 3, 4.125, 16711680, 0.03}, {0, 0, 0, 0, 0, 0}, {-0.5, 12.1234567, 7, 8, 255, 0.1}};
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "orvelt_plot_spill_roundtrip.tmp";
+    const orvelt::testing_support::UniqueTempFolder folder("orvelt_plot_spill");
+    std::filesystem::path path = folder.path() / "roundtrip.tmp";
     ASSERT_TRUE(WriteSpillFile(path, written).ok());
     std::vector<Segment> read;
     ASSERT_TRUE(ReadSpillFile(path, read).ok());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::solidview {
 namespace {
@@ -121,7 +122,7 @@ TEST(SolidviewInput, WireFrame) {
 }
 
 TEST(SolidviewInput, FiveHundredSegmentsAreTheLimit) {
-    const fs::path folder = fs::temp_directory_path() / "solidview_limit";
+    const fs::path folder = orvelt::testing_support::MakeUniqueTempFolder("solidview_limit");
     fs::create_directories(folder);
     for (int count : {500, 501}) {
         std::string text = " " + std::to_string(count) + " \r\n";
@@ -142,7 +143,7 @@ TEST(SolidviewInput, FiveHundredSegmentsAreTheLimit) {
 }
 
 TEST(SolidviewInput, WholeInputFromTheRunRequest) {
-    const fs::path folder = fs::temp_directory_path() / "solidview_input";
+    const fs::path folder = orvelt::testing_support::MakeUniqueTempFolder("solidview_input");
     fs::remove_all(folder);
     fs::create_directories(folder / "set");
     fs::copy_file(Fixture("code_0110.RJP"), folder / "set" / "B.rjp"); // found whatever its case

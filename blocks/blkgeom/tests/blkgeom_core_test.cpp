@@ -9,9 +9,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::blkgeom {
 namespace {
+
+// Files of this test program, in a folder of its own removed at the end.
+const std::filesystem::path& TestFolder() {
+    static const testing_support::UniqueTempFolder folder("blkgeom_core");
+    return folder.path();
+}
 
 using geometry::PointsCoincide;
 using geometry::Segment;
@@ -96,7 +103,7 @@ public:
         }
     }
     std::string Write(const std::string& name) const {
-        const auto path = std::filesystem::temp_directory_path() / ("blkgeom_core_" + name);
+        const auto path = TestFolder() / name;
         std::ofstream(path, std::ios::binary) << text_;
         return path.string();
     }
@@ -199,7 +206,7 @@ TEST(ReadConvexBlocks, DamagedFilesFailCleanly) {
                 break;
             }
         }
-        const auto path = std::filesystem::temp_directory_path() / "blkgeom_core_damaged.cvx";
+        const auto path = TestFolder() / "damaged.cvx";
         std::ofstream(path, std::ios::binary) << text;
         const auto failure = FailureOf([&] {
             auto blocks = ReadConvexBlocks(path.string());
