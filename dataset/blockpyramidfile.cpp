@@ -15,10 +15,15 @@ Status WriteBlockPyramidFile(const std::string& path, const BlockPyramidFile& py
 }
 
 Status ReadBlockPyramidFile(const std::string& path, BlockPyramidFile& pyramid) {
-    std::vector<std::string> lines;
-    Status status = ReadTextLines(path, lines);
+    std::string bytes;
+    Status status = ReadFileBytes(path, bytes);
     if (!status)
         return status;
+    return ReadBlockPyramidText(bytes, path, pyramid);
+}
+
+Status ReadBlockPyramidText(std::string_view bytes, const std::string& path, BlockPyramidFile& pyramid) {
+    const std::vector<std::string> lines = SplitLines(bytes);
     BlockPyramidFile read;
     if (!lines.empty())
         read.code = std::string(TrimBlanks(lines[0]));

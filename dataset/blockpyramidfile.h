@@ -4,6 +4,7 @@
 #include "base/status.h"
 
 #include <string>
+#include <string_view>
 
 namespace orvelt::dataset {
 
@@ -25,5 +26,7 @@ Status WriteBlockPyramidFile(const std::string& path, const BlockPyramidFile& py
 // likewise into slidingCodeText and, when it is a whole number, into slidingCode (else 0).
 // A file without a second line: EndOfFile, with `code` set.
 Status ReadBlockPyramidFile(const std::string& path, BlockPyramidFile& pyramid);
+// The same from the file's bytes; `path` only names the file in messages.
+Status ReadBlockPyramidText(std::string_view bytes, const std::string& path, BlockPyramidFile& pyramid);
 
 } // namespace orvelt::dataset

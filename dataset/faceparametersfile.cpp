@@ -1,17 +1,20 @@
 #include "dataset/faceparametersfile.h"
 
 #include "base/items.h"
+#include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/familiesfile.h"
 #include "plot/varsub.h"
+
+#include <cmath>
 
 namespace orvelt::dataset {
 
 using plot::FormatNumberDot;
 
-Status ReadFaceParametersFile(const std::string& path, FaceParameters& face) {
-    ItemReader reader = ItemReader::FromFile(path);
-    if (!reader.status())
-        return reader.status();
+namespace {
+
+Status ReadFaceParameters(ItemReader& reader, const std::string& path, FaceParameters& face) {
     FaceParameters read;
     double* targets[] = {&read.unitWeight,       &read.parameter2, &read.faceDip,
                          &read.faceDipDirection, &read.faceWidth,  &read.faceHeight};
@@ -22,10 +25,30 @@ Status ReadFaceParametersFile(const std::string& path, FaceParameters& face) {
                 face = read;
             return reader.status();
         }
+        if (!(std::fabs(*value) <= kMaxDataValue)) {
+            face = read;
+            return Status::Error(StatusCode::Malformed, path,
+                                 "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) +
+                                     ": " + FormatShortest(*value) + " is out of range");
+        }
         *target = *value;
     }
     face = read;
     return Status::Success();
+}
+
+} // namespace
+
+Status ReadFaceParametersFile(const std::string& path, FaceParameters& face) {
+    ItemReader reader = ItemReader::FromFile(path);
+    if (!reader.status())
+        return reader.status();
+    return ReadFaceParameters(reader, path, face);
+}
+
+Status ReadFaceParametersText(std::string_view bytes, const std::string& path, FaceParameters& face) {
+    ItemReader reader(SplitLines(bytes), path);
+    return ReadFaceParameters(reader, path, face);
 }
 
 std::string FaceParametersFileText(const FaceParameters& face) {

@@ -4,6 +4,7 @@
 #include "base/status.h"
 
 #include <string>
+#include <string_view>
 
 namespace orvelt::dataset {
 
@@ -20,8 +21,11 @@ struct FaceParameters {
 
 // Six free number items (blanks or commas between them, across lines), so the one-value-a-line
 // layout and one line "2.7,0,80,120,40,20" read alike. An item that is no number: Malformed.
-// Fewer than six values: EndOfFile, with the values read so far set and the rest 0.
+// Fewer than six values: EndOfFile, with the values read so far set and the rest 0. A value
+// beyond kMaxDataValue (familiesfile.h): Malformed.
 Status ReadFaceParametersFile(const std::string& path, FaceParameters& face);
+// The same from the file's bytes; `path` only names the file in messages.
+Status ReadFaceParametersText(std::string_view bytes, const std::string& path, FaceParameters& face);
 
 // Six lines, one FormatNumberDot value each, in the order of the struct.
 std::string FaceParametersFileText(const FaceParameters& face);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace orvelt::dataset {
 
@@ -20,12 +21,30 @@ Status CountError(const ItemReader& reader, const std::string& path, const char*
                              what + " " + FormatInteger(value));
 }
 
-} // namespace
+Status LimitError(const ItemReader& reader, const std::string& path, const char* what, int value) {
+    return Status::Error(StatusCode::LimitExceeded, path,
+                         "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) + ": " +
+                             what + " " + FormatInteger(value) + ", at most " +
+                             FormatInteger(kMaxFamilyRows));
+}
 
-Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, FamiliesScope scope) {
-    ItemReader reader = ItemReader::FromFile(path);
-    if (!reader.status())
-        return reader.status();
+// A number item within kMaxDataValue.
+std::optional<double> ReadValue(ItemReader& reader, const std::string& path, Status& failure) {
+    auto number = reader.ReadNumber();
+    if (!number) {
+        failure = reader.status();
+        return std::nullopt;
+    }
+    if (!(std::fabs(*number) <= kMaxDataValue)) {
+        failure = Status::Error(StatusCode::Malformed, path,
+                                "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) +
+                                    ": " + FormatShortest(*number) + " is out of range");
+        return std::nullopt;
+    }
+    return number;
+}
+
+Status ReadFamilies(ItemReader& reader, const std::string& path, FamiliesFile& families, FamiliesScope scope) {
     FamiliesFile read;
     for (std::size_t i = 0; i < kFamiliesHeaderLines; ++i) {
         auto line = reader.ReadLine();
@@ -38,14 +57,17 @@ Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, Familie
         return reader.status();
     if (*rowCount < 0)
         return CountError(reader, path, "row count", *rowCount);
+    if (*rowCount > kMaxFamilyRows)
+        return LimitError(reader, path, "row count", *rowCount);
     read.rows.resize(static_cast<std::size_t>(*rowCount));
     for (auto& row : read.rows) {
         double* values[] = {&row.polePlunge,  &row.poleAngle, &row.familyPlunge,
                             &row.familyAngle, &row.friction,  &row.cohesion};
         for (double* value : values) {
-            auto number = reader.ReadNumber();
+            Status failure;
+            auto number = ReadValue(reader, path, failure);
             if (!number)
-                return reader.status();
+                return failure;
             *value = *number;
         }
     }
@@ -54,13 +76,16 @@ Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, Familie
         return reader.status();
     if (*familyCount < 0)
         return CountError(reader, path, "family count", *familyCount);
+    if (*familyCount > kMaxFamilyRows)
+        return LimitError(reader, path, "family count", *familyCount);
     read.familyCount = *familyCount;
     if (scope == FamiliesScope::Whole) {
         if (*familyCount > *rowCount)
             return CountError(reader, path, "family count above the row count:", *familyCount);
-        auto maxAngle = reader.ReadNumber();
+        Status failure;
+        auto maxAngle = ReadValue(reader, path, failure);
         if (!maxAngle)
-            return reader.status();
+            return failure;
         read.maxAngle = *maxAngle;
         read.members.resize(static_cast<std::size_t>(*familyCount));
         for (auto& list : read.members) {
@@ -82,6 +107,21 @@ Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, Familie
     }
     families = std::move(read);
     return Status::Success();
+}
+
+} // namespace
+
+Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, FamiliesScope scope) {
+    ItemReader reader = ItemReader::FromFile(path);
+    if (!reader.status())
+        return reader.status();
+    return ReadFamilies(reader, path, families, scope);
+}
+
+Status ReadFamiliesText(std::string_view bytes, const std::string& path, FamiliesFile& families,
+                        FamiliesScope scope) {
+    ItemReader reader(SplitLines(bytes), path);
+    return ReadFamilies(reader, path, families, scope);
 }
 
 std::string FamiliesFileText(const FamiliesFile& families) {

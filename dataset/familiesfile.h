@@ -6,11 +6,21 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvelt::dataset {
 
 inline constexpr std::size_t kFamiliesHeaderLines = 9;
+
+// Rows, families and members a family: the survey has at most 300 records, and famgen and the
+// family editor write no more rows than that. A count above it is refused before anything is
+// sized from it.
+inline constexpr int kMaxFamilyRows = 300;
+
+// Largest magnitude of a value of the families and face-parameter files: the readers refuse
+// larger ones, so that unit conversions (radians to degrees, tenths) stay finite.
+inline constexpr double kMaxDataValue = 1e300;
 
 // Row i: values (1) and (2) describe pole i (survey record i); values (3) to (6) family i, for
 // i from 1 to the family count only. Plunge = pi/2 - dip; angle = pi/2 - dip direction,
@@ -41,10 +51,14 @@ enum class FamiliesScope {
 };
 
 // Reads free number items (blanks, commas or line ends between them) after nine header lines.
-// Malformed when a count is negative or not whole, M > N (Whole scope), or a member is not a
-// pole row 1..N; EndOfFile when the file ends early. No table limit is applied here: callers
-// with fixed tables (300 rows, 30 families, ...) check the sizes.
+// Malformed when a count is negative or not whole, M > N (Whole scope), a member is not a pole
+// row 1..N, or a value is beyond kMaxDataValue; LimitExceeded when N or M is above
+// kMaxFamilyRows; EndOfFile when the file ends early. Callers with smaller tables (30
+// families, ...) check the sizes.
 Status ReadFamiliesFile(const std::string& path, FamiliesFile& families,
+                        FamiliesScope scope = FamiliesScope::Whole);
+// The same from the file's bytes; `path` only names the file in messages.
+Status ReadFamiliesText(std::string_view bytes, const std::string& path, FamiliesFile& families,
                         FamiliesScope scope = FamiliesScope::Whole);
 
 // Nine header lines, N, the N rows of six values, M, the maximum angle, the member lists

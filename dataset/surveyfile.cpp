@@ -28,18 +28,37 @@ std::string SurveyRecordLine(const SurveyRecord& r) {
                        FormatNumberDot(r.cohesion)});
 }
 
-Status ReadSurveyFile(const std::string& path, SurveyFile& survey) {
-    std::vector<std::string> lines;
-    Status status = ReadTextLines(path, lines);
-    if (!status)
-        return status;
+namespace {
+
+SurveyFile SurveyFromLines(const std::vector<std::string>& lines) {
     SurveyFile read;
     for (std::size_t i = 0; i < kSurveyHeaderLines && i < lines.size(); ++i)
         read.header[i] = lines[i];
     for (std::size_t i = kSurveyHeaderLines; i < lines.size(); ++i)
         read.records.push_back(ParseSurveyRecord(lines[i]));
-    survey = std::move(read);
+    return read;
+}
+
+TitlesFile TitlesFromLines(const std::vector<std::string>& lines) {
+    TitlesFile read;
+    for (std::size_t i = 0; i < read.lines.size() && i < lines.size(); ++i)
+        read.lines[i] = lines[i];
+    return read;
+}
+
+} // namespace
+
+Status ReadSurveyFile(const std::string& path, SurveyFile& survey) {
+    std::vector<std::string> lines;
+    Status status = ReadTextLines(path, lines);
+    if (!status)
+        return status;
+    survey = SurveyFromLines(lines);
     return Status::Success();
+}
+
+SurveyFile ReadSurveyText(std::string_view bytes) {
+    return SurveyFromLines(SplitLines(bytes));
 }
 
 std::string SurveyFileText(const SurveyFile& survey) {
@@ -60,11 +79,12 @@ Status ReadTitlesFile(const std::string& path, TitlesFile& titles) {
     Status status = ReadTextLines(path, lines);
     if (!status)
         return status;
-    TitlesFile read;
-    for (std::size_t i = 0; i < read.lines.size() && i < lines.size(); ++i)
-        read.lines[i] = lines[i];
-    titles = std::move(read);
+    titles = TitlesFromLines(lines);
     return Status::Success();
+}
+
+TitlesFile ReadTitlesText(std::string_view bytes) {
+    return TitlesFromLines(SplitLines(bytes));
 }
 
 std::string TitlesFileText(const TitlesFile& titles) {

@@ -47,6 +47,8 @@ std::string SurveyRecordLine(const SurveyRecord& record);
 // line included (seven zeros). A file of fewer than nine lines gives its lines as header
 // (padded with empty lines) and no record.
 Status ReadSurveyFile(const std::string& path, SurveyFile& survey);
+// The same from the file's bytes.
+SurveyFile ReadSurveyText(std::string_view bytes);
 
 // The nine header lines (missing ones empty, extra ones dropped) and one line per record, CR LF.
 std::string SurveyFileText(const SurveyFile& survey);
@@ -59,6 +61,8 @@ struct TitlesFile {
 
 // The first four lines; missing lines read as empty, lines after the fourth are ignored.
 Status ReadTitlesFile(const std::string& path, TitlesFile& titles);
+// The same from the file's bytes.
+TitlesFile ReadTitlesText(std::string_view bytes);
 std::string TitlesFileText(const TitlesFile& titles);
 Status WriteTitlesFile(const std::string& path, const TitlesFile& titles);
 

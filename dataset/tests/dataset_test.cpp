@@ -223,6 +223,69 @@ TEST(FamiliesFile, MalformedFilesAreReported) {
     EXPECT_EQ(families.rows[0].cohesion, 0.5);
 }
 
+// Nine header lines, the row count, `rows` rows of six values, then `tail`.
+std::string FamiliesText(const std::string& rowCount, int rows, const std::string& tail) {
+    std::string text = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + rowCount + "\r\n";
+    for (int i = 0; i < rows * 6; ++i)
+        text += "0.5\r\n";
+    return text + tail;
+}
+
+TEST(FamiliesFile, CountsAboveThreeHundredAreRefusedBeforeAnythingIsSized) {
+    struct Case {
+        const char* name;
+        std::string text;
+        FamiliesScope scope;
+        StatusCode code;
+    };
+    const Case cases[] = {
+        {"thousands of millions of rows", FamiliesText("2147483647", 2, "1\r\n0\r\n"), FamiliesScope::Whole,
+         StatusCode::LimitExceeded},
+        {"the same, kinematic scope", FamiliesText("2147483647", 0, ""), FamiliesScope::ThroughFamilyCount,
+         StatusCode::LimitExceeded},
+        {"301 rows", FamiliesText("301", 301, "1\r\n0\r\n0\r\n"), FamiliesScope::Whole,
+         StatusCode::LimitExceeded},
+        {"twenty million rows", FamiliesText("20000000", 1, ""), FamiliesScope::Whole,
+         StatusCode::LimitExceeded},
+        {"a family count of 2000000000", FamiliesText("1", 1, "2000000000\r\n"),
+         FamiliesScope::ThroughFamilyCount, StatusCode::LimitExceeded},
+        {"300 rows", FamiliesText("300", 300, "1\r\n0\r\n0\r\n"), FamiliesScope::Whole, StatusCode::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FamiliesFile families;
+        const Status status = ReadFamiliesText(c.text, "g.FAM", families, c.scope);
+        EXPECT_EQ(status.code, c.code);
+        // Refused at the count: sizing the rows first would need 100 GB for 2147483647 rows (out of
+        // memory), or end in EndOfFile after 960 MB for twenty million.
+        if (c.code == StatusCode::LimitExceeded) {
+            EXPECT_NE(status.detail.find("at most 300"), std::string::npos) << status.detail;
+        } else {
+            EXPECT_EQ(families.rows.size(), 300u);
+        }
+    }
+}
+
+TEST(FamiliesFile, ValuesTooLargeToConvertAreMalformed) {
+    FamiliesFile families;
+    // 1E300 radians is read (a conversion to degrees stays finite); 1E308 is refused, in a row
+    // and as the maximum angle.
+    ASSERT_TRUE(ReadFamiliesText(FamiliesText("1", 0, "") + "1E300 0 0 0 0 0\r\n1\r\n0\r\n1\r\n1\r\n", "g.FAM",
+                                 families));
+    EXPECT_TRUE(std::isfinite(DipFromPlunge(families.rows[0].polePlunge)));
+    EXPECT_EQ(ReadFamiliesText(FamiliesText("1", 0, "") + "1E308 0 0 0 0 0\r\n1\r\n0\r\n1\r\n1\r\n",
+                               "g.FAM", families)
+                  .code,
+              StatusCode::Malformed);
+    EXPECT_EQ(ReadFamiliesText(FamiliesText("1", 1, "1\r\n-1E308\r\n1\r\n1\r\n"), "g.FAM", families).code,
+              StatusCode::Malformed);
+
+    FaceParameters face;
+    EXPECT_EQ(ReadFaceParametersText("2.7,0,80,1E305,40,20", "g.PAR", face).code, StatusCode::Malformed);
+    EXPECT_EQ(face.faceDip, 80); // the values before the refused one are kept
+    EXPECT_TRUE(ReadFaceParametersText("2.7,0,80,-1E300,40,20", "g.PAR", face));
+}
+
 TEST(FamiliesFile, AngleConventions) {
     const double pi = std::numbers::pi;
     const std::tuple<double, double> dips[] = {{pi / 2 - 30 * pi / 180, 30}, {0, 90}, {pi / 2, 0}};

@@ -283,7 +283,10 @@ void EdizioneFamiglie(const EditorContext& context) {
     if (FileExists(path)) {
         dataset::FamiliesFile families;
         if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
-            ReportFailure(context, s);
+            if (s.code == StatusCode::LimitExceeded)
+                TooManyRows(context, path);
+            else
+                ReportFailure(context, s);
             return;
         }
         if (families.rows.size() > static_cast<std::size_t>(kEditorTableRows)) {
@@ -327,7 +330,10 @@ void EdizioneFamiglie(const EditorContext& context) {
     dataset::FamiliesFile families;
     if (FileExists(path)) {
         if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
-            ReportFailure(context, s);
+            if (s.code == StatusCode::LimitExceeded)
+                TooManyRows(context, path);
+            else
+                ReportFailure(context, s);
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::famgen {
 namespace {
@@ -172,8 +173,8 @@ class LevelFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ =
-            std::filesystem::temp_directory_path() /
-            ("famgen_levels_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            testing_support::MakeUniqueTempFolder(
+                "famgen_levels_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::famgen {
 namespace {
@@ -26,8 +27,8 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ =
-            fs::temp_directory_path() /
-            ("famgen_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            testing_support::MakeUniqueTempFolder(
+                "famgen_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

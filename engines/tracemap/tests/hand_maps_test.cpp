@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include "tests/support/temp_folder.h"
 
 namespace orvelt::tracemap {
 namespace {
@@ -170,7 +171,7 @@ TEST(HandMapListing, RepeatedPlaneNoticeAndFirstCountedCode) {
 // The program itself: orvname in the current folder, the files it leaves, scratch files gone.
 TEST(TracemapProgram, WritesTheThreeFilesOfOrvname) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "orvelt_tracemap_program_test";
+    const fs::path folder = orvelt::testing_support::MakeUniqueTempFolder("orvelt_tracemap_program_test");
     fs::remove_all(folder);
     fs::create_directories(folder / "data");
     fs::copy_file(FixturePath("l_shaped_cell.tri"), folder / "data" / "CELL.TRI");
@@ -232,7 +233,7 @@ TEST(FileScratch, TracesAndGraphReadBackExactly) {
 
 TEST(TracemapProgram, EmptyInputLeavesThreeEmptyFiles) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "orvelt_tracemap_empty_test";
+    const fs::path folder = orvelt::testing_support::MakeUniqueTempFolder("orvelt_tracemap_empty_test");
     fs::remove_all(folder);
     fs::create_directories(folder);
     ASSERT_TRUE(WriteFileAtomic((folder / "e.tri").string(), "").ok());
@@ -250,7 +251,7 @@ TEST(TracemapProgram, EmptyInputLeavesThreeEmptyFiles) {
 
 TEST(TracemapProgram, MissingOrvnameWritesNothing) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "orvelt_tracemap_noname_test";
+    const fs::path folder = orvelt::testing_support::MakeUniqueTempFolder("orvelt_tracemap_noname_test");
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string command =

@@ -1,0 +1,34 @@
+// Shared pieces of the fuzz targets: the input as text, a private scratch folder for the readers
+// that take a path, and inputs that stand for several files of one data set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvelt::fuzz {
+
+// The fuzzer's bytes as a text (the files are 8-bit text, any byte allowed).
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Byte that separates the files of a several-file input (ASCII record separator).
+inline constexpr char kFileSeparator = '\x1e';
+
+// The input cut at kFileSeparator into exactly `count` parts; parts that the input does not
+// reach are nullopt (the file is missing), text after the last separator belongs to the last part.
+std::vector<std::optional<std::string_view>> SplitFiles(std::string_view input, std::size_t count);
+
+// A folder of this process in the system's temporary folder, made at the first call and removed
+// when the process ends normally.
+const std::string& ScratchFolder();
+
+// Writes `bytes` to ScratchFolder()/name, or removes that file when `bytes` is nullopt. Returns
+// the path.
+std::string PutScratchFile(const std::string& name, std::optional<std::string_view> bytes);
+
+} // namespace orvelt::fuzz
