@@ -83,19 +83,38 @@ std::optional<std::string> EditorFromConfig(const std::string& programFolder, in
     return program;
 }
 
-void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, const std::string& reportPath) {
+namespace {
+
+void TellNothingWritten(const ExportServices& services, const std::string& reportPath) {
+    services.messageBox(services.translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
+                        Warning(services), ExportIcon::Exclamation, false);
+}
+
+// The report's lines when it exists, reads and holds a document to export; otherwise the user is
+// told why (a missing report says nothing: its command already tells) and nothing is returned.
+std::optional<std::vector<std::string>> ReportToExport(const ExportServices& services,
+                                                       const std::string& reportPath) {
     if (!FileExists(reportPath)) {
-        return;
+        return std::nullopt;
     }
     std::vector<std::string> lines;
     const Status read = ReadTextLines(reportPath, lines);
     if (!read.ok()) {
         ShowFileError(services, read.code, reportPath);
-        return;
+        return std::nullopt;
     }
     if (!ReportHasDocument(lines)) {
-        services.messageBox(services.translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
-                            Warning(services), ExportIcon::Exclamation, false);
+        TellNothingWritten(services, reportPath);
+        return std::nullopt;
+    }
+    return lines;
+}
+
+} // namespace
+
+void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, const std::string& reportPath) {
+    const std::optional<std::vector<std::string>> lines = ReportToExport(services, reportPath);
+    if (!lines) {
         return;
     }
     const std::optional<std::string> textPath =
@@ -105,7 +124,7 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
     }
     renderer.SetExportPath(*textPath);
     renderer.ClearWrites();
-    for (const std::string& line : lines) {
+    for (const std::string& line : *lines) {
         renderer.RenderTxtLine(line);
     }
     renderer.FinishExport();
@@ -114,8 +133,7 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
         return;
     }
     if (!renderer.Wrote()) {
-        services.messageBox(services.translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
-                            Warning(services), ExportIcon::Exclamation, false);
+        TellNothingWritten(services, reportPath);
         return;
     }
     if (!OpenResult(services, 2, *textPath)) {
@@ -161,18 +179,7 @@ private:
 } // namespace
 
 void ExportReportDoc(const ExportServices& services, const std::string& reportPath) {
-    if (!FileExists(reportPath)) {
-        return;
-    }
-    std::vector<std::string> lines;
-    const Status read = ReadTextLines(reportPath, lines);
-    if (!read.ok()) {
-        ShowFileError(services, read.code, reportPath);
-        return;
-    }
-    if (!ReportHasDocument(lines)) {
-        services.messageBox(services.translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
-                            Warning(services), ExportIcon::Exclamation, false);
+    if (!ReportToExport(services, reportPath)) {
         return;
     }
     const std::optional<std::string> documentPath =
