@@ -115,13 +115,13 @@ def trace_direction(dip, dip_direction):
     return dx, dy
 
 
-def place_trace(rng, direction, width, height):
-    """Start point and length of a trace that lies on the face: a centre drawn over the whole
-    face, a length drawn at random, the segment cut where it leaves the face."""
+def place_trace(rng, direction, width, height, trace_length=TRACE_LENGTH, min_trace=MIN_TRACE):
+    """Start point (the lower end) and length of a trace that lies on the face: a centre drawn
+    over the whole face, a length drawn at random, the segment cut where it leaves the face."""
     ux, uy = direction
     while True:
         cx, cy = rng.uniform(0.0, width), rng.uniform(0.0, height)
-        half = rng.uniform(*TRACE_LENGTH) / 2.0
+        half = rng.uniform(*trace_length) / 2.0
         t0, t1 = -half, half
         for p, u, high in ((cx, ux, width), (cy, uy, height)):
             if abs(u) < 1e-12:
@@ -139,7 +139,7 @@ def place_trace(rng, direction, width, height):
         if uy > 1e-12:
             limit = min(limit, (height - y0) / uy)
         limit = math.floor(limit * 100.0) / 100.0
-        if limit >= MIN_TRACE:
+        if limit >= min_trace:
             return x0, y0, limit
 
 

@@ -27,6 +27,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_galleria import (cross, dot, fisher_sample, format_number_dot, normal_of, plane_of,  # noqa: E402
                            print_zones, unit, write_lines)
+from make_galleria import place_trace as galleria_place_trace  # noqa: E402
 
 SEED = 135
 FACE = dict(unit_weight=2.6, parameter2=0.0, dip=60.0, dip_direction=135.0, width=30.0, height=15.0)
@@ -64,28 +65,7 @@ def trace_direction(dip, dip_direction):
 
 def place_trace(rng, direction, width, height):
     """Start point (the lower end) and length of a trace lying on the face."""
-    ux, uy = direction
-    while True:
-        cx, cy = rng.uniform(0.0, width), rng.uniform(0.0, height)
-        half = rng.uniform(*TRACE_LENGTH) / 2.0
-        t0, t1 = -half, half
-        for p, u, high in ((cx, ux, width), (cy, uy, height)):
-            if abs(u) < 1e-12:
-                continue
-            a, b = (0.0 - p) / u, (high - p) / u
-            t0, t1 = max(t0, min(a, b)), min(t1, max(a, b))
-        x0 = min(max(round(cx + t0 * ux, 2), 0.0), width)
-        y0 = min(max(round(cy + t0 * uy, 2), 0.0), height)
-        limit = t1 - t0
-        if ux > 1e-12:
-            limit = min(limit, (width - x0) / ux)
-        elif ux < -1e-12:
-            limit = min(limit, x0 / -ux)
-        if uy > 1e-12:
-            limit = min(limit, (height - y0) / uy)
-        limit = math.floor(limit * 100.0) / 100.0
-        if limit >= MIN_TRACE:
-            return x0, y0, limit
+    return galleria_place_trace(rng, direction, width, height, TRACE_LENGTH, MIN_TRACE)
 
 
 def removable_codes(means):
