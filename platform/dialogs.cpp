@@ -151,21 +151,28 @@ std::string MessageBox(const std::string& text, const std::string& title, MsgIco
 }
 
 std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
-                                    const std::string& defaultText) {
+                                    const std::string& defaultText, const std::string& unencodableRefusal) {
     if (auto answer = ScriptedAnswer("inputbox", title, prompt)) {
         if (IsCancel(*answer)) {
             return std::nullopt;
         }
         return answer;
     }
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), ToQString(title), ToQString(prompt),
-                              QLineEdit::Normal, ToQString(defaultText), &ok);
-    if (!ok) {
-        return std::nullopt;
+    QString text = ToQString(defaultText);
+    for (;;) {
+        bool ok = false;
+        text = QInputDialog::getText(QApplication::activeWindow(), ToQString(title), ToQString(prompt),
+                                     QLineEdit::Normal, text, &ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> bad =
+            unencodableRefusal.empty() ? std::nullopt : UnencodableCharacter(text);
+        if (!bad) {
+            return FromQString(text);
+        }
+        MessageBox(unencodableRefusal + ": " + *bad, title, MsgIcon::Exclamation, MsgButtons::OK);
     }
-    return FromQString(text);
 }
 
 std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) {

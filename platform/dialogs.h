@@ -28,8 +28,11 @@ void SetWindowSystemStarter(std::function<void()> starter);
 
 // Modal input box: the text typed, or std::nullopt when cancelled. Scripted kind: inputbox; the line
 // is the text itself, or <cancel>.
+// With `unencodableRefusal` set, a typed text holding a character Windows-1252 cannot hold is
+// refused with that message and the character's code, and the box opens again on the text.
 std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
-                                    const std::string& defaultText = {});
+                                    const std::string& defaultText = {},
+                                    const std::string& unencodableRefusal = {});
 
 // A file dialog's request. filter is written "description|pattern|description|pattern" with patterns
 // separated by ';' (e.g. "Rilievi (*.ril)|*.ril|Tutti|*.*"); defaultExtension has no point;

@@ -1,5 +1,7 @@
 #include "platform/encoding.h"
 
+#include <cstdio>
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -34,6 +36,18 @@ std::string FileNameFromQString(const QString& fileName) {
 
 std::string TextToFileName(std::string_view text) {
     return FileNameFromQString(ToQString(text));
+}
+
+std::optional<std::string> UnencodableCharacter(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (ToQString(FromQString(one)) == one)
+            continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        return std::string(code);
+    }
+    return std::nullopt;
 }
 
 } // namespace orvelt::platform

@@ -5,6 +5,7 @@
 #include "platform/charset.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ QString ToQString(std::string_view cp1252);
 
 // QString to Windows-1252 bytes; a character that Windows-1252 cannot hold becomes '?'.
 std::string FromQString(const QString& text);
+
+// The first character of `text` that Windows-1252 cannot hold, named by its code ("U+03A9");
+// nullopt when every character fits.
+std::optional<std::string> UnencodableCharacter(const QString& text);
 
 // File names are bytes in the file system's encoding (UTF-8 on Linux), never Windows-1252: these
 // carry them across the Qt boundary (dialogs, processes, folders) unchanged.

@@ -215,7 +215,9 @@ private:
         const bool changed = model_.DoubleClickColour(
             k, [](long value) { return platform::ColorDialog(value); },
             [](const std::string& name) {
-                return platform::InputBox(Translate("Nome colore:"), Translate("DESCRIZIONE COLORI"), name);
+                return platform::InputBox(
+                    Translate("Nome colore:"), Translate("DESCRIZIONE COLORI"), name,
+                    Translate("Carattere non ammesso: la codifica dei file (Windows-1252) non lo contiene"));
             });
         if (changed)
             ShowColour(k);

@@ -524,15 +524,7 @@ bool RunGridForm(DialogExchange& exchange, QWidget* parent, const std::vector<in
 } // namespace
 
 std::optional<std::string> UnencodableCharacter(const QString& text) {
-    for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        if (platform::ToQString(FromQString(one)) == one)
-            continue;
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-        return std::string(code);
-    }
-    return std::nullopt;
+    return platform::UnencodableCharacter(text);
 }
 
 bool RefuseUnencodable(const QString& text, const std::string& title) {
