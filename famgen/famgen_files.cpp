@@ -7,13 +7,10 @@
 #include "reports/markup.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace orvelt::famgen {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 Status ReadTitles(const std::string& base, FamgenTables& tables) {
     const std::string path = base + ".tit";
