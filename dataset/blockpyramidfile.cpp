@@ -29,7 +29,7 @@ Status ReadBlockPyramidText(std::string_view bytes, const std::string& path, Blo
         read.code = std::string(TrimBlanks(lines[0]));
     if (lines.size() < 2) {
         pyramid = read;
-        return Status::Error(StatusCode::EndOfFile, path, "no sliding code line");
+        return Status::ReaderError(StatusCode::EndOfFile, path, 0, {}, "manca la riga dei codici di scivolamento");
     }
     read.slidingCodeText = std::string(TrimBlanks(lines[1]));
     auto sliding = ParseInteger(read.slidingCodeText);

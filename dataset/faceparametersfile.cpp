@@ -27,9 +27,8 @@ Status ReadFaceParameters(ItemReader& reader, const std::string& path, FaceParam
         }
         if (!(std::fabs(*value) <= kMaxDataValue)) {
             face = read;
-            return Status::Error(StatusCode::Malformed, path,
-                                 "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) +
-                                     ": " + FormatShortest(*value) + " is out of range");
+            return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*value),
+                                       "valore fuori dei limiti ammessi");
         }
         *target = *value;
     }

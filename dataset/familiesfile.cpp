@@ -15,17 +15,18 @@ using plot::FormatNumberDot;
 
 namespace {
 
-Status CountError(const ItemReader& reader, const std::string& path, const char* what, int value) {
-    return Status::Error(StatusCode::Malformed, path,
-                         "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) + ": " +
-                             what + " " + FormatInteger(value));
+// A count or member number that cannot stand, named by its line and value (reason: a key of the
+// text table).
+Status CountError(const ItemReader& reader, const std::string& path, const char* reason, int value) {
+    return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(),
+                               FormatInteger(static_cast<long long>(value)), reason);
 }
 
-Status LimitError(const ItemReader& reader, const std::string& path, const char* what, int value) {
-    return Status::Error(StatusCode::LimitExceeded, path,
-                         "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) + ": " +
-                             what + " " + FormatInteger(value) + ", at most " +
-                             FormatInteger(kMaxFamilyRows));
+Status LimitError(const ItemReader& reader, const std::string& path, int value) {
+    static_assert(kMaxFamilyRows == 300, "the message names the limit");
+    return Status::ReaderError(StatusCode::LimitExceeded, path, reader.LastItemLine(),
+                               FormatInteger(static_cast<long long>(value)),
+                               "supera il limite del file (al massimo 300 righe o famiglie)");
 }
 
 // A number item within kMaxDataValue.
@@ -36,9 +37,8 @@ std::optional<double> ReadValue(ItemReader& reader, const std::string& path, Sta
         return std::nullopt;
     }
     if (!(std::fabs(*number) <= kMaxDataValue)) {
-        failure = Status::Error(StatusCode::Malformed, path,
-                                "line " + FormatInteger(static_cast<long long>(reader.LineNumber()) - 1) +
-                                    ": " + FormatShortest(*number) + " is out of range");
+        failure = Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(),
+                                      FormatShortest(*number), "valore fuori dei limiti ammessi");
         return std::nullopt;
     }
     return number;
@@ -56,9 +56,9 @@ Status ReadFamilies(ItemReader& reader, const std::string& path, FamiliesFile& f
     if (!rowCount)
         return reader.status();
     if (*rowCount < 0)
-        return CountError(reader, path, "row count", *rowCount);
+        return CountError(reader, path, "numero di righe non valido", *rowCount);
     if (*rowCount > kMaxFamilyRows)
-        return LimitError(reader, path, "row count", *rowCount);
+        return LimitError(reader, path, *rowCount);
     read.rows.resize(static_cast<std::size_t>(*rowCount));
     for (auto& row : read.rows) {
         double* values[] = {&row.polePlunge,  &row.poleAngle, &row.familyPlunge,
@@ -75,13 +75,13 @@ Status ReadFamilies(ItemReader& reader, const std::string& path, FamiliesFile& f
     if (!familyCount)
         return reader.status();
     if (*familyCount < 0)
-        return CountError(reader, path, "family count", *familyCount);
+        return CountError(reader, path, "numero di famiglie non valido", *familyCount);
     if (*familyCount > kMaxFamilyRows)
-        return LimitError(reader, path, "family count", *familyCount);
+        return LimitError(reader, path, *familyCount);
     read.familyCount = *familyCount;
     if (scope == FamiliesScope::Whole) {
         if (*familyCount > *rowCount)
-            return CountError(reader, path, "family count above the row count:", *familyCount);
+            return CountError(reader, path, "numero di famiglie maggiore del numero di righe", *familyCount);
         Status failure;
         auto maxAngle = ReadValue(reader, path, failure);
         if (!maxAngle)
@@ -93,14 +93,14 @@ Status ReadFamilies(ItemReader& reader, const std::string& path, FamiliesFile& f
             if (!size)
                 return reader.status();
             if (*size < 0 || *size > *rowCount)
-                return CountError(reader, path, "member count", *size);
+                return CountError(reader, path, "numero di membri non valido", *size);
             list.reserve(static_cast<std::size_t>(*size));
             for (int k = 0; k < *size; ++k) {
                 auto member = reader.ReadInteger();
                 if (!member)
                     return reader.status();
                 if (*member < 1 || *member > *rowCount)
-                    return CountError(reader, path, "member", *member);
+                    return CountError(reader, path, "membro non valido", *member);
                 list.push_back(*member);
             }
         }

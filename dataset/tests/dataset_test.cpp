@@ -259,7 +259,7 @@ TEST(FamiliesFile, CountsAboveThreeHundredAreRefusedBeforeAnythingIsSized) {
         // Refused at the count: sizing the rows first would need 100 GB for 2147483647 rows (out of
         // memory), or end in EndOfFile after 960 MB for twenty million.
         if (c.code == StatusCode::LimitExceeded) {
-            EXPECT_NE(status.detail.find("at most 300"), std::string::npos) << status.detail;
+            EXPECT_NE(status.reason.find("300"), std::string::npos) << status.detail;
         } else {
             EXPECT_EQ(families.rows.size(), 300u);
         }
@@ -273,10 +273,11 @@ TEST(FamiliesFile, ValuesTooLargeToConvertAreMalformed) {
     ASSERT_TRUE(ReadFamiliesText(FamiliesText("1", 0, "") + "1E300 0 0 0 0 0\r\n1\r\n0\r\n1\r\n1\r\n", "g.FAM",
                                  families));
     EXPECT_TRUE(std::isfinite(DipFromPlunge(families.rows[0].polePlunge)));
-    EXPECT_EQ(ReadFamiliesText(FamiliesText("1", 0, "") + "1E308 0 0 0 0 0\r\n1\r\n0\r\n1\r\n1\r\n",
-                               "g.FAM", families)
-                  .code,
-              StatusCode::Malformed);
+    const Status refused =
+        ReadFamiliesText(FamiliesText("1", 0, "") + "1E308 0 0 0 0 0\r\n1\r\n0\r\n1\r\n1\r\n", "g.FAM", families);
+    EXPECT_EQ(refused.code, StatusCode::Malformed);
+    EXPECT_EQ(refused.line, 11u); // nine header lines, the row count, then the row
+    EXPECT_FALSE(refused.reason.empty());
     EXPECT_EQ(ReadFamiliesText(FamiliesText("1", 1, "1\r\n-1E308\r\n1\r\n1\r\n"), "g.FAM", families).code,
               StatusCode::Malformed);
 

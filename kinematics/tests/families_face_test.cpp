@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace k = orvelt::kinematics;
 
@@ -69,20 +70,17 @@ TEST(ReadFamiliesAndFace, FailuresLeaveTheTableAlone) {
 }
 
 // A plunge or an angle of 1E308 radians reads as a number but has no finite value in degrees:
-// the file is refused, naming the family, rather than the family lost from the analysis.
+// the file is refused at that value, naming its line, rather than the family lost from the analysis.
 TEST(ReadFamiliesAndFace, ValuesInfiniteAfterConversionAreRefused) {
-    for (const char* name : {"huge_plunge", "huge_angle"}) {
+    const std::pair<const char*, std::size_t> cases[] = {{"huge_plunge", 19}, {"huge_angle", 14}};
+    for (const auto& [name, line] : cases) {
         k::FamiliesAndFace data;
         const orvelt::Status status = k::ReadFamiliesAndFace(Fixture(name), data);
         EXPECT_EQ(status.code, orvelt::StatusCode::Malformed) << name;
         EXPECT_NE(status.path.find(std::string(name) + ".FAM"), std::string::npos) << name;
+        EXPECT_EQ(status.line, line) << name;
         EXPECT_TRUE(data.table.families.empty()) << name;
     }
-    k::FamiliesAndFace data;
-    EXPECT_NE(k::ReadFamiliesAndFace(Fixture("huge_plunge"), data).detail.find("famiglia 2"),
-              std::string::npos);
-    EXPECT_NE(k::ReadFamiliesAndFace(Fixture("huge_angle"), data).detail.find("famiglia 1"),
-              std::string::npos);
 }
 
 TEST(ReadFamiliesAndFace, ItemsOnOneLineAndAShortFaceFile) {
