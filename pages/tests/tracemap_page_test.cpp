@@ -395,6 +395,18 @@ TEST_F(TraceMapRun, FamiliesWithoutMembersAreNamedNotGivenOtherTraces) {
     }
 }
 
+TEST_F(TraceMapRun, MorePointsThanTheListingCarriesAreNamedInTheWarning) {
+    DataSet();
+    Write("faccia.tro", " * JPCOD  01\n NUMERO DEI PUNTI FINALE=100000\n" + Region(1, {1, 2, 3, 1}) +
+                            " AREA MAX.\n * JPCOD  99\n");
+    Recorder out;
+    const TraceMapOutcome outcome = Run(out);
+    ASSERT_FALSE(outcome.failure);
+    ASSERT_TRUE(outcome.warning);
+    EXPECT_EQ(outcome.warning->text, kTooManyListingPoints);
+    EXPECT_EQ(outcome.warning->detail, base_ + ".tro: 100000");
+}
+
 TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
     DataSet();
     Recorder out;
