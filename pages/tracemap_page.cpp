@@ -9,6 +9,7 @@
 #include "reports/markup.h"
 #include "texts/translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -56,15 +57,20 @@ bool ReadFreeNumbers(const std::vector<std::string>& lines, std::size_t& next, s
 using PointTable = std::vector<FacePoint>;
 
 // The point table that follows a "NUMERO DEI PUNTI FINALE" line; nullopt when its count or a
-// point is not readable or the count exceeds the table.
-std::optional<PointTable> ReadPointTable(const std::vector<std::string>& lines, std::size_t& next) {
+// point is not readable or the count exceeds the table (then `overLimit` keeps the count).
+std::optional<PointTable> ReadPointTable(const std::vector<std::string>& lines, std::size_t& next,
+                                         std::size_t& overLimit) {
     const std::string& header = lines[next - 1];
     const auto eq = header.find('=');
     if (eq == std::string::npos)
         return std::nullopt;
     const double count = NumericPrefix(std::string_view(header).substr(eq + 1));
-    if (!(count >= 0) || count > static_cast<double>(kMaxListingPoints) || count != std::floor(count))
+    if (!(count >= 0) || count != std::floor(count))
         return std::nullopt;
+    if (count > static_cast<double>(kMaxListingPoints)) {
+        overLimit = std::max(overLimit, static_cast<std::size_t>(std::min(count, 1E15)));
+        return std::nullopt;
+    }
     std::vector<double> values;
     std::size_t at = next;
     if (!ReadFreeNumbers(lines, at, 3 * static_cast<std::size_t>(count), values))
@@ -195,7 +201,7 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
             continue;
         }
         if (Contains(line, "NUMERO DEI PUNTI FINALE")) {
-            auto table = ReadPointTable(lines, i);
+            auto table = ReadPointTable(lines, i, scan.pointsOverLimit);
             if (codeHasTwo)
                 codeTable = std::move(table);
             else
@@ -419,6 +425,9 @@ TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::
     const auto report = MaxRegionReportLines(titles, data.face, data.faceFrame, outcome.scan.regions);
     if (Status s = WriteTextLines(base + ".MPT", report); !s)
         outcome.warning = PageFailure{kReportNotWritten, base + ".MPT"};
+    else if (outcome.scan.pointsOverLimit > 0)
+        outcome.warning =
+            PageFailure{kTooManyListingPoints, base + ".tro: " + std::to_string(outcome.scan.pointsOverLimit)};
     else if (outcome.scan.regionsWithoutPoints > 0)
         outcome.warning = PageFailure{kRegionsWithoutPoints, base + ".tro"};
     return outcome;

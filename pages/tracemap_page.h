@@ -20,11 +20,11 @@ class Plotter;
 
 namespace orvelt::pages {
 
-// Fixed tables of the page: survey records and families-file rows, families, listing points
-// (as many as tracemap may list: its own limit of intersection points).
+// Fixed tables of the page: survey records and families-file rows, families. The listing's
+// point table is sized from its count, up to what its five-column point numbers can carry.
 inline constexpr std::size_t kMaxTraceRecords = 300;
 inline constexpr int kMaxFamilies = 30;
-inline constexpr std::size_t kMaxListingPoints = 2500;
+inline constexpr std::size_t kMaxListingPoints = 99999;
 
 // A failure that ends the run before anything is drawn: the Italian message (a key of the text
 // table) and what it concerns (a path, a detail; not translated).
@@ -38,6 +38,9 @@ inline constexpr const char* kBadDataSetFile = "File del set di dati mancante o 
 inline constexpr const char* kTooManyRecords = "Troppi dati per la mappa delle tracce";
 inline constexpr const char* kBadFaceSize = "Larghezza e altezza del fronte devono essere positive";
 inline constexpr const char* kReportNotWritten = "Impossibile scrivere il file";
+inline constexpr const char* kTooManyListingPoints =
+    "Il tabulato della mappa delle tracce elenca pi\xF9 di 99999 punti di intersezione: ridurre il "
+    "numero o la lunghezza delle tracce, o dividere il fronte in parti";
 inline constexpr const char* kRegionsWithoutPoints =
     "Alcune regioni massime del tabulato non hanno punti validi e non sono state riportate";
 
@@ -81,6 +84,7 @@ struct ListedRegion {
 struct ListingScan {
     std::vector<ListedRegion> regions; // in listing order, numbered 1, 2, ... across codes
     int regionsWithoutPoints = 0;      // regions left out: no point table, or a node outside it
+    std::size_t pointsOverLimit = 0;   // the largest point count beyond kMaxListingPoints (0: none)
     bool closed = false;               // the closing code echo (a 9) was met
 };
 

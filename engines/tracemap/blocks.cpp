@@ -104,7 +104,7 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                         break;
                     }
                 if (!s) {
-                    out.Notice({" in colonna IC=" + FormatI(cur, 4) + " manca nodo IR=" + FormatI(prev, 4),
+                    out.Notice({" in colonna IC=" + FormatI(cur, NodeWidth(cur)) + " manca nodo IR=" + FormatI(prev, NodeWidth(prev)),
                                 "", "", "", ""});
                 }
                 // Back along the arriving edge.

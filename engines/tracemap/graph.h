@@ -16,7 +16,7 @@ double LineValue(double a, double b, double c, double x, double y);
 enum class GraphOutcome {
     Built,
     TooManyTracesAtPoint, // a 26th trace through one point
-    TooManyPoints         // more than 2500 intersection points
+    TooManyPoints         // more intersection points than Limits::kPoints
 };
 
 struct GraphBuild {

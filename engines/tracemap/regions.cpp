@@ -241,7 +241,7 @@ private:
                     }
             if (!behind) {
                 out_.Notice(
-                    {" NON TROVO IL BLOCCO CON LATO DI NODI J=" + FormatI(bj, 4) + " I=" + FormatI(bi, 4)});
+                    {" NON TROVO IL BLOCCO CON LATO DI NODI J=" + FormatI(bj, NodeWidth(bj)) + " I=" + FormatI(bi, NodeWidth(bi))});
                 return RegionOutcome::StopWithSummary;
             }
             behind->type = 3;

@@ -266,11 +266,13 @@ private:
             return false;
         }
         if (build.outcome == GraphOutcome::TooManyPoints) {
-            out_.Notice({" RICHIESTO UN NUMERO >= DI" + FormatI(build.requestedPoints, 5) +
+            // The count reached may pass five columns (700 traces cross at most 244650 times).
+            const int countWidth = build.requestedPoints > 99999 ? 6 : 5;
+            out_.Notice({" RICHIESTO UN NUMERO >= DI" + FormatI(build.requestedPoints, countWidth) +
                              " PUNTI DI INTERSEZIONE,  N. MAX AMMESSO=" + FormatI(Limits::kPoints, 5),
                          " --> STOP"});
-            // The limit stays (the trace-map page reads as many points): say what to do.
-            out_.List(" tracemap: al massimo" + FormatI(Limits::kPoints, 5) +
+            // The limit stays (point numbers fill their five columns): say what to do.
+            out_.List(" tracemap: al massimo" + FormatI(Limits::kPoints, 6) +
                       " punti di intersezione; ridurre le tracce (numero o lunghezza) o dividere la parete");
             Summary();
             return false;

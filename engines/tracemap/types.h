@@ -12,7 +12,9 @@ struct Limits {
     static constexpr int kFamilies = 20;        // joint families of the input
     static constexpr int kTraces = 700;         // traces of the input
     static constexpr int kTracesAtPoint = 25;   // traces through one intersection point (mxtrpn)
-    static constexpr int kPoints = 2500;        // intersection points of one graph build
+    // Intersection points of one graph build: point numbers are written in five columns in the
+    // listing, the intersection points file and the maximum regions file.
+    static constexpr int kPoints = 99999;
     static constexpr int kBlocks = 2000;        // blocks of one graph build
     static constexpr int kBlockNodes = 400;     // nodes of one block ring
     static constexpr int kCycles = 10000;       // absorption cycles of one region pass
@@ -20,6 +22,9 @@ struct Limits {
     static constexpr int kRepeatedFamilies = 2; // families with digit 3 in one code
     static constexpr int kCodeColumns = 80;     // columns of a code line that are read
 };
+
+// Columns of a node number in the diagnostics that give it four: five once it needs them.
+inline constexpr int NodeWidth(int node) { return node > 9999 ? 5 : 4; }
 
 // Trace coordinates must fit the F10.4 fields of the intersection points file, which carry every
 // point of the map (an intersection lies on its two traces): from -9999.9999 to 99999.9999.

@@ -128,18 +128,21 @@ TEST(ListingScan, NodesOutsideTheTableAndBadCountsLeaveTheRegionOut) {
     EXPECT_TRUE(scan.closed);
     ASSERT_EQ(scan.regions.size(), 1u); // nothing is read after the closing echo
     EXPECT_EQ(scan.regionsWithoutPoints, 1);
-    // A point count beyond tracemap's own limit of 2500 points makes no table.
-    const std::string huge = " * JPCOD  01\n NUMERO DEI PUNTI FINALE= 2501\n" + Region(1, {1, 1});
-    EXPECT_EQ(ScanTraceMapListing(Lines(huge)).regionsWithoutPoints, 1);
+    // A point count beyond what five-column point numbers carry makes no table, and is kept.
+    const std::string huge = " * JPCOD  01\n NUMERO DEI PUNTI FINALE=100000\n" + Region(1, {1, 1});
+    const ListingScan hugeScan = ScanTraceMapListing(Lines(huge));
+    EXPECT_EQ(hugeScan.regionsWithoutPoints, 1);
+    EXPECT_EQ(hugeScan.pointsOverLimit, 100000u);
+    EXPECT_EQ(scan.pointsOverLimit, 0u);
 }
 
 TEST(ListingScan, LargeMapsKeepTheirRegions) {
-    // tracemap lists up to 2500 final points; a map of 1200 (500 traces on a 40 x 20 m face make
-    // as many) keeps every region.
+    // Maps of 1200 points (500 traces on a 40 x 20 m face make as many) and of 3600 (beyond the
+    // former table of 2500) keep every region.
     std::vector<FacePoint> points;
-    for (int k = 1; k <= 2500; ++k)
+    for (int k = 1; k <= 3600; ++k)
         points.push_back({k / 100.0, k / 200.0});
-    for (const std::size_t count : {std::size_t{1200}, std::size_t{2500}}) {
+    for (const std::size_t count : {std::size_t{1200}, std::size_t{2501}, std::size_t{3600}}) {
         const std::vector<FacePoint> table(points.begin(), points.begin() + static_cast<long>(count));
         const int last = static_cast<int>(count);
         const std::string listing = " * JPCOD  01\n" + Points(table) + Region(1, {1, 1001, last, 1}) +
@@ -390,6 +393,18 @@ TEST_F(TraceMapRun, FamiliesWithoutMembersAreNamedNotGivenOtherTraces) {
         ASSERT_FALSE(outcome.failure) << outcome.failure->text << " " << outcome.failure->detail;
         EXPECT_EQ(outcome.familiesWithoutMembers, c.without);
     }
+}
+
+TEST_F(TraceMapRun, MorePointsThanTheListingCarriesAreNamedInTheWarning) {
+    DataSet();
+    Write("faccia.tro", " * JPCOD  01\n NUMERO DEI PUNTI FINALE=100000\n" + Region(1, {1, 2, 3, 1}) +
+                            " AREA MAX.\n * JPCOD  99\n");
+    Recorder out;
+    const TraceMapOutcome outcome = Run(out);
+    ASSERT_FALSE(outcome.failure);
+    ASSERT_TRUE(outcome.warning);
+    EXPECT_EQ(outcome.warning->text, kTooManyListingPoints);
+    EXPECT_EQ(outcome.warning->detail, base_ + ".tro: 100000");
 }
 
 TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {

@@ -1,6 +1,6 @@
 // Times the block-calculation chain (polyfeed, regsplit, blkgeom, blksafe) as orvelt32 runs it, on
 // the example data set and on a pseudo-random map of 300 traces (the survey's limit) with the
-// intersection count close to tracemap's limit of 2500 points. The maps are computed once
+// intersection count near 2500 points. The maps are computed once
 // (feedlines or scatgen, then tracemap); each iteration runs the four programs in turn.
 #include "base/handover.h"
 #include "base/numbers.h"
@@ -186,7 +186,7 @@ void PseudoRandomLargestMap(benchmark::State& state) {
 }
 
 // A trace map at the engines' input limits: 700 traces of 20 families (as scatgen could give) on
-// the example's face, 40 x 20 m, traces 1.5 to 3.5 m long so that the map stays within tracemap's
+// the example's face, 40 x 20 m, traces 1.5 to 3.5 m long so that the map stays near
 // 2500 points. The data set holds the 20 families and a code of all of them; the region-split
 // input is the one polyfeed writes for it. Each iteration runs tracemap, regsplit, blkgeom and,
 // when it leaves its wire frame, blksafe.
@@ -303,8 +303,8 @@ void SevenHundredTracesTwentyFamilies(benchmark::State& state) {
 }
 
 BENCHMARK(ExampleDataSet)->Unit(benchmark::kMillisecond)->Iterations(5);
-// Trace lengths up to 6.5 m keep the blocks within blkgeom's 50; up to 11 m the map comes close to
-// tracemap's 2500 points and the chain ends at blkgeom's limit.
+// Trace lengths up to 6.5 m keep the blocks within blkgeom's 50; up to 11 m the map nears
+// 2500 points and the chain ends at blkgeom's limit.
 BENCHMARK(SevenHundredTracesTwentyFamilies)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PseudoRandomLargestMap)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(65)->Arg(110);
 

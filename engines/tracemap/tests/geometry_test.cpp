@@ -197,16 +197,16 @@ TEST(BuildTraceGraph, TwentyFiveTracesAtAPointAcceptedTwentySixStop) {
     EXPECT_EQ(stop.failPoint, 1);
 }
 
-TEST(BuildTraceGraph, MoreThan2500PointsCountsTheOverflow) {
-    // 51 horizontal and 51 vertical traces: 2601 crossings, 101 of them over the limit.
+TEST(BuildTraceGraph, MorePointsThanFiveColumnsCarryCountsTheOverflow) {
+    // 317 horizontal and 317 vertical traces: 100489 crossings, 490 of them over 99999.
     std::vector<Trace> traces;
-    for (int k = 0; k < 51; ++k)
-        traces.push_back({-1, double(k), 60, double(k), 1});
-    for (int k = 0; k < 51; ++k)
-        traces.push_back({double(k), -1, double(k), 60, 2});
+    for (int k = 0; k < 317; ++k)
+        traces.push_back({-1, double(k), 400, double(k), 1});
+    for (int k = 0; k < 317; ++k)
+        traces.push_back({double(k), -1, double(k), 400, 2});
     const GraphBuild b = BuildTraceGraph(traces);
     EXPECT_EQ(b.outcome, GraphOutcome::TooManyPoints);
-    EXPECT_EQ(b.requestedPoints, 2601);
+    EXPECT_EQ(b.requestedPoints, 100489);
 }
 
 TEST(BuildTraceGraph, LongTraceHoldsManyPointsInOrder) {
