@@ -2,7 +2,7 @@
 #include "platform/script.h"
 
 #include "base/textfile.h"
-#include "platform/encoding.h"
+#include "platform/charset.h"
 
 #include <cstdio>
 #include <cstdlib>

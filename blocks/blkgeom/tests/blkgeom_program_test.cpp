@@ -72,6 +72,34 @@ TEST_F(BlkgeomRun, SuccessStartsNoWindowSystem) {
     EXPECT_EQ(ReadAll(work() / "B.FAC").substr(0, 6), " 12 \r\n");
 }
 
+// The message-box module is the only part that loads the window system: a run that succeeds
+// needs no module in its program folder, a failing run shows its box through the module.
+TEST_F(BlkgeomRun, SuccessRunsWithoutTheMessageBoxModule) {
+    UseConvexBlocks("one_cube.cvx");
+    ASSERT_FALSE(fs::exists(folder_.Program() / "orvelt_msgbox.so"));
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadAll(work() / "B.FAC").substr(0, 6), " 12 \r\n");
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(BlkgeomRun, FailuresShowTheirBoxThroughTheModule) {
+    folder_.Install({"orvelt_msgbox.so"});
+    UseConvexBlocks("empty.cvx");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(fs::exists(work() / "B.FAC"));
+    EXPECT_EQ(Log(), std::string("msgbox\tWARNING!\t") + kNoBlockEnglish + "\tOK\n");
+
+    // Start-up without a chosen language ends with exit status 1 and a box saying what to do.
+    fs::remove(folder_.Program() / "language.cfg");
+    fs::remove(work() / "B.cvx");
+    UseConvexBlocks("one_cube.cvx");
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FALSE(fs::exists(work() / "B.FAC"));
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("msgbox\tblkgeom\tlanguage.cfg not found in ", 0), 0u) << log;
+    EXPECT_NE(log.find("(start ORVELT 32 first).\tOK\n"), std::string::npos) << log;
+}
+
 struct FailureCase {
     const char* name;
     const char* fixture; // nullptr: no B.cvx

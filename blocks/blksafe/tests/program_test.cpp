@@ -44,6 +44,32 @@ TEST(BlksafeProgram, SuccessStartsNoWindowSystem) {
     EXPECT_EQ(ReadReport(ds.Path(".FOS")).blocks.size(), 1u);
 }
 
+// The message-box module is the only part that loads the window system: a run that succeeds
+// needs no module in its program folder, a failing run shows its box through the module.
+TEST(BlksafeProgram, SuccessRunsWithoutTheMessageBoxModule) {
+    BlksafeFolder program(1);
+    ASSERT_FALSE(fs::exists(program.Program() / "orvelt_msgbox.so"));
+    DataSetCopy ds("planar_tetrahedron");
+    EXPECT_EQ(RunProgram(program, ds), "");
+    EXPECT_EQ(ReadReport(ds.Path(".FOS")).blocks.size(), 1u);
+}
+
+TEST(BlksafeProgram, FailuresShowTheirBoxThroughTheModule) {
+    BlksafeFolder program(1);
+    program.Install({"orvelt_msgbox.so"});
+    DataSetCopy ds("planar_tetrahedron");
+    fs::remove(ds.folder / (fs::path(ds.base).filename().string() + ".FAC"));
+    const std::string log = RunProgram(program, ds);
+    EXPECT_FALSE(ds.Has(".FOS"));
+    EXPECT_EQ(log.rfind("msgbox\tATTENZIONE!\tIl calcolo della stabilit", 0), 0u) << log;
+    EXPECT_NE(log.find("\tOK\n"), std::string::npos) << log;
+
+    // Start-up without a chosen language ends with exit status 1 and a box saying what to do.
+    fs::remove(program.Program() / "language.cfg");
+    EXPECT_EQ(program.Run("blksafe", "OK\n", {}, ds.folder), 1);
+    EXPECT_EQ(program.Log().rfind("msgbox\tblksafe\tlanguage.cfg not found in ", 0), 0u) << program.Log();
+}
+
 TEST(BlksafeProgram, EnglishReport) {
     BlksafeFolder program(5);
     DataSetCopy ds("planar_tetrahedron");
