@@ -473,10 +473,16 @@ TEST(MapsToBlocks, RandomMapsOfSeveralPiecesGiveSimpleCoveredRegionsAndBlocksInT
                     const V3 n = Normal(fam[0], fam[1]);
                     const V3 a3 = FaceTo3D(a), c3 = FaceTo3D(c);
                     const double inward = Dot(n, {c3[0] - a3[0], c3[1] - a3[1], c3[2] - a3[2]}) > 0 ? 1 : -1;
-                    // The points file rounds to 1E-4: a side plane through one end of a contour side
-                    // misses the other end by as much.
-                    for (const auto& v : block.vertices)
-                        EXPECT_GE(inward * Dot(n, {v.x - a3[0], v.y - a3[1], v.z - a3[2]}), -1e-4);
+                    // The points file rounds each coordinate to 1E-4 (half a unit off at most, so a
+                    // point lies up to 0.71E-4 from where it was computed): the block's side plane and
+                    // the one through this piece vertex may each be that far off, 1.41E-4 together,
+                    // and a vertex farther along the side by as much again for every side length.
+                    const double side = std::hypot(b[0] - a[0], b[1] - a[1]);
+                    for (const auto& v : block.vertices) {
+                        const V3 d{v.x - a3[0], v.y - a3[1], v.z - a3[2]};
+                        const double reach = std::sqrt(Dot(d, d)) / side;
+                        EXPECT_GE(inward * Dot(n, d), -std::sqrt(2.0) * 1e-4 * (1 + reach));
+                    }
                 }
                 for (const auto& v : block.vertices)
                     EXPECT_LE(Dot(kFaceNormal, {v.x, v.y, v.z}), 1e-6);
