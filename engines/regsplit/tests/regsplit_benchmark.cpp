@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -126,7 +128,8 @@ std::string WriteDataSet(const std::filesystem::path& dir) {
 }
 
 void BM_LargestRegionInput(benchmark::State& state) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "regsplit_benchmark";
+    const orvelt::testing_support::UniqueTempFolder folder("regsplit_benchmark");
+    const std::filesystem::path& dir = folder.path();
     WriteDataSet(dir);
     const orvelt::regsplit::RunFiles files{(dir / "B.cvi").string(), (dir / "B.cvo").string(),
                                            (dir / "B.cvx").string(), (dir / "B.p").string(),
@@ -143,8 +146,6 @@ void BM_LargestRegionInput(benchmark::State& state) {
         }
     }
     state.counters["blocks"] = blocks;
-    if (blocks > 0)
-        std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LargestRegionInput)->Unit(benchmark::kMillisecond);
 

@@ -181,18 +181,21 @@ TEST(TracemapProgram, WritesTheThreeFilesOfOrvname) {
                        {(folder / "data" / "cell.tri").string(), (folder / "data" / "cell.tro").string(),
                         (folder / "data" / "cell.p").string(), (folder / "data" / "cell.mr").string()})
             .ok());
-    auto scratchFiles = [] {
+    // The scratch files go to the system's temporary folder: a private one here, so that other
+    // runs at the same time cannot change the count.
+    const fs::path scratch = folder / "tmp";
+    fs::create_directories(scratch);
+    auto scratchFiles = [&scratch] {
         int count = 0;
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+        for (const auto& entry : fs::directory_iterator(scratch))
             if (entry.path().filename().string().rfind("tracemap-", 0) == 0)
                 ++count;
         return count;
     };
-    const int scratchBefore = scratchFiles();
-    const std::string command = "cd \"" + folder.string() + "\" && \"" + std::string(ORVELT_BIN_DIR) +
-                                "/tracemap\" > stdout.txt 2>&1";
+    const std::string command = "cd \"" + folder.string() + "\" && TMPDIR=\"" + scratch.string() + "\" \"" +
+                                std::string(ORVELT_BIN_DIR) + "/tracemap\" > stdout.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(scratchFiles(), scratchBefore) << "the scratch files are removed at the end";
+    EXPECT_EQ(scratchFiles(), 0) << "the scratch files are removed at the end";
     EXPECT_EQ(ReadBytes((folder / "data" / "cell.p").string()), ReadBytes(FixturePath("l_shaped_cell.p")));
     EXPECT_EQ(ReadBytes((folder / "data" / "cell.mr").string()), ReadBytes(FixturePath("l_shaped_cell.mr")));
     const std::string listing = ReadBytes((folder / "data" / "cell.tro").string());
