@@ -1,4 +1,5 @@
 #include "editors/core/dataset_editors.h"
+#include "editors/core/tests/every_cp1252.h"
 #include "editors/core/fieldform.h"
 #include "editors/core/gridmodel.h"
 
@@ -420,15 +421,6 @@ TEST(FamilyEditorTest, SamePlaneToTheShownThousandthOfADegree) {
     EXPECT_EQ(FollowMemberLists({{50, 10, 0, 0}, {50, 10, 0, 0}}, {{1}, {2}},
                                 {{50, 10, 0, 0}, {20, 10, 0, 0}, {50, 10, 0, 0}, {50, 10, 0, 0}}),
               (std::vector<std::vector<int>>{{1}, {}, {2}, {}}));
-}
-
-// Every character of Windows-1252 but the control characters and its five undefined codes.
-std::string EveryCp1252Character() {
-    std::string text;
-    for (int c = 0x20; c <= 0xFF; ++c)
-        if (c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
-            text += static_cast<char>(c);
-    return text;
 }
 
 TEST(EditorsRoundTripTest, EveryWindows1252CharacterComesBackByteForByte) {

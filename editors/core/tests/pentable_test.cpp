@@ -1,4 +1,5 @@
 #include "editors/core/pentable_editor.h"
+#include "editors/core/tests/every_cp1252.h"
 
 #include "base/textfile.h"
 #include "support.h"
@@ -61,16 +62,6 @@ TEST(PenTableFileTest, ShippedTablesReadAndWriteBackByteForByte) {
         // The same lines, and the mark that the texts are Windows-1252.
         EXPECT_EQ(PenTableDocumentText(table), bytes + kPenTableTextMark + "\r\n") << suffix;
     }
-}
-
-// Every character of Windows-1252 but the control characters (and the five codes it leaves
-// undefined), in order.
-std::string EveryCp1252Character() {
-    std::string text;
-    for (int c = 0x20; c <= 0xFF; ++c)
-        if (c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
-            text += static_cast<char>(c);
-    return text;
 }
 
 TEST(PenTableFileTest, EveryWindows1252CharacterTypedReadsBackByteForByte) {
