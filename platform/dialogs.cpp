@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/msgbox_answers.h"
+
 #include "base/numbers.h"
 #include "platform/encoding.h"
 #include "platform/folders.h"
@@ -27,35 +29,17 @@ namespace orvelt::platform {
 
 namespace {
 
-using ButtonList = std::vector<std::pair<QMessageBox::StandardButton, const char*>>;
-
-ButtonList ButtonsOf(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::OK:
-        return {{QMessageBox::Ok, "OK"}};
-    case MsgButtons::OKCancel:
-        return {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}};
-    case MsgButtons::AbortRetryIgnore:
-        return {
-            {QMessageBox::Abort, "Abort"}, {QMessageBox::Retry, "Retry"}, {QMessageBox::Ignore, "Ignore"}};
-    case MsgButtons::YesNoCancel:
-        return {{QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}, {QMessageBox::Cancel, "Cancel"}};
-    case MsgButtons::YesNo:
-        return {{QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}};
-    case MsgButtons::RetryCancel:
-        return {{QMessageBox::Retry, "Retry"}, {QMessageBox::Cancel, "Cancel"}};
-    }
-    return {{QMessageBox::Ok, "OK"}};
-}
-
-// What closing the box without a button means: Cancel when there is one, else the last button.
-std::string EscapeAnswer(const ButtonList& list) {
-    for (const auto& [button, name] : list) {
-        if (button == QMessageBox::Cancel) {
-            return name;
+QMessageBox::StandardButton QtButton(const std::string& name) {
+    static const std::pair<const char*, QMessageBox::StandardButton> buttons[] = {
+        {"OK", QMessageBox::Ok},       {"Cancel", QMessageBox::Cancel}, {"Yes", QMessageBox::Yes},
+        {"No", QMessageBox::No},       {"Abort", QMessageBox::Abort},   {"Retry", QMessageBox::Retry},
+        {"Ignore", QMessageBox::Ignore}};
+    for (const auto& [buttonName, button] : buttons) {
+        if (name == buttonName) {
+            return button;
         }
     }
-    return list.back().second;
+    return QMessageBox::Ok;
 }
 
 QMessageBox::Icon QtIcon(MsgIcon icon) {
@@ -118,36 +102,30 @@ void SetWindowSystemStarter(std::function<void()> starter) {
 }
 
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons) {
-    const ButtonList list = ButtonsOf(buttons);
-    if (auto answer = ScriptedAnswer("msgbox", title, text)) {
-        for (const auto& [button, name] : list) {
-            if (EqualsIgnoreCase(TrimBlanks(*answer), name)) {
-                return name;
-            }
-        }
-        // An answer that names no button of this box: the box closed without a choice.
-        return EscapeAnswer(list);
+    if (auto answer = ScriptedButton(title, text, buttons)) {
+        return *answer;
     }
+    const std::vector<std::string> names = ButtonNames(buttons);
     if (QCoreApplication::instance() == nullptr && WindowSystemStarter()) {
         WindowSystemStarter()();
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         // No window system yet (or at all): the message goes to the error stream.
         std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str());
-        return EscapeAnswer(list);
+        return EscapeAnswer(names);
     }
     QMessageBox box(QtIcon(icon), ToQString(title), ToQString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
-    for (const auto& entry : list) {
-        box.addButton(entry.first);
+    for (const std::string& name : names) {
+        box.addButton(QtButton(name));
     }
     const int result = box.exec();
-    for (const auto& [button, name] : list) {
-        if (result == button) {
+    for (const std::string& name : names) {
+        if (result == QtButton(name)) {
             return name;
         }
     }
-    return EscapeAnswer(list);
+    return EscapeAnswer(names);
 }
 
 std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,

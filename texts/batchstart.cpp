@@ -3,9 +3,11 @@
 #include "base/textfile.h"
 #include "platform/charset.h"
 #include "platform/folders.h"
+#include "platform/msgbox_answers.h"
 #include "platform/script.h"
 #include "texts/language.h"
 #include "texts/msgbox_module.h"
+#include "texts/startsteps.h"
 #include "texts/translate.h"
 
 #include <dlfcn.h>
@@ -29,58 +31,6 @@ namespace {
 
 using platform::MsgButtons;
 using platform::MsgIcon;
-
-// The names of the buttons of a box, as platform::MessageBox gives them.
-std::vector<std::string> ButtonNames(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::OK:
-        return {"OK"};
-    case MsgButtons::OKCancel:
-        return {"OK", "Cancel"};
-    case MsgButtons::AbortRetryIgnore:
-        return {"Abort", "Retry", "Ignore"};
-    case MsgButtons::YesNoCancel:
-        return {"Yes", "No", "Cancel"};
-    case MsgButtons::YesNo:
-        return {"Yes", "No"};
-    case MsgButtons::RetryCancel:
-        return {"Retry", "Cancel"};
-    }
-    return {"OK"};
-}
-
-// The answer of a box closed without a choice: Cancel when it has one, otherwise its last button.
-std::string EscapeAnswer(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        if (name == "Cancel") {
-            return name;
-        }
-    }
-    return names.back();
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view TrimmedBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The module's entry, or nullptr when it cannot be loaded. Loaded once and kept.
 MessageBoxEntry LoadModule() {
@@ -138,16 +88,11 @@ std::string BatchMessageBox(const std::string& text, const std::string& title, M
               Language().languageCode, answer.data(), answer.size());
         return answer.data();
     }
-    const std::vector<std::string> names = ButtonNames(buttons);
     std::fprintf(stderr, "%s: %s\n", platform::Cp1252ToUtf8(title).c_str(), platform::Cp1252ToUtf8(text).c_str());
-    if (auto scripted = platform::ScriptedAnswer("msgbox", title, text)) {
-        for (const std::string& name : names) {
-            if (SameIgnoringCase(TrimmedBlanks(*scripted), name)) {
-                return name;
-            }
-        }
+    if (auto scripted = platform::ScriptedButton(title, text, buttons)) {
+        return *scripted;
     }
-    return EscapeAnswer(names);
+    return platform::EscapeAnswer(platform::ButtonNames(buttons));
 }
 
 void InitLanguageBatch() {
@@ -167,60 +112,24 @@ void InitLanguageBatch(const std::string& programFolder) {
 
     // Pending update: the update program leaves its files in tempqn in the program folder.
     bool updated = false;
-    const std::string updater = JoinPath(programFolder, "utility" + nn);
-    if (state.moduleNumber > 1 && FileExists(updater)) {
-        updated = true;
-        RunProgramAndWait(ResolvePath(updater));
-        std::string failure;
-        try {
-            InstallUpdateFiles(JoinPath(programFolder, "tempqn"), programFolder);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        // Deleted whatever happened, so a failed update is not tried again at every start.
-        RemoveFileIfPresent(updater);
-        if (!failure.empty()) {
-            EndWithError("Update failed: " + platform::FileNameText(failure));
-        }
+    if (const std::string failure = RunPendingUpdate(
+            programFolder, nn, [](const std::string& updater) { RunProgramAndWait(updater); }, updated);
+        !failure.empty()) {
+        EndWithError(failure);
     }
 
     const auto code = ReadLanguageFile(programFolder);
     if (!code || LanguageSuffixOf(*code).empty()) {
-        EndWithError(FileExists(JoinPath(programFolder, "language.cfg"))
-                         ? "language.cfg in " + platform::FileNameText(programFolder) +
-                               " does not hold a language code 1 to 6 (start ORVELT 32 and choose the language)."
-                         : "language.cfg not found in " + platform::FileNameText(programFolder) +
-                               ": no language has been chosen yet (start ORVELT 32 first).");
+        EndWithError(LanguageFileMessage(programFolder));
     }
     state.languageCode = *code;
 
+    if (const std::string failure = LoadLanguageTexts(state, programFolder, nn, updated); !failure.empty()) {
+        EndWithError(failure);
+    }
     if (updated) {
-        try {
-            CreateDataFoldersAndMoveExamples(programFolder);
-        } catch (const std::exception& error) {
-            EndWithError("Update failed: " + platform::FileNameText(error.what()));
-        }
-    }
-
-    const std::string suffix = LanguageSuffixOf(state.languageCode);
-    if (!suffix.empty()) {
-        state.languageSuffix = suffix;
-    }
-
-    state.textTable.Clear();
-    try {
-        state.textTable.LoadFile(JoinPath(programFolder, "texts01.txt"));
-        state.textTable.LoadFile(JoinPath(programFolder, "texts" + nn + ".txt"));
-    } catch (const TextTableError& error) {
-        EndWithError(platform::FileNameText(error.what()));
-    }
-    state.textTable.SortTexts();
-
-    if (updated) {
-        try {
-            WriteLastFolderFile(programFolder, state.languageSuffix);
-        } catch (const std::exception& error) {
-            EndWithError(platform::FileNameText(error.what()));
+        if (const std::string failure = FinishUpdate(programFolder, state.languageSuffix); !failure.empty()) {
+            EndWithError(failure);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "texts/language.h"
+#include "texts/startsteps.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -187,21 +188,10 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
 
     // Pending update: the update program leaves its files in tempqn in the program folder.
     bool updated = false;
-    const std::string updater = JoinPath(programFolder, "utility" + nn);
-    if (state.moduleNumber > 1 && FileExists(updater)) {
-        updated = true;
-        RunAndWait(ResolvePath(updater));
-        std::string failure;
-        try {
-            InstallUpdateFiles(JoinPath(programFolder, "tempqn"), programFolder);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        // Deleted whatever happened, so a failed update is not tried again at every start.
-        RemoveFileIfPresent(updater);
-        if (!failure.empty()) {
-            FatalError("Update failed: " + platform::FileNameText(failure));
-        }
+    if (const std::string failure =
+            RunPendingUpdate(programFolder, nn, [](const std::string& updater) { RunAndWait(updater); }, updated);
+        !failure.empty()) {
+        FatalError(failure);
     }
 
     bool asked = false;
@@ -218,36 +208,14 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
         code = ReadLanguageFile(programFolder);
     }
     if (!known()) {
-        FatalError(FileExists(JoinPath(programFolder, "language.cfg"))
-                       ? "language.cfg in " + platform::FileNameText(programFolder) +
-                             " does not hold a language code 1 to 6 (start ORVELT 32 and choose the language)."
-                       : "language.cfg not found in " + platform::FileNameText(programFolder) +
-                             ": no language has been chosen yet (start ORVELT 32 first).");
+        FatalError(LanguageFileMessage(programFolder));
     }
     state.languageCode = *code;
     UseQtTranslations(state.languageCode);
 
-    if (updated) {
-        try {
-            CreateDataFoldersAndMoveExamples(programFolder);
-        } catch (const std::exception& error) {
-            FatalError("Update failed: " + platform::FileNameText(error.what()));
-        }
+    if (const std::string failure = LoadLanguageTexts(state, programFolder, nn, updated); !failure.empty()) {
+        FatalError(failure);
     }
-
-    const std::string suffix = LanguageSuffixOf(state.languageCode);
-    if (!suffix.empty()) {
-        state.languageSuffix = suffix;
-    }
-
-    state.textTable.Clear();
-    try {
-        state.textTable.LoadFile(JoinPath(programFolder, "texts01.txt"));
-        state.textTable.LoadFile(JoinPath(programFolder, "texts" + nn + ".txt"));
-    } catch (const TextTableError& error) {
-        FatalError(platform::FileNameText(error.what()));
-    }
-    state.textTable.SortTexts();
 
     if (mainProgram) {
         state.languageSuffix =
@@ -258,10 +226,8 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
     }
 
     if (updated) {
-        try {
-            WriteLastFolderFile(programFolder, state.languageSuffix);
-        } catch (const std::exception& error) {
-            FatalError(platform::FileNameText(error.what()));
+        if (const std::string failure = FinishUpdate(programFolder, state.languageSuffix); !failure.empty()) {
+            FatalError(failure);
         }
     }
 }
