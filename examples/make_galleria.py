@@ -144,11 +144,13 @@ def place_trace(rng, direction, width, height, trace_length=TRACE_LENGTH, min_tr
 
 
 # ---- block theory: joint pyramids of the families and the face ----
-def joint_pyramid_analysis(means):
+def pyramid_directions(means):
+    """The families' normals, the candidate sliding directions (straight down, down-dip of each
+    family, downward intersections) steepest first with their sliding codes, and the edge rays of
+    the joint pyramids (both senses of every intersection line)."""
     normals = [normal_of(d, dd) for d, dd in means]
     m = len(normals)
     down = (0.0, 0.0, -1.0)
-    # candidate sliding directions: straight down, down-dip of each family, downward intersections
     candidates = [(down, "0")]
     for k, n in enumerate(normals):
         strike = unit(cross(n, down))
@@ -165,6 +167,12 @@ def joint_pyramid_analysis(means):
         for j in range(i + 1, m):
             v = unit(cross(normals[i], normals[j]))
             rays += [v, (-v[0], -v[1], -v[2])]
+    return normals, candidates, rays
+
+
+def joint_pyramid_analysis(means):
+    normals, candidates, rays = pyramid_directions(means)
+    m = len(normals)
     results = []
     for k in range(2 ** m):
         signs = [-1.0 if (k >> i) & 1 else 1.0 for i in range(m)]

@@ -26,7 +26,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_galleria import (cross, dot, fisher_sample, format_number_dot, normal_of, plane_of,  # noqa: E402
-                           print_zones, unit, write_lines)
+                           print_zones, pyramid_directions, unit, write_lines)
 from make_galleria import place_trace as galleria_place_trace  # noqa: E402
 
 SEED = 135
@@ -71,25 +71,8 @@ def place_trace(rng, direction, width, height):
 def removable_codes(means):
     """Joint pyramids of the families that lie wholly on the open side of the face (Shi), with
     the steepest sliding mode inside each."""
-    normals = [normal_of(d, dd) for d, dd in means]
+    normals, candidates, rays = pyramid_directions(means)
     m = len(normals)
-    down = (0.0, 0.0, -1.0)
-    candidates = [(down, "0")]
-    for k, n in enumerate(normals):
-        strike = unit(cross(n, down))
-        candidates.append((unit(cross(strike, n)), str(k + 1)))
-    for i in range(m):
-        for j in range(i + 1, m):
-            v = unit(cross(normals[i], normals[j]))
-            if dot(v, down) <= 0:
-                v = (-v[0], -v[1], -v[2])
-            candidates.append((v, str(10 * (i + 1) + (j + 1))))
-    candidates.sort(key=lambda c: -dot(c[0], down))
-    rays = []
-    for i in range(m):
-        for j in range(i + 1, m):
-            v = unit(cross(normals[i], normals[j]))
-            rays += [v, (-v[0], -v[1], -v[2])]
     found = []
     for k in range(2 ** m):
         signs = [-1.0 if (k >> i) & 1 else 1.0 for i in range(m)]
