@@ -29,6 +29,8 @@ void DrawTraceMap(plot::PlotHost& host, std::string& currentDataSet, std::array<
         Tell(*outcome.failure, platform::MsgIcon::Critical);
     if (outcome.warning)
         Tell(*outcome.warning, platform::MsgIcon::Exclamation);
+    for (const PageFailure& notice : outcome.scan.engineNotices)
+        Tell(notice, platform::MsgIcon::Exclamation);
     if (!outcome.familiesWithoutMembers.empty()) {
         std::string families;
         for (int k : outcome.familiesWithoutMembers)

@@ -95,6 +95,37 @@ int RegionNodeCount(const std::string& header) {
     return static_cast<int>(count);
 }
 
+// The listing's advice after the record at `at` (past a notice's " --> STOP" line), joined to the
+// record: the detail of a notice.
+std::string NoticeDetail(const std::vector<std::string>& lines, std::size_t at) {
+    std::string detail(TrimBlanks(lines[at]));
+    std::size_t next = at + 1;
+    if (next < lines.size() && TrimBlanks(lines[next]).rfind("-->", 0) == 0)
+        ++next;
+    if (next < lines.size() && lines[next].rfind(" tracemap:", 0) == 0)
+        detail += " / " + std::string(TrimBlanks(lines[next]));
+    return detail;
+}
+
+// A record of one of tracemap's limits as a notice of the page (nullopt for any other line).
+std::optional<PageFailure> LimitNotice(const std::vector<std::string>& lines, std::size_t at) {
+    const std::string& line = lines[at];
+    const char* text = nullptr;
+    if (line.rfind(" DATI", 0) == 0 && Contains(line, "SISTEMI DI FRATTURE"))
+        text = kEngineTooManyFamilies;
+    else if (line.rfind(" DATE", 0) == 0 && Contains(line, "TRACCE DI FRATTURE"))
+        text = kEngineTooManyTraces;
+    else if (Contains(line, "RICHIESTO UN NUMERO >= DI"))
+        text = kEngineTooManyPoints;
+    else if (Contains(line, "# tracce concorrenti in NP="))
+        text = kEngineTracesAtPoint;
+    else if (Contains(line, "CODICE CON + DI 2 PIANI RIPETUTI"))
+        text = kEngineCodeSkipped;
+    if (!text)
+        return std::nullopt;
+    return PageFailure{text, NoticeDetail(lines, at)};
+}
+
 std::string FaceAngle(double degrees) {
     return markup::FormatFixed(degrees + 0.0005, 2);
 }
@@ -181,6 +212,8 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
     bool codeHasTwo = false; // the current code drops a family
     std::size_t i = 0;
     while (i < lines.size()) {
+        if (auto notice = LimitNotice(lines, i))
+            scan.engineNotices.push_back(std::move(*notice));
         const std::string& line = lines[i++];
         if (Contains(line, "* JPCOD")) {
             code = std::string(
@@ -240,6 +273,26 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
             scan.regions.push_back(std::move(region));
         else
             ++scan.regionsWithoutPoints;
+    }
+    // A run that ended before its closing code echo, for a reason other than a limit named
+    // above: the record before its last advice line says why.
+    const bool limitStop = std::any_of(scan.engineNotices.begin(), scan.engineNotices.end(),
+                                       [](const PageFailure& n) { return n.text != kEngineCodeSkipped; });
+    if (!scan.closed && !lines.empty() && !limitStop) {
+        std::string detail;
+        for (std::size_t k = lines.size(); k-- > 1;)
+            if (lines[k].rfind(" tracemap:", 0) == 0) {
+                // The record: past the empty lines of a lookup diagnostic and a notice's
+                // " --> STOP" line.
+                std::size_t record = k - 1;
+                while (record > 0 && TrimBlanks(lines[record]).empty())
+                    --record;
+                if (record > 0 && TrimBlanks(lines[record]).rfind("-->", 0) == 0)
+                    --record;
+                detail = std::string(TrimBlanks(lines[record])) + " / " + std::string(TrimBlanks(lines[k]));
+                break;
+            }
+        scan.engineNotices.push_back({kEngineStopped, detail});
     }
     return scan;
 }

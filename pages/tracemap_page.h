@@ -44,6 +44,26 @@ inline constexpr const char* kTooManyListingPoints =
 inline constexpr const char* kRegionsWithoutPoints =
     "Alcune regioni massime del tabulato non hanno punti validi e non sono state riportate";
 
+// Italian texts of what tracemap's listing says of its limits and stops.
+inline constexpr const char* kEngineTooManyFamilies =
+    "tracemap si \xE8 fermato: pi\xF9 di 20 famiglie di discontinuit\xE0, il massimo del programma. Riunire "
+    "o togliere famiglie e ripetere il calcolo";
+inline constexpr const char* kEngineTooManyTraces =
+    "tracemap si \xE8 fermato: pi\xF9 di 700 tracce, il massimo del programma. Ridurre le tracce o dividere "
+    "il fronte in parti e ripetere il calcolo";
+inline constexpr const char* kEngineTooManyPoints =
+    "tracemap si \xE8 fermato: le tracce si intersecano in pi\xF9 di 99999 punti, il massimo del programma. "
+    "Ridurre il numero o la lunghezza delle tracce, o dividere il fronte in parti";
+inline constexpr const char* kEngineTracesAtPoint =
+    "tracemap si \xE8 fermato: pi\xF9 di 25 tracce passano per uno stesso punto, il massimo del programma. "
+    "Spostare di qualche millimetro alcune di quelle tracce e ripetere il calcolo";
+inline constexpr const char* kEngineCodeSkipped =
+    "tracemap ha saltato un codice con pi\xF9 di 2 famiglie a piano ripetuto (cifra 3), il massimo del "
+    "programma: cambiare il codice e ripetere il calcolo";
+inline constexpr const char* kEngineStopped =
+    "tracemap si \xE8 fermato prima della fine: la mappa non riporta le regioni massime dei codici non "
+    "calcolati. Il tabulato della mappa delle tracce dice perch\xE9 e cosa fare";
+
 // One trace of the page: the survey record's number (from 1) and its segment.
 struct TraceRecord {
     int record = 0;
@@ -86,6 +106,9 @@ struct ListingScan {
     int regionsWithoutPoints = 0;      // regions left out: no point table, or a node outside it
     std::size_t pointsOverLimit = 0;   // the largest point count beyond kMaxListingPoints (0: none)
     bool closed = false;               // the closing code echo (a 9) was met
+    // What the listing says of tracemap's limits and stops, in listing order: the text (a key of
+    // the text table) and the listing's own record.
+    std::vector<PageFailure> engineNotices;
 };
 
 // Scans the listing's lines. A code echo (" * JPCOD", continuation lines joined) starts a code;
@@ -94,6 +117,7 @@ struct ListingScan {
 // ("NUMERO DEI PUNTI FINALE") of the graph build that serves its code: the table listed under
 // the code itself when the code drops a family (a "2"), else the latest table listed under a
 // code that drops none (the build from all traces, which later codes reuse or rebuild alike).
+// The records of tracemap's limits and stops become notices.
 ListingScan ScanTraceMapListing(const std::vector<std::string>& lines);
 
 // ---- the report -----------------------------------------------------------------------------

@@ -114,6 +114,7 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                     out.List(" P1=" + FormatI(cur, 5) + " XP=" + FormatF(xy(cur).x, 14, 5) +
                              " YP=" + FormatF(xy(cur).y, 14, 5) + " P2=" + FormatI(prev, 5) +
                              " XP=" + FormatF(xy(prev).x, 14, 5) + " YP=" + FormatF(xy(prev).y, 14, 5));
+                    out.List(kGraphAdvice);
                     return BlockOutcome::IndeterminateAngle;
                 }
                 // The first edge clockwise from the arriving one: the largest angle
@@ -131,8 +132,6 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                     const double xr = sa * dy + ca * dx;
                     const double yr = -sa * dx + ca * dy;
                     const double b = VectorAngle(kPi, 0.0, 0.0, xr, yr);
-                    if (b == kIndeterminateAngle)
-                        out.List(" ANGOLO DEL VETTORE INDETERMINATO -->STOP");
                     if (b > best) {
                         best = b;
                         chosen = p;
@@ -165,6 +164,7 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                                     FormatI(static_cast<long long>(ring.size()) + 1, 5) +
                                     " NODI  MAX AMMESSO=" + FormatI(ringLimit, 5),
                                 " -->STOP"});
+                    out.List(kGraphAdvice);
                     return BlockOutcome::RingTooLong;
                 }
                 ring.push_back(next);
@@ -184,6 +184,7 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                 out.Notice({" GENERATO UN NUMERO >=" + FormatI(nb, 5) +
                                 " DI BLOCCHI  MAX AMMESSO=" + FormatI(blockLimit, 5),
                             " --> STOP"});
+                out.List(kGraphAdvice);
                 return BlockOutcome::TooManyBlocks;
             }
             const long long n = static_cast<long long>(ring.size());

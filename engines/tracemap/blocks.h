@@ -17,7 +17,7 @@ double VectorAngle(double pi, double x0, double y0, double x1, double y1);
 
 enum class BlockOutcome {
     Done,
-    IndeterminateAngle, // ends the run at once
+    IndeterminateAngle, // the back direction of a step is indeterminate: final summary, end
     RingTooLong,        // a ring longer than its limit: final summary, end
     TooManyBlocks       // a block beyond the limit: final summary, end
 };

@@ -28,7 +28,10 @@ int main() {
         FileScratch scratch = FileScratch::InTemporaryFolder();
         output = RunTracemap(std::move(input), scratch);
     } else {
-        output.List(" IMPOSSIBILE LEGGERE IL FILE DI INPUT: " + inputPath);
+        output.List(" IMPOSSIBILE LEGGERE IL FILE DI INPUT: " + inputPath + " --> STOP");
+        output.List(" tracemap: controllare che il file di input esista e sia leggibile, poi ripetere il"
+                    " calcolo");
+        output.List(FinalSummary(-1E19, {}));
     }
 
     // Notices meant for a console; nobody reads them.

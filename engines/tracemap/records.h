@@ -29,6 +29,15 @@ struct RunOutput {
     }
 };
 
+// What the user can do after a stop: the line the listing gives before the final summary.
+inline constexpr const char* kInputAdvice =
+    " tracemap: correggere il file di input della mappa delle tracce (.tri) e ripetere il calcolo";
+inline constexpr const char* kScratchAdvice =
+    " tracemap: controllare spazio libero e permessi della cartella temporanea e ripetere il calcolo";
+inline constexpr const char* kGraphAdvice =
+    " tracemap: grafo delle tracce incoerente; spostare di qualche millimetro le tracce vicine ai nodi"
+    " indicati e ripetere il calcolo";
+
 // Code digits in one column each.
 std::string Digits(const Code& code);
 

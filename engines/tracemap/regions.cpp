@@ -94,16 +94,23 @@ public:
 
     RegionOutcome Run(const std::function<std::optional<NodeGraph>()>& restore) {
         areaMax_ = -1E19;
+        // The graph as it was built, with the barrier marks of this code: every pass starts from
+        // it. A pass undoes its own changes at its end, so that the passes of a map with many
+        // pieces cost what their pieces hold, not the whole graph each.
+        auto copy = restore();
+        if (!copy) {
+            out_.List(" ERRORE NEL FILE DI LAVORO DEL GRAFO --> STOP");
+            out_.List(kScratchAdvice);
+            return RegionOutcome::StopWithSummary;
+        }
+        mi_ = std::move(*copy);
+        if (!MarkBarriers())
+            return RegionOutcome::StopWithSummary;
+        // A contour walks every directed edge at most once.
+        contourLimit_ = std::max(Limits::kContourNodes, DirectedEdges(mi_) + 1);
         while (true) {
-            // Every pass starts from the graph as it was built.
-            auto copy = restore();
-            if (!copy) {
-                out_.List(" ERRORE NEL FILE DI LAVORO DEL GRAFO --> STOP");
-                return RegionOutcome::StopWithSummary;
-            }
-            mi_ = std::move(*copy);
-            barriers_.clear();
             auto outcome = Pass();
+            Undo();
             if (outcome)
                 return *outcome;
         }
@@ -112,15 +119,31 @@ public:
 private:
     int Np() const { return static_cast<int>(mi_.rows.size()); }
 
-    // Every change of state in a pass goes through here, so that the pairs in state -2 are known
-    // in scan order (node, then pair).
+    // Every change of state in a pass goes through here: it is logged for the pass's undo, and
+    // the pairs in state -2 and in state 2 are kept in scan order (node, then pair).
     void SetState(int node, Pair& p, int state) {
         const auto key = std::make_pair(node, static_cast<int>(&p - Row(node).data()));
-        if (p.state == -2)
-            barriers_.erase(key);
+        changes_.push_back({key, p.state});
+        Track(key, p.state, state);
         p.state = state;
-        if (state == -2)
+    }
+    void Track(const std::pair<int, int>& key, int from, int to) {
+        if (from == -2)
+            barriers_.erase(key);
+        if (from == 2)
+            free_.erase(key);
+        if (to == -2)
             barriers_.insert(key);
+        if (to == 2)
+            free_.insert(key);
+    }
+    // Back to the marked graph, as the pass found it.
+    void Undo() {
+        for (auto it = changes_.rbegin(); it != changes_.rend(); ++it)
+            Row(it->first.first)[static_cast<std::size_t>(it->first.second)].state = it->second;
+        changes_.clear();
+        barriers_.clear();
+        free_.clear();
     }
     std::vector<Pair>& Row(int node) { return mi_.rows[static_cast<std::size_t>(node - 1)]; }
     const Point& Xy(int node) const { return in_.points[static_cast<std::size_t>(node - 1)]; }
@@ -130,6 +153,7 @@ private:
         auto it = pairTrace_.find(EdgeKey(std::min(i, j), std::max(i, j)));
         if (it == pairTrace_.end()) {
             out_.Notice(LookupDiagnostic(message, 20, i, j));
+            out_.List(kGraphAdvice);
             return std::nullopt;
         }
         return it->second;
@@ -139,14 +163,15 @@ private:
         auto p = FindInRow(mi_, target, row);
         if (!p) {
             out_.Notice(LookupDiagnostic(message, 30, row, target));
+            out_.List(kGraphAdvice);
             return nullptr;
         }
         return &Row(row)[*p];
     }
 
-    // One pass; nullopt when the next pass follows.
-    std::optional<RegionOutcome> Pass() {
-        // Barrier marks: the selected side of the edge's trace on its left.
+    // Barrier marks of the code: the selected side of the edge's trace on its left. False when
+    // a lookup fails.
+    bool MarkBarriers() {
         for (int i = 1; i <= Np(); ++i) {
             for (Pair& p : Row(i)) {
                 if (p.neighbour == 0)
@@ -158,7 +183,7 @@ private:
                 const double ym = (a.y + b.y) * 0.5;
                 auto t = TraceOf(" *1 MT senza I->J", i, j);
                 if (!t)
-                    return RegionOutcome::StopWithSummary;
+                    return false;
                 const int d = in_.traceCode[static_cast<std::size_t>(*t - 1)];
                 // The side is taken from the whole trace, whose end points are as read: the
                 // edge's nodes may be merged points off the line by up to the merge distance.
@@ -176,6 +201,11 @@ private:
                     p.state = -1;
             }
         }
+        return true;
+    }
+
+    // One pass; nullopt when the next pass follows.
+    std::optional<RegionOutcome> Pass() {
         // Header of the pass. A pass of a piece with no region stays empty; region numbers run
         // on from 1 across the passes of the code, which is how a reader knows where the passes
         // of a code end (a block of another code, or a number that starts again).
@@ -183,17 +213,14 @@ private:
             auto header = RegionsFileHeader(in_.nfam, in_.mapcod);
             out_.regions.insert(out_.regions.end(), header.begin(), header.end());
         }
-        // The first outer ring not yet handled.
-        Block* outer = nullptr;
-        for (Block& b : blocks_)
-            if (b.type == -1) {
-                outer = &b;
-                break;
-            }
-        if (!outer) {
+        // The first outer ring not yet handled (outer rings only ever leave type -1 in a code).
+        while (nextOuter_ < blocks_.size() && blocks_[nextOuter_].type != -1)
+            ++nextOuter_;
+        if (nextOuter_ >= blocks_.size()) {
             out_.List(AreaMaxRecord(areaMax_, in_.mapcod));
             return RegionOutcome::Normal;
         }
+        Block* outer = &blocks_[nextOuter_];
         outer->type = 2;
         const std::vector<int> outerRing = outer->ring;
         for (std::size_t k = 0; k + 1 < outerRing.size(); ++k) {
@@ -202,34 +229,28 @@ private:
                 return RegionOutcome::StopWithSummary;
             SetState(outerRing[k], *p, p->state * 2);
         }
-        // Bridges: edges the outer ring runs both ways.
-        for (int c = 1; c <= Np(); ++c) {
-            for (Pair& p : Row(c)) {
-                if (p.neighbour == 0)
-                    break;
-                if (p.state != 2 && p.state != -2)
-                    continue;
-                Pair* back = PairOf(" *2 MI senza kl->j bl. Inf.", p.neighbour, c);
-                if (!back)
-                    return RegionOutcome::StopWithSummary;
-                if (back->state == 2 || back->state == -2) {
-                    SetState(p.neighbour, *back, 0);
-                    SetState(c, p, 0);
-                }
+        // Bridges: edges the outer ring runs both ways. Only the ring's own edges are in state 2
+        // or -2 here.
+        for (std::size_t k = 0; k + 1 < outerRing.size(); ++k) {
+            const int c = outerRing[k];
+            const int d = outerRing[k + 1];
+            Pair* p = PairOf(" *1 MI senza IC->IR bl. Inf.", c, d);
+            if (!p)
+                return RegionOutcome::StopWithSummary;
+            if (p->state != 2 && p->state != -2)
+                continue;
+            Pair* back = PairOf(" *2 MI senza kl->j bl. Inf.", d, c);
+            if (!back)
+                return RegionOutcome::StopWithSummary;
+            if (back->state == 2 || back->state == -2) {
+                SetState(d, *back, 0);
+                SetState(c, *p, 0);
             }
         }
-        // Absorption cycles.
-        int cycle = 0;
-        while (true) {
-            ++cycle;
-            if (cycle > Limits::kCycles) {
-                out_.Notice({" SUPERATO N. MAX DI CICLI=" + FormatI(Limits::kCycles, 6) +
-                             " IN RICERCA -2 MAPCOD=" + Digits(in_.mapcod)});
-                return RegionOutcome::Cut;
-            }
+        // Absorption cycles: each absorbs one bounded block, so they end by themselves, after at
+        // most as many cycles as the graph has blocks.
+        while (!barriers_.empty()) {
             // The first pair in state -2.
-            if (barriers_.empty())
-                break;
             const int bi = barriers_.begin()->first;
             const int bj = Row(bi)[static_cast<std::size_t>(barriers_.begin()->second)].neighbour;
             Block* behind = nullptr;
@@ -242,6 +263,7 @@ private:
             if (!behind) {
                 out_.Notice(
                     {" NON TROVO IL BLOCCO CON LATO DI NODI J=" + FormatI(bj, NodeWidth(bj)) + " I=" + FormatI(bi, NodeWidth(bi))});
+                out_.List(kGraphAdvice);
                 return RegionOutcome::StopWithSummary;
             }
             behind->type = 3;
@@ -269,33 +291,23 @@ private:
         // Nothing absorbed: the region is the whole piece. Its outer ring, without the bridges
         // removed above, is traced as the contours are, so that a piece joined by a bridge or
         // touching itself at a node gives one simple region per part.
-        // A contour walks every directed edge at most once.
-        const int contourLimit = std::max(Limits::kContourNodes, DirectedEdges(mi_) + 1);
         // Contours of the absorbed set (or of the untouched outer ring), clockwise around the
-        // regions.
+        // regions. States only go from 2 to 3 to 0 here, so the first pair in state 2 is the
+        // first of the ordered set.
         while (true) {
-            int a = 0;
-            Pair* first = nullptr;
-            for (int i = 1; i <= Np() && !first; ++i)
-                for (Pair& p : Row(i)) {
-                    if (p.neighbour == 0)
-                        break;
-                    if (p.state == 2) {
-                        a = i;
-                        first = &p;
-                        break;
-                    }
-                }
-            if (!first)
+            if (free_.empty())
                 return std::nullopt; // the pass is over
-            first->state = 3;
+            const int a = free_.begin()->first;
+            Pair* first = &Row(a)[static_cast<std::size_t>(free_.begin()->second)];
+            std::vector<std::pair<int, Pair*>> traced{{a, first}};
+            SetState(a, *first, 3);
             std::vector<int> ring{a};
             int prev = a;
             int cur = first->neighbour;
             bool closed = false;
             while (true) {
-                if (static_cast<int>(ring.size()) + 1 > contourLimit) {
-                    out_.Notice({" SUPERATO N. MAX NODI A BLOCCO=" + FormatI(contourLimit, 5) +
+                if (static_cast<int>(ring.size()) + 1 > contourLimit_) {
+                    out_.Notice({" SUPERATO N. MAX NODI A BLOCCO=" + FormatI(contourLimit_, 5) +
                                  " IN COSTRUZ. REG. MAX MAPCOD=" + Digits(in_.mapcod)});
                     return RegionOutcome::Cut;
                 }
@@ -307,7 +319,8 @@ private:
                 Pair* next = NextContourEdge(cur, prev);
                 if (!next)
                     break;
-                next->state = 3;
+                SetState(cur, *next, 3);
+                traced.push_back({cur, next});
                 ring.push_back(cur);
                 prev = cur;
                 cur = next->neighbour;
@@ -318,10 +331,8 @@ private:
             } else if (auto r = Candidate(ring)) {
                 return r;
             }
-            for (auto& row : mi_.rows)
-                for (Pair& p : row)
-                    if (p.state == 3)
-                        p.state = 0;
+            for (auto& [node, pair] : traced)
+                SetState(node, *pair, 0);
         }
     }
 
@@ -412,7 +423,11 @@ private:
     std::unordered_map<std::uint64_t, std::vector<int>> byEdge_;
     std::unordered_map<std::uint64_t, int> pairTrace_;
     std::set<std::pair<int, int>> barriers_; // pairs in state -2: (node, pair index)
+    std::set<std::pair<int, int>> free_;     // pairs in state 2
+    std::vector<std::pair<std::pair<int, int>, int>> changes_; // the pass's changes: pair, old state
     NodeGraph mi_;
+    std::size_t nextOuter_ = 0;
+    int contourLimit_ = Limits::kContourNodes;
     int regionNumber_ = 0;
 };
 

@@ -42,7 +42,7 @@ struct RegionInput {
 
 enum class RegionOutcome {
     Normal,         // L20 written, `areaMax` set
-    Cut,            // cycle or contour-node limit: next code, graph rebuilt
+    Cut,            // contour-node limit: next code, graph rebuilt
     StopWithSummary // no block behind a barrier, a failed lookup, the graph copy lost
 };
 

@@ -27,12 +27,18 @@ public:
 private:
     void Summary() { out_.List(FinalSummary(bestArea_, bestCode_)); }
 
+    // A stop of the input: its message, what to do, the final summary.
+    void InputStop(const std::string& message) {
+        out_.List(message);
+        out_.List(kInputAdvice);
+        Summary();
+    }
+
     // An input fault: its message, the final summary, the end.
     void InputFault(const std::string& what) {
         const bool atEnd = in_.status().code == StatusCode::EndOfFile;
-        out_.List(atEnd ? " FINE DEL FILE DI INPUT PRIMA DI: " + what + " --> STOP"
+        InputStop(atEnd ? " FINE DEL FILE DI INPUT PRIMA DI: " + what + " --> STOP"
                         : " DATO NON NUMERICO O NON VALIDO IN: " + what + " --> STOP");
-        Summary();
     }
 
     // A record of `count` finite numbers.
@@ -75,12 +81,12 @@ private:
             out_.Notice({" DATI" + FormatI(*nfam, 4) + " SISTEMI DI FRATTURE" +
                              "N. MAX PREVISTO=" + FormatI(Limits::kFamilies, 4),
                          " --> STOP"});
+            out_.List(" tracemap: al massimo" + FormatI(Limits::kFamilies, 3) +
+                      " famiglie di discontinuita'; riunire o togliere famiglie e ripetere il calcolo");
             return Summary();
         }
-        if (*nfam < 1) {
-            out_.List(" N. SISTEMI DI FRATTURE=" + FormatI(*nfam, 5) + " MINORE DI 1 --> STOP");
-            return Summary();
-        }
+        if (*nfam < 1)
+            return InputStop(" N. SISTEMI DI FRATTURE=" + FormatI(*nfam, 5) + " MINORE DI 1 --> STOP");
         nfam_ = *nfam;
         bestCode_.assign(static_cast<std::size_t>(nfam_), 9);
 
@@ -92,12 +98,12 @@ private:
             out_.Notice({" DATE" + FormatI(*ntr, 4) +
                              " TRACCE DI FRATTURE  N. MAX. PREVISTO=" + FormatI(Limits::kTraces, 4),
                          " -->STOP"});
+            out_.List(" tracemap: al massimo" + FormatI(Limits::kTraces, 4) +
+                      " tracce; ridurre le tracce o dividere la parete in parti e ripetere il calcolo");
             return Summary();
         }
-        if (*ntr < 0) {
-            out_.List(" N. TRACCE=" + FormatI(*ntr, 5) + " NEGATIVO --> STOP");
-            return Summary();
-        }
+        if (*ntr < 0)
+            return InputStop(" N. TRACCE=" + FormatI(*ntr, 5) + " NEGATIVO --> STOP");
 
         // The traces in one read; a trace count of 0 reads nothing.
         std::vector<Trace> traces;
@@ -108,11 +114,9 @@ private:
             for (int t = 0; t < *ntr; ++t) {
                 const double* v = values->data() + static_cast<std::ptrdiff_t>(t) * 5;
                 auto iplan = WholeNumber(v[4]);
-                if (!iplan || *iplan < 1 || *iplan > nfam_) {
-                    out_.List(" TRACCIA N." + FormatI(t + 1, 5) + " CON IPLAN=" + FormatF(v[4], 10, 2) +
-                              " FUORI DAI LIMITI 1 -" + FormatI(nfam_, 3) + " --> STOP");
-                    return Summary();
-                }
+                if (!iplan || *iplan < 1 || *iplan > nfam_)
+                    return InputStop(" TRACCIA N." + FormatI(t + 1, 5) + " CON IPLAN=" + FormatF(v[4], 10, 2) +
+                                     " FUORI DAI LIMITI 1 -" + FormatI(nfam_, 3) + " --> STOP");
                 // Before any arithmetic: only what the fixed-column files carry is a coordinate.
                 for (int c = 0; c < 4; ++c)
                     if (!(v[c] >= kCoordinateLow && v[c] <= kCoordinateHigh)) {
@@ -150,20 +154,16 @@ private:
         // The code loop.
         while (true) {
             auto line = in_.ReadLine();
-            if (!line) {
-                out_.List(" MANCA LA RIGA FINALE DEI CODICI (CON 9) --> STOP");
-                return Summary();
-            }
+            if (!line)
+                return InputStop(" MANCA LA RIGA FINALE DEI CODICI (CON 9) --> STOP");
             tracemap::Code jpcod(static_cast<std::size_t>(nfam_), 0);
             for (int i = 0; i < nfam_; ++i) {
                 const char ch =
                     static_cast<std::size_t>(i) < line->size() ? (*line)[static_cast<std::size_t>(i)] : ' ';
                 if (ch == ' ')
                     continue;
-                if (ch != '0' && ch != '1' && ch != '2' && ch != '3' && ch != '9') {
-                    out_.List(" CODICE CON CIFRA NON AMMESSA IN COLONNA" + FormatI(i + 1, 3) + " --> STOP");
-                    return Summary();
-                }
+                if (ch != '0' && ch != '1' && ch != '2' && ch != '3' && ch != '9')
+                    return InputStop(" CODICE CON CIFRA NON AMMESSA IN COLONNA" + FormatI(i + 1, 3) + " --> STOP");
                 jpcod[static_cast<std::size_t>(i)] = ch - '0';
             }
             out_.List(CodeEcho(" * JPCOD", jpcod));
@@ -177,6 +177,7 @@ private:
 
     void ScratchFault() {
         out_.List(" ERRORE NEL FILE DI LAVORO DELLE TRACCE --> STOP");
+        out_.List(kScratchAdvice);
         Summary();
     }
 
@@ -190,6 +191,8 @@ private:
                 repeated.push_back(i + 1);
         if (static_cast<int>(repeated.size()) > Limits::kRepeatedFamilies) {
             out_.Notice({" CODICE CON + DI 2 PIANI RIPETUTI --> CAMBIA COD." + Digits(mapcod)});
+            out_.List(" tracemap: al massimo" + FormatI(Limits::kRepeatedFamilies, 2) +
+                      " famiglie con cifra 3 in un codice; codice saltato, cambiarlo e ripetere il calcolo");
             return true;
         }
         ++codesProcessed_;
@@ -208,13 +211,12 @@ private:
         if (rebuildPending_ || codesProcessed_ == 1) {
             if (!hasTwo && rebuildPending_)
                 rebuildPending_ = false;
-            const bool printing = codesProcessed_ == 1 || rebuildPending_;
             // Only the traces that take part, renumbered in input order.
             active_.clear();
             for (const Trace& t : *all)
                 if (mapcod[static_cast<std::size_t>(t.iplan - 1)] != 2)
                     active_.push_back(t);
-            if (!Build(mapcod, printing))
+            if (!Build(mapcod))
                 return false;
         } else {
             for (Block& b : blocks_) {
@@ -237,6 +239,7 @@ private:
             input, blocks_, [this] { return scratch_.LoadGraph(); }, out_, areaMax, &found);
         if (details_) {
             details_->regionsPerCode.push_back(std::move(found));
+            details_->pointsPerCode.push_back(points_);
             details_->blocks = blocks_;
             details_->points = points_;
         }
@@ -257,12 +260,17 @@ private:
         return false;
     }
 
-    // A graph build for the active traces; false when the run has ended.
-    bool Build(const tracemap::Code& mapcod, bool printing) {
+    // A graph build for the active traces; false when the run has ended. Every build lists its
+    // points, so that the regions of every code can be read with the points they name.
+    bool Build(const tracemap::Code& mapcod) {
         GraphBuild build = BuildTraceGraph(active_);
         if (build.outcome == GraphOutcome::TooManyTracesAtPoint) {
             out_.Notice({" *** # tracce concorrenti in NP=" + FormatI(build.failPoint, 5) +
                          " >mxtrpn=" + FormatI(Limits::kTracesAtPoint, 5) + " -> STOP"});
+            out_.List(" tracemap: al massimo" + FormatI(Limits::kTracesAtPoint, 3) +
+                      " tracce per un punto di intersezione; spostare di qualche millimetro alcune delle"
+                      " tracce che vi concorrono e ripetere il calcolo");
+            Summary();
             return false;
         }
         if (build.outcome == GraphOutcome::TooManyPoints) {
@@ -277,7 +285,7 @@ private:
             Summary();
             return false;
         }
-        if (printing) {
+        {
             out_.List(" TROVATI" + FormatI(static_cast<long long>(build.found.size()), 5) +
                       " PUNTI DI INTERSEZIONE");
             for (std::size_t k = 0; k < build.found.size(); ++k)
@@ -285,7 +293,7 @@ private:
         }
         if (!build.removed.empty())
             out_.List(RemovedTracesRecord(build.removed));
-        if (printing) {
+        {
             out_.List(" NUMERO DEI PUNTI FINALE=" + FormatI(static_cast<long long>(build.points.size()), 5));
             for (std::size_t k = 0; k < build.points.size(); ++k)
                 out_.List(PointListRecord(static_cast<int>(k) + 1, build.points[k]));
@@ -304,7 +312,6 @@ private:
         case BlockOutcome::Done:
             return true;
         case BlockOutcome::IndeterminateAngle:
-            return false;
         case BlockOutcome::RingTooLong:
         case BlockOutcome::TooManyBlocks:
             Summary();

@@ -15,6 +15,8 @@ namespace orvelt::tracemap {
 struct RunDetails {
     // Every maximum region written, per processed code, in order (for checks and tests).
     std::vector<std::vector<MaxRegion>> regionsPerCode;
+    // The points its regions name, per processed code.
+    std::vector<std::vector<Point>> pointsPerCode;
     // The blocks and points of the latest graph build.
     std::vector<Block> blocks;
     std::vector<Point> points;

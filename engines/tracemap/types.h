@@ -17,7 +17,6 @@ struct Limits {
     static constexpr int kPoints = 99999;
     static constexpr int kBlocks = 2000;        // blocks of one graph build
     static constexpr int kBlockNodes = 400;     // nodes of one block ring
-    static constexpr int kCycles = 10000;       // absorption cycles of one region pass
     static constexpr int kContourNodes = 400;   // nodes of one region contour
     static constexpr int kRepeatedFamilies = 2; // families with digit 3 in one code
     static constexpr int kCodeColumns = 80;     // columns of a code line that are read

@@ -1,14 +1,19 @@
 // The trace-map page without its window: data set, listing scan, report and drawn page.
 #include "pages/tracemap_page.h"
 
+#include "base/numbers.h"
 #include "base/textfile.h"
+#include "engines/tracemap/run.h"
+#include "engines/tracemap/scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvelt::pages {
@@ -510,6 +515,121 @@ TEST_F(TraceMapRun, WithoutTitlesFileTheTitlesInMemoryAreDrawn) {
     std::vector<std::string> report;
     ASSERT_TRUE(ReadTextLines(base_ + ".MPT", report).ok());
     EXPECT_EQ(report[5], "t1");
+}
+
+} // namespace
+} // namespace orvelt::pages
+
+// ---- the listing as tracemap writes it ------------------------------------------------------
+
+namespace orvelt::pages {
+namespace {
+
+std::vector<std::string> EngineListing(const std::vector<std::string>& input) {
+    tracemap::MemoryScratch scratch;
+    return tracemap::RunTracemap(input, scratch).listing;
+}
+
+bool SamePoints(std::vector<FacePoint> a, std::vector<FacePoint> b) {
+    auto order = [](const FacePoint& p, const FacePoint& q) { return std::tie(p.x, p.y) < std::tie(q.x, q.y); };
+    std::sort(a.begin(), a.end(), order);
+    std::sort(b.begin(), b.end(), order);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::fabs(a[k].x - b[k].x) > 1E-4 || std::fabs(a[k].y - b[k].y) > 1E-4)
+            return false;
+    return true;
+}
+
+// A square 10 x 10 m of four families, crossed at y = 4 by a trace of family 5. The first code
+// drops family 5 (its own build); the second keeps it and is built again from all traces; the
+// third reuses that build. Every code keeps the whole square: its corners, and the two points of
+// the crossing trace when that takes part.
+TEST(EngineListingScan, EveryCodeOfAListingShowsItsRegions) {
+    const std::vector<std::string> input{"1",           "QUADRATO",     "5",          "5",
+                                         "-1 0 11 0 1", "-1 10 11 10 3", "0 -1 0 11 2", "10 -1 10 11 4",
+                                         "-1 4 11 4 5", "90 0",          "45 0",        "45 30",
+                                         "45 60",       "45 90",         "45 120",      "00112",
+                                         "00110",       "00111",         "99999"};
+    const ListingScan scan = ScanTraceMapListing(EngineListing(input));
+    EXPECT_TRUE(scan.closed);
+    EXPECT_EQ(scan.regionsWithoutPoints, 0);
+    EXPECT_TRUE(scan.engineNotices.empty());
+    ASSERT_EQ(scan.regions.size(), 3u);
+    const std::vector<FacePoint> corners{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    std::vector<FacePoint> crossed = corners;
+    crossed.insert(crossed.end(), {{0, 4}, {10, 4}});
+    const std::vector<std::pair<std::string, std::vector<FacePoint>>> expected{
+        {"00112", corners}, {"00110", crossed}, {"00111", crossed}};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(expected[k].first);
+        const auto& v = scan.regions[k].vertices;
+        EXPECT_EQ(scan.regions[k].code, expected[k].first);
+        ASSERT_GE(v.size(), 2u);
+        EXPECT_EQ(v.front(), v.back());
+        EXPECT_TRUE(SamePoints({v.begin(), v.end() - 1}, expected[k].second));
+    }
+}
+
+// tracemap's limits and stops, as the page tells them: the text of the limit (or of a stop)
+// with the listing's record and advice.
+TEST(EngineListingScan, LimitsAndStopsOfTheEngineAreTold) {
+    const std::vector<std::string> head{"1", "LIMITI"};
+    auto with = [&head](std::vector<std::string> rest) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        return lines;
+    };
+    // 350 horizontal and 350 vertical traces: 122500 crossings.
+    std::vector<std::string> grid{"2", "700"};
+    for (int k = 0; k < 350; ++k)
+        grid.push_back("-1 " + std::to_string(k) + " 350 " + std::to_string(k) + " 1");
+    for (int k = 0; k < 350; ++k)
+        grid.push_back(std::to_string(k) + " -1 " + std::to_string(k) + " 350 2");
+    grid.insert(grid.end(), {"90 0", "45 0", "45 90", "01", "99"});
+    // 26 traces through the origin.
+    std::vector<std::string> star{"1", "26"};
+    for (int k = 0; k < 26; ++k) {
+        const double a = 3.14159265358979323846 * k / 26;
+        star.push_back(FormatShortest(-std::cos(a)) + " " + FormatShortest(-std::sin(a)) + " " +
+                       FormatShortest(std::cos(a)) + " " + FormatShortest(std::sin(a)) + " 1");
+    }
+    star.insert(star.end(), {"90 0", "45 0", "0", "9"});
+    struct Case {
+        const char* name;
+        std::vector<std::string> input;
+        std::vector<const char*> texts;
+        const char* inDetail;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"families", with({"21", "0"}), {kEngineTooManyFamilies}, "al massimo 20 famiglie", false},
+        {"traces", with({"2", "701"}), {kEngineTooManyTraces}, "al massimo 700 tracce", false},
+        {"points", with(grid), {kEngineTooManyPoints}, "al massimo 99999 punti", false},
+        {"traces_at_a_point", with(star), {kEngineTracesAtPoint}, "al massimo 25 tracce", false},
+        {"code_skipped",
+         with({"3", "0", "90 0", "45 0", "45 90", "45 180", "333", "010", "999"}),
+         {kEngineCodeSkipped},
+         "al massimo 2 famiglie con cifra 3",
+         true},
+        {"input_stop",
+         with({"2", "1", "0 0 1 1 1", "90 0", "45 0", "45 90", "01"}),
+         {kEngineStopped},
+         "MANCA LA RIGA FINALE DEI CODICI (CON 9) --> STOP / tracemap: correggere il file di input",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListingScan scan = ScanTraceMapListing(EngineListing(c.input));
+        EXPECT_EQ(scan.closed, c.closed);
+        ASSERT_EQ(scan.engineNotices.size(), c.texts.size());
+        for (std::size_t k = 0; k < c.texts.size(); ++k) {
+            EXPECT_EQ(scan.engineNotices[k].text, c.texts[k]);
+            EXPECT_NE(scan.engineNotices[k].detail.find(c.inDetail), std::string::npos)
+                << scan.engineNotices[k].detail;
+        }
+    }
 }
 
 } // namespace

@@ -309,9 +309,11 @@ TEST(TraceBlocks, CoincidentNodesStopOnTheIndeterminateAngle) {
     std::vector<Block> blocks;
     RunOutput out;
     EXPECT_EQ(TraceBlocks(mi, pts, blocks, out), BlockOutcome::IndeterminateAngle);
-    ASSERT_GE(out.listing.size(), 2u);
-    EXPECT_EQ(out.listing[out.listing.size() - 2], " ANGOLO DEL VETTORE INDETERMINATO -->STOP");
-    EXPECT_EQ(out.listing.back().rfind(" P1=    1 XP=       0.00000 YP=       0.00000 P2=    2", 0), 0u);
+    // The stop, the two points, what to do (the run then gives its final summary).
+    ASSERT_EQ(out.listing.size(), 3u);
+    EXPECT_EQ(out.listing[0], " ANGOLO DEL VETTORE INDETERMINATO -->STOP");
+    EXPECT_EQ(out.listing[1].rfind(" P1=    1 XP=       0.00000 YP=       0.00000 P2=    2", 0), 0u);
+    EXPECT_EQ(out.listing[2], kGraphAdvice);
 }
 
 } // namespace

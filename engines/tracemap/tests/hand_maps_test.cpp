@@ -142,8 +142,9 @@ TEST(HandMapListing, TwoPiecesRemovedTracesAndRebuilds) {
     EXPECT_EQ(l[removedAt[1]], " Rimosse=    5 tracce con nomi");
     EXPECT_EQ(l[removedAt[1] + 1], "   1   2   3   4   5");
     EXPECT_EQ(l[removedAt[2] + 1], "   7");
-    // Point lists for the first code and for the code with a 2, not for the rebuild after it.
-    EXPECT_EQ(std::count(l.begin(), l.end(), " NUMERO DEI PUNTI FINALE=    6"), 1);
+    // A point list for every build: the first code, the code with a 2 and the rebuild after it,
+    // whose regions name the points of its own list.
+    EXPECT_EQ(std::count(l.begin(), l.end(), " NUMERO DEI PUNTI FINALE=    6"), 2);
     EXPECT_EQ(std::count(l.begin(), l.end(), " NUMERO DEI PUNTI FINALE=    0"), 1);
     EXPECT_EQ(std::count(l.begin(), l.end(), " TROVATI    2 PUNTI DI INTERSEZIONE"), 1);
     EXPECT_EQ(std::count(l.begin(), l.end(), " TROVATI     4 BLOCCHI"), 2);
@@ -162,7 +163,10 @@ TEST(HandMapListing, RepeatedPlaneNoticeAndFirstCountedCode) {
     const auto at = std::find(l.begin(), l.end(), notice);
     ASSERT_NE(at, l.end());
     EXPECT_EQ(*(at - 1), " * MAPCOD  333");
-    EXPECT_EQ(*(at + 1), " * JPCOD  330"); // no L10 for the skipped code
+    // What to do, then the next code: no L10 for the skipped code.
+    EXPECT_EQ(*(at + 1), " tracemap: al massimo 2 famiglie con cifra 3 in un codice; codice saltato, cambiarlo e "
+                         "ripetere il calcolo");
+    EXPECT_EQ(*(at + 2), " * JPCOD  330");
     // The first counted code prints its points.
     EXPECT_EQ(std::count(l.begin(), l.end(), " NUMERO DEI PUNTI FINALE=    4"), 1);
     EXPECT_EQ(std::count(l.begin(), l.end(), " N. FAMIGLIE DI FRATTURE=  3 MAPCODE=333"), 0);

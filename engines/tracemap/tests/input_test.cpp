@@ -1,9 +1,11 @@
 // The run's reading of its input and its stops: edge cases of the files, malformed inputs (each
 // ends with a message, the final summary and no crash), and a bounded fuzz of the reader.
 #include "engines/tracemap/tests/test_support.h"
+#include "base/numbers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace orvelt::tracemap {
@@ -79,13 +81,18 @@ TEST(TracemapInput, CountsOverTheirLimitsStopWithTheNotice) {
                                           "N. MAX PREVISTO=  20",
                                           " --> STOP"};
     EXPECT_EQ(families.console, notice);
-    ASSERT_EQ(families.listing.size(), 2u + 2u + 4u);
+    // The notice, what to do, the final summary.
+    ASSERT_EQ(families.listing.size(), 2u + 2u + 1u + 4u);
     EXPECT_EQ(families.listing[2], notice[0]);
+    EXPECT_EQ(families.listing[4],
+              " tracemap: al massimo 20 famiglie di discontinuita'; riunire o togliere famiglie e ripetere il calcolo");
     EXPECT_EQ(families.listing.back(), " CORRISPONDENTE AL MAPCOD=  99999999999999999999");
 
     const RunOutput traces = RunText(Join({"1", "T", "2", "701"}));
     EXPECT_EQ(traces.console,
               (std::vector<std::string>{" DATE 701 TRACCE DI FRATTURE  N. MAX. PREVISTO= 700", " -->STOP"}));
+    EXPECT_EQ(traces.listing[traces.listing.size() - 5],
+              " tracemap: al massimo 700 tracce; ridurre le tracce o dividere la parete in parti e ripetere il calcolo");
     EXPECT_EQ(traces.listing.back(), " CORRISPONDENTE AL MAPCOD=  99");
 }
 
@@ -101,7 +108,10 @@ TEST_P(MalformedInput, EndsWithMessageAndSummary) {
     const Malformed& c = GetParam();
     const RunOutput out = RunText(Join(c.lines));
     ASSERT_GE(out.listing.size(), 5u);
-    EXPECT_NE(std::find(out.listing.begin(), out.listing.end(), c.message), out.listing.end()) << c.message;
+    // The message, what to do, the final summary.
+    ASSERT_GE(out.listing.size(), 6u);
+    EXPECT_EQ(out.listing[out.listing.size() - 6], c.message);
+    EXPECT_EQ(out.listing[out.listing.size() - 5], kInputAdvice);
     EXPECT_EQ(out.listing[out.listing.size() - 3], " ----------------------------------");
     EXPECT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=  ", 0), 0u);
 }
@@ -183,7 +193,8 @@ TEST(TracemapInput, TiesKeepTheEarlierCode) {
 }
 
 // Deterministic mutations of a valid input: whatever the bytes, the run ends cleanly, with the
-// final summary or one of the stops that end the run at once.
+// final summary; a line that says the run stops is its last record before the summary and what
+// to do.
 TEST(TracemapInputFuzz, MutatedInputsNeverCrash) {
     const std::string seed = testing::ReadBytes(testing::FixturePath("triangle_with_inner_trace.tri")) +
                              testing::ReadBytes(testing::FixturePath("two_parts_in_one_map.tri"));
@@ -213,11 +224,24 @@ TEST(TracemapInputFuzz, MutatedInputsNeverCrash) {
         const RunOutput out = RunText(text);
         if (out.listing.empty())
             continue;
-        const std::string& last = out.listing.back();
-        const bool summary = last.rfind(" CORRISPONDENTE AL MAPCOD=", 0) == 0;
-        const bool stoppedAtOnce =
-            last.find("-> STOP") != std::string::npos || last.rfind(" P1=", 0) == 0 || last.empty();
-        EXPECT_TRUE(summary || stoppedAtOnce) << "iteration " << iteration << ": " << last;
+        ASSERT_GE(out.listing.size(), 4u) << "iteration " << iteration;
+        EXPECT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=", 0), 0u)
+            << "iteration " << iteration << ": " << out.listing.back();
+        for (std::size_t k = 0; k + 4 < out.listing.size(); ++k) {
+            const std::string& line = out.listing[k];
+            if (line.find("->STOP") == std::string::npos && line.find("-> STOP") == std::string::npos)
+                continue;
+            // What follows a stop: a notice's second line or the two points of the angle stop,
+            // what to do, the summary.
+            std::size_t advice = k + 1;
+            if (advice < out.listing.size() &&
+                (out.listing[advice] == " -->STOP" || out.listing[advice] == " --> STOP" ||
+                 out.listing[advice].rfind(" P1=", 0) == 0))
+                ++advice;
+            EXPECT_EQ(advice + 5, out.listing.size()) << "iteration " << iteration << ": " << line;
+            EXPECT_EQ(out.listing[advice].rfind(" tracemap: ", 0), 0u) << "iteration " << iteration;
+            break;
+        }
     }
 }
 
@@ -243,8 +267,9 @@ TEST(TracemapInput, LostScratchCopyEndsWithMessageAndSummary) {
     LosingScratch scratch;
     const RunOutput out =
         RunTracemap(SplitLines(testing::ReadBytes(testing::FixturePath("l_shaped_cell.tri"))), scratch);
-    ASSERT_GE(out.listing.size(), 5u);
-    EXPECT_EQ(out.listing[out.listing.size() - 5], " ERRORE NEL FILE DI LAVORO DEL GRAFO --> STOP");
+    ASSERT_GE(out.listing.size(), 6u);
+    EXPECT_EQ(out.listing[out.listing.size() - 6], " ERRORE NEL FILE DI LAVORO DEL GRAFO --> STOP");
+    EXPECT_EQ(out.listing[out.listing.size() - 5], kScratchAdvice);
     EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  99999");
 }
 
@@ -301,6 +326,42 @@ TEST(TracemapLimits, CoordinatesBeyondTheFileFieldsAreRefused) {
             << out.listing[out.listing.size() - 6];
         EXPECT_TRUE(out.points.empty());
         EXPECT_TRUE(out.regions.empty());
+    }
+}
+
+} // namespace
+} // namespace orvelt::tracemap
+
+namespace orvelt::tracemap {
+namespace {
+
+// Traces through one point, as many as the table of a point holds and one more: the 26th stops
+// the run with the record, what to do and the final summary.
+TEST(TracemapLimits, TwentySixTracesThroughOnePointStopWithAdviceAndSummary) {
+    for (int count : {25, 26}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> lines{"1", "STELLA", "1", std::to_string(count)};
+        const double pi = 3.14159265358979323846;
+        for (int k = 0; k < count; ++k) {
+            const double a = pi * k / count;
+            lines.push_back(FormatShortest(-std::cos(a)) + " " + FormatShortest(-std::sin(a)) + " " +
+                            FormatShortest(std::cos(a)) + " " + FormatShortest(std::sin(a)) + " 1");
+        }
+        lines.insert(lines.end(), {"90 0", "45 0", "0", "9"});
+        const RunOutput out = RunText(Join(lines));
+        ASSERT_GE(out.listing.size(), 6u);
+        EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  9");
+        if (count == 25) {
+            EXPECT_TRUE(out.console.empty());
+            continue;
+        }
+        const std::string record = " *** # tracce concorrenti in NP=    1 >mxtrpn=   25 -> STOP";
+        EXPECT_EQ(out.console, std::vector<std::string>{record});
+        EXPECT_EQ(out.listing[out.listing.size() - 6], record);
+        EXPECT_EQ(out.listing[out.listing.size() - 5],
+                  " tracemap: al massimo 25 tracce per un punto di intersezione; spostare di qualche millimetro "
+                  "alcune delle tracce che vi concorrono e ripetere il calcolo");
+        EXPECT_TRUE(out.points.empty());
     }
 }
 

@@ -359,7 +359,7 @@ TEST(RandomMaps, CodeListsOfAllDigitsBuildWhenTheRuleSays) {
 }
 
 // Traces between the nodes of a coarse lattice: many meet at one point, run along each other or
-// end on each other. Whatever the geometry, the run ends cleanly.
+// end on each other. Whatever the geometry, the run ends cleanly, with its final summary.
 TEST(RandomMaps, LatticeMapsWithSharedPointsEndCleanly) {
     std::mt19937 random(43);
     for (int map = 0; map < 60; ++map) {
@@ -381,10 +381,8 @@ TEST(RandomMaps, LatticeMapsWithSharedPointsEndCleanly) {
         lines.push_back("999");
         const RunOutput out = testing::RunText(testing::Crlf(lines));
         ASSERT_FALSE(out.listing.empty());
-        const std::string& last = out.listing.back();
-        EXPECT_TRUE(last.rfind(" CORRISPONDENTE AL MAPCOD=", 0) == 0 ||
-                    last.find("-> STOP") != std::string::npos || last.rfind(" P1=", 0) == 0)
-            << "map " << map << ": " << last;
+        EXPECT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=", 0), 0u)
+            << "map " << map << ": " << out.listing.back();
     }
 }
 

@@ -1,6 +1,8 @@
-// The largest trace map the limits allow: 700 traces of 20 families, ten codes (two of them drop
-// a family, so the graph is built four times). Records the run time, in memory and with the
-// scratch files the program uses.
+// Run times of tracemap: the largest trace map the limits allow (700 traces of 20 families, ten
+// codes, two of them drop a family, so the graph is built four times), in memory and with the
+// scratch files the program uses; a map of 300 traces of 3 families whose regions split into
+// about 600 convex pieces; and grids of 120 x 120 traces, whose absorption takes some 14000
+// cycles, with one region or with many.
 #include "engines/tracemap/run.h"
 #include "engines/tracemap/scratch.h"
 
@@ -74,6 +76,116 @@ void BM_LargestMapWithScratchFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LargestMapWithScratchFiles)->Unit(benchmark::kMillisecond);
+
+std::string TraceLine(double x1, double y1, double x2, double y2, int family) {
+    return FormatShortest(x1) + " " + FormatShortest(y1) + " " + FormatShortest(x2) + " " + FormatShortest(y2) +
+           " " + FormatInteger(family);
+}
+
+// 300 traces of 3 families on a 40 x 20 m face, each family in its own direction, 2 to 5 m long.
+std::vector<std::string> ThreeFamilyInput() {
+    std::mt19937 random(300);
+    std::uniform_real_distribution<double> x(0, 40), y(0, 20), length(2, 5);
+    const double directions[] = {0.3, 1.4, 2.4};
+    std::vector<std::string> lines{"1", "TRE FAMIGLIE", "3", "300"};
+    for (int k = 0; k < 300; ++k) {
+        const double cx = x(random), cy = y(random), l = length(random) / 2, a = directions[k % 3];
+        lines.push_back(TraceLine(cx - l * std::cos(a), cy - l * std::sin(a), cx + l * std::cos(a),
+                                  cy + l * std::sin(a), 1 + k % 3));
+    }
+    lines.insert(lines.end(), {"90 0", "60 30", "50 150", "70 250", "010", "999"});
+    return lines;
+}
+
+// The regions of a run's listing and the least number of convex pieces they split into: per
+// region, its concave corners plus one.
+struct RegionFigures {
+    double regions = 0;
+    double convexPieces = 0;
+};
+
+RegionFigures Figures(const RunOutput& out) {
+    std::vector<Point> points;
+    RegionFigures f;
+    for (std::size_t i = 0; i < out.listing.size(); ++i) {
+        const std::string& line = out.listing[i];
+        if (line.rfind(" NUMERO DEI PUNTI FINALE=", 0) == 0) {
+            points.clear();
+            const int count = static_cast<int>(NumericPrefix(line.substr(25)));
+            for (int k = 1; k <= count; ++k) {
+                const std::string& p = out.listing[i + static_cast<std::size_t>(k)];
+                points.push_back({NumericPrefix(p.substr(5, 15)), NumericPrefix(p.substr(20, 15))});
+            }
+        }
+        if (line.rfind(" MAX REG. N.=", 0) != 0)
+            continue;
+        const int n = static_cast<int>(NumericPrefix(line.substr(29, 5)));
+        std::vector<Point> ring;
+        for (int k = 0; k < n - 1; ++k) {
+            const std::string& row = out.listing[i + 2 + static_cast<std::size_t>(k / 16)];
+            const int node = static_cast<int>(NumericPrefix(row.substr(static_cast<std::size_t>(k % 16) * 5, 5)));
+            ring.push_back(points[static_cast<std::size_t>(node - 1)]);
+        }
+        // Clockwise contour: a concave corner turns counter-clockwise.
+        int concave = 0;
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const Point& a = ring[(k + ring.size() - 1) % ring.size()];
+            const Point& b = ring[k];
+            const Point& c = ring[(k + 1) % ring.size()];
+            if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) > 1E-12)
+                ++concave;
+        }
+        f.regions += 1;
+        f.convexPieces += concave + 1;
+    }
+    return f;
+}
+
+void RunAndCount(benchmark::State& state, const std::vector<std::string>& input) {
+    RegionFigures f;
+    for (auto _ : state) {
+        MemoryScratch scratch;
+        RunOutput out = RunTracemap(input, scratch);
+        f = Figures(out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["regions"] = f.regions;
+    state.counters["convex_pieces"] = f.convexPieces;
+}
+
+void BM_ThreeHundredTracesThreeFamilies(benchmark::State& state) {
+    RunAndCount(state, ThreeFamilyInput());
+}
+BENCHMARK(BM_ThreeHundredTracesThreeFamilies)->Unit(benchmark::kMillisecond);
+
+// A 120 x 120 grid, 1 m apart: horizontal lines of family 1 (upper side kept), vertical ones of
+// family 2 (+x side) and two short traces of families 3 and 4 that close one region; every other
+// cell is absorbed.
+void BM_GridWithOneRegion(benchmark::State& state) {
+    std::vector<std::string> lines{"1", "GRIGLIA", "4", "242"};
+    for (int k = 0; k < 120; ++k)
+        lines.push_back(TraceLine(-0.4, k, 119.4, k, 1));
+    for (int k = 0; k < 120; ++k)
+        lines.push_back(TraceLine(k, -0.4, k, 119.4, 2));
+    lines.push_back(TraceLine(39.73, 56.5, 45.54, 53.56, 3));
+    lines.push_back(TraceLine(45.34, 53.76, 47.43, 49.73, 4));
+    lines.insert(lines.end(), {"90 0", "45 0", "45 90", "45 180", "45 270", "0011", "9999"});
+    RunAndCount(state, lines);
+}
+BENCHMARK(BM_GridWithOneRegion)->Unit(benchmark::kMillisecond);
+
+// The same grid with the lines of six families at random: many regions of one pass.
+void BM_GridWithManyRegions(benchmark::State& state) {
+    std::mt19937 random(120);
+    std::vector<std::string> lines{"1", "GRIGLIA", "6", "240"};
+    for (int k = 0; k < 120; ++k)
+        lines.push_back(TraceLine(-0.4, k, 119.4, k, 1 + static_cast<int>(random() % 3)));
+    for (int k = 0; k < 120; ++k)
+        lines.push_back(TraceLine(k, -0.4, k, 119.4, 4 + static_cast<int>(random() % 3)));
+    lines.insert(lines.end(), {"90 0", "45 0", "45 30", "45 60", "45 90", "45 120", "45 150", "010101", "999999"});
+    RunAndCount(state, lines);
+}
+BENCHMARK(BM_GridWithManyRegions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
