@@ -1,8 +1,8 @@
 // Run times of tracemap: the largest trace map the limits allow (700 traces of 20 families, ten
 // codes, two of them drop a family, so the graph is built four times), in memory and with the
 // scratch files the program uses; a map of 300 traces of 3 families whose regions split into
-// about 600 convex pieces; and grids of 120 x 120 traces, whose absorption takes some 14000
-// cycles, with one region or with many.
+// some 350 convex pieces; a grid of 120 x 120 traces, whose absorption takes some 14000 cycles;
+// and 175 separate pieces of one region each.
 #include "engines/tracemap/run.h"
 #include "engines/tracemap/scratch.h"
 
@@ -82,10 +82,11 @@ std::string TraceLine(double x1, double y1, double x2, double y2, int family) {
            " " + FormatInteger(family);
 }
 
-// 300 traces of 3 families on a 40 x 20 m face, each family in its own direction, 2 to 5 m long.
+// 300 traces of 3 families on a 30 x 15 m face, each family in its own direction, 3 to 8 m long.
+// Its code gives 8 regions, which regsplit splits into some 350 convex pieces.
 std::vector<std::string> ThreeFamilyInput() {
     std::mt19937 random(300);
-    std::uniform_real_distribution<double> x(0, 40), y(0, 20), length(2, 5);
+    std::uniform_real_distribution<double> x(0, 30), y(0, 15), length(3, 8);
     const double directions[] = {0.3, 1.4, 2.4};
     std::vector<std::string> lines{"1", "TRE FAMIGLIE", "3", "300"};
     for (int k = 0; k < 300; ++k) {
@@ -93,12 +94,12 @@ std::vector<std::string> ThreeFamilyInput() {
         lines.push_back(TraceLine(cx - l * std::cos(a), cy - l * std::sin(a), cx + l * std::cos(a),
                                   cy + l * std::sin(a), 1 + k % 3));
     }
-    lines.insert(lines.end(), {"90 0", "60 30", "50 150", "70 250", "010", "999"});
+    lines.insert(lines.end(), {"90 0", "60 30", "50 150", "70 250", "100", "999"});
     return lines;
 }
 
 // The regions of a run's listing and the least number of convex pieces they split into: per
-// region, its concave corners plus one.
+// region, its concave corners plus one (regsplit makes more).
 struct RegionFigures {
     double regions = 0;
     double convexPieces = 0;
@@ -132,7 +133,9 @@ RegionFigures Figures(const RunOutput& out) {
             const Point& a = ring[(k + ring.size() - 1) % ring.size()];
             const Point& b = ring[k];
             const Point& c = ring[(k + 1) % ring.size()];
-            if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) > 1E-12)
+            const double turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+            // Points as listed (four decimals): straight runs may bend by their rounding.
+            if (turn > 1E-3 * std::hypot(b.x - a.x, b.y - a.y) * std::hypot(c.x - b.x, c.y - b.y))
                 ++concave;
         }
         f.regions += 1;
@@ -174,18 +177,21 @@ void BM_GridWithOneRegion(benchmark::State& state) {
 }
 BENCHMARK(BM_GridWithOneRegion)->Unit(benchmark::kMillisecond);
 
-// The same grid with the lines of six families at random: many regions of one pass.
-void BM_GridWithManyRegions(benchmark::State& state) {
-    std::mt19937 random(120);
-    std::vector<std::string> lines{"1", "GRIGLIA", "6", "240"};
-    for (int k = 0; k < 120; ++k)
-        lines.push_back(TraceLine(-0.4, k, 119.4, k, 1 + static_cast<int>(random() % 3)));
-    for (int k = 0; k < 120; ++k)
-        lines.push_back(TraceLine(k, -0.4, k, 119.4, 4 + static_cast<int>(random() % 3)));
-    lines.insert(lines.end(), {"90 0", "45 0", "45 30", "45 60", "45 90", "45 120", "45 150", "010101", "999999"});
+// 175 squares apart, 700 traces: each square is a piece of the graph of its own (one region
+// pass each) and one region (bottom and top keep the inside, left and right too).
+void BM_SeparateSquares(benchmark::State& state) {
+    std::vector<std::string> lines{"1", "QUADRATI", "4", "700"};
+    for (int k = 0; k < 175; ++k) {
+        const double x = 3.0 * (k % 25), y = 3.0 * (k / 25);
+        lines.push_back(TraceLine(x - 0.2, y, x + 2.2, y, 1));
+        lines.push_back(TraceLine(x - 0.2, y + 2, x + 2.2, y + 2, 2));
+        lines.push_back(TraceLine(x, y - 0.2, x, y + 2.2, 3));
+        lines.push_back(TraceLine(x + 2, y - 0.2, x + 2, y + 2.2, 4));
+    }
+    lines.insert(lines.end(), {"90 0", "45 0", "45 90", "45 180", "45 270", "0101", "9999"});
     RunAndCount(state, lines);
 }
-BENCHMARK(BM_GridWithManyRegions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeparateSquares)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
