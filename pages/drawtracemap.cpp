@@ -35,10 +35,11 @@ void DrawTraceMap(plot::PlotHost& host, std::string& currentDataSet, std::array<
         std::string families;
         for (int k : outcome.familiesWithoutMembers)
             families += (families.empty() ? " " : ", ") + std::to_string(k);
-        platform::MessageBox(Translate("Nessuna discontinuit\xE0 del rilievo appartiene alle famiglie seguenti: "
-                                       "la mappa non ne riporta tracce. Famiglie") +
-                                 families,
-                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
+        platform::MessageBox(
+            Translate("Nessuna discontinuit\xE0 del rilievo appartiene alle famiglie seguenti: "
+                      "la mappa non ne riporta tracce. Famiglie") +
+                families,
+            Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
     }
 }
 

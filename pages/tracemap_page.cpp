@@ -479,8 +479,8 @@ TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::
     if (Status s = WriteTextLines(base + ".MPT", report); !s)
         outcome.warning = PageFailure{kReportNotWritten, base + ".MPT"};
     else if (outcome.scan.pointsOverLimit > 0)
-        outcome.warning =
-            PageFailure{kTooManyListingPoints, base + ".tro: " + std::to_string(outcome.scan.pointsOverLimit)};
+        outcome.warning = PageFailure{kTooManyListingPoints,
+                                      base + ".tro: " + std::to_string(outcome.scan.pointsOverLimit)};
     else if (outcome.scan.regionsWithoutPoints > 0)
         outcome.warning = PageFailure{kRegionsWithoutPoints, base + ".tro"};
     return outcome;

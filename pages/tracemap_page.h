@@ -75,8 +75,8 @@ struct TraceMapData {
     std::optional<std::array<std::string, 4>> titles; // B.tit, when it exists
     dataset::FaceParameters face;
     FaceFrame faceFrame;
-    std::vector<TraceRecord> traces; // records with a trace, in record order
-    int parallelRecords = 0;         // records parallel to the face: no trace
+    std::vector<TraceRecord> traces;         // records with a trace, in record order
+    int parallelRecords = 0;                 // records parallel to the face: no trace
     std::vector<int> familiesWithoutMembers; // families (from 1) whose member list is empty
 };
 
@@ -192,7 +192,6 @@ struct TraceMapOutcome {
     // Families (from 1) that no survey record belongs to: the map has no trace of them.
     std::vector<int> familiesWithoutMembers;
 };
-
 
 // DrawTraceMap without its window: reads temporan in `handOverFolder` (line 1 becomes
 // CurrentDataSet), the data set and its listing, draws the page and writes B.MPT.

@@ -104,7 +104,8 @@ BlockOutcome TraceBlocks(NodeGraph& mi, const std::vector<Point>& points, std::v
                         break;
                     }
                 if (!s) {
-                    out.Notice({" in colonna IC=" + FormatI(cur, NodeWidth(cur)) + " manca nodo IR=" + FormatI(prev, NodeWidth(prev)),
+                    out.Notice({" in colonna IC=" + FormatI(cur, NodeWidth(cur)) +
+                                    " manca nodo IR=" + FormatI(prev, NodeWidth(prev)),
                                 "", "", "", ""});
                 }
                 // Back along the arriving edge.

@@ -261,8 +261,8 @@ private:
                         break;
                     }
             if (!behind) {
-                out_.Notice(
-                    {" NON TROVO IL BLOCCO CON LATO DI NODI J=" + FormatI(bj, NodeWidth(bj)) + " I=" + FormatI(bi, NodeWidth(bi))});
+                out_.Notice({" NON TROVO IL BLOCCO CON LATO DI NODI J=" + FormatI(bj, NodeWidth(bj)) +
+                             " I=" + FormatI(bi, NodeWidth(bi))});
                 out_.List(kGraphAdvice);
                 return RegionOutcome::StopWithSummary;
             }
@@ -422,8 +422,8 @@ private:
     std::vector<MaxRegion>* found_;
     std::unordered_map<std::uint64_t, std::vector<int>> byEdge_;
     std::unordered_map<std::uint64_t, int> pairTrace_;
-    std::set<std::pair<int, int>> barriers_; // pairs in state -2: (node, pair index)
-    std::set<std::pair<int, int>> free_;     // pairs in state 2
+    std::set<std::pair<int, int>> barriers_;                   // pairs in state -2: (node, pair index)
+    std::set<std::pair<int, int>> free_;                       // pairs in state 2
     std::vector<std::pair<std::pair<int, int>, int>> changes_; // the pass's changes: pair, old state
     NodeGraph mi_;
     std::size_t nextOuter_ = 0;

@@ -115,8 +115,9 @@ private:
                 const double* v = values->data() + static_cast<std::ptrdiff_t>(t) * 5;
                 auto iplan = WholeNumber(v[4]);
                 if (!iplan || *iplan < 1 || *iplan > nfam_)
-                    return InputStop(" TRACCIA N." + FormatI(t + 1, 5) + " CON IPLAN=" + FormatF(v[4], 10, 2) +
-                                     " FUORI DAI LIMITI 1 -" + FormatI(nfam_, 3) + " --> STOP");
+                    return InputStop(" TRACCIA N." + FormatI(t + 1, 5) +
+                                     " CON IPLAN=" + FormatF(v[4], 10, 2) + " FUORI DAI LIMITI 1 -" +
+                                     FormatI(nfam_, 3) + " --> STOP");
                 // Before any arithmetic: only what the fixed-column files carry is a coordinate.
                 for (int c = 0; c < 4; ++c)
                     if (!(v[c] >= kCoordinateLow && v[c] <= kCoordinateHigh)) {
@@ -163,7 +164,8 @@ private:
                 if (ch == ' ')
                     continue;
                 if (ch != '0' && ch != '1' && ch != '2' && ch != '3' && ch != '9')
-                    return InputStop(" CODICE CON CIFRA NON AMMESSA IN COLONNA" + FormatI(i + 1, 3) + " --> STOP");
+                    return InputStop(" CODICE CON CIFRA NON AMMESSA IN COLONNA" + FormatI(i + 1, 3) +
+                                     " --> STOP");
                 jpcod[static_cast<std::size_t>(i)] = ch - '0';
             }
             out_.List(CodeEcho(" * JPCOD", jpcod));

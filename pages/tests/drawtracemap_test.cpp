@@ -4,8 +4,8 @@
 
 #include "base/handover.h"
 #include "base/textfile.h"
-#include "tests/support/script_fixture.h"
 #include "plot/plotwindow.h"
+#include "tests/support/script_fixture.h"
 
 #include <QApplication>
 
@@ -82,25 +82,28 @@ TEST_F(DrawTraceMapWindow, MissingFileGivesItsMessageAndNothingIsDrawn) {
 // A listing where tracemap stopped at one of its limits: the page is drawn with what there is, and
 // the limit is told with the listing's record and advice.
 TEST_F(DrawTraceMapWindow, TracemapStopAtALimitIsTold) {
-    ASSERT_TRUE(WriteFileAtomic(base_ + ".tro",
-                                " * JPCOD  011\r\n * MAPCOD  011\r\n"
-                                " *** # tracce concorrenti in NP=   12 >mxtrpn=   25 -> STOP\r\n"
-                                " tracemap: al massimo 25 tracce per un punto di intersezione; spostare di "
-                                "qualche millimetro alcune delle tracce che vi concorrono e ripetere il calcolo\r\n"
-                                "\r\n ----------------------------------\r\n"
-                                " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI -0.10000000E+20\r\n"
-                                " CORRISPONDENTE AL MAPCOD=  999\r\n")
-                    .ok());
+    ASSERT_TRUE(
+        WriteFileAtomic(base_ + ".tro",
+                        " * JPCOD  011\r\n * MAPCOD  011\r\n"
+                        " *** # tracce concorrenti in NP=   12 >mxtrpn=   25 -> STOP\r\n"
+                        " tracemap: al massimo 25 tracce per un punto di intersezione; spostare di "
+                        "qualche millimetro alcune delle tracce che vi concorrono e ripetere il calcolo\r\n"
+                        "\r\n ----------------------------------\r\n"
+                        " AREA MAX. TRA LE REG. MAX. DEI VARI CODICI -0.10000000E+20\r\n"
+                        " CORRISPONDENTE AL MAPCOD=  999\r\n")
+            .ok());
     Script("OK\n");
     Draw();
     EXPECT_TRUE(host_.IsLoaded());
     const auto transcript = Transcript();
     ASSERT_EQ(transcript.size(), 1u);
     EXPECT_EQ(transcript[0].rfind("msgbox\tATTENZIONE!\ttracemap si ", 0), 0u) << transcript[0];
-    EXPECT_NE(transcript[0].find("25 tracce passano per uno stesso punto"), std::string::npos) << transcript[0];
-    EXPECT_NE(transcript[0].find(": *** # tracce concorrenti in NP=   12 >mxtrpn=   25 -> STOP / tracemap: al "
-                                 "massimo 25 tracce"),
-              std::string::npos)
+    EXPECT_NE(transcript[0].find("25 tracce passano per uno stesso punto"), std::string::npos)
+        << transcript[0];
+    EXPECT_NE(
+        transcript[0].find(": *** # tracce concorrenti in NP=   12 >mxtrpn=   25 -> STOP / tracemap: al "
+                           "massimo 25 tracce"),
+        std::string::npos)
         << transcript[0];
 }
 

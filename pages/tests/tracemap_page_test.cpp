@@ -150,8 +150,8 @@ TEST(ListingScan, LargeMapsKeepTheirRegions) {
     for (const std::size_t count : {std::size_t{1200}, std::size_t{2501}, std::size_t{3600}}) {
         const std::vector<FacePoint> table(points.begin(), points.begin() + static_cast<long>(count));
         const int last = static_cast<int>(count);
-        const std::string listing = " * JPCOD  01\n" + Points(table) + Region(1, {1, 1001, last, 1}) +
-                                    " AREA MAX.\n * JPCOD  99\n";
+        const std::string listing =
+            " * JPCOD  01\n" + Points(table) + Region(1, {1, 1001, last, 1}) + " AREA MAX.\n * JPCOD  99\n";
         const ListingScan scan = ScanTraceMapListing(Lines(listing));
         EXPECT_EQ(scan.regionsWithoutPoints, 0) << count;
         ASSERT_EQ(scan.regions.size(), 1u) << count;
@@ -381,11 +381,10 @@ TEST_F(TraceMapRun, FamiliesWithoutMembersAreNamedNotGivenOtherTraces) {
         std::vector<int> without;
     };
     const Case cases[] = {
-        {"2\n0.1\n2\n1\n4\n1\n4\n", {}},
-        {"3\n0.1\n2\n1\n4\n1\n4\n0\n", {3}},        // a family typed anew
-        {"3\n0.1\n0\n1\n2\n0\n", {1, 3}},            // empty lists first and last
-        {"2\n0.1\n1\n4\n1\n4\n", {1}},               // its only member taken by a later list
-        {"2\n0.1\n1\n2\n1\n2\n", {1}},               // the same record twice
+        {"2\n0.1\n2\n1\n4\n1\n4\n", {}},  {"3\n0.1\n2\n1\n4\n1\n4\n0\n", {3}}, // a family typed anew
+        {"3\n0.1\n0\n1\n2\n0\n", {1, 3}},                                      // empty lists first and last
+        {"2\n0.1\n1\n4\n1\n4\n", {1}}, // its only member taken by a later list
+        {"2\n0.1\n1\n2\n1\n2\n", {1}}, // the same record twice
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lists);
@@ -531,7 +530,9 @@ std::vector<std::string> EngineListing(const std::vector<std::string>& input) {
 }
 
 bool SamePoints(std::vector<FacePoint> a, std::vector<FacePoint> b) {
-    auto order = [](const FacePoint& p, const FacePoint& q) { return std::tie(p.x, p.y) < std::tie(q.x, q.y); };
+    auto order = [](const FacePoint& p, const FacePoint& q) {
+        return std::tie(p.x, p.y) < std::tie(q.x, q.y);
+    };
     std::sort(a.begin(), a.end(), order);
     std::sort(b.begin(), b.end(), order);
     if (a.size() != b.size())
@@ -547,7 +548,7 @@ bool SamePoints(std::vector<FacePoint> a, std::vector<FacePoint> b) {
 // third reuses that build. Every code keeps the whole square: its corners, and the two points of
 // the crossing trace when that takes part.
 TEST(EngineListingScan, EveryCodeOfAListingShowsItsRegions) {
-    const std::vector<std::string> input{"1",           "QUADRATO",     "5",          "5",
+    const std::vector<std::string> input{"1",           "QUADRATO",      "5",           "5",
                                          "-1 0 11 0 1", "-1 10 11 10 3", "0 -1 0 11 2", "10 -1 10 11 4",
                                          "-1 4 11 4 5", "90 0",          "45 0",        "45 30",
                                          "45 60",       "45 90",         "45 120",      "00112",

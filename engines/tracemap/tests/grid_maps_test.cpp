@@ -47,8 +47,8 @@ struct Grid {
         const auto traces = Traces();
         std::vector<std::string> lines{"1", "GRIGLIA", std::to_string(nfam), std::to_string(traces.size())};
         for (const Trace& t : traces)
-            lines.push_back(FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) + " " +
-                            FormatShortest(t.y2) + " " + std::to_string(t.iplan));
+            lines.push_back(FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) +
+                            " " + FormatShortest(t.y2) + " " + std::to_string(t.iplan));
         lines.push_back("90 0");
         for (int f = 0; f < nfam; ++f)
             lines.push_back("45 " + std::to_string(20 * f));
@@ -252,7 +252,8 @@ std::vector<CellSet> CellRegions(const std::vector<int>& xDigit, const std::vect
     auto keptRight = [&](int i) { return xDigit[static_cast<std::size_t>(i + 1)] == 1; };
     auto keptBottom = [&](int j) { return yDigit[static_cast<std::size_t>(j)] == 0; };
     auto keptTop = [&](int j) { return yDigit[static_cast<std::size_t>(j + 1)] == 1; };
-    std::vector<std::vector<bool>> absorbed(static_cast<std::size_t>(nx), std::vector<bool>(static_cast<std::size_t>(ny)));
+    std::vector<std::vector<bool>> absorbed(static_cast<std::size_t>(nx),
+                                            std::vector<bool>(static_cast<std::size_t>(ny)));
     std::queue<std::pair<int, int>> queue;
     auto absorb = [&](int i, int j) {
         if (!absorbed[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) {
@@ -284,24 +285,29 @@ std::vector<CellSet> CellRegions(const std::vector<int>& xDigit, const std::vect
         if (j + 1 < ny && !keptBottom(j + 1))
             absorb(i, j + 1);
     }
-    std::vector<std::vector<int>> group(static_cast<std::size_t>(nx), std::vector<int>(static_cast<std::size_t>(ny), -1));
+    std::vector<std::vector<int>> group(static_cast<std::size_t>(nx),
+                                        std::vector<int>(static_cast<std::size_t>(ny), -1));
     std::vector<CellSet> regions;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j) {
-            if (absorbed[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] || group[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] >= 0)
+            if (absorbed[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] ||
+                group[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] >= 0)
                 continue;
             CellSet cells;
             std::vector<std::pair<int, int>> stack{{i, j}};
-            group[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = static_cast<int>(regions.size());
+            group[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                static_cast<int>(regions.size());
             while (!stack.empty()) {
                 const auto [a, b] = stack.back();
                 stack.pop_back();
                 cells.push_back({a, b});
                 const std::pair<int, int> next[] = {{a - 1, b}, {a + 1, b}, {a, b - 1}, {a, b + 1}};
                 for (const auto& [c, d] : next)
-                    if (c >= 0 && c < nx && d >= 0 && d < ny && !absorbed[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] &&
+                    if (c >= 0 && c < nx && d >= 0 && d < ny &&
+                        !absorbed[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] &&
                         group[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] < 0) {
-                        group[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] = static_cast<int>(regions.size());
+                        group[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] =
+                            static_cast<int>(regions.size());
                         stack.push_back({c, d});
                     }
             }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
 #include <cstdlib>
 #include <filesystem>
-#include "tests/support/temp_folder.h"
 
 namespace orvelt::tracemap {
 namespace {
@@ -164,8 +164,9 @@ TEST(HandMapListing, RepeatedPlaneNoticeAndFirstCountedCode) {
     ASSERT_NE(at, l.end());
     EXPECT_EQ(*(at - 1), " * MAPCOD  333");
     // What to do, then the next code: no L10 for the skipped code.
-    EXPECT_EQ(*(at + 1), " tracemap: al massimo 2 famiglie con cifra 3 in un codice; codice saltato, cambiarlo e "
-                         "ripetere il calcolo");
+    EXPECT_EQ(*(at + 1),
+              " tracemap: al massimo 2 famiglie con cifra 3 in un codice; codice saltato, cambiarlo e "
+              "ripetere il calcolo");
     EXPECT_EQ(*(at + 2), " * JPCOD  330");
     // The first counted code prints its points.
     EXPECT_EQ(std::count(l.begin(), l.end(), " NUMERO DEI PUNTI FINALE=    4"), 1);

@@ -1,7 +1,7 @@
 // The run's reading of its input and its stops: edge cases of the files, malformed inputs (each
 // ends with a message, the final summary and no crash), and a bounded fuzz of the reader.
-#include "engines/tracemap/tests/test_support.h"
 #include "base/numbers.h"
+#include "engines/tracemap/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -84,15 +84,16 @@ TEST(TracemapInput, CountsOverTheirLimitsStopWithTheNotice) {
     // The notice, what to do, the final summary.
     ASSERT_EQ(families.listing.size(), 2u + 2u + 1u + 4u);
     EXPECT_EQ(families.listing[2], notice[0]);
-    EXPECT_EQ(families.listing[4],
-              " tracemap: al massimo 20 famiglie di discontinuita'; riunire o togliere famiglie e ripetere il calcolo");
+    EXPECT_EQ(families.listing[4], " tracemap: al massimo 20 famiglie di discontinuita'; riunire o togliere "
+                                   "famiglie e ripetere il calcolo");
     EXPECT_EQ(families.listing.back(), " CORRISPONDENTE AL MAPCOD=  99999999999999999999");
 
     const RunOutput traces = RunText(Join({"1", "T", "2", "701"}));
     EXPECT_EQ(traces.console,
               (std::vector<std::string>{" DATE 701 TRACCE DI FRATTURE  N. MAX. PREVISTO= 700", " -->STOP"}));
     EXPECT_EQ(traces.listing[traces.listing.size() - 5],
-              " tracemap: al massimo 700 tracce; ridurre le tracce o dividere la parete in parti e ripetere il calcolo");
+              " tracemap: al massimo 700 tracce; ridurre le tracce o dividere la parete in parti e ripetere "
+              "il calcolo");
     EXPECT_EQ(traces.listing.back(), " CORRISPONDENTE AL MAPCOD=  99");
 }
 
@@ -316,13 +317,15 @@ TEST(TracemapLimits, ContourOverFourHundredNodesIsWrittenWhole) {
 TEST(TracemapLimits, CoordinatesBeyondTheFileFieldsAreRefused) {
     for (const char* bad : {"1E16", "-10000", "100000", "1.7E308"}) {
         SCOPED_TRACE(bad);
-        const std::string text = Join({"1", "FUORI", "2", "2", "0 0 4 4 1", std::string("0 4 ") + bad + " 0 2",
-                                       "90 0", "45 0", "45 90", "01", "99"});
+        const std::string text =
+            Join({"1", "FUORI", "2", "2", "0 0 4 4 1", std::string("0 4 ") + bad + " 0 2", "90 0", "45 0",
+                  "45 90", "01", "99"});
         const RunOutput out = RunText(text);
         ASSERT_GE(out.listing.size(), 6u);
         EXPECT_EQ(out.listing[out.listing.size() - 6].rfind(" TRACCIA N.    2 CON COORDINATA=", 0), 0u);
-        EXPECT_NE(out.listing[out.listing.size() - 6].find("FUORI DAI LIMITI -9999.9999 - 99999.9999 --> STOP"),
-                  std::string::npos)
+        EXPECT_NE(
+            out.listing[out.listing.size() - 6].find("FUORI DAI LIMITI -9999.9999 - 99999.9999 --> STOP"),
+            std::string::npos)
             << out.listing[out.listing.size() - 6];
         EXPECT_TRUE(out.points.empty());
         EXPECT_TRUE(out.regions.empty());
@@ -358,9 +361,10 @@ TEST(TracemapLimits, TwentySixTracesThroughOnePointStopWithAdviceAndSummary) {
         const std::string record = " *** # tracce concorrenti in NP=    1 >mxtrpn=   25 -> STOP";
         EXPECT_EQ(out.console, std::vector<std::string>{record});
         EXPECT_EQ(out.listing[out.listing.size() - 6], record);
-        EXPECT_EQ(out.listing[out.listing.size() - 5],
-                  " tracemap: al massimo 25 tracce per un punto di intersezione; spostare di qualche millimetro "
-                  "alcune delle tracce che vi concorrono e ripetere il calcolo");
+        EXPECT_EQ(
+            out.listing[out.listing.size() - 5],
+            " tracemap: al massimo 25 tracce per un punto di intersezione; spostare di qualche millimetro "
+            "alcune delle tracce che vi concorrono e ripetere il calcolo");
         EXPECT_TRUE(out.points.empty());
     }
 }

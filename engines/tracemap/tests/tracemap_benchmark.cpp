@@ -78,8 +78,8 @@ void BM_LargestMapWithScratchFiles(benchmark::State& state) {
 BENCHMARK(BM_LargestMapWithScratchFiles)->Unit(benchmark::kMillisecond);
 
 std::string TraceLine(double x1, double y1, double x2, double y2, int family) {
-    return FormatShortest(x1) + " " + FormatShortest(y1) + " " + FormatShortest(x2) + " " + FormatShortest(y2) +
-           " " + FormatInteger(family);
+    return FormatShortest(x1) + " " + FormatShortest(y1) + " " + FormatShortest(x2) + " " +
+           FormatShortest(y2) + " " + FormatInteger(family);
 }
 
 // 300 traces of 3 families on a 30 x 15 m face, each family in its own direction, 3 to 8 m long.
@@ -124,7 +124,8 @@ RegionFigures Figures(const RunOutput& out) {
         std::vector<Point> ring;
         for (int k = 0; k < n - 1; ++k) {
             const std::string& row = out.listing[i + 2 + static_cast<std::size_t>(k / 16)];
-            const int node = static_cast<int>(NumericPrefix(row.substr(static_cast<std::size_t>(k % 16) * 5, 5)));
+            const int node =
+                static_cast<int>(NumericPrefix(row.substr(static_cast<std::size_t>(k % 16) * 5, 5)));
             ring.push_back(points[static_cast<std::size_t>(node - 1)]);
         }
         // Clockwise contour: a concave corner turns counter-clockwise.
