@@ -2,6 +2,7 @@
 // scatgen's data set is reproducible.
 #include "outside/feed_core.h"
 
+#include "base/failure_reason.h"
 #include "base/handover.h"
 #include "base/textfile.h"
 #include "pages/tracemap_page.h"
@@ -24,7 +25,7 @@ const std::string kExample = std::string(ORVELT_SOURCE_DIR) + "/examples/galleri
 MapDataSet Example() {
     MapDataSet data;
     const auto failure = ReadMapDataSet(kExample, data);
-    EXPECT_FALSE(failure) << *failure;
+    EXPECT_FALSE(failure) << failure->Message();
     return data;
 }
 
@@ -296,6 +297,56 @@ TEST_F(Programs, FeedlinesAndPolyfeedWriteNothingForACodeThatDoesNotFit) {
     ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base_), folder_.string()).ok());
     EXPECT_EQ(RunProgram("feedlines", folder_), 0);
     EXPECT_TRUE(fs::exists(base_ + ".tri"));
+}
+
+// A failed stand-in leaves its reason, as a whole status, in the file that ORVELT_REASON names.
+TEST_F(Programs, FailuresLeaveTheirReasonForTheCaller) {
+    const std::string reasonFile = (folder_ / "reason").string();
+    ::setenv(kFailureReasonVariable, reasonFile.c_str(), 1);
+    struct Case {
+        const char* program;
+        StatusCode code;
+        std::string path;
+        std::size_t line;
+        std::string item;
+        const char* reason;
+    };
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", "011\r\n 1 \r\n").ok());
+    ASSERT_TRUE(WriteRunRequest(MakeRunRequest(base_, 0), folder_.string()).ok());
+    const char* code = "non \xE8 un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del fronte";
+    const Case cases[] = {
+        {"feedlines", StatusCode::Malformed, base_ + ".RJP", 1, "011", code},
+        {"polyfeed", StatusCode::Malformed, base_ + ".RJP", 1, "011", code},
+        // scatgen needs the new data set's name in the run request.
+        {"scatgen", StatusCode::Malformed, "temporan", 2, "", "la riga non indica il nuovo set di dati"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(reasonFile);
+        ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base_), folder_.string()).ok());
+        EXPECT_NE(RunProgram(c.program, folder_), 0) << c.program;
+        const auto reason = ReadFailureReason(reasonFile);
+        ASSERT_TRUE(reason) << c.program;
+        EXPECT_EQ(reason->code, c.code) << c.program;
+        EXPECT_EQ(reason->path, c.path) << c.program;
+        EXPECT_EQ(reason->line, c.line) << c.program;
+        EXPECT_EQ(reason->item, c.item) << c.program;
+        EXPECT_EQ(reason->reason, c.reason) << c.program;
+    }
+    // A missing file of the data set is told as the reader tells it.
+    fs::remove(base_ + ".PAR");
+    fs::remove(reasonFile);
+    EXPECT_NE(RunProgram("feedlines", folder_), 0);
+    const auto missing = ReadFailureReason(reasonFile);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->code, StatusCode::NotFound);
+    EXPECT_EQ(missing->path, base_ + ".PAR");
+    // A run that succeeds leaves none.
+    fs::copy_file(kExample + ".PAR", base_ + ".PAR");
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", "0111\r\n 1 \r\n").ok());
+    fs::remove(reasonFile);
+    EXPECT_EQ(RunProgram("feedlines", folder_), 0);
+    EXPECT_FALSE(fs::exists(reasonFile));
+    ::unsetenv(kFailureReasonVariable);
 }
 
 } // namespace
