@@ -208,14 +208,17 @@ TEST(ScatGen, AllTracesLieOnTheFace) {
     }
 }
 
-// Runs a program of the program folder in `folder` and waits for it.
-int RunProgram(const std::string& name, const fs::path& folder) {
+// Runs a program of the program folder in `folder`, with at most one argument, and waits for it.
+int RunProgram(const std::string& name, const fs::path& folder, const std::string& argument = {}) {
     const std::string program = std::string(ORVELT_BIN_DIR) + "/" + name;
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(127);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        if (argument.empty())
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -332,6 +335,15 @@ TEST_F(Programs, FailuresLeaveTheirReasonForTheCaller) {
         EXPECT_EQ(reason->item, c.item) << c.program;
         EXPECT_EQ(reason->reason, c.reason) << c.program;
     }
+    // pagesmith on a report without a document.
+    fs::remove(reasonFile);
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".FOS", "no mark-up here\r\n").ok());
+    EXPECT_NE(RunProgram("pagesmith", folder_, base_ + ".FOS"), 0);
+    const auto noDocument = ReadFailureReason(reasonFile);
+    ASSERT_TRUE(noDocument);
+    EXPECT_EQ(noDocument->path, base_ + ".FOS");
+    EXPECT_EQ(noDocument->reason, "il tabulato non contiene alcun documento");
+    EXPECT_FALSE(fs::exists(base_ + ".doc"));
     // A missing file of the data set is told as the reader tells it.
     fs::remove(base_ + ".PAR");
     fs::remove(reasonFile);
