@@ -216,6 +216,28 @@ TEST_F(StepFailures, FeedlinesReasonInTheChosenLanguage) {
     EXPECT_FALSE(PlotWindowShown());
 }
 
+// The engines leave their reason too when they cannot name or write their files: tracemap with
+// its outputs in a folder that does not exist, regsplit without its file list.
+TEST_F(StepFailures, EnginesLeaveTheirReason) {
+    const fs::path reasonFile = folder_.Root() / "reason";
+    folder_.SetEnvironment("ORVELT_REASON", reasonFile.string());
+    const fs::path missing = folder_.Root() / "missing";
+    WriteAll(folder_.Work() / "orvname", (folder_.Root() / "none.tri").string() + "\r\n" +
+                                             (missing / "x.tro").string() + "\r\n" + (missing / "x.p").string() +
+                                             "\r\n" + (missing / "x.mr").string() + "\r\n");
+    ASSERT_EQ(folder_.Run("tracemap", ""), 0);
+    std::string reason = ReadAll(reasonFile);
+    EXPECT_EQ(reason.substr(0, 3), "4\r\n") << reason; // a write error
+    EXPECT_NE(reason.find((missing / "x.tro").string()), std::string::npos) << reason;
+
+    fs::remove(reasonFile);
+    fs::remove(folder_.Work() / "orvname");
+    ASSERT_EQ(folder_.Run("regsplit", ""), 0);
+    reason = ReadAll(reasonFile);
+    EXPECT_EQ(reason.substr(0, 3), "1\r\n") << reason; // no such file
+    EXPECT_NE(reason.find("orvname"), std::string::npos) << reason;
+}
+
 // The code typed without its face digit is sent back with what a code holds; an analysis ended
 // without a code leaves the maps to say that the choice is still to be made; a code of the right
 // form then runs the maps without any other message.
