@@ -43,7 +43,8 @@ Status ReadRunRequest(RunRequest& request, const std::string& folder) {
     if (!status)
         return status;
     if (lines.size() < 4)
-        return Status::ReaderError(StatusCode::EndOfFile, path, 0, {}, "il file ha meno righe di quelle attese");
+        return Status::ReaderError(StatusCode::EndOfFile, path, 0, {},
+                                   "il file ha meno righe di quelle attese");
     RunRequest read;
     read.dataSet = std::string(TrimBlanks(lines[0]));
     if (read.dataSet.empty())
@@ -92,7 +93,8 @@ Status ReadEngineFileList(EngineFileList& list, std::size_t count, const std::st
     if (!status)
         return status;
     if (lines.size() < count)
-        return Status::ReaderError(StatusCode::EndOfFile, path, 0, {}, "il file ha meno righe di quelle attese");
+        return Status::ReaderError(StatusCode::EndOfFile, path, 0, {},
+                                   "il file ha meno righe di quelle attese");
     EngineFileList read;
     for (std::size_t i = 0; i < count; ++i)
         read.paths.emplace_back(TrimRightBlanks(lines[i]));

@@ -112,9 +112,10 @@ std::optional<std::string> FamilyDigits(const MapDataSet& data) {
 }
 
 Status CodeFailure(const MapDataSet& data) {
-    return Status::ReaderError(StatusCode::Malformed, data.base + ".RJP", 1, data.code,
-                               "non \xE8 un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra "
-                               "del fronte");
+    return Status::ReaderError(
+        StatusCode::Malformed, data.base + ".RJP", 1, data.code,
+        "non \xE8 un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra "
+        "del fronte: ripetere l'analisi dei cinematismi");
 }
 
 int Fail(const char* program, const Status& status) {

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         reportPath += (i > 1 ? " " : "") + std::string(argv[i]);
     }
     if (reportPath.size() < 4)
-        return Fail(Status::ReaderError(StatusCode::NotFound, reportPath, 0, {}, "nessun tabulato indicato"), 2);
+        return Fail(Status::ReaderError(StatusCode::NotFound, reportPath, 0, {}, "nessun tabulato indicato"),
+                    2);
     std::vector<std::string> lines;
     if (const Status read = orvelt::ReadTextLines(reportPath, lines); !read.ok())
         return Fail(read);

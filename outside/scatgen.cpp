@@ -51,7 +51,8 @@ bool Run() {
         if (!Check(dataset::WriteTitlesFile(n + ".tit", titles)))
             return false;
     } else if (!RemoveFileIfPresent(n + ".tit")) {
-        return Fail(Status::ReaderError(StatusCode::WriteError, n + ".tit", 0, {}, "il file non pu\xF2 essere rimosso"));
+        return Fail(Status::ReaderError(StatusCode::WriteError, n + ".tit", 0, {},
+                                        "il file non pu\xF2 essere rimosso"));
     }
     if (!Check(WriteTextLines(list.paths[0], outside::TraceMapInputLines(made.map))))
         return false;

@@ -201,7 +201,8 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
     std::string document;
     if (!ReadFileBytes(ExportPathFor(copy, "doc"), document).ok() || document.empty()) {
         // pagesmith's own reason, when it left one, on a line of its own.
-        services.messageBox(services.translate(kDocumentNotMade) + "\n" + platform::FileNameText(*documentPath) +
+        services.messageBox(services.translate(kDocumentNotMade) + "\n" +
+                                platform::FileNameText(*documentPath) +
                                 (reason ? "\n" + *reason : std::string()),
                             Warning(services), ExportIcon::Critical, false);
         return;

@@ -146,7 +146,8 @@ ExportServices PlatformServices() {
                              const std::vector<std::string>& args) -> std::optional<std::string> {
         std::optional<Status> reason;
         RunAndWait(program, args, reason);
-        if (!reason) return std::nullopt;
+        if (!reason)
+            return std::nullopt;
         return StatusMessage(*reason);
     };
     services.startDetached = [](const std::string& program, const std::vector<std::string>& args) {

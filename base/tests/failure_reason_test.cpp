@@ -15,13 +15,16 @@ TEST(FailureReason, LeftByTheVariableAndReadBackWhole) {
     const std::string file = folder.file("reason");
     ::setenv(orvelt::kFailureReasonVariable, file.c_str(), 1);
     // A reader's failure with every part, line ends inside a field made blanks.
-    orvelt::LeaveFailureReason(orvelt::Status::ReaderError(orvelt::StatusCode::Malformed, "/d/\xC5\x82\xC3\xB3" "d\xC5\xBA/b.RJP",
+    orvelt::LeaveFailureReason(orvelt::Status::ReaderError(orvelt::StatusCode::Malformed,
+                                                           "/d/\xC5\x82\xC3\xB3"
+                                                           "d\xC5\xBA/b.RJP",
                                                            1, "01\r\n1", "il codice non ha una cifra"));
     ::unsetenv(orvelt::kFailureReasonVariable);
     const auto read = orvelt::ReadFailureReason(file);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->code, orvelt::StatusCode::Malformed);
-    EXPECT_EQ(read->path, "/d/\xC5\x82\xC3\xB3" "d\xC5\xBA/b.RJP"); // the file system's bytes, unchanged
+    EXPECT_EQ(read->path, "/d/\xC5\x82\xC3\xB3"
+                          "d\xC5\xBA/b.RJP"); // the file system's bytes, unchanged
     EXPECT_EQ(read->line, 1u);
     EXPECT_EQ(read->item, "01  1");
     EXPECT_EQ(read->reason, "il codice non ha una cifra");

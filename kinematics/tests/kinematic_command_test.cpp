@@ -206,7 +206,7 @@ TEST_F(CommandRun, TypedCodesAgainstTheBlockPyramidFile) {
         {"0113", form, nullptr},  // a digit that is no half-space
         {"011 1", form, nullptr}, // a blank inside
         {"01a1", form, nullptr},
-        {"2", form, nullptr},     // a "2" alone
+        {"2", form, nullptr}, // a "2" alone
         {"1100", "non e' rimuovibile", nullptr},
         {"0121", "", "0121\r\n 0 \r\n"},
         {"2222", "", "2222\r\n 0 \r\n"},

@@ -545,17 +545,17 @@ TEST(KinematicsCode, JudgingTypedCodes) {
         {"0101", k::CodeVerdict::Accepted, "0101", 2},
         {"  0101  ", k::CodeVerdict::Accepted, "0101", 2},
         {"0100", k::CodeVerdict::Accepted, "0100", 2},
-        {"0102", k::CodeVerdict::Accepted, "0102", 2},     // the face digit may be a "2"
-        {"010", k::CodeVerdict::Malformed, "010", 0},      // no face digit
-        {"01010", k::CodeVerdict::Malformed, "01010", 0},  // one digit too many
-        {"0113", k::CodeVerdict::Malformed, "0113", 0},    // a digit other than 0, 1, 2
-        {"011 1", k::CodeVerdict::Malformed, "011 1", 0},  // a blank inside
+        {"0102", k::CodeVerdict::Accepted, "0102", 2},    // the face digit may be a "2"
+        {"010", k::CodeVerdict::Malformed, "010", 0},     // no face digit
+        {"01010", k::CodeVerdict::Malformed, "01010", 0}, // one digit too many
+        {"0113", k::CodeVerdict::Malformed, "0113", 0},   // a digit other than 0, 1, 2
+        {"011 1", k::CodeVerdict::Malformed, "011 1", 0}, // a blank inside
         {"0x01", k::CodeVerdict::Malformed, "0x01", 0},
         {"01", k::CodeVerdict::Malformed, "01", 0},
-        {"2", k::CodeVerdict::Malformed, "2", 0},          // a "2" alone is no code of three families
+        {"2", k::CodeVerdict::Malformed, "2", 0}, // a "2" alone is no code of three families
         {"0 10", k::CodeVerdict::Malformed, "0 10", 0},
         {"1100", k::CodeVerdict::NotRemovable, "1100", -1},
-        {"0001", k::CodeVerdict::NoMatch, "0001", 0},      // well formed, not listed
+        {"0001", k::CodeVerdict::NoMatch, "0001", 0}, // well formed, not listed
         {"1112", k::CodeVerdict::NoMatch, "1112", 0},
         {"0121", k::CodeVerdict::Accepted, "0121", 0},
         {"2220", k::CodeVerdict::Accepted, "2220", 0},

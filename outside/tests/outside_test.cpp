@@ -316,7 +316,8 @@ TEST_F(Programs, FailuresLeaveTheirReasonForTheCaller) {
     };
     ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", "011\r\n 1 \r\n").ok());
     ASSERT_TRUE(WriteRunRequest(MakeRunRequest(base_, 0), folder_.string()).ok());
-    const char* code = "non \xE8 un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del fronte";
+    const char* code = "non \xE8 un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del "
+                       "fronte: ripetere l'analisi dei cinematismi";
     const Case cases[] = {
         {"feedlines", StatusCode::Malformed, base_ + ".RJP", 1, "011", code},
         {"polyfeed", StatusCode::Malformed, base_ + ".RJP", 1, "011", code},

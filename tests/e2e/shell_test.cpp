@@ -147,7 +147,7 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
     EXPECT_TRUE(names(boxes[3], "scatgen", n + ".tri")) << boxes[3][2];
     // Each box gives the step's own reason: the code of the block-pyramid file and what a code holds.
     const std::string reason = "Dato non valido nel file: " + b + ".RJP (riga 1: \"01\" non " + kE +
-                               " un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del fronte)";
+                               " un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del fronte: ripetere l'analisi dei cinematismi)";
     for (std::size_t i : {0u, 1u, 3u})
         EXPECT_NE(boxes[i][2].find(reason), std::string::npos) << boxes[i][2];
     for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".tri", ".tro", ".mr"})
@@ -210,7 +210,7 @@ TEST_F(StepFailures, FeedlinesReasonInTheChosenLanguage) {
     EXPECT_EQ(boxes[0][2], "The program did not produce the expected file: feedlines, " + b +
                                ".tri\\nInvalid value in the file: " + b +
                                ".RJP (line 1: \"011\" is not a code of one digit 0, 1 or 2 per family followed by the "
-                               "digit of the face)");
+                               "digit of the face: repeat the kinematic analysis)");
     EXPECT_FALSE(fs::exists(b + ".tri"));
     EXPECT_FALSE(fs::exists(b + ".tro"));
     EXPECT_FALSE(PlotWindowShown());
