@@ -76,6 +76,32 @@ TEST_F(MainWindowTest, HelpContextsComeFromIdMap) {
     EXPECT_EQ(state.HelpContextIds[200], 700);
 }
 
+// An idmap.txt beyond 200 pairs stops the start with a message whose detail is in the chosen
+// language too.
+TEST_F(MainWindowTest, IdMapLimitIsToldInTheChosenLanguage) {
+    std::string text;
+    for (int i = 1; i <= 201; ++i) text += "voce\r\n" + std::to_string(500 + i) + "\r\n";
+    testing_support::WriteAll(program_ / "idmap.txt", text);
+    const std::pair<int, std::string> cases[] = {
+        {1, "Superato il limite del file: " + (program_ / "idmap.txt").string() +
+                " (pi\xC3\xB9 di 200 contesti di aiuto)"},
+        {5, "File limit exceeded: " + (program_ / "idmap.txt").string() + " (more than 200 help contexts)"},
+    };
+    for (const auto& [language, message] : cases) {
+        testing_support::WriteAll(program_ / "language.cfg", " " + std::to_string(language) + " \r\n");
+        InitLanguage(true, program_.string());
+        ShellState state;
+        state.programFolder = program_.string();
+        MainWindow window(state);
+        Script("OK\n");
+        fs::remove(log_);
+        EXPECT_FALSE(window.StartUp(""));
+        const auto transcript = Transcript();
+        ASSERT_EQ(transcript.size(), 1u) << language;
+        EXPECT_NE(transcript[0].find("\t" + message + "\t"), std::string::npos) << transcript[0];
+    }
+}
+
 // The about box shows the current file whole; only a name too long for the box is shortened, in
 // the middle, keeping the start of the folder and the file's own name.
 TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
