@@ -79,7 +79,8 @@ bool InvalidateAll(const std::string& base, const std::vector<const char*>& exte
 bool RunStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
     for (const std::string& output : outputs)
         if (!RemoveFileIfPresent(output))
-            return Report(Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
+            return Report(
+                Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
     std::optional<Status> reason;
     if (!context.run(program, reason)) return false;
     for (const std::string& output : outputs) {

@@ -147,7 +147,8 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
     EXPECT_TRUE(names(boxes[3], "scatgen", n + ".tri")) << boxes[3][2];
     // Each box gives the step's own reason: the code of the block-pyramid file and what a code holds.
     const std::string reason = "Dato non valido nel file: " + b + ".RJP (riga 1: \"01\" non " + kE +
-                               " un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del fronte: ripetere l'analisi dei cinematismi)";
+                               " un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del "
+                               "fronte: ripetere l'analisi dei cinematismi)";
     for (std::size_t i : {0u, 1u, 3u})
         EXPECT_NE(boxes[i][2].find(reason), std::string::npos) << boxes[i][2];
     for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".tri", ".tro", ".mr"})
