@@ -43,13 +43,12 @@ Status ReadRunRequest(RunRequest& request, const std::string& folder) {
     if (!status)
         return status;
     if (lines.size() < 4)
-        return Status::Error(StatusCode::EndOfFile, path,
-                             "four lines expected, " + FormatInteger(static_cast<long long>(lines.size())) +
-                                 " found");
+        return Status::ReaderError(StatusCode::EndOfFile, path, 0, {},
+                                   "il file ha meno righe di quelle attese");
     RunRequest read;
     read.dataSet = std::string(TrimBlanks(lines[0]));
     if (read.dataSet.empty())
-        return Status::Error(StatusCode::Malformed, path, "line 1: no data set");
+        return Status::ReaderError(StatusCode::Malformed, path, 1, {}, "manca il nome del set di dati");
     const std::string second(TrimBlanks(lines[1]));
     auto mode = ParseNumber(second);
     if (mode && std::isfinite(*mode) && std::fabs(*mode) < 1e9) {
@@ -94,9 +93,8 @@ Status ReadEngineFileList(EngineFileList& list, std::size_t count, const std::st
     if (!status)
         return status;
     if (lines.size() < count)
-        return Status::Error(StatusCode::EndOfFile, path,
-                             FormatInteger(static_cast<long long>(count)) + " lines expected, " +
-                                 FormatInteger(static_cast<long long>(lines.size())) + " found");
+        return Status::ReaderError(StatusCode::EndOfFile, path, 0, {},
+                                   "il file ha meno righe di quelle attese");
     EngineFileList read;
     for (std::size_t i = 0; i < count; ++i)
         read.paths.emplace_back(TrimRightBlanks(lines[i]));

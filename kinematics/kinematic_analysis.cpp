@@ -9,7 +9,10 @@
 #include "platform/script.h"
 #include "texts/translate.h"
 
+#include <QDialog>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orvelt::kinematics {
 
@@ -50,19 +53,26 @@ ClipWindow KinematicAnalysisWindow() {
     return window;
 }
 
-std::string AskPyramidCode(const KinematicContext& context) {
+std::optional<std::string> AskPyramidCode(const KinematicContext& context) {
     const std::string prompt = Translate("Codice della Block Pyramid:");
     if (context.raisePlotWindow)
         context.raisePlotWindow();
-    std::string typed;
     if (std::optional<std::string> answer = platform::ScriptedAnswer("form:pyrinp", "", prompt)) {
-        typed = *answer;
-    } else {
-        PyramidCodeForm form(prompt);
-        form.exec();
-        typed = form.TypedCode();
+        if (*answer == "<cancel>")
+            return std::nullopt;
+        return answer;
     }
-    return typed;
+    PyramidCodeForm form(prompt);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.TypedCode();
+}
+
+std::string CodeFormMessage(int familyCount) {
+    return Translate("Il codice della Block Pyramid ha una cifra 0, 1 o 2 per ogni famiglia, seguita dalla "
+                     "cifra del fronte; le cifre delle famiglie sono quelle di una Block Pyramid rimuovibile "
+                     "del diagramma oppure contengono un 2.") +
+           "\n" + Translate("Cifre del codice:") + " " + std::to_string(std::max(familyCount, 0) + 1);
 }
 
 KinematicResult KinematicAnalysis(KinematicContext& context) {
@@ -96,22 +106,35 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
     ProjectionPlotter out(context.plotter, page, KinematicAnalysisWindow());
     result.listing = DrawKinematicDiagram(out, data.table);
 
-    // Ask until a listed removable code, a code holding a "2" or no code is given; the diagram
-    // stays on screen while the user reads the codes.
+    // Ask until a code the chain can run or no code is given; the diagram stays on screen while
+    // the user reads the codes. A cancelled dialog leaves the block-pyramid file as it was.
+    const int familyCount = static_cast<int>(data.table.families.size());
     CodeJudgement judgement;
+    bool cancelled = false;
     if (context.mainWindow != nullptr)
         context.mainWindow->hide();
     for (;;) {
-        judgement = JudgePyramidCode(AskPyramidCode(context), result.listing.list);
+        const std::optional<std::string> typed = AskPyramidCode(context);
+        if (!typed) {
+            cancelled = true;
+            break;
+        }
+        judgement = JudgePyramidCode(*typed, result.listing.list, familyCount);
         if (judgement.verdict == CodeVerdict::Accepted || judgement.verdict == CodeVerdict::Empty)
             break;
         if (judgement.verdict == CodeVerdict::NotRemovable)
             Warn(Translate("La Block Pyramid indicata non e' rimuovibile!"), platform::MsgIcon::Exclamation);
+        else
+            Warn(CodeFormMessage(familyCount), platform::MsgIcon::Exclamation);
     }
     if (context.closePlotWindow)
         context.closePlotWindow();
     if (context.mainWindow != nullptr)
         context.mainWindow->show();
+    if (cancelled) {
+        result.outcome = KinematicOutcome::Cancelled;
+        return result;
+    }
     if (judgement.verdict == CodeVerdict::Empty)
         Warn(
             Translate(

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -37,8 +38,9 @@ struct KinematicContext {
 };
 
 enum class KinematicOutcome {
-    Written,  // B.RJP written with the accepted code
-    Abandoned // identical families, or a file that could not be read or written: message shown
+    Written,   // B.RJP written with the accepted code
+    Cancelled, // the code dialog was cancelled (Esc or its close): B.RJP left as it was
+    Abandoned  // identical families, or a file that could not be read or written: message shown
 };
 
 struct KinematicResult {
@@ -54,9 +56,11 @@ ClipWindow KinematicAnalysisWindow();
 
 // KinematicAnalysis: reads temporan (line 1 becomes CurrentDataSet), the titles, families and face;
 // refuses two identical families with the "<IDENTICAL PLANES i, j" message; opens the plot, draws
-// the diagram, asks for the block-pyramid code until a listed removable code, a code holding a "2"
-// or an empty code is given (the diagram stays on screen meanwhile), closes the plot window and
-// writes B.RJP (line 1 the code, line 2 the sliding code in print form).
+// the diagram, asks for the block-pyramid code until a code the chain can run (one digit 0, 1 or 2
+// per family and the face digit, the family digits a listed removable code or holding a "2") or an
+// empty code is given (the diagram stays on screen meanwhile; every other code is sent back with a
+// message), closes the plot window and writes B.RJP (line 1 the code, line 2 the sliding code in
+// print form). A cancelled dialog closes the plot window and leaves B.RJP as it was.
 KinematicResult KinematicAnalysis(KinematicContext& context);
 
 // The Calcoli menu's "Analisi Cinematismi": checks the data-set name, B.FAM and B.PAR (each
@@ -71,7 +75,12 @@ void CalcoloAnalisiBlocchi(std::string& currentDataSet, plot::PlotHost& plotHost
                            std::function<void(const std::array<std::string, 4>&)> storeTitles = {});
 
 // Brings the plot window to the front and asks for the block-pyramid code with the form pyrinp
-// (scripted: kind form:pyrinp, the answer is the code as typed); returns the text as typed.
-std::string AskPyramidCode(const KinematicContext& context);
+// (scripted: kind form:pyrinp, the answer is the code as typed, or <cancel>); returns the text as
+// typed, or nullopt when the form was cancelled (Esc, or closing it).
+std::optional<std::string> AskPyramidCode(const KinematicContext& context);
+
+// The message that sends a code back to the dialog for an analysis of `familyCount` families:
+// what a code holds, and how many digits (Italian source texts through Translate).
+std::string CodeFormMessage(int familyCount);
 
 } // namespace orvelt::kinematics

@@ -371,7 +371,14 @@ PlaneNumberPlacement PlacePlaneNumber(const Vec3& n, int number, double farRadiu
     return placement;
 }
 
-CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list) {
+bool IsRunnableCodeForm(const std::string& code, int familyCount) {
+    if (familyCount < 1 || code.size() != static_cast<std::size_t>(familyCount) + 1)
+        return false;
+    return code.find_first_not_of("012") == std::string::npos;
+}
+
+CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list,
+                               int familyCount) {
     CodeJudgement judgement;
     const std::size_t first = typed.find_first_not_of(' ');
     if (first != std::string::npos) {
@@ -383,15 +390,19 @@ CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<Pyram
         judgement.slidingCode = 0;
         return judgement;
     }
-    if (judgement.code.find('2') != std::string::npos) {
+    // Only a code that the trace maps and the block programs can read is judged further.
+    if (!IsRunnableCodeForm(judgement.code, familyCount)) {
+        judgement.verdict = CodeVerdict::Malformed;
+        return judgement;
+    }
+    const std::string familyDigits = judgement.code.substr(0, static_cast<std::size_t>(familyCount));
+    if (familyDigits.find('2') != std::string::npos) {
         judgement.verdict = CodeVerdict::Accepted;
         judgement.slidingCode = 0;
         return judgement;
     }
     for (const PyramidListEntry& entry : list) {
-        // Only the joint-family digits are compared; the face digit and anything after it are free.
-        if (judgement.code.size() >= entry.code.size() &&
-            judgement.code.compare(0, entry.code.size(), entry.code) == 0) {
+        if (entry.code == familyDigits) {
             judgement.slidingCode = entry.slidingCode;
             judgement.verdict = entry.slidingCode == -1 ? CodeVerdict::NotRemovable : CodeVerdict::Accepted;
             return judgement;

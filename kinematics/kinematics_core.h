@@ -224,10 +224,11 @@ PlaneNumberPlacement PlacePlaneNumber(const Vec3& n, int number, double farRadiu
 // ---- the typed block-pyramid code ---------------------------------------------------------
 
 enum class CodeVerdict {
-    Accepted,     // listed removable code, or a code holding a "2"
+    Accepted,     // listed removable code, or family digits holding a "2"
     Empty,        // no code given: accepted with sliding code 0 after its message
-    NotRemovable, // matches a listed pyramid with sliding code -1: message, ask again
-    NoMatch       // matches no listed pyramid: ask again without a message
+    NotRemovable, // family digits of a listed pyramid with sliding code -1: message, ask again
+    NoMatch,      // family digits without a "2" that match no listed pyramid: message, ask again
+    Malformed     // not one digit 0, 1 or 2 per family followed by the face digit: message, ask again
 };
 
 struct CodeJudgement {
@@ -236,9 +237,15 @@ struct CodeJudgement {
     int slidingCode = 0; // meaningful when accepted or empty
 };
 
-// Judges a typed code against the shown pyramids: only the first M characters are compared
-// with a listed code; a code holding a "2" is taken without any check.
-CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list);
+// Whether a code is one the later steps of the chain can run: one digit 0, 1 or 2 per joint
+// family, then one for the face (familyCount + 1 digits, at least one family).
+bool IsRunnableCodeForm(const std::string& code, int familyCount);
+
+// Judges a typed code against the shown pyramids of an analysis of `familyCount` families: a code
+// of runnable form whose family digits hold a "2" is taken without further check; otherwise its
+// family digits must be those of a listed pyramid. Blanks at either end are dropped.
+CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list,
+                               int familyCount);
 
 // Whether a non-empty joint pyramid lies wholly in the given half-space of the face
 // (faceSign +1: the face's upper side, -1: its lower side), so that a block of it can leave

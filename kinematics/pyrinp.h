@@ -1,6 +1,7 @@
 // The block-pyramid code dialog pyrinp: a strip across the top of the screen with its label, the
-// code's text box Text1 and the default button Command1 ("OK"). No caption and no cancel: OK (or
-// Enter) is the only way out; Escape and the window's close are ignored.
+// code's text box Text1 and the default button Command1 ("OK"). No caption and no cancel button:
+// OK (or Enter) accepts the code; Escape or closing the window cancels the dialog (exec() gives
+// Rejected), which leaves the block-pyramid file as it was.
 #pragma once
 
 #include <QDialog>
@@ -18,8 +19,6 @@ public:
 
     // The text of Text1 as typed.
     std::string TypedCode() const;
-
-    void reject() override {}
 
 private:
     QLineEdit* text_ = nullptr;

@@ -1,5 +1,6 @@
 #include "outside/feed_core.h"
 
+#include "base/failure_reason.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "dataset/blockpyramidfile.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace orvelt::outside {
@@ -50,28 +52,28 @@ bool KeepOnFace(const dataset::FaceParameters& face, const pages::FaceDirection&
     return record.traceLength > 0;
 }
 
-std::optional<std::string> ReadMapDataSet(const std::string& base, MapDataSet& data) {
+std::optional<Status> ReadMapDataSet(const std::string& base, MapDataSet& data) {
     data = MapDataSet{};
     data.base = base;
     if (FileExists(base + ".tit")) {
         dataset::TitlesFile titles;
         if (Status s = dataset::ReadTitlesFile(base + ".tit", titles); !s)
-            return s.Message();
+            return s;
         data.titles = titles.lines;
     }
     if (Status s = dataset::ReadSurveyFile(base + ".ril", data.survey); !s)
-        return s.Message();
+        return s;
     if (Status s = dataset::ReadFamiliesFile(base + ".FAM", data.families); !s)
-        return s.Message();
+        return s;
     if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)
-        return s.Message();
+        return s;
     dataset::BlockPyramidFile pyramid;
     if (Status s = dataset::ReadBlockPyramidFile(base + ".RJP", pyramid);
         !s && s.code != StatusCode::EndOfFile)
-        return s.Message();
+        return s;
     data.code = pyramid.code;
     if (Status s = ReadFileBytes(base + ".RJP", data.pyramidBytes); !s)
-        return s.Message();
+        return s;
     return std::nullopt;
 }
 
@@ -107,6 +109,19 @@ std::optional<std::string> FamilyDigits(const MapDataSet& data) {
         if (c != '0' && c != '1' && c != '2')
             return std::nullopt;
     return data.code.substr(0, m);
+}
+
+Status CodeFailure(const MapDataSet& data) {
+    return Status::ReaderError(
+        StatusCode::Malformed, data.base + ".RJP", 1, data.code,
+        "non \xE8 un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra "
+        "del fronte: ripetere l'analisi dei cinematismi");
+}
+
+int Fail(const char* program, const Status& status) {
+    std::fprintf(stderr, "%s: %s\n", program, status.Message().c_str());
+    LeaveFailureReason(status);
+    return 1;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // uses. Standard library only.
 #pragma once
 
+#include "base/status.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
@@ -28,8 +29,8 @@ struct MapDataSet {
     std::string pyramidBytes; // B.RJP as it is, for a copy
 };
 
-// Reads B.tit (optional), B.ril, B.FAM, B.PAR and B.RJP. The text of the failure, or nullopt.
-std::optional<std::string> ReadMapDataSet(const std::string& base, MapDataSet& data);
+// Reads B.tit (optional), B.ril, B.FAM, B.PAR and B.RJP. The failure, or nullopt.
+std::optional<Status> ReadMapDataSet(const std::string& base, MapDataSet& data);
 
 // The family of each survey record (1-based; 0 for none): the last member list that names it.
 std::vector<int> FamilyOfRecords(const MapDataSet& data);
@@ -63,6 +64,13 @@ std::string MapTitle(const MapDataSet& data);
 // The code's family digits (its first M characters). Fails (nullopt) when the code does not hold
 // one digit 0, 1 or 2 per family and one for the face.
 std::optional<std::string> FamilyDigits(const MapDataSet& data);
+
+// The failure of a code that FamilyDigits refuses: line 1 of B.RJP and what a code holds.
+Status CodeFailure(const MapDataSet& data);
+
+// A stand-in's failure: written to the error stream after the program's name, and left as the
+// reason of the run for the program that started it. Returns the exit status 1.
+int Fail(const char* program, const Status& status);
 
 // feedlines: one trace per family member, from the member's start, with its trace length, along
 // its family's mean plane (records parallel to the face have no trace and are left out).

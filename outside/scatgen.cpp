@@ -1,22 +1,20 @@
 // scatgen stand-in: from the data set B of temporan's line 1 makes the pseudo-random data set N of
 // its line 2 (survey, titles when B has them, face parameters, families, block pyramid) and its trace-map
 // input at the path of orvname's first line, then makes N line 1 of temporan, so that the page and the later
-// commands work on N.
+// commands work on N. A failure is told on the error stream and left as the run's reason.
 #include "base/handover.h"
 #include "base/textfile.h"
 #include "outside/feed_core.h"
 
-#include <cstdio>
-
 namespace {
 
-bool Fail(const std::string& text) {
-    std::fprintf(stderr, "scatgen: %s\n", text.c_str());
+bool Fail(const orvelt::Status& s) {
+    orvelt::outside::Fail("scatgen", s);
     return false;
 }
 
 bool Check(const orvelt::Status& s) {
-    return s.ok() || Fail(s.Message());
+    return s.ok() || Fail(s);
 }
 
 bool Run() {
@@ -25,7 +23,8 @@ bool Run() {
     if (!Check(ReadRunRequest(request)))
         return false;
     if (!request.newDataSet)
-        return Fail("temporan: line 2 names no new data set");
+        return Fail(Status::ReaderError(StatusCode::Malformed, "temporan", 2, {},
+                                        "la riga non indica il nuovo set di dati"));
     const std::string n = *request.newDataSet;
     EngineFileList list;
     if (!Check(ReadEngineFileList(list, 1)))
@@ -35,7 +34,7 @@ bool Run() {
         return Fail(*failure);
     const auto digits = outside::FamilyDigits(data);
     if (!digits)
-        return Fail(request.dataSet + ".RJP: code \"" + data.code + "\" does not fit the families");
+        return Fail(outside::CodeFailure(data));
 
     const auto made = outside::MakePseudoRandomDataSet(data, *digits, outside::SeedFromName(n));
     if (!Check(dataset::WriteSurveyFile(n + ".ril", made.survey)))
@@ -52,7 +51,8 @@ bool Run() {
         if (!Check(dataset::WriteTitlesFile(n + ".tit", titles)))
             return false;
     } else if (!RemoveFileIfPresent(n + ".tit")) {
-        return Fail(n + ".tit cannot be removed");
+        return Fail(Status::ReaderError(StatusCode::WriteError, n + ".tit", 0, {},
+                                        "il file non pu\xF2 essere rimosso"));
     }
     if (!Check(WriteTextLines(list.paths[0], outside::TraceMapInputLines(made.map))))
         return false;

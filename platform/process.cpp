@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QUrl>
 
@@ -22,8 +23,15 @@ QStringList QtArgs(const std::vector<std::string>& args) {
 
 } // namespace
 
-bool StartAndWait(const std::string& program, const std::vector<std::string>& args) {
+bool StartAndWait(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& environment) {
     QProcess process;
+    if (!environment.empty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment)
+            variables.insert(QString::fromStdString(name), FileNameToQString(value));
+        process.setProcessEnvironment(variables);
+    }
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
     QEventLoop loop;

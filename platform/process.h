@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvelt::platform {
@@ -10,8 +11,10 @@ namespace orvelt::platform {
 // Starts program (a path; a bare name is looked up in PATH by the system) with args, in the current
 // folder, with the caller's environment, and waits until it has ended while the caller's event loop
 // keeps running (windows repaint, timers fire). Returns false at once when the program cannot be
-// started (missing, not executable); the exit status is not read.
-bool StartAndWait(const std::string& program, const std::vector<std::string>& args = {});
+// started (missing, not executable); the exit status is not read. `environment` adds variables
+// (name, value) to the caller's environment for this program only.
+bool StartAndWait(const std::string& program, const std::vector<std::string>& args = {},
+                  const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Starts program with args without waiting (e.g. a text editor). False when it cannot be started.
 bool StartDetached(const std::string& program, const std::vector<std::string>& args = {});

@@ -196,11 +196,14 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
         ShowFileError(services, StatusCode::WriteError, copy);
         return;
     }
-    services.runAndWait(JoinPath(services.programFolder, "pagesmith"), {copy});
+    const std::optional<std::string> reason =
+        services.runAndWait(JoinPath(services.programFolder, "pagesmith"), {copy});
     std::string document;
     if (!ReadFileBytes(ExportPathFor(copy, "doc"), document).ok() || document.empty()) {
+        // pagesmith's own reason, when it left one, on a line of its own.
         services.messageBox(services.translate(kDocumentNotMade) + "\n" +
-                                platform::FileNameText(*documentPath),
+                                platform::FileNameText(*documentPath) +
+                                (reason ? "\n" + *reason : std::string()),
                             Warning(services), ExportIcon::Critical, false);
         return;
     }

@@ -17,8 +17,11 @@ enum class ExportIcon { Exclamation, Information, Critical };
 
 struct ExportServices {
     std::string programFolder;
-    // RunAndWait: starts a program with an argument list and waits for its end.
-    std::function<void(const std::string& program, const std::vector<std::string>& args)> runAndWait;
+    // RunAndWait: starts a program with an argument list and waits for its end. Returns the reason
+    // the program left when it failed, already in the user's language, or nullopt.
+    std::function<std::optional<std::string>(const std::string& program,
+                                             const std::vector<std::string>& args)>
+        runAndWait;
     // Starts a program without waiting; false when it cannot be started.
     std::function<bool(const std::string& program, const std::vector<std::string>& args)> startDetached;
     // Opens a file with the desktop's default application; false when that fails.

@@ -142,8 +142,13 @@ RendererState& State() {
 ExportServices PlatformServices() {
     ExportServices services;
     services.programFolder = platform::ProgramFolder();
-    services.runAndWait = [](const std::string& program, const std::vector<std::string>& args) {
-        RunAndWait(program, args);
+    services.runAndWait = [](const std::string& program,
+                             const std::vector<std::string>& args) -> std::optional<std::string> {
+        std::optional<Status> reason;
+        RunAndWait(program, args, reason);
+        if (!reason)
+            return std::nullopt;
+        return StatusMessage(*reason);
     };
     services.startDetached = [](const std::string& program, const std::vector<std::string>& args) {
         return platform::StartDetached(program, args);

@@ -28,6 +28,17 @@ std::string CurrentFileCaption(const std::string& currentDataSet) {
     return text;
 }
 
+QString CurrentFileLabelText(const std::string& currentDataSet) {
+    if (currentDataSet.empty()) return {};
+    // Upper-cased as Unicode text, so a name is never reduced to Windows-1252 on its way.
+    QString text = platform::ToQString(Translate("File corrente")) + ": " +
+                   platform::FileNameToQString(currentDataSet).toUpper() + ".";
+    const qsizetype slash = text.lastIndexOf('/');
+    const qsizetype dot = text.indexOf('.', slash < 0 ? 0 : slash);
+    if (dot >= 0) text.truncate(dot);
+    return text;
+}
+
 namespace {
 
 int Px(int twips) { return twips * 96 / 1440; }
@@ -56,9 +67,8 @@ std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent, const std::string& curren
     label4->setAlignment(Qt::AlignCenter);
     label4->setGeometry(0, Px(1440), Px(7095), Px(300));
 
-    // A label without a buddy shows "&" as it is: undo the access-key doubling for display.
-    QString shown = platform::ToQString(CurrentFileCaption(currentDataSet));
-    if (const int amp = shown.indexOf("&&"); amp >= 0) shown.remove(amp, 1);
+    // A label without a buddy shows "&" as it is.
+    const QString shown = CurrentFileLabelText(currentDataSet);
     auto* label8 = new QLabel(box.get());
     label8->setObjectName("Label8");
     label8->setTextFormat(Qt::PlainText);

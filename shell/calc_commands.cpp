@@ -33,6 +33,18 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing) {
     return std::string(first) + what;
 }
 
+ChainRunning::ChainRunning(MainWindow& window) : window_(window) { window_.menuBar()->setEnabled(false); }
+
+ChainRunning::~ChainRunning() { window_.menuBar()->setEnabled(true); }
+
+std::string MissingOutputMessage(const std::string& program, const std::string& output,
+                                 const std::optional<Status>& reason) {
+    std::string text = Translate("Il programma non ha prodotto il file atteso") + ": " + program + ", " +
+                       platform::FileNameText(output);
+    if (reason) text += "\n" + StatusMessage(*reason);
+    return text;
+}
+
 namespace {
 
 std::string Title() { return Translate("ATTENZIONE") + "!"; }
@@ -61,33 +73,19 @@ bool InvalidateAll(const std::string& base, const std::vector<const char*>& exte
     return true;
 }
 
-// The main menu is disabled while a chain runs, so no second command rewrites the hand-over
-// files under it; windows keep repainting.
-class ChainRunning {
-public:
-    explicit ChainRunning(MainWindow& window) : window_(window) { window_.menuBar()->setEnabled(false); }
-    ~ChainRunning() { window_.menuBar()->setEnabled(true); }
-    ChainRunning(const ChainRunning&) = delete;
-    ChainRunning& operator=(const ChainRunning&) = delete;
-
-private:
-    MainWindow& window_;
-    platform::WaitCursor cursor_;
-};
-
 // One outside step of a chain: its outputs are removed before it starts, so that nothing of an
 // earlier run can pass for its result; after it, each output must be there. A step that cannot
 // start (RunAndWait has told) or that leaves an output missing ends the chain, named in a message.
 bool RunStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
     for (const std::string& output : outputs)
         if (!RemoveFileIfPresent(output))
-            return Report(Status::Error(StatusCode::WriteError, output, "cannot be removed"));
-    if (!context.run(program)) return false;
+            return Report(
+                Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
+    std::optional<Status> reason;
+    if (!context.run(program, reason)) return false;
     for (const std::string& output : outputs) {
         if (!FileExists(output)) {
-            platform::MessageBox(Translate("Il programma non ha prodotto il file atteso") + ": " + program + ", " +
-                                     platform::FileNameText(output),
-                                 Title(), platform::MsgIcon::Critical);
+            platform::MessageBox(MissingOutputMessage(program, output, reason), Title(), platform::MsgIcon::Critical);
             return false;
         }
     }
@@ -110,7 +108,8 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
     if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
     {
         ChainRunning running(context.window);
-        context.run("famgen");
+        std::optional<Status> reason;
+        context.run("famgen", reason);
     }
     InvalidateAll(base, {".RJP", ".mr"}, "dacancellare");
 }
@@ -185,7 +184,8 @@ void CalcoloBlocchi(CalcContext& context) {
     if (!RunStep(context, "polyfeed", {base + ".cvi"})) return;
     if (!RunStep(context, "regsplit", {base + ".cvo", base + ".cvx"})) return;
     // When no block forms, blkgeom says so itself and leaves no wire frame: blksafe is not run.
-    if (!context.run("blkgeom") || !FileExists(base + ".fac")) return;
+    std::optional<Status> reason;
+    if (!context.run("blkgeom", reason) || !FileExists(base + ".fac")) return;
     RunStep(context, "blksafe", {base + ".FOS"});
 }
 

@@ -3,9 +3,12 @@
 // hand-over files and runs its chain of programs, with the main menu disabled meanwhile.
 #pragma once
 
+#include "base/status.h"
+#include "platform/cursor.h"
 #include "shell/shell_core.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +24,32 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing);
 struct CalcContext {
     MainWindow& window;
     // Runs a program of the program folder (by name, no extension) and waits for it; false when it
-    // could not be started (after a message naming it).
-    std::function<bool(const std::string& program)> run;
+    // could not be started (after a message naming it). `reason` receives the reason the program
+    // left when it failed, or nullopt.
+    std::function<bool(const std::string& program, std::optional<Status>& reason)> run;
     // The trace-map page: reads temporan and draws the data set of its line 1.
     std::function<void()> drawTraceMap;
 };
+
+// The main menu is disabled and the hourglass shown while a chain, or a program that a command
+// waits for, runs, so that no second command rewrites the hand-over files under it; windows keep
+// repainting.
+class ChainRunning {
+public:
+    explicit ChainRunning(MainWindow& window);
+    ~ChainRunning();
+    ChainRunning(const ChainRunning&) = delete;
+    ChainRunning& operator=(const ChainRunning&) = delete;
+
+private:
+    MainWindow& window_;
+    platform::WaitCursor cursor_;
+};
+
+// The message of a chain step that left an expected file missing: the step and the file, and the
+// reason the program left, in the chosen language, on a line of its own.
+std::string MissingOutputMessage(const std::string& program, const std::string& output,
+                                 const std::optional<Status>& reason);
 
 void CalcoliGenerazioneFamiglie(CalcContext& context);
 void CalcoliMappeReali(CalcContext& context);

@@ -40,14 +40,19 @@ int main(int argc, char** argv) {
         orvelt::kinematics::CalcoloAnalisiBlocchi(state.CurrentDataSet, plotHost, &window, storeTitles);
     });
     orvelt::shell::CalcContext calc{
-        window, [](const std::string& program) { return orvelt::RunAndWait(orvelt::platform::ProgramPath(program)); },
+        window,
+        [](const std::string& program, std::optional<orvelt::Status>& reason) {
+            return orvelt::RunAndWait(orvelt::platform::ProgramPath(program), {}, reason);
+        },
         [&] {
             orvelt::pages::DrawTraceMap(plotHost, state.CurrentDataSet, state.memory.TitleLines,
                                         state.memory.FaceParameters);
         }};
     orvelt::shell::AttachCalcCommands(calc);
 
-    orvelt::shell::ViewContext view{window, calc, calc.run, {}, {}, {}, {}, {}, {}};
+    orvelt::shell::ViewContext view{window, calc, [](const std::string& program) {
+                                        orvelt::RunAndWait(orvelt::platform::ProgramPath(program));
+                                    }, {}, {}, {}, {}, {}, {}};
     view.kinematicPage = [&] {
         if (!orvelt::pages::DrawKinematicPage(plotHost, state.CurrentDataSet, state.memory.TitleLines)) return;
         // The command stays until the plot window is closed, unless another window of the program

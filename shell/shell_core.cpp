@@ -21,10 +21,11 @@ Status ReadHelpIdMap(const std::string& path, std::vector<int>& ids) {
         const auto id = reader.ReadInteger();
         if (!id) {
             if (!reader.status().ok()) return reader.status();
-            return Status::Error(StatusCode::EndOfFile, path, "the file ends after a label line");
+            return Status::ReaderError(StatusCode::EndOfFile, path, 0, {},
+                                       "il file finisce dopo una riga di etichetta");
         }
         if (++n > kMaxHelpPairs)
-            return Status::Error(StatusCode::LimitExceeded, path, "more than 200 help contexts");
+            return Status::ReaderError(StatusCode::LimitExceeded, path, 0, {}, "pi\xF9 di 200 contesti di aiuto");
         ids[n] = *id;
     }
     return Status::Success();
@@ -127,12 +128,22 @@ Status WriteLastFolder(const std::string& programFolder, const std::string& fold
 
 Status Invalidate(const std::string& path, const std::string& marker) {
     // A file of that name in another letter case is the same file to the suite: remove it too.
-    if (!RemoveFileIfPresent(path)) return Status::Error(StatusCode::WriteError, path, "cannot be removed");
+    const auto notRemoved = [&path] {
+        return Status::ReaderError(StatusCode::WriteError, path, 0, {}, "il file non pu\xF2 essere rimosso");
+    };
+    if (!RemoveFileIfPresent(path)) return notRemoved();
     if (Status s = WriteTextLines(path, {marker}); !s.ok()) return s;
     std::error_code ec;
     fs::remove(path, ec);
-    if (ec) return Status::Error(StatusCode::WriteError, path, ec.message());
+    if (ec) return notRemoved();
     return Status::Success();
+}
+
+bool HoldsBlockPyramidCode(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(path, lines).ok() || lines.empty()) return false;
+    const std::string_view code = TrimBlanks(lines.front());
+    return code.size() >= 2 && code.find_first_not_of("012") == std::string_view::npos;
 }
 
 std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed) {
@@ -148,6 +159,8 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
         if (prerequisite == Prerequisite::Name) {
             if (dataSet.empty()) return prerequisite;
         } else if (!FileExists(dataSet + extension)) {
+            return prerequisite;
+        } else if (prerequisite == Prerequisite::BlockPyramid && !HoldsBlockPyramidCode(dataSet + extension)) {
             return prerequisite;
         }
     }

@@ -74,7 +74,13 @@ Status Invalidate(const std::string& path, const std::string& marker);
 // block pyramid, maximum regions.
 enum class Prerequisite { Name, Families, FaceParameters, BlockPyramid, MaximumRegions };
 
-// The first prerequisite among `needed` that is missing for data set `dataSet`, if any.
+// Whether the block-pyramid file `path` holds a code the chain can run: its first line, blanks
+// dropped, is a digit 0, 1 or 2 for at least one family followed by the face digit. The file of an
+// analysis that ended without a code (an empty first line) holds none.
+bool HoldsBlockPyramidCode(const std::string& path);
+
+// The first prerequisite among `needed` that is missing for data set `dataSet`, if any. A
+// block-pyramid file without a code counts as missing.
 std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed);
 
 // ---- in-memory data of the current data set ------------------------------------------------

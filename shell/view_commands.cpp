@@ -148,7 +148,7 @@ void AttachViewCommands(ViewContext& c) {
     c.window.SetCommand("StampaFamiglie", [&c] {
         const std::string base = c.window.state().CurrentDataSet;
         if (!Check(base, FamiliesPlotPrerequisites()) || !WriteRequest(base, 1)) return;
-        platform::WaitCursor wait;
+        ChainRunning running(c.window);
         c.run("famgen");
     });
     c.window.SetCommand("StampaAnalisi", [&c] {
@@ -160,7 +160,7 @@ void AttachViewCommands(ViewContext& c) {
     c.window.SetCommand("StampaBlocchi", [&c] {
         const std::string base = c.window.state().CurrentDataSet;
         if (!Check(base, BlocksViewPrerequisites())) return;
-        platform::WaitCursor wait;
+        ChainRunning running(c.window);
         if (!WriteRequest(base, 0)) return;
         c.run("solidview");
     });

@@ -1,5 +1,6 @@
 #include "texts/startup.h"
 
+#include "base/failure_reason.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "platform/dialogs.h"
@@ -18,6 +19,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -157,6 +160,51 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber) {
     form.exec();
     QCoreApplication::processEvents();
     return chosen;
+}
+
+namespace {
+
+// A private file for the reason of one run, in a folder of its own removed afterwards.
+class ReasonFile {
+public:
+    ReasonFile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvelt-reason-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            folder_ = pattern;
+    }
+    ~ReasonFile() {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    ReasonFile(const ReasonFile&) = delete;
+    ReasonFile& operator=(const ReasonFile&) = delete;
+
+    // Empty when no folder could be made: the run then goes without a reason.
+    std::string path() const { return folder_.empty() ? std::string() : (folder_ / "reason").string(); }
+
+private:
+    std::filesystem::path folder_;
+};
+
+} // namespace
+
+bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
+                std::optional<Status>& reason) {
+    reason.reset();
+    const ReasonFile file;
+    std::vector<std::pair<std::string, std::string>> environment;
+    if (!file.path().empty())
+        environment.emplace_back(kFailureReasonVariable, file.path());
+    if (!platform::StartAndWait(program, args, environment)) {
+        platform::MessageBox(Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program),
+                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
+                             platform::MsgButtons::OK);
+        return false;
+    }
+    if (!file.path().empty())
+        reason = ReadFailureReason(file.path());
+    return true;
 }
 
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args) {

@@ -8,8 +8,11 @@
 //     }
 #pragma once
 
+#include "base/status.h"
+
 #include "texts/translate.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,5 +43,10 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber);
 // it (critical, OK; scripted it takes one answer), and the call returns false at once. The callers
 // judge the step by the files it left. The program path and the arguments are file names.
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args = {});
+
+// The same, and `reason` receives the reason the program left when it failed (through the file
+// named by ORVELT_REASON, a private file for this run), or nullopt when it left none.
+bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
+                std::optional<Status>& reason);
 
 } // namespace orvelt

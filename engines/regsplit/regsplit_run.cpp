@@ -1,5 +1,6 @@
 #include "engines/regsplit/regsplit_run.h"
 
+#include "base/failure_reason.h"
 #include "base/fixedcol.h"
 #include "base/handover.h"
 #include "base/items.h"
@@ -169,8 +170,10 @@ RunSummary RunRegionSplit(const RunFiles& files) {
 
 int RegsplitMain(const std::string& folder) {
     EngineFileList list;
-    if (!ReadEngineFileList(list, 5, folder).ok())
+    if (Status s = ReadEngineFileList(list, 5, folder); !s.ok()) {
+        LeaveFailureReason(s); // for the program that started it
         return 0;
+    }
     RunRegionSplit({list.paths[0], list.paths[1], list.paths[2], list.paths[3], list.paths[4]});
     return 0;
 }

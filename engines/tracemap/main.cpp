@@ -4,6 +4,7 @@
 #include "engines/tracemap/run.h"
 #include "engines/tracemap/scratch.h"
 
+#include "base/failure_reason.h"
 #include "base/handover.h"
 #include "base/textfile.h"
 
@@ -13,9 +14,12 @@ int main() {
     using namespace orvelt;
     using namespace orvelt::tracemap;
 
+    // A run that cannot name or write its files leaves the reason for the program that started it.
     EngineFileList files;
-    if (!ReadEngineFileList(files, 4).ok())
+    if (Status s = ReadEngineFileList(files, 4); !s.ok()) {
+        LeaveFailureReason(s);
         return 0;
+    }
     const std::string& inputPath = files.paths[0];
     const std::string& listingPath = files.paths[1];
     const std::string& pointsPath = files.paths[2];
@@ -38,8 +42,11 @@ int main() {
     for (const std::string& line : output.console)
         std::fprintf(stdout, "%s\n", line.c_str());
 
-    WriteTextLines(listingPath, output.listing);
-    WriteTextLines(pointsPath, output.points);
-    WriteTextLines(regionsPath, output.regions);
+    for (Status s : {WriteTextLines(listingPath, output.listing), WriteTextLines(pointsPath, output.points),
+                     WriteTextLines(regionsPath, output.regions)})
+        if (!s.ok()) {
+            LeaveFailureReason(s);
+            break;
+        }
     return 0;
 }

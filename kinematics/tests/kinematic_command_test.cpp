@@ -115,19 +115,26 @@ TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {
     std::ofstream(base_ + ".mr") << "old regions\r\n";
     std::ofstream(base_ + ".RJP") << "0001\r\n 0 \r\n";
     currentDataSet_ = base_;
-    Answers("1100\nOK\n01\n0x01\n 0101 \n");
+    Answers("1100\nOK\n01\nOK\n0x01\nOK\n 0101 \n");
     Run();
 
-    // "110" is not removable: message, then the dialog again; "01" and "0x01" come back silently.
+    // "110" is not removable: its message, then the dialog again; "01" and "0x01" are no codes of
+    // three families and the face: the message says what a code holds, then the dialog again.
     const auto log = Log();
-    ASSERT_EQ(log.size(), 5u);
+    ASSERT_EQ(log.size(), 7u);
     EXPECT_EQ(log[0].kind, "form:pyrinp");
     EXPECT_EQ(log[0].text, "Codice della Block Pyramid:");
     EXPECT_EQ(log[1].kind, "msgbox");
     EXPECT_EQ(log[1].title, "ATTENZIONE!");
     EXPECT_EQ(log[1].text, "La Block Pyramid indicata non e' rimuovibile!");
-    for (int i : {2, 3, 4})
-        EXPECT_EQ(log[static_cast<std::size_t>(i)].kind, "form:pyrinp");
+    for (std::size_t i : {3u, 5u}) {
+        EXPECT_EQ(log[i].kind, "msgbox");
+        EXPECT_NE(log[i].text.find("una cifra 0, 1 o 2 per ogni famiglia, seguita dalla cifra del fronte"),
+                  std::string::npos);
+        EXPECT_NE(log[i].text.find("Cifre del codice: 4"), std::string::npos) << log[i].text;
+    }
+    for (std::size_t i : {2u, 4u, 6u})
+        EXPECT_EQ(log[i].kind, "form:pyrinp");
 
     // The family "010" slides on family 3 (dip 20 towards west) and is written with blanks trimmed.
     EXPECT_EQ(ReadAll(base_ + ".RJP"), "0101\r\n 3 \r\n");
@@ -176,6 +183,59 @@ TEST_F(CommandRun, EmptyCodeWritesAnEmptyLineAfterItsMessage) {
     EXPECT_EQ(ReadAll(base_ + ".RJP"), "\r\n 0 \r\n");
     EXPECT_FALSE(fs::exists(base_ + ".mr"));
     EXPECT_EQ(events_.back(), "close");
+}
+
+// What B.RJP holds after one typed code (three families; "010" slides on family 3, "110" is not
+// removable). A code sent back is followed by the answer to its message and by a cancelled
+// dialog, which leaves the earlier file in place; so does a cancelled first prompt.
+TEST_F(CommandRun, TypedCodesAgainstTheBlockPyramidFile) {
+    CopyDataSet("scripted", {".FAM", ".PAR"});
+    const std::string earlier = "1110\r\n 0 \r\n";
+    struct Case {
+        const char* typed;
+        const char* message; // the box after it: "" none, else a part of its text
+        const char* file;    // B.RJP afterwards; nullptr: the earlier one
+    };
+    const char* form = "una cifra 0, 1 o 2 per ogni famiglia";
+    const Case cases[] = {
+        {"0101", "", "0101\r\n 3 \r\n"},
+        {"  0101 ", "", "0101\r\n 3 \r\n"},
+        {"0100", "", "0100\r\n 3 \r\n"},
+        {"010", form, nullptr},   // no face digit
+        {"01010", form, nullptr}, // an extra digit
+        {"0113", form, nullptr},  // a digit that is no half-space
+        {"011 1", form, nullptr}, // a blank inside
+        {"01a1", form, nullptr},
+        {"2", form, nullptr}, // a "2" alone
+        {"1100", "non e' rimuovibile", nullptr},
+        {"0121", "", "0121\r\n 0 \r\n"},
+        {"2222", "", "2222\r\n 0 \r\n"},
+        {"", "non \xC3\xA8 ancora stata definita", "\r\n 0 \r\n"},
+        {"<cancel>", "", nullptr}, // Esc, or the window closed
+    };
+    for (const Case& c : cases) {
+        std::ofstream(base_ + ".RJP", std::ios::binary) << earlier;
+        std::ofstream(base_ + ".mr") << "old regions\r\n";
+        fs::remove(folder_ / "log.txt");
+        events_.clear();
+        currentDataSet_ = base_;
+        const bool sentBack = c.file == nullptr && *c.message;
+        Answers(std::string(c.typed) + "\n" + (*c.message ? "OK\n" : "") + (sentBack ? "<cancel>\n" : ""));
+        Run();
+        const std::string file = c.file ? c.file : earlier;
+        EXPECT_EQ(ReadAll(base_ + ".RJP"), file) << '"' << c.typed << '"';
+        // The maximum regions go only when a new code was written.
+        EXPECT_EQ(fs::exists(base_ + ".mr"), c.file == nullptr) << '"' << c.typed << '"';
+        const auto log = Log();
+        ASSERT_EQ(log.size(), std::size_t{1} + (*c.message ? 1 : 0) + (sentBack ? 1 : 0)) << c.typed;
+        if (*c.message) {
+            EXPECT_EQ(log[1].kind, "msgbox") << c.typed;
+            EXPECT_NE(log[1].text.find(c.message), std::string::npos) << c.typed << ": " << log[1].text;
+        }
+        // The plot window is closed however the dialog ends.
+        ASSERT_FALSE(events_.empty());
+        EXPECT_EQ(events_.back(), "close") << c.typed;
+    }
 }
 
 TEST_F(CommandRun, MissingPrerequisitesStopBeforeAnything) {
@@ -436,10 +496,10 @@ TEST_F(CommandRun, SteepFamiliesListDrawAndAcceptEveryPyramidReachingTheDiagram)
         EXPECT_EQ(reaching.size(), std::size_t{1} << m) << label;
 
         // The pyramid holding straight down (below every family) falls freely: chosen with the
-        // face digit, it is accepted at once; "22" stands behind it should it be sent back.
+        // face digit, it is accepted at once; a code of "2"s stands behind it should it be sent back.
         ASSERT_TRUE(orvelt::WriteRunRequest(orvelt::MakeRunRequest(base, 0), folder_.string()).ok());
         const std::string freeFall(m, '1');
-        Answers(freeFall + "1\n22\n");
+        Answers(freeFall + "1\n" + std::string(m, '2') + "0\n");
         k::KinematicContext context = Context();
         const k::KinematicResult result = k::KinematicAnalysis(context);
         EXPECT_EQ(result.outcome, k::KinematicOutcome::Written) << label;
@@ -450,7 +510,7 @@ TEST_F(CommandRun, SteepFamiliesListDrawAndAcceptEveryPyramidReachingTheDiagram)
         for (const auto& entry : result.listing.list) {
             listed.push_back(entry.code);
             EXPECT_NE(entry.slidingCode, -1) << label << " " << entry.code;
-            EXPECT_EQ(k::JudgePyramidCode(entry.code + "0", result.listing.list).verdict,
+            EXPECT_EQ(k::JudgePyramidCode(entry.code + "0", result.listing.list, static_cast<int>(m)).verdict,
                       k::CodeVerdict::Accepted)
                 << label << " " << entry.code;
         }

@@ -533,6 +533,7 @@ TEST(KinematicsDrawing, PlaneNumbers) {
 // ---- the typed code -------------------------------------------------------------------------
 
 TEST(KinematicsCode, JudgingTypedCodes) {
+    // Three families: "010" slides on family 2, "110" is not removable.
     const std::vector<k::PyramidListEntry> list{{"010", 2}, {"110", -1}};
     struct Case {
         const char* typed;
@@ -541,21 +542,47 @@ TEST(KinematicsCode, JudgingTypedCodes) {
         int sliding;
     };
     const Case cases[] = {
-        {"0101", k::CodeVerdict::Accepted, "0101", 2}, {"  0101  ", k::CodeVerdict::Accepted, "0101", 2},
-        {"010", k::CodeVerdict::Accepted, "010", 2},   {"1100", k::CodeVerdict::NotRemovable, "1100", -1},
-        {"01", k::CodeVerdict::NoMatch, "01", 0},      {"0x01", k::CodeVerdict::NoMatch, "0x01", 0},
-        {"0 10", k::CodeVerdict::NoMatch, "0 10", 0},  {"0121", k::CodeVerdict::Accepted, "0121", 0},
-        {"2", k::CodeVerdict::Accepted, "2", 0},       {"", k::CodeVerdict::Empty, "", 0},
+        {"0101", k::CodeVerdict::Accepted, "0101", 2},
+        {"  0101  ", k::CodeVerdict::Accepted, "0101", 2},
+        {"0100", k::CodeVerdict::Accepted, "0100", 2},
+        {"0102", k::CodeVerdict::Accepted, "0102", 2},    // the face digit may be a "2"
+        {"010", k::CodeVerdict::Malformed, "010", 0},     // no face digit
+        {"01010", k::CodeVerdict::Malformed, "01010", 0}, // one digit too many
+        {"0113", k::CodeVerdict::Malformed, "0113", 0},   // a digit other than 0, 1, 2
+        {"011 1", k::CodeVerdict::Malformed, "011 1", 0}, // a blank inside
+        {"0x01", k::CodeVerdict::Malformed, "0x01", 0},
+        {"01", k::CodeVerdict::Malformed, "01", 0},
+        {"2", k::CodeVerdict::Malformed, "2", 0}, // a "2" alone is no code of three families
+        {"0 10", k::CodeVerdict::Malformed, "0 10", 0},
+        {"1100", k::CodeVerdict::NotRemovable, "1100", -1},
+        {"0001", k::CodeVerdict::NoMatch, "0001", 0}, // well formed, not listed
+        {"1112", k::CodeVerdict::NoMatch, "1112", 0},
+        {"0121", k::CodeVerdict::Accepted, "0121", 0},
+        {"2220", k::CodeVerdict::Accepted, "2220", 0},
+        {"", k::CodeVerdict::Empty, "", 0},
         {"    ", k::CodeVerdict::Empty, "", 0},
     };
     for (const Case& c : cases) {
-        const k::CodeJudgement j = k::JudgePyramidCode(c.typed, list);
+        const k::CodeJudgement j = k::JudgePyramidCode(c.typed, list, 3);
         EXPECT_EQ(j.verdict, c.verdict) << '"' << c.typed << '"';
         EXPECT_EQ(j.code, c.code) << '"' << c.typed << '"';
-        if (c.verdict != k::CodeVerdict::NoMatch) {
+        if (c.verdict == k::CodeVerdict::Accepted || c.verdict == k::CodeVerdict::Empty ||
+            c.verdict == k::CodeVerdict::NotRemovable) {
             EXPECT_EQ(j.slidingCode, c.sliding) << c.typed;
         }
     }
-    EXPECT_EQ(k::JudgePyramidCode("0101", {}).verdict, k::CodeVerdict::NoMatch);
-    EXPECT_EQ(k::JudgePyramidCode("0121", {}).verdict, k::CodeVerdict::Accepted);
+    EXPECT_EQ(k::JudgePyramidCode("0101", {}, 3).verdict, k::CodeVerdict::NoMatch);
+    EXPECT_EQ(k::JudgePyramidCode("0121", {}, 3).verdict, k::CodeVerdict::Accepted);
+    // Without a family no code can be run; only the empty code ends the dialog.
+    EXPECT_EQ(k::JudgePyramidCode("0", {{"", 0}}, 0).verdict, k::CodeVerdict::Malformed);
+    EXPECT_EQ(k::JudgePyramidCode("", {}, 0).verdict, k::CodeVerdict::Empty);
+}
+
+TEST(KinematicsCode, RunnableCodeForm) {
+    EXPECT_TRUE(k::IsRunnableCodeForm("01", 1));
+    EXPECT_TRUE(k::IsRunnableCodeForm("2", 0) == false);
+    EXPECT_TRUE(k::IsRunnableCodeForm(std::string(20, '1') + "0", 20));
+    EXPECT_FALSE(k::IsRunnableCodeForm(std::string(20, '1'), 20));
+    EXPECT_FALSE(k::IsRunnableCodeForm("0130", 3));
+    EXPECT_FALSE(k::IsRunnableCodeForm("", 3));
 }

@@ -1,4 +1,5 @@
-// The code dialog pyrinp on the offscreen platform: its controls, Enter as OK, no way out but OK.
+// The code dialog pyrinp on the offscreen platform: its controls, Enter as OK, Escape and the
+// window's close as cancel.
 #include "kinematics/pyrinp.h"
 
 #include "kinematics/tests/qt_app.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <memory>
 
@@ -65,18 +68,37 @@ TEST_F(PyrinpForm, OkTakesTheCodeAsTyped) {
     EXPECT_EQ(form_->TypedCode(), " 0101 ");
 }
 
-TEST_F(PyrinpForm, EnterIsOkAndEscapeDoesNothing) {
+TEST_F(PyrinpForm, EnterIsOk) {
     text_->setText("0121");
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(text_, &escape);
-    EXPECT_TRUE(form_->isVisible());
-    form_->close();
-    EXPECT_TRUE(form_->isVisible());
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(text_, &enter);
+    QTest::keyClick(text_, Qt::Key_Return);
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(form_->result(), QDialog::Accepted);
     EXPECT_EQ(form_->TypedCode(), "0121");
+}
+
+TEST_F(PyrinpForm, EscapeCancels) {
+    text_->setText("0101");
+    QTest::keyClick(text_, Qt::Key_Escape);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->result(), QDialog::Rejected);
+}
+
+TEST_F(PyrinpForm, ClosingTheWindowCancelsTheModalDialog) {
+    form_->hide();
+    // Escape pressed, or the window closed, while the dialog runs modally: exec() gives Rejected.
+    for (const bool byEscape : {true, false}) {
+        k::PyramidCodeForm form("Codice della Block Pyramid:");
+        auto* text = form.findChild<QLineEdit*>("Text1");
+        QTimer::singleShot(0, &form, [&form, text, byEscape] {
+            text->setText("0101");
+            if (byEscape)
+                QTest::keyClick(text, Qt::Key_Escape);
+            else
+                form.close();
+        });
+        EXPECT_EQ(form.exec(), QDialog::Rejected) << byEscape;
+        EXPECT_FALSE(form.isVisible());
+    }
 }
 
 TEST(PyrinpLabel, EveryLanguageKeepsItsLabelWhole) {

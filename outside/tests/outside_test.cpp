@@ -2,6 +2,7 @@
 // scatgen's data set is reproducible.
 #include "outside/feed_core.h"
 
+#include "base/failure_reason.h"
 #include "base/handover.h"
 #include "base/textfile.h"
 #include "pages/tracemap_page.h"
@@ -24,7 +25,7 @@ const std::string kExample = std::string(ORVELT_SOURCE_DIR) + "/examples/galleri
 MapDataSet Example() {
     MapDataSet data;
     const auto failure = ReadMapDataSet(kExample, data);
-    EXPECT_FALSE(failure) << *failure;
+    EXPECT_FALSE(failure) << failure->Message();
     return data;
 }
 
@@ -207,14 +208,17 @@ TEST(ScatGen, AllTracesLieOnTheFace) {
     }
 }
 
-// Runs a program of the program folder in `folder` and waits for it.
-int RunProgram(const std::string& name, const fs::path& folder) {
+// Runs a program of the program folder in `folder`, with at most one argument, and waits for it.
+int RunProgram(const std::string& name, const fs::path& folder, const std::string& argument = {}) {
     const std::string program = std::string(ORVELT_BIN_DIR) + "/" + name;
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(127);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        if (argument.empty())
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -296,6 +300,66 @@ TEST_F(Programs, FeedlinesAndPolyfeedWriteNothingForACodeThatDoesNotFit) {
     ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base_), folder_.string()).ok());
     EXPECT_EQ(RunProgram("feedlines", folder_), 0);
     EXPECT_TRUE(fs::exists(base_ + ".tri"));
+}
+
+// A failed stand-in leaves its reason, as a whole status, in the file that ORVELT_REASON names.
+TEST_F(Programs, FailuresLeaveTheirReasonForTheCaller) {
+    const std::string reasonFile = (folder_ / "reason").string();
+    ::setenv(kFailureReasonVariable, reasonFile.c_str(), 1);
+    struct Case {
+        const char* program;
+        StatusCode code;
+        std::string path;
+        std::size_t line;
+        std::string item;
+        const char* reason;
+    };
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", "011\r\n 1 \r\n").ok());
+    ASSERT_TRUE(WriteRunRequest(MakeRunRequest(base_, 0), folder_.string()).ok());
+    const char* code = "non \xE8 un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del "
+                       "fronte: ripetere l'analisi dei cinematismi";
+    const Case cases[] = {
+        {"feedlines", StatusCode::Malformed, base_ + ".RJP", 1, "011", code},
+        {"polyfeed", StatusCode::Malformed, base_ + ".RJP", 1, "011", code},
+        // scatgen needs the new data set's name in the run request.
+        {"scatgen", StatusCode::Malformed, "temporan", 2, "", "la riga non indica il nuovo set di dati"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(reasonFile);
+        ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base_), folder_.string()).ok());
+        EXPECT_NE(RunProgram(c.program, folder_), 0) << c.program;
+        const auto reason = ReadFailureReason(reasonFile);
+        ASSERT_TRUE(reason) << c.program;
+        EXPECT_EQ(reason->code, c.code) << c.program;
+        EXPECT_EQ(reason->path, c.path) << c.program;
+        EXPECT_EQ(reason->line, c.line) << c.program;
+        EXPECT_EQ(reason->item, c.item) << c.program;
+        EXPECT_EQ(reason->reason, c.reason) << c.program;
+    }
+    // pagesmith on a report without a document.
+    fs::remove(reasonFile);
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".FOS", "no mark-up here\r\n").ok());
+    EXPECT_NE(RunProgram("pagesmith", folder_, base_ + ".FOS"), 0);
+    const auto noDocument = ReadFailureReason(reasonFile);
+    ASSERT_TRUE(noDocument);
+    EXPECT_EQ(noDocument->path, base_ + ".FOS");
+    EXPECT_EQ(noDocument->reason, "il tabulato non contiene alcun documento");
+    EXPECT_FALSE(fs::exists(base_ + ".doc"));
+    // A missing file of the data set is told as the reader tells it.
+    fs::remove(base_ + ".PAR");
+    fs::remove(reasonFile);
+    EXPECT_NE(RunProgram("feedlines", folder_), 0);
+    const auto missing = ReadFailureReason(reasonFile);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->code, StatusCode::NotFound);
+    EXPECT_EQ(missing->path, base_ + ".PAR");
+    // A run that succeeds leaves none.
+    fs::copy_file(kExample + ".PAR", base_ + ".PAR");
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", "0111\r\n 1 \r\n").ok());
+    fs::remove(reasonFile);
+    EXPECT_EQ(RunProgram("feedlines", folder_), 0);
+    EXPECT_FALSE(fs::exists(reasonFile));
+    ::unsetenv(kFailureReasonVariable);
 }
 
 } // namespace

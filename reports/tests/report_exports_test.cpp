@@ -23,17 +23,21 @@ struct Recorder {
     std::vector<std::string> desktopOpened;
     bool desktopWorks = false;
     bool pagesmithWrites = false; // a "pagesmith" run writes the document beside its report
+    std::optional<std::string> pagesmithReason; // the reason a failed pagesmith run leaves
     ExportServices services;
 
     explicit Recorder(const std::string& programFolder) {
         services.programFolder = programFolder;
-        services.runAndWait = [this](const std::string& program, const std::vector<std::string>& args) {
+        services.runAndWait = [this](const std::string& program,
+                                     const std::vector<std::string>& args) -> std::optional<std::string> {
             std::vector<std::string> call{program};
             call.insert(call.end(), args.begin(), args.end());
             ranAndWaited.push_back(call);
             if (pagesmithWrites) {
-                ASSERT_TRUE(orvelt::WriteFileAtomic(ExportPathFor(args.at(0), "doc"), "{\\rtf1}").ok());
+                EXPECT_TRUE(orvelt::WriteFileAtomic(ExportPathFor(args.at(0), "doc"), "{\\rtf1}").ok());
+                return std::nullopt;
             }
+            return pagesmithReason;
         };
         services.startDetached = [this](const std::string& program, const std::vector<std::string>& args) {
             std::vector<std::string> call{program};
@@ -277,10 +281,13 @@ TEST(ExportReportDoc, ExistingDocumentAskedAboutAndKeptWhenNothingIsMade) {
     Recorder failed(folder.path.string());
     failed.desktopWorks = true;
     failed.answers = {"Yes"};
+    failed.pagesmithReason = "Dato non valido nel file: set.FOS (il tabulato non contiene alcun documento)";
     ExportReportDoc(failed.services, folder.File("set.FOS"));
     EXPECT_EQ(FileBytes(folder.File("set.doc")), "an old document");
     ASSERT_EQ(failed.messages.size(), 2u);
-    EXPECT_EQ(failed.messages[1], "ATTENZIONE!|" + std::string(kDocumentNotMade) + "\n" + folder.File("set.doc"));
+    // The message names the document and gives pagesmith's own reason.
+    EXPECT_EQ(failed.messages[1], "ATTENZIONE!|" + std::string(kDocumentNotMade) + "\n" + folder.File("set.doc") +
+                                      "\n" + *failed.pagesmithReason);
     EXPECT_TRUE(failed.desktopOpened.empty());
     EXPECT_TRUE(failed.started.empty());
 }

@@ -3,12 +3,15 @@
 #include "tests/support/script_fixture.h"
 #include "platform/encoding.h"
 #include "shell/about_box.h"
+#include "shell/calc_commands.h"
 #include "shell/main_window.h"
+#include "shell/view_commands.h"
 #include "texts/startup.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,32 @@ TEST_F(MainWindowTest, HelpContextsComeFromIdMap) {
     EXPECT_EQ(state.HelpContextIds[200], 700);
 }
 
+// An idmap.txt beyond 200 pairs stops the start with a message whose detail is in the chosen
+// language too.
+TEST_F(MainWindowTest, IdMapLimitIsToldInTheChosenLanguage) {
+    std::string text;
+    for (int i = 1; i <= 201; ++i) text += "voce\r\n" + std::to_string(500 + i) + "\r\n";
+    testing_support::WriteAll(program_ / "idmap.txt", text);
+    const std::pair<int, std::string> cases[] = {
+        {1, "Superato il limite del file: " + (program_ / "idmap.txt").string() +
+                " (pi\xC3\xB9 di 200 contesti di aiuto)"},
+        {5, "File limit exceeded: " + (program_ / "idmap.txt").string() + " (more than 200 help contexts)"},
+    };
+    for (const auto& [language, message] : cases) {
+        testing_support::WriteAll(program_ / "language.cfg", " " + std::to_string(language) + " \r\n");
+        InitLanguage(true, program_.string());
+        ShellState state;
+        state.programFolder = program_.string();
+        MainWindow window(state);
+        Script("OK\n");
+        fs::remove(log_);
+        EXPECT_FALSE(window.StartUp(""));
+        const auto transcript = Transcript();
+        ASSERT_EQ(transcript.size(), 1u) << language;
+        EXPECT_NE(transcript[0].find("\t" + message + "\t"), std::string::npos) << transcript[0];
+    }
+}
+
 // The about box shows the current file whole; only a name too long for the box is shortened, in
 // the middle, keeping the start of the folder and the file's own name.
 TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
@@ -88,6 +117,9 @@ TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
     EXPECT_EQ(label("/home/geologo/dati/prova"), QString("File corrente: /HOME/GEOLOGO/DATI/PROVA"));
     EXPECT_EQ(label("/dati \xC3\xA8/prova"), QString::fromUtf8("File corrente: /DATI \xC3\x88/PROVA"));
     EXPECT_EQ(label(""), QString());
+    // Letters outside Windows-1252 show as the file system holds them, upper-cased.
+    EXPECT_EQ(label("/d/\xC5\x82\xC3\xB3" "d\xC5\xBA/galleria"),
+              QString::fromUtf8("File corrente: /D/\xC5\x81\xC3\x93" "D\xC5\xB9/GALLERIA"));
     // A "&" in the name shows as itself; the caption doubles it so it is no access key.
     EXPECT_EQ(CurrentFileCaption("/dati/R&D/prova.2"), "File corrente: /DATI/R&&D/PROVA");
     EXPECT_EQ(label("/dati/R&D/prova.2"), QString("File corrente: /DATI/R&D/PROVA"));
@@ -98,6 +130,34 @@ TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
     EXPECT_TRUE(shown.startsWith("File corrente: /HOME/")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("/GALLERIA")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString(); // the ellipsis in the middle
+}
+
+// The view commands that wait for famgen or solidview keep the menu locked meanwhile, as the
+// calculations do, and give it back afterwards.
+TEST_F(MainWindowTest, ViewCommandsLockTheMenuWhileTheirProgramRuns) {
+    testing_support::WriteAll(program_ / "language.cfg", " 1 \r\n");
+    InitLanguage(true, program_.string());
+    const fs::path work = folder_ / "work";
+    fs::create_directories(work);
+    const fs::path previous = fs::current_path();
+    fs::current_path(work); // temporan is written in the current folder
+    for (const char* ext : {".FAM", ".PAR", ".RJP", ".mr", ".FOS"})
+        testing_support::WriteAll(work / ("prova" + std::string(ext)), "0111\r\n 1 \r\n");
+    ShellState state;
+    state.programFolder = program_.string();
+    state.CurrentDataSet = (work / "prova").string();
+    MainWindow window(state);
+    CalcContext calc{window, [](const std::string&, std::optional<Status>&) { return true; }, {}};
+    std::vector<std::pair<std::string, bool>> runs;
+    ViewContext view{window, calc,
+                     [&](const std::string& program) { runs.emplace_back(program, window.menuBar()->isEnabled()); },
+                     {}, {}, {}, {}, {}, {}};
+    AttachViewCommands(view);
+    EXPECT_TRUE(window.RunCommand("StampaFamiglie"));
+    EXPECT_TRUE(window.RunCommand("StampaBlocchi"));
+    fs::current_path(previous);
+    EXPECT_EQ(runs, (std::vector<std::pair<std::string, bool>>{{"famgen", false}, {"solidview", false}}));
+    EXPECT_TRUE(window.menuBar()->isEnabled());
 }
 
 } // namespace

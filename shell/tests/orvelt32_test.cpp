@@ -53,6 +53,8 @@ protected:
                 Touch(base.string() + ext, std::string(9, '\n') + "1\n0 0 0.5 0.2 0.5 0\n1\n0\n0\n");
             else if (ext == ".PAR")
                 Touch(base.string() + ext, "2.6\n0\n70\n120\n30\n20\n");
+            else if (ext == ".RJP")
+                Touch(base.string() + ext, "01\r\n 1 \r\n");
             else
                 Touch(base.string() + ext);
         }
@@ -236,6 +238,27 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     FakeProgram("blkgeom", "touch '" + Work("prova.FAC") + "'");
     EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\nblksafe\n");
+}
+
+// An analysis that ended without a code leaves a block-pyramid file with an empty first line: the
+// maps and block commands take it as no choice made, with their message, and start nothing.
+TEST_F(Orvelt32, BlockPyramidFileWithoutACodeIsNoChoice) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".mr"});
+    Touch(work_ / "prova.RJP", "\r\n 0 \r\n");
+    for (const char* name : {"feedlines", "scatgen", "polyfeed"}) FakeProgram(name);
+    EXPECT_EQ(Run({Work("prova")}, "CalcoliMappeReali\nOK\nCalcoliMappePseudoCasuali\nOK\nCalcoloBlocchi\nOK\nfine\n"),
+              0);
+    std::vector<std::string> messages;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox") messages.push_back(row[2]);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Occorre eseguire la selezione del cinematismo prima di poter eseguire il calcolo delle mappe reali.",
+                  "Occorre eseguire la selezione del cinematismo prima di poter eseguire la generazione di mappe "
+                  "pseudocasuali.",
+                  "Occorre eseguire la selezione del cinematismo prima di poter eseguire il calcolo dei blocchi."}));
+    EXPECT_FALSE(fs::exists(root_ / "chain.txt"));
+    EXPECT_TRUE(fs::exists(work_ / "prova.mr"));
 }
 
 TEST_F(Orvelt32, RealMapsWithoutListingNameTheStep) {

@@ -94,10 +94,15 @@ TEST_F(TempFolder, HelpIdMapPairs) {
     EXPECT_EQ(ids[1], 1001);
     EXPECT_EQ(ids[200], 1200);
 
+    // The details are Italian keys of the text table, so a window shows them in the chosen language.
     Write("idmap201.txt", text + "voce 201\r\n1201\r\n");
-    EXPECT_EQ(ReadHelpIdMap(Path("idmap201.txt"), ids).code, StatusCode::LimitExceeded);
+    const Status tooMany = ReadHelpIdMap(Path("idmap201.txt"), ids);
+    EXPECT_EQ(tooMany.code, StatusCode::LimitExceeded);
+    EXPECT_EQ(tooMany.reason, "pi\xF9 di 200 contesti di aiuto");
     Write("idmapcut.txt", "voce 1\r\n7\r\nvoce 2\r\n");
-    EXPECT_EQ(ReadHelpIdMap(Path("idmapcut.txt"), ids).code, StatusCode::EndOfFile);
+    const Status cut = ReadHelpIdMap(Path("idmapcut.txt"), ids);
+    EXPECT_EQ(cut.code, StatusCode::EndOfFile);
+    EXPECT_FALSE(cut.reason.empty()) << cut.detail;
     EXPECT_EQ(ReadHelpIdMap(Path("none.txt"), ids).code, StatusCode::NotFound);
 }
 
@@ -130,8 +135,16 @@ TEST_F(TempFolder, PrerequisitesInTheirFixedOrder) {
     Write("prova.fam", "1\r\n"); // letter case is not significant
     EXPECT_EQ(FirstMissing(b, all), P::BlockPyramid);
     EXPECT_EQ(FirstMissing(b, {P::Name, P::Families, P::FaceParameters}), std::nullopt);
-    Write("prova.RJP", "1\r\n");
-    EXPECT_EQ(FirstMissing(b, all), P::MaximumRegions);
+    // A block-pyramid file without a code the chain can run counts as missing.
+    for (const char* file : {"\r\n 0 \r\n", "   \r\n 0 \r\n", "", "1\r\n 0 \r\n", "01a1\r\n 0 \r\n",
+                             "011 1\r\n 0 \r\n", "0113\r\n 0 \r\n"}) {
+        Write("prova.RJP", file);
+        EXPECT_EQ(FirstMissing(b, all), P::BlockPyramid) << '"' << file << '"';
+    }
+    for (const char* file : {"0101\r\n 3 \r\n", " 2221 \r\n 0 \r\n", "01\n 1 \n", "0111"}) {
+        Write("prova.RJP", file);
+        EXPECT_EQ(FirstMissing(b, all), P::MaximumRegions) << '"' << file << '"';
+    }
     Write("prova.mr", "1\r\n");
     EXPECT_EQ(FirstMissing(b, all), std::nullopt);
 }

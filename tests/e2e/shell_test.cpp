@@ -145,6 +145,12 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
     EXPECT_TRUE(names(boxes[0], "polyfeed", b + ".cvi")) << boxes[0][2];
     EXPECT_TRUE(names(boxes[1], "feedlines", b + ".tri")) << boxes[1][2];
     EXPECT_TRUE(names(boxes[3], "scatgen", n + ".tri")) << boxes[3][2];
+    // Each box gives the step's own reason: the code of the block-pyramid file and what a code holds.
+    const std::string reason = "Dato non valido nel file: " + b + ".RJP (riga 1: \"01\" non " + kE +
+                               " un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del "
+                               "fronte: ripetere l'analisi dei cinematismi)";
+    for (std::size_t i : {0u, 1u, 3u})
+        EXPECT_NE(boxes[i][2].find(reason), std::string::npos) << boxes[i][2];
     for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".tri", ".tro", ".mr"})
         EXPECT_FALSE(fs::exists(b + ext)) << ext; // nothing left to pass for a result
     EXPECT_FALSE(fs::exists(n + ".tri"));
@@ -188,6 +194,82 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
     // No maximum-regions file was left behind to let the block calculation start.
     EXPECT_EQ(boxes[1][2], "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire il calcolo "
                            "dei blocchi.");
+}
+
+// A block-pyramid file whose code does not fit the families (three families, no face digit):
+// feedlines refuses it, and the box gives its reason beside the step and the file, in the chosen
+// language; nothing after feedlines runs.
+TEST_F(StepFailures, FeedlinesReasonInTheChosenLanguage) {
+    folder_.SetLanguage(5);
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    WriteAll(b + ".RJP", "011\r\n 1 \r\n");
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(boxes[0][2], "The program did not produce the expected file: feedlines, " + b +
+                               ".tri\\nInvalid value in the file: " + b +
+                               ".RJP (line 1: \"011\" is not a code of one digit 0, 1 or 2 per family followed by the "
+                               "digit of the face: repeat the kinematic analysis)");
+    EXPECT_FALSE(fs::exists(b + ".tri"));
+    EXPECT_FALSE(fs::exists(b + ".tro"));
+    EXPECT_FALSE(PlotWindowShown());
+}
+
+// The engines leave their reason too when they cannot name or write their files: tracemap with
+// its outputs in a folder that does not exist, regsplit without its file list.
+TEST_F(StepFailures, EnginesLeaveTheirReason) {
+    const fs::path reasonFile = folder_.Root() / "reason";
+    folder_.SetEnvironment("ORVELT_REASON", reasonFile.string());
+    const fs::path missing = folder_.Root() / "missing";
+    WriteAll(folder_.Work() / "orvname", (folder_.Root() / "none.tri").string() + "\r\n" +
+                                             (missing / "x.tro").string() + "\r\n" + (missing / "x.p").string() +
+                                             "\r\n" + (missing / "x.mr").string() + "\r\n");
+    ASSERT_EQ(folder_.Run("tracemap", ""), 0);
+    std::string reason = ReadAll(reasonFile);
+    EXPECT_EQ(reason.substr(0, 3), "4\r\n") << reason; // a write error
+    EXPECT_NE(reason.find((missing / "x.tro").string()), std::string::npos) << reason;
+
+    fs::remove(reasonFile);
+    fs::remove(folder_.Work() / "orvname");
+    ASSERT_EQ(folder_.Run("regsplit", ""), 0);
+    reason = ReadAll(reasonFile);
+    EXPECT_EQ(reason.substr(0, 3), "1\r\n") << reason; // no such file
+    EXPECT_NE(reason.find("orvname"), std::string::npos) << reason;
+}
+
+// The code typed without its face digit is sent back with what a code holds; an analysis ended
+// without a code leaves the maps to say that the choice is still to be made; a code of the right
+// form then runs the maps without any other message.
+TEST_F(Shell, CodeWithoutTheFaceDigitIsAskedAgainAndTheMapsNeedACode) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    fs::remove(b + ".RJP");
+    ASSERT_EQ(Run({b}, "CalcoloAnalisiBlocchi\n011\nOK\n\nOK\nCalcoliMappeReali\nOK\nCalcoloBlocchi\nOK\n"
+                       "CalcoloAnalisiBlocchi\n011\nOK\n0111\nCalcoliMappeReali\nclose\nfine\n"),
+              0)
+        << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 5u) << log_;
+    for (std::size_t i : {0u, 4u}) {
+        EXPECT_NE(boxes[i][2].find("ha una cifra 0, 1 o 2 per ogni famiglia, seguita dalla cifra del fronte"),
+                  std::string::npos)
+            << boxes[i][2];
+        EXPECT_NE(boxes[i][2].find("Cifre del codice: 4"), std::string::npos) << boxes[i][2];
+    }
+    EXPECT_NE(boxes[1][2].find("La Block Pyramid non " + kE + " ancora stata definita"), std::string::npos);
+    EXPECT_EQ(boxes[2][2], "Occorre eseguire la selezione del cinematismo prima di poter eseguire il calcolo delle "
+                           "mappe reali.");
+    EXPECT_EQ(boxes[3][2], "Occorre eseguire la selezione del cinematismo prima di poter eseguire il calcolo dei "
+                           "blocchi.");
+    // Nothing opaque: no step was reported as failed.
+    EXPECT_EQ(log_.find("Il programma non ha prodotto"), std::string::npos) << log_;
+    EXPECT_EQ(ReadAll(b + ".RJP"), "0111\r\n 1 \r\n");
+    for (const char* ext : {".tri", ".tro", ".p", ".mr"})
+        EXPECT_TRUE(fs::exists(b + ext)) << ext;
+    EXPECT_TRUE(PlotWindowShown());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // InitLanguage in a program folder of its own (the helper program copied there), and RunAndWait.
 #include "texts/startup.h"
 
+#include "base/failure_reason.h"
+
 #include "tests/support/qt_app.h"
 #include "tests/support/script_fixture.h"
 
@@ -277,6 +279,25 @@ TEST_F(RunAndWaitTest, MissingProgramGivesAMessageAndReturnsAtOnce) {
     ASSERT_EQ(transcript.size(), 1u);
     EXPECT_NE(transcript[0].find("no such program"), std::string::npos);
     EXPECT_EQ(transcript[0].substr(transcript[0].size() - 3), "\tOK");
+}
+
+// The program learns where to leave its reason; the caller reads it back whole, and a run that
+// leaves none, or a second run, has no reason of an earlier one.
+TEST_F(RunAndWaitTest, ReasonLeftByTheProgramComesBack) {
+    std::optional<Status> reason;
+    const std::string leave = "printf '4\\r\\n/dati/prova.RJP\\r\\n1\\r\\n011\\r\\nil codice\\r\\n\\r\\n' > \"$" +
+                              std::string(kFailureReasonVariable) + "\"";
+    ASSERT_TRUE(RunAndWait("/bin/sh", {"-c", leave}, reason));
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->code, StatusCode::WriteError);
+    EXPECT_EQ(reason->path, "/dati/prova.RJP");
+    EXPECT_EQ(reason->line, 1u);
+    EXPECT_EQ(reason->item, "011");
+    EXPECT_EQ(reason->reason, "il codice");
+    // The file is private to the run: the next run, which leaves none, has no reason.
+    ASSERT_TRUE(RunAndWait("/bin/sh", {"-c", "true"}, reason));
+    EXPECT_FALSE(reason);
+    EXPECT_TRUE(Transcript().empty());
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+// The reason a program of a chain gives when it fails, for the program that started it: a small
+// file named by the environment variable ORVELT_REASON, which RunAndWait sets for each run. It holds
+// a Status whole (its kind, file, line, item, Italian reason and detail), so that the starting
+// program shows it in the user's language. Standard library only.
+#pragma once
+
+#include "base/status.h"
+
+#include <optional>
+#include <string>
+
+namespace orvelt {
+
+inline constexpr const char* kFailureReasonVariable = "ORVELT_REASON";
+
+// Text of the reason file: one line each for the kind (its number), the file, the line, the item,
+// the reason and the detail; line ends inside a field become blanks.
+std::string FailureReasonText(const Status& status);
+// The Status of a reason file's text; nullopt when it holds none.
+std::optional<Status> ParseFailureReason(std::string_view text);
+
+// Leaves `status` in the file named by ORVELT_REASON, when that variable is set (else nothing).
+void LeaveFailureReason(const Status& status);
+// A failure that is no file operation: the Italian reason (a key of the text table), with the file
+// and the item it concerns.
+void LeaveFailureReason(StatusCode code, const std::string& path, const std::string& item,
+                        const std::string& reason);
+
+// The reason left in `path`; nullopt when there is none.
+std::optional<Status> ReadFailureReason(const std::string& path);
+
+} // namespace orvelt
