@@ -146,9 +146,6 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
     const auto count = reader.ReadInteger();
     if (!count)
         return ReadFailure(path, reader);
-    if (*count > kMaxSegments) {
-        return Status::Error(StatusCode::LimitExceeded, path, "segment " + std::to_string(kMaxSegments + 1));
-    }
     if (*count < 0)
         return Undrawable(path, 1, "negative segment count");
     std::vector<Segment> result;

@@ -140,24 +140,37 @@ TEST(SolidviewInput, WireFrame) {
     }
 }
 
-TEST(SolidviewInput, FiveHundredSegmentsAreTheLimit) {
+// The table grows with the file: a wire frame of thousands of segments is read whole, in file
+// order; a count above the segments the file holds ends early.
+TEST(SolidviewInput, EveryWireFrameSegmentIsRead) {
     const TempFolder temp;
     const fs::path& folder = temp.path();
-    for (int count : {500, 501}) {
+    const auto wireFrame = [](int count, int written) {
         std::string text = " " + std::to_string(count) + " \r\n";
-        for (int i = 0; i < count; ++i)
-            text += "0 0 0\r\n1 1 1\r\n1 1\r\n1 2\r\n0\r\n";
+        for (int i = 1; i <= written; ++i)
+            text += std::to_string(i) + " 0 0\r\n0 " + std::to_string(-i) + " 1\r\n" + std::to_string(i) +
+                    " 0\r\n1 2\r\n" + (i % 2 ? "-1" : "0") + "\r\n";
+        return text;
+    };
+    for (int count : {500, 501, 5000}) {
+        SCOPED_TRACE(count);
         const fs::path path = folder / ("n" + std::to_string(count) + ".FAC");
-        WriteAll(path, text);
+        WriteAll(path, wireFrame(count, count));
         std::vector<Segment> segments;
-        const Status status = ReadWireFrame(path.string(), segments);
-        if (count == 500) {
-            EXPECT_TRUE(status.ok());
-            EXPECT_EQ(segments.size(), 500u);
-        } else {
-            EXPECT_EQ(status.code, StatusCode::LimitExceeded);
+        ASSERT_TRUE(ReadWireFrame(path.string(), segments).ok());
+        ASSERT_EQ(segments.size(), static_cast<std::size_t>(count));
+        for (int i = 1; i <= count; i += count - 1) {
+            const Segment& s = segments[static_cast<std::size_t>(i - 1)];
+            EXPECT_EQ(s.p1.x, i);
+            EXPECT_EQ(s.p2.y, -i);
+            EXPECT_EQ(s.blockA, i);
+            EXPECT_EQ(s.flag, i % 2 ? -1 : 0);
         }
     }
+    const fs::path shortFile = folder / "short.FAC";
+    WriteAll(shortFile, wireFrame(1000000, 600));
+    std::vector<Segment> segments;
+    EXPECT_EQ(ReadWireFrame(shortFile.string(), segments).code, StatusCode::EndOfFile);
 }
 
 // Values the viewer cannot draw refuse the file, with the line where they stand; values at the limit
