@@ -200,10 +200,8 @@ Refusal GridModel::CheckAndMessage(int row, int col, bool pasted) {
             RefusalMessage(refusal, GridRangeNumber(rules.minimum), GridRangeNumber(rules.maximum)),
             ColumnName(col), true);
     internalMove_ = wasInternal;
-    if (pasted && refusal != Refusal::TooLong) {
+    if (pasted && refusal != Refusal::TooLong)
         Cell(row, col).clear();
-        ForgetIfBlank(row);
-    }
     return refusal;
 }
 
@@ -211,11 +209,11 @@ void GridModel::WriteCellChecked(int row, int col, std::string text) {
     if (row < 1 || row > kGridDataRows || col < 1 || col > columns_)
         return;
     Cell(row, col) = Trimmed(text);
-    ForgetIfBlank(row);
     const bool wasInternal = internalMove_;
     internalMove_ = true;
     CheckAndMessage(row, col, true);
     internalMove_ = wasInternal;
+    ForgetIfBlank(row);
 }
 
 void GridModel::validazionedati() {
@@ -346,13 +344,13 @@ void GridModel::Paste() {
                 }
                 if (mode != 0) {
                     Cell(row_, col_) = value;
-                    ForgetIfBlank(row_);
                     CheckAndMessage(row_, col_, true);
                     if (col_ < columns_)
                         ++col_;
                 }
                 line = Trimmed(std::string_view(line).substr(tab + 1));
             }
+            ForgetIfBlank(row_); // a line of blank values empties its row
             rest = end == std::string::npos ? std::string() : Trimmed(std::string_view(rest).substr(end + 2));
             if (mode != 0) {
                 col_ = c0;

@@ -455,6 +455,14 @@ TEST(GridRowsTest, RowsCarryTheirKeys) {
     grid.Character(gridkeys::kPaste);
     EXPECT_EQ(keys(), (std::vector<int>{11, 0, 0, 14, 0, 0}));
     EXPECT_EQ(grid.CellText(5, 1), "8");
+    // A pasted line whose first value is blank edits its row too.
+    grid.MoveTo(1, 1);
+    f.clipboard = "\tz\tB";
+    f.answers = {true, true};
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(grid.CellText(1, 1), "");
+    EXPECT_EQ(grid.CellText(1, 2), "z");
+    EXPECT_EQ(grid.RowKey(1), 11);
 
     // Confirm drops blank rows (none here but the ones after the data) and hands the keys back.
     grid.MoveTo(2, 1);
