@@ -258,7 +258,8 @@ std::vector<std::vector<int>> MemberListsOfRows(const std::vector<std::vector<in
                                                 const std::vector<int>& rowKeys, int count) {
     std::vector<std::vector<int>> members(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
-        const int key = static_cast<std::size_t>(i) < rowKeys.size() ? rowKeys[static_cast<std::size_t>(i)] : 0;
+        const int key =
+            static_cast<std::size_t>(i) < rowKeys.size() ? rowKeys[static_cast<std::size_t>(i)] : 0;
         if (key >= 1 && static_cast<std::size_t>(key) <= fileMembers.size())
             members[static_cast<std::size_t>(i - 1)] = fileMembers[static_cast<std::size_t>(key - 1)];
     }

@@ -129,7 +129,8 @@ void FieldFormModel::ButtonClick(int b) {
             const auto f = static_cast<std::size_t>(choices_ + k);
             if (told[static_cast<std::size_t>(k)]) {
                 if (CheckTextField(values_[static_cast<std::size_t>(k)], exchange_.CurrentFieldTypes[f],
-                                   exchange_.CurrentFieldMins[f], exchange_.CurrentFieldMaxs[f]) == Refusal::None)
+                                   exchange_.CurrentFieldMins[f],
+                                   exchange_.CurrentFieldMaxs[f]) == Refusal::None)
                     continue;
             } else if (LeaveText(k) == Refusal::None) {
                 continue;

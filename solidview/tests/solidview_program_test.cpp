@@ -93,8 +93,8 @@ TEST_F(SolidviewRun, AWireFrameOfThousandsOfSegmentsIsShownWhole) {
     const int count = 3000;
     std::string frame = " " + std::to_string(count) + " \r\n";
     for (int i = 0; i < count; ++i)
-        frame += std::to_string(i % 50) + " " + std::to_string(i / 50) + " 0\r\n" + std::to_string(i % 50) + " " +
-                 std::to_string(i / 50) + " 3\r\n1 1\r\n1 2\r\n0\r\n";
+        frame += std::to_string(i % 50) + " " + std::to_string(i / 50) + " 0\r\n" + std::to_string(i % 50) +
+                 " " + std::to_string(i / 50) + " 3\r\n1 1\r\n1 2\r\n0\r\n";
     WriteAll(work() / "B.FAC", frame);
     const fs::path dxf = root_ / "many.DXF";
     ASSERT_EQ(Run("Ferma\nStampa\ndxf " + dxf.string() + "\nclose\nEsci\n"), 0) << Log();
@@ -102,7 +102,8 @@ TEST_F(SolidviewRun, AWireFrameOfThousandsOfSegmentsIsShownWhole) {
     EXPECT_EQ(Count("menu\t"), 3u) << Log(); // the viewer took its commands
     const std::string text = ReadAll(dxf);
     std::size_t lines = 0;
-    for (std::size_t at = text.find("\nLINE\r\n"); at != std::string::npos; at = text.find("\nLINE\r\n", at + 1))
+    for (std::size_t at = text.find("\nLINE\r\n"); at != std::string::npos;
+         at = text.find("\nLINE\r\n", at + 1))
         ++lines;
     EXPECT_EQ(lines, static_cast<std::size_t>(count) + 4);
 }

@@ -56,8 +56,8 @@ V3 Unit(const V3& v) {
 }
 // Upward unit normal of a plane (x east, y north, z up).
 V3 NormalOf(double dip, double direction) {
-    return {std::sin(dip * kRad) * std::sin(direction * kRad), std::sin(dip * kRad) * std::cos(direction * kRad),
-            std::cos(dip * kRad)};
+    return {std::sin(dip * kRad) * std::sin(direction * kRad),
+            std::sin(dip * kRad) * std::cos(direction * kRad), std::cos(dip * kRad)};
 }
 
 // A unit vector of the Fisher distribution about `mean`.
@@ -158,7 +158,8 @@ void MakeSlopeDataSet(const std::string& base, int perFamily) {
     struct Family {
         double dip, direction, frictionLow, frictionHigh, cohesionLow, cohesionHigh;
     };
-    const Family families[] = {{35, 150, 30, 36, 0, 0.5}, {80, 60, 28, 34, 0, 1}, {75, 230, 32, 38, 0.5, 1.5}};
+    const Family families[] = {
+        {35, 150, 30, 36, 0, 0.5}, {80, 60, 28, 34, 0, 1}, {75, 230, 32, 38, 0.5, 1.5}};
     const Face face;
     Random random(300);
     std::vector<std::vector<double>> records;
@@ -181,8 +182,15 @@ void MakeSlopeDataSet(const std::string& base, int perFamily) {
     // Shuffled, as a survey lists them in the order met on the face.
     for (std::size_t i = records.size() - 1; i > 0; --i)
         std::swap(records[i], records[static_cast<std::size_t>(random.Unit() * static_cast<double>(i + 1))]);
-    std::vector<std::string> survey{"Rilievo di un pendio", "Parete inclinata 60 gradi verso 135, 30 m x 15 m",
-                                    "", "", "", "", "", "", ""};
+    std::vector<std::string> survey{"Rilievo di un pendio",
+                                    "Parete inclinata 60 gradi verso 135, 30 m x 15 m",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    ""};
     for (const auto& r : records)
         survey.push_back(Zones(r));
     WriteLines(base + ".ril", survey);
@@ -307,7 +315,8 @@ std::vector<PageLine> ReadDxfLines(const fs::path& path) {
 // Solves the 3 x 3 system a x = b (Cramer's rule).
 std::array<double, 3> Solve(const std::array<std::array<double, 3>, 3>& a, const std::array<double, 3>& b) {
     const auto det = [](const std::array<std::array<double, 3>, 3>& m) {
-        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     };
     const double d = det(a);
@@ -331,7 +340,8 @@ TEST(BlocksView, ASurveyOf300RecordsIsShownWhole) {
     MakeSlopeDataSet(base, 100);
 
     // Families by famgen (average linkage, three families, 30 degrees).
-    ASSERT_EQ(folder.Run("orvelt32", "CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nfine\n", {base}), 0)
+    ASSERT_EQ(
+        folder.Run("orvelt32", "CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nfine\n", {base}), 0)
         << folder.Log();
     const auto planes = FamilyPlanes(base + ".FAM");
     ASSERT_EQ(planes.size(), 3u) << ReadAll(base + ".FAM");
@@ -344,7 +354,8 @@ TEST(BlocksView, ASurveyOf300RecordsIsShownWhole) {
     const int status = folder.Run("orvelt32",
                                   "CalcoloAnalisiBlocchi\n" + code +
                                       "\nCalcoliMappeReali\nclose\nCalcoloBlocchi\n"
-                                      "StampaBlocchi\nFerma\nStampa\ndxf " + dxf.string() + "\nclose\nEsci\nfine\n",
+                                      "StampaBlocchi\nFerma\nStampa\ndxf " +
+                                      dxf.string() + "\nclose\nEsci\nfine\n",
                                   {base});
     const std::string log = folder.Log();
     ASSERT_EQ(status, 0) << log;
@@ -388,7 +399,8 @@ TEST(BlocksView, ASurveyOf300RecordsIsShownWhole) {
     std::array<std::array<double, 3>, 3> normal{};
     std::array<double, 3> rhs{};
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        for (const auto& [p, px] : {std::pair{segments[i].p1, drawn[i].x1}, std::pair{segments[i].p2, drawn[i].x2}}) {
+        for (const auto& [p, px] :
+             {std::pair{segments[i].p1, drawn[i].x1}, std::pair{segments[i].p2, drawn[i].x2}}) {
             const std::array<double, 3> row{p[0], p[1], 1};
             for (std::size_t r = 0; r < 3; ++r) {
                 for (std::size_t c = 0; c < 3; ++c)

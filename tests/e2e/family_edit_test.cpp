@@ -218,8 +218,9 @@ TEST(FamilyEdit, ASlightlyCorrectedDipKeepsEveryTraceOfTheFamily) {
         row << std::setprecision(12) << cells[0] << ';' << cells[1] << ';' << cells[2] << ';' << cells[3];
         answer += "|" + row.str();
     }
-    ASSERT_EQ(folder.Run("orvelt32", "EdizioneFamiglie\n" + answer + "\nCalcoliMappeReali\nclose\nfine\n", {base}),
-              0)
+    ASSERT_EQ(
+        folder.Run("orvelt32", "EdizioneFamiglie\n" + answer + "\nCalcoliMappeReali\nclose\nfine\n", {base}),
+        0)
         << folder.Log();
     const std::string log = folder.Log();
     EXPECT_EQ(log.find("msgbox"), std::string::npos) << log;

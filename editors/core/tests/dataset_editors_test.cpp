@@ -382,7 +382,9 @@ TEST(FamilyEditorTest, MemberListsStayWithTheirGridRows) {
          {85, 70, 65, 40},
          {{}, {1, 5}, {2, 6, 8}, {3}}},
         {"an emptied first row: the rows after it move up",
-         [&](GridModel& grid) { type(grid, 1, {"", "", "", ""}); },
+         [&](GridModel& grid) {
+             type(grid, 1, {"", "", "", ""});
+         },
          {65, 40, 85},
          {{2, 6, 8}, {3}, {4, 7}}},
         {"a row emptied and typed anew",
@@ -393,7 +395,9 @@ TEST(FamilyEditorTest, MemberListsStayWithTheirGridRows) {
          {70, 66, 40, 85},
          {{1, 5}, {}, {3}, {4, 7}}},
         {"a row of four zeros is carried behind and falls out with its list",
-         [&](GridModel& grid) { type(grid, 1, {"0", "0", "0", "0"}); },
+         [&](GridModel& grid) {
+             type(grid, 1, {"0", "0", "0", "0"});
+         },
          {65, 40, 85},
          {{2, 6, 8}, {3}, {4, 7}}},
     };

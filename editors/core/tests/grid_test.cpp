@@ -328,7 +328,8 @@ TEST(GridClipboardTest, PasteTakesTheLastLineWithOrWithoutItsLineEnd) {
         EXPECT_TRUE(f.messages.empty());
         for (int r = 1; r <= 3; ++r)
             for (int col = 1; col <= 3; ++col)
-                EXPECT_EQ(grid.CellText(r, col), c.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)])
+                EXPECT_EQ(grid.CellText(r, col),
+                          c.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)])
                     << r << "," << col;
         EXPECT_FALSE(grid.RowHasData(4));
         EXPECT_EQ(grid.Row(), 1);
