@@ -25,6 +25,12 @@ inline constexpr double PrintTop = 28.0;
 // this on any axis, or not a number, refuses the file. Far beyond any face the suite computes.
 inline constexpr double kDrawableLimit = 1E7;
 
+// Reasons of a refused value (keys of the text table): a coordinate beyond kDrawableLimit, a
+// negative count.
+inline constexpr const char* kBeyondDrawable =
+    "coordinata oltre il limite di solidview (10000 km dall'origine): ripetere il calcolo dei blocchi";
+inline constexpr const char* kValueNotAllowed = "valore fuori dei limiti ammessi";
+
 // Smallest and largest x, y, z over every vertex of the convex blocks, together with the origin.
 struct BlockBox {
     double XMin = 0, YMin = 0, ZMin = 0;
@@ -51,7 +57,7 @@ Status ReadTitles(const std::string& path, std::array<std::string, 10>& titles);
 // B.cvx: the extent of every vertex, group after group, the origin included. An empty file, or one
 // that ends inside a group, fails (EndOfFile). Blank lines after the last group are the end. A
 // negative count (blocks, faces, vertices) or a coordinate the viewer cannot draw (kDrawableLimit)
-// is refused (Malformed, with its line).
+// is refused (Malformed, with its line, the value and the reason).
 Status ReadBlockBox(const std::string& path, BlockBox& box);
 // B.FAC: the segment count, then eleven items a segment (x1 y1 z1 x2 y2 z2 blockA blockB faceA faceB
 // flag). The table grows with the segments read, so a count above what the file holds ends early

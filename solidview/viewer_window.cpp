@@ -54,10 +54,7 @@ void SplitScriptLine(const std::string& line, std::string& word, std::string& re
 } // namespace
 
 std::string InputFailureText(const Status& status) {
-    std::string text = Translate(StatusText(status.code)) + ": " + status.path;
-    if (!status.detail.empty())
-        text += "\n" + status.detail;
-    return text;
+    return StatusMessage(status);
 }
 
 // ---- BlockPicture ---------------------------------------------------------------------------

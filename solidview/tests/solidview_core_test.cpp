@@ -173,8 +173,8 @@ TEST(SolidviewInput, EveryWireFrameSegmentIsRead) {
     EXPECT_EQ(ReadWireFrame(shortFile.string(), segments).code, StatusCode::EndOfFile);
 }
 
-// Values the viewer cannot draw refuse the file, with the line where they stand; values at the limit
-// and an ordinary block are read.
+// Values the viewer cannot draw refuse the file, with the line where they stand, the value and the
+// reason (the viewer's limit and what to do); values at the limit and an ordinary block are read.
 TEST(SolidviewInput, UndrawableValuesAreRefused) {
     const TempFolder temp;
     // One group of one block of one face with three vertices; the end record follows.
@@ -186,16 +186,18 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
         std::string text;
         StatusCode code;
         std::size_t line; // where the refusal points (0: the reader's own message)
+        const char* item = "";
+        const char* reason = "";
     };
     const Case cases[] = {
         {cvx("1", "  1 2 3"), StatusCode::Ok, 0},
         {cvx("1", "  1E7 -1E7 0"), StatusCode::Ok, 0},
-        {cvx("1", "  1E308 0 0"), StatusCode::Malformed, 4},
-        {cvx("1", "  0 -1.5E7 0"), StatusCode::Malformed, 4},
+        {cvx("1", "  1E308 0 0"), StatusCode::Malformed, 4, "1e+308", kBeyondDrawable},
+        {cvx("1", "  0 -1.5E7 0"), StatusCode::Malformed, 4, "-1.5e+07", kBeyondDrawable},
         {cvx("1", "  0 0 1E400"), StatusCode::Malformed, 0}, // beyond a double: not a number
-        {cvx("-1", "  1 2 3"), StatusCode::Malformed, 1},
-        {"    1\r\n   -2\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 2},
-        {"    1\r\n    1\r\n   -3\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 3},
+        {cvx("-1", "  1 2 3"), StatusCode::Malformed, 1, "-1", kValueNotAllowed},
+        {"    1\r\n   -2\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 2, "-2", kValueNotAllowed},
+        {"    1\r\n    1\r\n   -3\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 3, "-3", kValueNotAllowed},
     };
     for (const Case& c : cases) {
         WriteAll(temp.path() / "B.cvx", c.text);
@@ -203,7 +205,9 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
         const Status status = ReadBlockBox((temp.path() / "B.cvx").string(), box);
         EXPECT_EQ(status.code, c.code) << c.text << status.Message();
         if (c.line != 0) {
-            EXPECT_EQ(status.detail.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << status.detail;
+            EXPECT_EQ(status.line, c.line) << status.detail;
+            EXPECT_EQ(status.reason, c.reason);
+            EXPECT_EQ(status.item, c.item);
         }
         if (c.code != StatusCode::Ok) {
             EXPECT_EQ(box, BlockBox{}) << "a refused file leaves the box alone";
