@@ -27,9 +27,14 @@ bool Drawable(double value) {
     return std::abs(value) <= kDrawableLimit; // false for NaN too
 }
 
-// A value the viewer cannot draw, on line `line` of the file.
-Status Undrawable(const std::string& path, std::size_t line, const std::string& what) {
-    return Status::Error(StatusCode::Malformed, path, "line " + std::to_string(line) + ": " + what);
+// A count below 0 on line `line` of the file.
+Status NegativeCount(const std::string& path, std::size_t line, double value) {
+    return Status::ReaderError(StatusCode::Malformed, path, line, FormatShortest(value), kValueNotAllowed);
+}
+
+// A coordinate the viewer cannot draw, on line `line` of the file.
+Status Undrawable(const std::string& path, std::size_t line, double value) {
+    return Status::ReaderError(StatusCode::Malformed, path, line, FormatShortest(value), kBeyondDrawable);
 }
 
 void Widen(double value, double& low, double& high) {
@@ -96,7 +101,7 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
         if (!expected)
             return ReadFailure(path, reader);
         if (!(*expected >= 0))
-            return Undrawable(path, line, "negative block count");
+            return NegativeCount(path, line, *expected);
         bool endRecordRead = false;
         for (int block = 1; block <= *expected; ++block) {
             line = reader.LineNumber();
@@ -109,14 +114,14 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
             }
             const double faces = NumericPrefix(*record);
             if (!(faces >= 0))
-                return Undrawable(path, line, "negative face count");
+                return NegativeCount(path, line, faces);
             for (int face = 1; face <= faces; ++face) {
                 line = reader.LineNumber();
                 const auto vertices = reader.ReadNumber();
                 if (!vertices)
                     return ReadFailure(path, reader);
                 if (!(*vertices >= 0))
-                    return Undrawable(path, line, "negative vertex count");
+                    return NegativeCount(path, line, *vertices);
                 for (int vertex = 1; vertex <= *vertices; ++vertex) {
                     line = reader.LineNumber();
                     const auto x = reader.ReadNumber();
@@ -124,8 +129,9 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
                     const auto z = y ? reader.ReadNumber() : std::nullopt;
                     if (!z)
                         return ReadFailure(path, reader);
-                    if (!Drawable(*x) || !Drawable(*y) || !Drawable(*z))
-                        return Undrawable(path, line, "vertex beyond the drawable range");
+                    for (const double c : {*x, *y, *z})
+                        if (!Drawable(c))
+                            return Undrawable(path, line, c);
                     Widen(*x, result.XMin, result.XMax);
                     Widen(*y, result.YMin, result.YMax);
                     Widen(*z, result.ZMin, result.ZMax);
@@ -146,11 +152,8 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
     const auto count = reader.ReadInteger();
     if (!count)
         return ReadFailure(path, reader);
-    if (*count > kMaxSegments) {
-        return Status::Error(StatusCode::LimitExceeded, path, "segment " + std::to_string(kMaxSegments + 1));
-    }
     if (*count < 0)
-        return Undrawable(path, 1, "negative segment count");
+        return NegativeCount(path, 1, *count);
     std::vector<Segment> result;
     for (int i = 1; i <= *count; ++i) {
         double coordinate[6];
@@ -160,7 +163,7 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
             if (!value)
                 return ReadFailure(path, reader);
             if (!Drawable(*value))
-                return Undrawable(path, line, "end point beyond the drawable range");
+                return Undrawable(path, line, *value);
             c = *value;
         }
         int whole[5];

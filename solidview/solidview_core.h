@@ -16,9 +16,6 @@ namespace orvelt::solidview {
 
 using geometry::Segment;
 
-// The viewer holds at most this many wire-frame segments.
-inline constexpr int kMaxSegments = 500;
-
 // The print-page constants (cm).
 inline constexpr double PrintMargin = 2.0;
 inline constexpr double PrintRight = 19.5;
@@ -28,8 +25,11 @@ inline constexpr double PrintTop = 28.0;
 // this on any axis, or not a number, refuses the file. Far beyond any face the suite computes.
 inline constexpr double kDrawableLimit = 1E7;
 
-// Message of a wire frame above the limit (a key of the text table).
-inline constexpr const char* kTooManySegments = "Troppi segmenti nel file dei blocchi (al massimo 500)";
+// Reasons of a refused value (keys of the text table): a coordinate beyond kDrawableLimit, a
+// negative count.
+inline constexpr const char* kBeyondDrawable =
+    "coordinata oltre il limite di solidview (10000 km dall'origine): ripetere il calcolo dei blocchi";
+inline constexpr const char* kValueNotAllowed = "valore fuori dei limiti ammessi";
 
 // Smallest and largest x, y, z over every vertex of the convex blocks, together with the origin.
 struct BlockBox {
@@ -44,7 +44,7 @@ struct ViewerInput {
     std::string PyramidCode;
     std::array<std::string, 10> TitleLines; // entries 1 to 4 used
     BlockBox Box;
-    std::vector<Segment> Segments; // in file order, at most kMaxSegments
+    std::vector<Segment> Segments; // in file order, as many as the file holds
 };
 
 // ---- input ----------------------------------------------------------------------------------
@@ -57,11 +57,12 @@ Status ReadTitles(const std::string& path, std::array<std::string, 10>& titles);
 // B.cvx: the extent of every vertex, group after group, the origin included. An empty file, or one
 // that ends inside a group, fails (EndOfFile). Blank lines after the last group are the end. A
 // negative count (blocks, faces, vertices) or a coordinate the viewer cannot draw (kDrawableLimit)
-// is refused (Malformed, with its line).
+// is refused (Malformed, with its line, the value and the reason).
 Status ReadBlockBox(const std::string& path, BlockBox& box);
 // B.FAC: the segment count, then eleven items a segment (x1 y1 z1 x2 y2 z2 blockA blockB faceA faceB
-// flag). A count above kMaxSegments fails with LimitExceeded before any segment is read; a negative
-// count or a coordinate the viewer cannot draw is refused (Malformed, with its line).
+// flag). The table grows with the segments read, so a count above what the file holds ends early
+// (EndOfFile); a negative count or a coordinate the viewer cannot draw is refused (Malformed, with
+// its line).
 Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments);
 
 // The whole input, in order: folder/temporan, B.RJP, B.tit, B.cvx, B.FAC. A relative base path is

@@ -54,13 +54,7 @@ void SplitScriptLine(const std::string& line, std::string& word, std::string& re
 } // namespace
 
 std::string InputFailureText(const Status& status) {
-    if (status.code == StatusCode::LimitExceeded) {
-        return Translate(kTooManySegments) + ": " + status.path;
-    }
-    std::string text = Translate(StatusText(status.code)) + ": " + status.path;
-    if (!status.detail.empty())
-        text += "\n" + status.detail;
-    return text;
+    return StatusMessage(status);
 }
 
 // ---- BlockPicture ---------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 //   0 confirm, 1 cancel, 2 and up help (the form stays open and takes the next line).
 //   Example: "0|Cantiere nord|||Rilievo 2026" (titles), "1" (cancel).
 // Grid form base2_32: <button>[|<row 1>|<row 2>|...], a row being its cells separated by ";"
-//   When rows are given, the table is emptied and the rows are written from row 1, each cell
-//   checked as a pasted value is (same messages; a refused value is emptied, a too long one cut).
+//   When rows are given, they are typed over the table from row 1 and every other cell is emptied;
+//   each cell is checked as a pasted value is (same messages; a refused value is emptied, a too
+//   long one cut). A row given keeps its place in the table (a family its member list); a row
+//   left without data is emptied for good.
 //   Then button <button> is clicked on the cell under edit (row 1, column 1): 0 confirm (the
 //   incomplete-row question takes the next line as a message-box answer), 1 cancel, 2 and 3 insert
 //   or delete row 1 (kinds 2 and 4), other buttons help; the form stays open while it is not closed

@@ -229,46 +229,39 @@ std::array<double, 4> FamilyFileValues(const FamilyEditRow& row) {
     return {halfPi - Radians(row[0]), halfPi - Radians(row[1]), Radians(row[2]), row[3]};
 }
 
-int CompactFamilies(std::vector<FamilyEditRow>& table, int count) {
-    std::vector<FamilyEditRow> kept;
-    int zeros = 0;
+int CompactFamilies(std::vector<FamilyEditRow>& table, int count, std::vector<int>* rowKeys) {
+    std::vector<FamilyEditRow> kept, zeros;
+    std::vector<int> keptKeys, zeroKeys;
     for (int r = 1; r <= count; ++r) {
-        const FamilyEditRow& row = table[static_cast<std::size_t>(r)];
-        if (row == FamilyEditRow{0, 0, 0, 0})
-            ++zeros;
-        else
-            kept.push_back(row);
+        const auto at = static_cast<std::size_t>(r);
+        const int key = rowKeys && at < rowKeys->size() ? (*rowKeys)[at] : 0;
+        if (table[at] == FamilyEditRow{0, 0, 0, 0}) {
+            zeros.push_back(table[at]);
+            zeroKeys.push_back(key);
+        } else {
+            kept.push_back(table[at]);
+            keptKeys.push_back(key);
+        }
     }
+    kept.insert(kept.end(), zeros.begin(), zeros.end());
+    keptKeys.insert(keptKeys.end(), zeroKeys.begin(), zeroKeys.end());
     for (std::size_t i = 0; i < kept.size(); ++i)
         table[i + 1] = kept[i];
-    for (int z = 0; z < zeros; ++z)
-        table[kept.size() + 1 + static_cast<std::size_t>(z)] = {0, 0, 0, 0};
-    return static_cast<int>(kept.size());
+    if (rowKeys) {
+        rowKeys->assign(1, 0);
+        rowKeys->insert(rowKeys->end(), keptKeys.begin(), keptKeys.end());
+    }
+    return static_cast<int>(kept.size() - zeros.size());
 }
 
-bool SameFamilyPlane(const FamilyEditRow& a, const FamilyEditRow& b) {
-    // The editor shows planes to a thousandth of a degree; a dip direction of 360 is 0.
-    constexpr double kTolerance = 1e-6;
-    if (std::abs(a[0] - b[0]) > kTolerance)
-        return false;
-    const double turn = std::abs(std::fmod(a[1] - b[1], 360.0));
-    return std::min(turn, 360.0 - turn) <= kTolerance;
-}
-
-std::vector<std::vector<int>> FollowMemberLists(const std::vector<FamilyEditRow>& oldFamilies,
-                                                const std::vector<std::vector<int>>& oldMembers,
-                                                const std::vector<FamilyEditRow>& newFamilies) {
-    std::vector<std::vector<int>> members(newFamilies.size());
-    std::vector<bool> taken(oldFamilies.size(), false);
-    for (std::size_t i = 0; i < newFamilies.size(); ++i) {
-        for (std::size_t j = 0; j < oldFamilies.size(); ++j) {
-            if (taken[j] || !SameFamilyPlane(newFamilies[i], oldFamilies[j]))
-                continue;
-            taken[j] = true;
-            if (j < oldMembers.size())
-                members[i] = oldMembers[j];
-            break;
-        }
+std::vector<std::vector<int>> MemberListsOfRows(const std::vector<std::vector<int>>& fileMembers,
+                                                const std::vector<int>& rowKeys, int count) {
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 1; i <= count; ++i) {
+        const int key =
+            static_cast<std::size_t>(i) < rowKeys.size() ? rowKeys[static_cast<std::size_t>(i)] : 0;
+        if (key >= 1 && static_cast<std::size_t>(key) <= fileMembers.size())
+            members[static_cast<std::size_t>(i - 1)] = fileMembers[static_cast<std::size_t>(key - 1)];
     }
     return members;
 }
@@ -304,13 +297,17 @@ void EdizioneFamiglie(const EditorContext& context) {
     if (!OpenMask(exchange, context.masks, kFamiliesMask))
         return;
     exchange.DataBuffer[0] = FormatInteger(count);
+    // Each row is the family of its number: its member list stays with the row in the grid.
+    exchange.RowKeys.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int f = 1; f <= count; ++f) {
+        exchange.RowKeys[static_cast<std::size_t>(f)] = f;
         const FamilyEditRow& row = table[static_cast<std::size_t>(f)];
         for (int c = 1; c <= 3; ++c)
             SetCell(exchange, f, 4, c, FormatNumberDot(row[static_cast<std::size_t>(c - 1)]));
         SetCell(exchange, f, 4, 4, FormatNumberDot(10 * row[3]));
     }
     const int confirmed = ShowGridWithinTable(context);
+    std::vector<int> rowKeys = exchange.RowKeys;
     if (confirmed >= 0) {
         for (int f = 1; f <= kEditorTableRows; ++f) {
             // Rows after the confirmed ones are no families any more (deleted in the dialog, or
@@ -324,7 +321,7 @@ void EdizioneFamiglie(const EditorContext& context) {
     CloseMask(exchange);
     if (confirmed < 0)
         return;
-    count = CompactFamilies(table, confirmed);
+    count = CompactFamilies(table, confirmed, &rowKeys);
     ReadTitlesIfPresent(context);
 
     dataset::FamiliesFile families;
@@ -337,16 +334,10 @@ void EdizioneFamiglie(const EditorContext& context) {
             return;
         }
     }
-    // Member lists follow their family: each family of the table takes the list of the old
-    // family with the same plane (deleted, inserted or moved rows carry their lists along); a
-    // family typed anew has none until famgen assigns them.
-    std::vector<FamilyEditRow> oldFamilies;
-    for (int f = 0; f < families.familyCount && static_cast<std::size_t>(f) < families.rows.size(); ++f) {
-        const dataset::FamilyRow& row = families.rows[static_cast<std::size_t>(f)];
-        oldFamilies.push_back(FamilyRowFromFile(row.familyPlunge, row.familyAngle, row.friction, row.cohesion));
-    }
-    std::vector<FamilyEditRow> newFamilies(table.begin() + 1, table.begin() + 1 + count);
-    families.members = FollowMemberLists(oldFamilies, families.members, newFamilies);
+    // Member lists stay with their grid rows: a family whose values were edited keeps its list,
+    // inserted, deleted and moved rows carry theirs; a family typed anew has none until famgen
+    // assigns them.
+    families.members = MemberListsOfRows(families.members, rowKeys, count);
 
     // Rows: the old file's poles, more rows (pole 0) when there are more families than rows; the
     // family values of rows 1 to count, zeros after them.

@@ -57,18 +57,15 @@ FamilyEditRow FamilyRowFromFile(double plunge, double angle, double friction, do
 // Values 3 to 6 of the file: plunge, angle (not wrapped), friction in radians, cohesion.
 std::array<double, 4> FamilyFileValues(const FamilyEditRow& row);
 
-// Two families of the editor lie on the same plane: dip and dip direction equal to within the
-// thousandth of a degree that the editor shows (a dip direction of 360 equals 0).
-bool SameFamilyPlane(const FamilyEditRow& a, const FamilyEditRow& b);
-
-// The member lists of the confirmed families: each takes the list of the first old family on its
-// plane that no earlier one took; a family on no old plane (typed anew) gets an empty list.
-std::vector<std::vector<int>> FollowMemberLists(const std::vector<FamilyEditRow>& oldFamilies,
-                                                const std::vector<std::vector<int>>& oldMembers,
-                                                const std::vector<FamilyEditRow>& newFamilies);
-
 // Rows 1 to `count` after a confirmation: the all-zero rows (four zeros) are carried behind the
-// others, keeping their order. Returns the number of families left in front.
-int CompactFamilies(std::vector<FamilyEditRow>& table, int count);
+// others, keeping their order; `rowKeys` (entries 1 to count, when given) moves with the rows.
+// Returns the number of families left in front.
+int CompactFamilies(std::vector<FamilyEditRow>& table, int count, std::vector<int>* rowKeys = nullptr);
+
+// The member lists of the confirmed families from their grid rows: family i takes the list of the
+// family of the file that its row was loaded as (rowKeys[i], counted from 1); a family typed into
+// an empty or inserted row (key 0) has none.
+std::vector<std::vector<int>> MemberListsOfRows(const std::vector<std::vector<int>>& fileMembers,
+                                                const std::vector<int>& rowKeys, int count);
 
 } // namespace orvelt::editors

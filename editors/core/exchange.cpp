@@ -101,6 +101,7 @@ bool ShowMask(DialogExchange& exchange, const FormRunner& showForm) {
 
 void CloseMask(DialogExchange& exchange) {
     exchange.DataBuffer.assign(kDataBufferLast + 1, std::string());
+    exchange.RowKeys.clear();
 }
 
 } // namespace orvelt::editors

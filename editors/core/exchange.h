@@ -24,6 +24,12 @@ inline constexpr int kCurrentButtons = 6;     // button captions, 0 to 5
 struct DialogExchange {
     std::vector<std::string> DataBuffer = std::vector<std::string>(kDataBufferLast + 1);
     std::array<int, kCurrentFields> ChoiceIndex{};
+    // Grid form: the identity of each row of DataBuffer, RowKeys[r] for row r (0, or no entry: a
+    // row without one). The form carries each key with its row when rows are inserted, deleted or
+    // dropped; a row emptied in the form loses its key, a row typed into an empty one has none. On
+    // confirm it holds the keys of the rows handed back. Editors use it to keep with a row what the
+    // grid does not show (a family's member list).
+    std::vector<int> RowKeys;
     // Set by the form to the index of the button that closed it; after ShowMask 0 when confirmed
     // and 1 otherwise.
     int MaskResult = 0;
@@ -68,7 +74,7 @@ std::string GetField(const DialogExchange& exchange, int i);
 using FormRunner = std::function<bool(DialogExchange&)>;
 bool ShowMask(DialogExchange& exchange, const FormRunner& showForm);
 
-// Empties DataBuffer (elements 0 to 75000). ChoiceIndex and the current mask stay.
+// Empties DataBuffer (elements 0 to 75000) and RowKeys. ChoiceIndex and the current mask stay.
 void CloseMask(DialogExchange& exchange);
 
 } // namespace orvelt::editors

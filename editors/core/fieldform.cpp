@@ -44,6 +44,7 @@ FieldFormModel::FieldFormModel(DialogExchange& exchange, FieldFormServices servi
         selections_.push_back(exchange_.ChoiceIndex[static_cast<std::size_t>(k)]);
     for (int k = 0; k < texts_; ++k)
         values_.push_back(exchange_.DataBuffer[static_cast<std::size_t>(k)]);
+    told_.assign(static_cast<std::size_t>(texts_), false);
 }
 
 const std::string& FieldFormModel::FieldName(int f) const {
@@ -75,6 +76,8 @@ void FieldFormModel::SetText(int k, std::string text) {
     // A "#" type with a "." also limits typing to its own length.
     if (!type.empty() && type[0] == '#' && type.find('.') != std::string::npos && text.size() > type.size())
         text.resize(type.size());
+    if (values_[static_cast<std::size_t>(k)] != text)
+        told_[static_cast<std::size_t>(k)] = false;
     values_[static_cast<std::size_t>(k)] = std::move(text);
 }
 
@@ -88,6 +91,7 @@ Refusal FieldFormModel::LeaveText(int k) {
         return refusal;
     if (refusal == Refusal::TooLong)
         text.resize(static_cast<std::size_t>(FieldLengthLimit(type)));
+    told_[static_cast<std::size_t>(k)] = true;
     if (services_.message)
         services_.message(RefusalMessage(refusal, FieldRangeNumber(exchange_.CurrentFieldMins[f]),
                                          FieldRangeNumber(exchange_.CurrentFieldMaxs[f])),
@@ -113,12 +117,25 @@ int FieldFormModel::MoveFrom(int k, int step) const {
 void FieldFormModel::ButtonClick(int b) {
     exchange_.MaskResult = b;
     refusedField_ = -1;
+    // What was told on leaving a field belongs to this click; the next click tells again.
+    std::vector<bool> told(static_cast<std::size_t>(texts_), false);
+    told.swap(told_);
     if (b == 0) {
         // Every editable text field is checked again: a refused value is never written, and the
-        // form stays open on the first field refused.
+        // form stays open on the first field refused, told unless leaving it just told it.
         for (int k = 0; k < texts_; ++k) {
-            if (ReadOnly(choices_ + k) || LeaveText(k) == Refusal::None)
+            if (ReadOnly(choices_ + k))
                 continue;
+            const auto f = static_cast<std::size_t>(choices_ + k);
+            if (told[static_cast<std::size_t>(k)]) {
+                if (CheckTextField(values_[static_cast<std::size_t>(k)], exchange_.CurrentFieldTypes[f],
+                                   exchange_.CurrentFieldMins[f],
+                                   exchange_.CurrentFieldMaxs[f]) == Refusal::None)
+                    continue;
+            } else if (LeaveText(k) == Refusal::None) {
+                continue;
+            }
+            told_[static_cast<std::size_t>(k)] = false;
             refusedField_ = k;
             return;
         }

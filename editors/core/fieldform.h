@@ -51,8 +51,10 @@ public:
     // -1 for no move (no such field, or a read-only one).
     int MoveFrom(int k, int step) const;
     // Button b: 0 confirm, 1 cancel, 2 and up help. Confirm checks every editable text field as
-    // leaving it does (one message per refusal); when one is refused nothing is written, the form
-    // stays open and RefusedField() names it; otherwise ChoiceIndex and DataBuffer are written.
+    // leaving it does; when one is refused nothing is written, the form stays open and
+    // RefusedField() names it; otherwise ChoiceIndex and DataBuffer are written. A refusal is told
+    // once: a field refused when it lost the focus just before the click (its text unchanged since)
+    // is not told again.
     void ButtonClick(int b);
     // The text field (from 0) refused by the last confirm, or -1.
     int RefusedField() const { return refusedField_; }
@@ -67,6 +69,8 @@ private:
     std::vector<std::string> values_;
     bool closed_ = false;
     int refusedField_ = -1;
+    // Text fields whose refusal was told on leaving them since the last button click, text unchanged.
+    std::vector<bool> told_;
 };
 
 } // namespace orvelt::editors

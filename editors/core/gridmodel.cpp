@@ -68,9 +68,12 @@ GridModel::GridModel(DialogExchange& exchange, GridServices services)
         return; // more rows than the grid holds
     rowCount_ = rows > 0 ? static_cast<int>(std::floor(rows)) : 0;
     int k = 0;
-    for (int r = 1; r <= rowCount_; ++r)
+    for (int r = 1; r <= rowCount_; ++r) {
         for (int c = 1; c <= columns_; ++c)
             Cell(r, c) = Trimmed(exchange_.DataBuffer[static_cast<std::size_t>(++k)]);
+        if (static_cast<std::size_t>(r) < exchange_.RowKeys.size())
+            rowKeys_[static_cast<std::size_t>(r)] = exchange_.RowKeys[static_cast<std::size_t>(r)];
+    }
     internalMove_ = false;
     freshCell_ = false;
     loaded_ = true;
@@ -80,6 +83,7 @@ void GridModel::Start() {
     previousCol_ = 1;
     previousRow_ = 1;
     entryText_ = CellText(1, 1);
+    entryKey_ = RowKey(1);
     SetCurrent(2, col_);
     SetCurrent(row_, 1);
     SetCurrent(1, col_);
@@ -108,6 +112,20 @@ bool GridModel::RowHasData(int row) const {
         if (!TrimBlanks(CellText(row, c)).empty())
             return true;
     return false;
+}
+
+int GridModel::RowKey(int row) const {
+    return row >= 1 && row <= kGridDataRows ? rowKeys_[static_cast<std::size_t>(row)] : 0;
+}
+
+void GridModel::ForgetIfBlank(int row) {
+    if (row >= 1 && row <= kGridDataRows && !RowHasData(row))
+        rowKeys_[static_cast<std::size_t>(row)] = 0;
+}
+
+void GridModel::ForgetBlankRows() {
+    for (int r = 1; r <= kGridDataRows; ++r)
+        ForgetIfBlank(r);
 }
 
 int GridModel::LastDataRowFrom(int lowest) const {
@@ -156,6 +174,7 @@ void GridModel::EnterCell() {
             internalMove_ = false;
         } else {
             entryText_ = CellText(row_, col_);
+            entryKey_ = RowKey(row_);
             previousCol_ = col_;
             previousRow_ = row_;
         }
@@ -194,6 +213,7 @@ void GridModel::WriteCellChecked(int row, int col, std::string text) {
     internalMove_ = true;
     CheckAndMessage(row, col, true);
     internalMove_ = wasInternal;
+    ForgetIfBlank(row);
 }
 
 void GridModel::validazionedati() {
@@ -231,13 +251,17 @@ void GridModel::Character(int k) {
                 ++topRow_;
         }
     } else if (k == kEscape) {
+        // Undoes the edit of the cell, and with it the loss of the row's identity.
         Cell(row_, col_) = entryText_;
+        if (RowHasData(row_) && RowKey(row_) == 0)
+            rowKeys_[static_cast<std::size_t>(row_)] = entryKey_;
         freshCell_ = true;
     } else if (k == kBackspace ||
                (k == kPoint && lastKeyCode_ != kPeriodKey && lastKeyCode_ != kDecimalKey)) {
         std::string& text = Cell(row_, col_);
         if (!text.empty())
             text.pop_back();
+        ForgetIfBlank(row_);
     } else if (k == kCopy) {
         Copy();
     } else if (k == kPaste) {
@@ -254,8 +278,10 @@ void GridModel::OpenEditLine() {
 }
 
 void GridModel::CloseEditLine(bool writeBack, const std::string& text) {
-    if (writeBack && editLineOpen_ && row_ >= 1 && col_ >= 1)
+    if (writeBack && editLineOpen_ && row_ >= 1 && col_ >= 1) {
         Cell(row_, col_) = text;
+        ForgetIfBlank(row_);
+    }
     editLineOpen_ = false;
     editLineText_.clear();
 }
@@ -296,8 +322,13 @@ void GridModel::Paste() {
     if (go) {
         int mode = 1; // 1 ask before overwriting, 2 overwrite, 0 write nothing more
         bool stopped = false;
-        while (!stopped && rest.find("\r\n") != std::string::npos) {
-            std::string line = rest.substr(0, rest.find('\r')) + "\t";
+        // Every line is pasted, the last one also without a line end (text copied from an
+        // editor seldom has one); a text of blanks alone holds no line.
+        if (TrimBlanks(rest).empty())
+            rest.clear();
+        while (!stopped && !rest.empty()) {
+            const std::size_t end = rest.find("\r\n");
+            std::string line = rest.substr(0, end) + "\t";
             while (line.find('\t') != std::string::npos) {
                 const std::size_t tab = line.find('\t');
                 const std::string value = Trimmed(std::string_view(line).substr(0, tab));
@@ -319,7 +350,8 @@ void GridModel::Paste() {
                 }
                 line = Trimmed(std::string_view(line).substr(tab + 1));
             }
-            rest = Trimmed(std::string_view(rest).substr(rest.find("\r\n") + 2));
+            ForgetIfBlank(row_); // a line of blank values empties its row
+            rest = end == std::string::npos ? std::string() : Trimmed(std::string_view(rest).substr(end + 2));
             if (mode != 0) {
                 col_ = c0;
                 if (row_ == kGridDataRows) {
@@ -353,12 +385,16 @@ void GridModel::InsertRow() {
         internalMove_ = false;
         return;
     }
-    if (r0 <= last)
-        for (int i = last + 1; i >= r0 + 1; --i)
+    if (r0 <= last) {
+        for (int i = last + 1; i >= r0 + 1; --i) {
             for (int c = 1; c <= columns_; ++c)
                 Cell(i, c) = CellText(i - 1, c);
+            rowKeys_[static_cast<std::size_t>(i)] = rowKeys_[static_cast<std::size_t>(i - 1)];
+        }
+    }
     for (int c = 1; c <= columns_; ++c)
         Cell(r0, c).clear();
+    rowKeys_[static_cast<std::size_t>(r0)] = 0; // a new row
     internalMove_ = false;
 }
 
@@ -367,11 +403,14 @@ void GridModel::DeleteRow() {
     const int r0 = row_;
     const int last = LastDataRowFrom(r0);
     if (r0 <= last) {
-        for (int i = r0; i <= last - 1; ++i)
+        for (int i = r0; i <= last - 1; ++i) {
             for (int c = 1; c <= columns_; ++c)
                 Cell(i, c) = CellText(i + 1, c);
+            rowKeys_[static_cast<std::size_t>(i)] = rowKeys_[static_cast<std::size_t>(i + 1)];
+        }
         for (int c = 1; c <= columns_; ++c)
             Cell(last, c).clear();
+        rowKeys_[static_cast<std::size_t>(last)] = 0;
     }
     internalMove_ = false;
     ShowColumnHelp();
@@ -418,10 +457,12 @@ void GridModel::Confirm() {
         }
     }
     int n = 0, k = 0;
+    exchange_.RowKeys.assign(1, 0);
     for (int r = 1; r <= last; ++r) {
         if (!RowHasData(r))
             continue;
         ++n;
+        exchange_.RowKeys.push_back(RowKey(r));
         for (int c = 1; c <= columns_; ++c)
             exchange_.DataBuffer[static_cast<std::size_t>(++k)] = Trimmed(CellText(r, c));
     }

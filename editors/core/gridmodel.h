@@ -61,6 +61,10 @@ public:
     bool CellValid() const { return cellValid_; }
     // A row holds data when one of its cells in columns 1 to C is not blank.
     bool RowHasData(int row) const;
+    // The identity the row carries (RowKeys of the exchange area); 0 for none.
+    int RowKey(int row) const;
+    // Rows holding no data lose their identity (after the cells were written from outside).
+    void ForgetBlankRows();
 
     // The user moves the cursor (arrow keys, mouse): the cell-entry handling runs.
     void MoveTo(int row, int col);
@@ -98,6 +102,8 @@ private:
     void Help();
     ColumnRules Rules(int col) const;
     std::string& Cell(int row, int col);
+    // A row left without data by a change is no longer the row it was.
+    void ForgetIfBlank(int row);
 
     DialogExchange& exchange_;
     GridServices services_;
@@ -108,6 +114,8 @@ private:
     int row_ = 1, col_ = 1, topRow_ = 1;
     int previousRow_ = 1, previousCol_ = 1;
     std::string entryText_;
+    int entryKey_ = 0; // the identity of the row of the cell under edit when the cursor entered it
+    std::vector<int> rowKeys_ = std::vector<int>(kGridDataRows + 1, 0);
     bool freshCell_ = false;
     bool internalMove_ = false;
     bool cellValid_ = true;

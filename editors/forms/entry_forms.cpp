@@ -501,14 +501,20 @@ bool RunGridForm(DialogExchange& exchange, QWidget* parent, const std::vector<in
             if (!answer)
                 continue;
             if (answer->hasValues) {
-                for (int r = 1; r <= kGridDataRows; ++r)
-                    for (int c = 1; c <= grid.Columns(); ++c)
-                        grid.SetCellText(r, c, {});
-                for (std::size_t r = 0; r < answer->rows.size() && r < kGridDataRows; ++r)
-                    for (std::size_t c = 0;
-                         c < answer->rows[r].size() && c < static_cast<std::size_t>(grid.Columns()); ++c)
-                        grid.WriteCellChecked(static_cast<int>(r) + 1, static_cast<int>(c) + 1,
-                                              answer->rows[r][c]);
+                // The rows given are typed over rows 1, 2, ... (each keeps its place, and what
+                // belongs to it); every other cell is emptied.
+                for (int r = 1; r <= kGridDataRows; ++r) {
+                    const auto* given = static_cast<std::size_t>(r) <= answer->rows.size()
+                                            ? &answer->rows[static_cast<std::size_t>(r - 1)]
+                                            : nullptr;
+                    for (int c = 1; c <= grid.Columns(); ++c) {
+                        if (given && static_cast<std::size_t>(c) <= given->size())
+                            grid.WriteCellChecked(r, c, (*given)[static_cast<std::size_t>(c - 1)]);
+                        else
+                            grid.SetCellText(r, c, {});
+                    }
+                }
+                grid.ForgetBlankRows();
             }
             if (answer->row > 0)
                 grid.MoveTo(answer->row, 1);

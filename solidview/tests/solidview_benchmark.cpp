@@ -1,4 +1,4 @@
-// The cost of one frame's projections at the viewer's limit of 500 segments, in both layouts.
+// The cost of one frame's projections of a large wire frame (5000 segments), in both layouts.
 #include "solidview/solidview_core.h"
 
 #include <benchmark/benchmark.h>
@@ -8,7 +8,7 @@
 namespace {
 
 std::vector<orvelt::solidview::Segment> FullWireFrame() {
-    std::vector<orvelt::solidview::Segment> segments(orvelt::solidview::kMaxSegments);
+    std::vector<orvelt::solidview::Segment> segments(5000);
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const double a = 0.1 * double(i);
         segments[i].p1 = {std::cos(a), std::sin(a), 0.01 * double(i)};
@@ -18,7 +18,7 @@ std::vector<orvelt::solidview::Segment> FullWireFrame() {
     return segments;
 }
 
-void FrameLinesAtTheLimit(benchmark::State& state) {
+void FrameLinesOfALargeWireFrame(benchmark::State& state) {
     const auto segments = FullWireFrame();
     const int viewMode = static_cast<int>(state.range(0));
     double spin = 0;
@@ -27,7 +27,7 @@ void FrameLinesAtTheLimit(benchmark::State& state) {
         benchmark::DoNotOptimize(orvelt::solidview::FrameLines(segments, spin, -0.5, viewMode));
     }
 }
-BENCHMARK(FrameLinesAtTheLimit)->Arg(1)->Arg(2);
+BENCHMARK(FrameLinesOfALargeWireFrame)->Arg(1)->Arg(2);
 
 } // namespace
 

@@ -140,28 +140,41 @@ TEST(SolidviewInput, WireFrame) {
     }
 }
 
-TEST(SolidviewInput, FiveHundredSegmentsAreTheLimit) {
+// The table grows with the file: a wire frame of thousands of segments is read whole, in file
+// order; a count above the segments the file holds ends early.
+TEST(SolidviewInput, EveryWireFrameSegmentIsRead) {
     const TempFolder temp;
     const fs::path& folder = temp.path();
-    for (int count : {500, 501}) {
+    const auto wireFrame = [](int count, int written) {
         std::string text = " " + std::to_string(count) + " \r\n";
-        for (int i = 0; i < count; ++i)
-            text += "0 0 0\r\n1 1 1\r\n1 1\r\n1 2\r\n0\r\n";
+        for (int i = 1; i <= written; ++i)
+            text += std::to_string(i) + " 0 0\r\n0 " + std::to_string(-i) + " 1\r\n" + std::to_string(i) +
+                    " 0\r\n1 2\r\n" + (i % 2 ? "-1" : "0") + "\r\n";
+        return text;
+    };
+    for (int count : {500, 501, 5000}) {
+        SCOPED_TRACE(count);
         const fs::path path = folder / ("n" + std::to_string(count) + ".FAC");
-        WriteAll(path, text);
+        WriteAll(path, wireFrame(count, count));
         std::vector<Segment> segments;
-        const Status status = ReadWireFrame(path.string(), segments);
-        if (count == 500) {
-            EXPECT_TRUE(status.ok());
-            EXPECT_EQ(segments.size(), 500u);
-        } else {
-            EXPECT_EQ(status.code, StatusCode::LimitExceeded);
+        ASSERT_TRUE(ReadWireFrame(path.string(), segments).ok());
+        ASSERT_EQ(segments.size(), static_cast<std::size_t>(count));
+        for (int i = 1; i <= count; i += count - 1) {
+            const Segment& s = segments[static_cast<std::size_t>(i - 1)];
+            EXPECT_EQ(s.p1.x, i);
+            EXPECT_EQ(s.p2.y, -i);
+            EXPECT_EQ(s.blockA, i);
+            EXPECT_EQ(s.flag, i % 2 ? -1 : 0);
         }
     }
+    const fs::path shortFile = folder / "short.FAC";
+    WriteAll(shortFile, wireFrame(1000000, 600));
+    std::vector<Segment> segments;
+    EXPECT_EQ(ReadWireFrame(shortFile.string(), segments).code, StatusCode::EndOfFile);
 }
 
-// Values the viewer cannot draw refuse the file, with the line where they stand; values at the limit
-// and an ordinary block are read.
+// Values the viewer cannot draw refuse the file, with the line where they stand, the value and the
+// reason (the viewer's limit and what to do); values at the limit and an ordinary block are read.
 TEST(SolidviewInput, UndrawableValuesAreRefused) {
     const TempFolder temp;
     // One group of one block of one face with three vertices; the end record follows.
@@ -173,16 +186,18 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
         std::string text;
         StatusCode code;
         std::size_t line; // where the refusal points (0: the reader's own message)
+        const char* item = "";
+        const char* reason = "";
     };
     const Case cases[] = {
         {cvx("1", "  1 2 3"), StatusCode::Ok, 0},
         {cvx("1", "  1E7 -1E7 0"), StatusCode::Ok, 0},
-        {cvx("1", "  1E308 0 0"), StatusCode::Malformed, 4},
-        {cvx("1", "  0 -1.5E7 0"), StatusCode::Malformed, 4},
+        {cvx("1", "  1E308 0 0"), StatusCode::Malformed, 4, "1e+308", kBeyondDrawable},
+        {cvx("1", "  0 -1.5E7 0"), StatusCode::Malformed, 4, "-1.5e+07", kBeyondDrawable},
         {cvx("1", "  0 0 1E400"), StatusCode::Malformed, 0}, // beyond a double: not a number
-        {cvx("-1", "  1 2 3"), StatusCode::Malformed, 1},
-        {"    1\r\n   -2\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 2},
-        {"    1\r\n    1\r\n   -3\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 3},
+        {cvx("-1", "  1 2 3"), StatusCode::Malformed, 1, "-1", kValueNotAllowed},
+        {"    1\r\n   -2\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 2, "-2", kValueNotAllowed},
+        {"    1\r\n    1\r\n   -3\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 3, "-3", kValueNotAllowed},
     };
     for (const Case& c : cases) {
         WriteAll(temp.path() / "B.cvx", c.text);
@@ -190,7 +205,9 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
         const Status status = ReadBlockBox((temp.path() / "B.cvx").string(), box);
         EXPECT_EQ(status.code, c.code) << c.text << status.Message();
         if (c.line != 0) {
-            EXPECT_EQ(status.detail.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << status.detail;
+            EXPECT_EQ(status.line, c.line) << status.detail;
+            EXPECT_EQ(status.reason, c.reason);
+            EXPECT_EQ(status.item, c.item);
         }
         if (c.code != StatusCode::Ok) {
             EXPECT_EQ(box, BlockBox{}) << "a refused file leaves the box alone";

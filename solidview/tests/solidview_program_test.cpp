@@ -87,15 +87,33 @@ TEST_F(SolidviewRun, NoSegmentsStillOpensTheViewer) {
     EXPECT_EQ(Count("wait:GRAFICA\t"), 1u) << Log();
 }
 
+// A wire frame of thousands of segments opens the viewer, and its printed page draws every one:
+// the DXF export holds a line a segment besides the four of the frame.
+TEST_F(SolidviewRun, AWireFrameOfThousandsOfSegmentsIsShownWhole) {
+    const int count = 3000;
+    std::string frame = " " + std::to_string(count) + " \r\n";
+    for (int i = 0; i < count; ++i)
+        frame += std::to_string(i % 50) + " " + std::to_string(i / 50) + " 0\r\n" + std::to_string(i % 50) +
+                 " " + std::to_string(i / 50) + " 3\r\n1 1\r\n1 2\r\n0\r\n";
+    WriteAll(work() / "B.FAC", frame);
+    const fs::path dxf = root_ / "many.DXF";
+    ASSERT_EQ(Run("Ferma\nStampa\ndxf " + dxf.string() + "\nclose\nEsci\n"), 0) << Log();
+    EXPECT_EQ(Count("msgbox"), 0u) << Log();
+    EXPECT_EQ(Count("menu\t"), 3u) << Log(); // the viewer took its commands
+    const std::string text = ReadAll(dxf);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\nLINE\r\n"); at != std::string::npos;
+         at = text.find("\nLINE\r\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, static_cast<std::size_t>(count) + 4);
+}
+
 TEST_F(SolidviewRun, WithoutAnAnswerTheProgramEnds) {
     EXPECT_EQ(Run(""), 3);
 }
 
 // Input failures: one error box (OK), then the program ends without showing the viewer.
 TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
-    std::string many = " 501 \r\n";
-    for (int i = 0; i < 501; ++i)
-        many += "0 0 0\r\n1 1 1\r\n1 1\r\n1 2\r\n0\r\n";
     struct Case {
         const char* name;
         std::string file; // replaced ("" removes it)
@@ -103,15 +121,17 @@ TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
         const char* message; // in the error box, English
     };
     const Case cases[] = {
-        {"501 segments", "B.FAC", many, "Too many segments in the block file (500 at most)"},
+        {"fewer segments than counted", "B.FAC", " 3 \r\n0 0 0\r\n1 1 1\r\n1 1\r\n1 2\r\n0\r\n", "B.FAC"},
         {"no wire frame", "B.FAC", "", "B.FAC"},
         {"empty convex blocks", "B.cvx", "-", "B.cvx"},
         {"no block-pyramid file", "B.RJP", "", "B.RJP"},
         {"no run request", "temporan", "", "temporan"},
         // values the viewer cannot draw: the file and the line where they stand
         {"vertex of 1E308", "B.cvx",
-         "    1\r\n    1\r\n    3\r\n 1E308 0 0\r\n 0 0 1\r\n 0 1 0\r\n -1000000 1 1\r\n", "B.cvx\\nline 4"},
-        {"negative block count", "B.cvx", "   -2\r\n -1000000 1 1\r\n", "B.cvx\\nline 1"},
+         "    1\r\n    1\r\n    3\r\n 1E308 0 0\r\n 0 0 1\r\n 0 1 0\r\n -1000000 1 1\r\n",
+         "B.cvx (line 4: \"1e+308\" coordinate beyond the limit of solidview (10000 km from the origin): "
+         "repeat the block calculation)"},
+        {"negative block count", "B.cvx", "   -2\r\n -1000000 1 1\r\n", "B.cvx (line 1: \"-2\""},
     };
     for (const Case& c : cases) {
         SetUp();

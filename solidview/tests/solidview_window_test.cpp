@@ -223,6 +223,25 @@ TEST_F(ViewerWindowTest, ScriptLines) {
     EXPECT_FALSE(window.isVisible());
 }
 
+// A wire frame of a thousand segments is drawn whole: the last segment of the file (green, on the
+// z axis above the others, so any spin leaves it in place) is on the picture.
+TEST(ViewerWindowLarge, EverySegmentOfALargeWireFrameIsDrawn) {
+    ViewerInput input;
+    input.DataSetBase = "B";
+    input.PyramidCode = "0110";
+    input.Box = {-1, -1, -1, 1, 1, 1};
+    for (int i = 0; i < 999; ++i)
+        input.Segments.push_back(MakeSegment(0, 0, -1, 0, 0, 0, -1));
+    input.Segments.push_back(MakeSegment(0, 0, 0.5, 0, 0, 1, 0));
+    ViewerWindow window(std::move(input), false);
+    window.SetUpViewer();
+    window.DrawFrame();
+    const QImage image = window.FrontImage();
+    EXPECT_TRUE(ColourNear(image, PixelOf(window, 0, -0.5), QColor(0, 0, 0)));
+    EXPECT_TRUE(ColourNear(image, PixelOf(window, 0, 0.75), QColor(0, 128, 0)));
+    EXPECT_FALSE(ColourNear(image, PixelOf(window, 0, 0.25), QColor(0, 128, 0)));
+}
+
 } // namespace
 } // namespace orvelt::solidview
 

@@ -1,5 +1,6 @@
-// Deleting a family in the middle of the example through the family editor of orvelt32: every
-// family left keeps its own members, and the trace map draws exactly their traces.
+// Family edits in the family editor of orvelt32 on the example (a family deleted in the middle, a
+// dip corrected slightly): every family keeps its own members, and the trace map draws exactly
+// their traces.
 #include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,37 +82,10 @@ struct Trace {
     int family;
 };
 
-TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {
-    testing_support::ProgramFolder folder;
-    folder.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
-    folder.SetLanguage(1);
-    const fs::path data = folder.Root() / "dati";
-    fs::create_directories(data);
-    for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
-        fs::copy_file(entry.path(), data / entry.path().filename());
-    const std::string base = (data / "galleria").string();
-    const Families before = ReadFamilies(base + ".FAM");
-    ASSERT_EQ(before.planes.size(), 3u);
-
-    // The block-pyramid code of the two families left (the trace map only needs its digits).
-    { std::ofstream(base + ".RJP", std::ios::binary) << "011\r\n 1 \r\n"; }
-    // Family editor: delete row 2, confirm; then the real trace map, its window closed.
-    ASSERT_EQ(folder.Run("orvelt32", "EdizioneFamiglie\n3@2\n0\nCalcoliMappeReali\nclose\nfine\n", {base}), 0)
-        << folder.Log();
-    const std::string log = folder.Log();
-    EXPECT_EQ(log.find("msgbox"), std::string::npos) << log;
-
-    // The families left are the first and the third, each with its own member list.
-    const Families after = ReadFamilies(base + ".FAM");
-    ASSERT_EQ(after.planes.size(), 2u);
-    const std::size_t kept[] = {0, 2};
-    for (std::size_t k = 0; k < 2; ++k) {
-        EXPECT_NEAR(after.planes[k][0], before.planes[kept[k]][0], 1e-6) << k;
-        EXPECT_EQ(after.members[k], before.members[kept[k]]) << k;
-    }
-
-    // The trace map input: the traces of family k are exactly those of its members, each from the
-    // member's start, with its length, along the line where the family's plane cuts the face.
+// The trace-map input B.tri of the example's vertical face: the traces of family k are exactly those
+// of its members, each from the member's start, with its length, along the line where the
+// family's plane cuts the face; no trace of another family.
+void ExpectEachFamilysOwnTraces(const std::string& base, const Families& families) {
     const auto tri = Lines(ReadAll(base + ".tri"));
     ASSERT_GE(tri.size(), 4u);
     const std::size_t count = std::stoul(tri[3]);
@@ -129,9 +105,10 @@ TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {
                                       -std::cos(faceDip) * std::cos(faceDirection), std::sin(faceDip)};
     const std::array<double, 3> faceNormal{std::sin(faceDip) * std::sin(faceDirection),
                                            std::sin(faceDip) * std::cos(faceDirection), std::cos(faceDip)};
-    for (int k = 1; k <= 2; ++k) {
+    const int familyCount = static_cast<int>(families.planes.size());
+    for (int k = 1; k <= familyCount; ++k) {
         SCOPED_TRACE("family " + std::to_string(k));
-        const auto& plane = after.planes[static_cast<std::size_t>(k - 1)];
+        const auto& plane = families.planes[static_cast<std::size_t>(k - 1)];
         // The family normal from plunge and the angle from east, counter-clockwise.
         const std::array<double, 3> n{std::cos(plane[0]) * std::cos(plane[1]),
                                       std::cos(plane[0]) * std::sin(plane[1]), std::sin(plane[0])};
@@ -144,7 +121,7 @@ TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {
         ASSERT_GT(dl, 1e-6);
 
         std::vector<std::array<double, 2>> expectedStarts, drawnStarts;
-        for (int member : after.members[static_cast<std::size_t>(k - 1)]) {
+        for (int member : families.members[static_cast<std::size_t>(k - 1)]) {
             const Record& r = survey.at(static_cast<std::size_t>(member - 1));
             expectedStarts.push_back({r.x, r.y});
         }
@@ -169,7 +146,90 @@ TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {
         EXPECT_EQ(drawnStarts, expectedStarts);
     }
     for (const Trace& t : traces)
-        EXPECT_TRUE(t.family == 1 || t.family == 2) << t.family;
+        EXPECT_TRUE(t.family >= 1 && t.family <= familyCount) << t.family;
+}
+
+// A program folder in Italian and a copy of the example data set; returns its base path.
+std::string ExampleDataSet(testing_support::ProgramFolder& folder) {
+    folder.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
+    folder.SetLanguage(1);
+    const fs::path data = folder.Root() / "dati";
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
+        fs::copy_file(entry.path(), data / entry.path().filename());
+    return (data / "galleria").string();
+}
+
+TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {
+    testing_support::ProgramFolder folder;
+    const std::string base = ExampleDataSet(folder);
+    const Families before = ReadFamilies(base + ".FAM");
+    ASSERT_EQ(before.planes.size(), 3u);
+
+    // The block-pyramid code of the two families left (the trace map only needs its digits).
+    { std::ofstream(base + ".RJP", std::ios::binary) << "011\r\n 1 \r\n"; }
+    // Family editor: delete row 2, confirm; then the real trace map, its window closed.
+    ASSERT_EQ(folder.Run("orvelt32", "EdizioneFamiglie\n3@2\n0\nCalcoliMappeReali\nclose\nfine\n", {base}), 0)
+        << folder.Log();
+    const std::string log = folder.Log();
+    EXPECT_EQ(log.find("msgbox"), std::string::npos) << log;
+
+    // The families left are the first and the third, each with its own member list.
+    const Families after = ReadFamilies(base + ".FAM");
+    ASSERT_EQ(after.planes.size(), 2u);
+    const std::size_t kept[] = {0, 2};
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(after.planes[k][0], before.planes[kept[k]][0], 1e-6) << k;
+        EXPECT_EQ(after.members[k], before.members[kept[k]]) << k;
+    }
+    ExpectEachFamilysOwnTraces(base, after);
+}
+
+// The dip of family 1 corrected by half a degree in the family editor: the family keeps every
+// member, and the trace map draws all its traces along the corrected plane.
+TEST(FamilyEdit, ASlightlyCorrectedDipKeepsEveryTraceOfTheFamily) {
+    testing_support::ProgramFolder folder;
+    const std::string base = ExampleDataSet(folder);
+    const Families before = ReadFamilies(base + ".FAM");
+    ASSERT_EQ(before.planes.size(), 3u);
+    ASSERT_FALSE(before.members[0].empty());
+
+    // The grid as the editor shows it (degrees to the thousandth; friction in degrees; ten times
+    // the cohesion), family 1's dip typed half a degree steeper.
+    const auto lines = Lines(ReadAll(base + ".FAM"));
+    const double deg = 180 / std::acos(-1.0);
+    std::string answer = "0";
+    double dip1 = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::array<double, 4> v{};
+        for (std::size_t i = 0; i < 4; ++i)
+            v[i] = std::stod(lines.at(10 + 6 * k + 2 + i));
+        const auto shown = [&](double radians) {
+            double value = 90 - std::floor(radians * deg * 1000 + 0.5) / 1000;
+            return value < 0 ? value + 360 : value;
+        };
+        std::array<double, 4> cells{shown(v[0]), shown(v[1]), v[2] * deg, 10 * v[3]};
+        if (k == 0) {
+            dip1 = cells[0] + 0.5;
+            cells[0] = dip1;
+        }
+        std::ostringstream row;
+        row.imbue(std::locale::classic());
+        row << std::setprecision(12) << cells[0] << ';' << cells[1] << ';' << cells[2] << ';' << cells[3];
+        answer += "|" + row.str();
+    }
+    ASSERT_EQ(
+        folder.Run("orvelt32", "EdizioneFamiglie\n" + answer + "\nCalcoliMappeReali\nclose\nfine\n", {base}),
+        0)
+        << folder.Log();
+    const std::string log = folder.Log();
+    EXPECT_EQ(log.find("msgbox"), std::string::npos) << log;
+
+    const Families after = ReadFamilies(base + ".FAM");
+    ASSERT_EQ(after.planes.size(), 3u);
+    EXPECT_NEAR(90 - after.planes[0][0] * deg, dip1, 1e-5);
+    EXPECT_EQ(after.members, before.members);
+    ExpectEachFamilysOwnTraces(base, after);
 }
 
 } // namespace

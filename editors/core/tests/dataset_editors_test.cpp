@@ -325,7 +325,10 @@ struct FourFamilies {
     }
 };
 
-TEST(FamilyEditorTest, MemberListsFollowTheirFamilyThroughTheGrid) {
+// A family's member list stays with its row of the grid: edited values keep it, rows moved by
+// inserting, deleting or dropping rows carry theirs, a row typed into an inserted or emptied row
+// has none; the lists written to B.FAM are checked against the families written.
+TEST(FamilyEditorTest, MemberListsStayWithTheirGridRows) {
     using Lists = std::vector<std::vector<int>>;
     struct Case {
         const char* name;
@@ -338,6 +341,17 @@ TEST(FamilyEditorTest, MemberListsFollowTheirFamilyThroughTheGrid) {
             grid.WriteCellChecked(row, static_cast<int>(c) + 1, cells[c]);
     };
     const Case cases[] = {
+        {"a dip changed by half a degree",
+         [&](GridModel& grid) { type(grid, 2, {"65.5"}); },
+         {70, 65.5, 40, 85},
+         {{1, 5}, {2, 6, 8}, {3}, {4, 7}}},
+        {"every value of two rows retyped in place",
+         [&](GridModel& grid) {
+             type(grid, 2, {"66", "80", "30", "0"});
+             type(grid, 3, {"40", "120", "20", "99"});
+         },
+         {70, 66, 40, 85},
+         {{1, 5}, {2, 6, 8}, {3}, {4, 7}}},
         {"delete a middle row",
          [](GridModel& grid) {
              grid.MoveTo(2, 1);
@@ -357,7 +371,7 @@ TEST(FamilyEditorTest, MemberListsFollowTheirFamilyThroughTheGrid) {
          },
          {70, 65, 30, 40, 85},
          {{1, 5}, {2, 6, 8}, {}, {3}, {4, 7}}},
-        {"move the last row to the top",
+        {"the last family deleted and typed anew into a row inserted at the top",
          [&](GridModel& grid) {
              grid.MoveTo(4, 1);
              grid.ButtonClick(3);
@@ -366,21 +380,26 @@ TEST(FamilyEditorTest, MemberListsFollowTheirFamilyThroughTheGrid) {
              type(grid, 1, {"85", "10", "30", "5"});
          },
          {85, 70, 65, 40},
-         {{4, 7}, {1, 5}, {2, 6, 8}, {3}}},
-        {"retype a row with another plane; friction and cohesion edits keep the list",
+         {{}, {1, 5}, {2, 6, 8}, {3}}},
+        {"an emptied first row: the rows after it move up",
          [&](GridModel& grid) {
+             type(grid, 1, {"", "", "", ""});
+         },
+         {65, 40, 85},
+         {{2, 6, 8}, {3}, {4, 7}}},
+        {"a row emptied and typed anew",
+         [&](GridModel& grid) {
+             type(grid, 2, {"", "", "", ""});
              type(grid, 2, {"66", "80", "30", "0"});
-             type(grid, 3, {"40", "120", "20", "99"});
          },
          {70, 66, 40, 85},
          {{1, 5}, {}, {3}, {4, 7}}},
-        {"swap two rows by retyping them",
+        {"a row of four zeros is carried behind and falls out with its list",
          [&](GridModel& grid) {
-             type(grid, 1, {"65", "80", "30", "0"});
-             type(grid, 2, {"70", "250", "30", "0"});
+             type(grid, 1, {"0", "0", "0", "0"});
          },
-         {65, 70, 40, 85},
-         {{2, 6, 8}, {1, 5}, {3}, {4, 7}}},
+         {65, 40, 85},
+         {{2, 6, 8}, {3}, {4, 7}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,7 +407,10 @@ TEST(FamilyEditorTest, MemberListsFollowTheirFamilyThroughTheGrid) {
         bench.folder.Write("set.FAM", FourFamilies::Text());
         bench.form = [&](DialogExchange& ex) {
             GridServices services;
-            services.question = [](const std::string&, const std::string&) { return true; };
+            // No to "check the incomplete rows?"; yes to anything else.
+            services.question = [](const std::string& text, const std::string&) {
+                return text.find("Alcune righe") == std::string::npos;
+            };
             GridModel grid(ex, services);
             EXPECT_TRUE(grid.Loaded());
             grid.Start();
@@ -412,15 +434,39 @@ TEST(FamilyEditorTest, MemberListsFollowTheirFamilyThroughTheGrid) {
     }
 }
 
-TEST(FamilyEditorTest, SamePlaneToTheShownThousandthOfADegree) {
-    EXPECT_TRUE(SameFamilyPlane({45, 134.873, 0, 0}, {45, 134.8730000004, 30, 9}));
-    EXPECT_TRUE(SameFamilyPlane({45, 0, 0, 0}, {45, 360, 0, 0}));
-    EXPECT_FALSE(SameFamilyPlane({45, 134.873, 0, 0}, {45, 134.874, 0, 0}));
-    EXPECT_FALSE(SameFamilyPlane({45.001, 134.873, 0, 0}, {45, 134.873, 0, 0}));
-    // Two old families on one plane: each new family on it takes the next list.
-    EXPECT_EQ(FollowMemberLists({{50, 10, 0, 0}, {50, 10, 0, 0}}, {{1}, {2}},
-                                {{50, 10, 0, 0}, {20, 10, 0, 0}, {50, 10, 0, 0}, {50, 10, 0, 0}}),
-              (std::vector<std::vector<int>>{{1}, {}, {2}, {}}));
+// More confirmed rows than the table holds: the grid is shown again as it was handed back, and the
+// rows keep their lists through the second showing.
+TEST(FamilyEditorTest, MemberListsSurviveTheGridShownAgain) {
+    EditorBench bench;
+    bench.folder.Write("set.FAM", FourFamilies::Text());
+    int showing = 0;
+    bench.form = [&](DialogExchange& ex) {
+        GridServices services;
+        services.question = [](const std::string&, const std::string&) { return false; };
+        services.message = [](const std::string&, const std::string&, bool) {};
+        GridModel grid(ex, services);
+        grid.Start();
+        if (++showing == 1) {
+            grid.MoveTo(2, 1);
+            grid.ButtonClick(3); // family 2 deleted
+            for (int r = 4; r <= 301; ++r)
+                for (int c = 1; c <= 4; ++c)
+                    grid.WriteCellChecked(r, c, c == 1 ? "10" : "1");
+        } else {
+            for (int r = 4; r <= 301; ++r)
+                for (int c = 1; c <= 4; ++c)
+                    grid.WriteCellChecked(r, c, "");
+        }
+        grid.MoveTo(1, 1);
+        grid.ButtonClick(0);
+        return ex.MaskResult;
+    };
+    EdizioneFamiglie(bench.Context());
+    EXPECT_EQ(showing, 2);
+    dataset::FamiliesFile read;
+    ASSERT_TRUE(ReadFamiliesFile(bench.folder.File("set.FAM"), read).ok());
+    ASSERT_EQ(read.familyCount, 3);
+    EXPECT_EQ(read.members, (std::vector<std::vector<int>>{{1, 5}, {3}, {4, 7}}));
 }
 
 TEST(EditorsRoundTripTest, EveryWindows1252CharacterComesBackByteForByte) {

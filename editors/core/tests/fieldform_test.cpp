@@ -150,6 +150,31 @@ TEST(FieldFormTest, ConfirmChecksEveryFieldAgainAndWritesNothingRefused) {
     }
 }
 
+// A value refused when the field loses the focus for Conferma is told once, not again by the
+// check of Conferma; a later click tells it again, and a mended value is confirmed.
+TEST(FieldFormTest, ARefusalIsToldOncePerClick) {
+    DialogExchange ex = TwoTextFields();
+    std::vector<std::string> messages;
+    FieldFormModel form(
+        ex, {[&](const std::string& text, const std::string&, bool) { messages.push_back(text); }, {}});
+    form.SetText(1, "120");
+    EXPECT_EQ(form.LeaveText(1), Refusal::OutOfRange); // the focus goes to the button
+    form.SetText(1, "120");                            // the form hands over what the box holds
+    form.ButtonClick(0);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(form.Closed());
+    EXPECT_EQ(form.RefusedField(), 1);
+    form.ButtonClick(0); // clicked again without leaving the field: told again
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(form.Closed());
+    form.SetText(1, "45");
+    form.LeaveText(1);
+    form.ButtonClick(0);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(form.Closed());
+    EXPECT_EQ(ex.DataBuffer[1], "45");
+}
+
 TEST(FieldFormTest, ButtonsConfirmCancelAndHelp) {
     DialogExchange ex = TwoTextFields(1);
     ex.CurrentChoiceLists[0] = "a|b|c|";

@@ -295,6 +295,60 @@ TEST(GridClipboardTest, PasteTakesEveryKindOfLineEnd) {
             EXPECT_EQ(other.CellText(r, col), grid.CellText(r, col)) << r << "," << col;
 }
 
+// Every line is pasted, the last one with or without its line end; blanks after the last line end
+// are no line.
+TEST(GridClipboardTest, PasteTakesTheLastLineWithOrWithoutItsLineEnd) {
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* text;
+        Rows rows; // rows 1 to 3 after the paste
+    };
+    const Rows two = {{"45", "ab", ""}, {"60", "cd", ""}, {"", "", ""}};
+    const Case cases[] = {
+        {"45\tab\r\n60\tcd\r\n", two},
+        {"45\tab\r\n60\tcd", two},
+        {"45\tab\n60\tcd", two},
+        {"45\tab\r60\tcd", two},
+        {"45\tab\r\n60\tcd\r\n   ", two},
+        {"45\tab\r\n60\tcd\r\n30", {{"45", "ab", ""}, {"60", "cd", ""}, {"30", "", ""}}},
+        {"45", {{"45", "", ""}, {"", "", ""}, {"", "", ""}}},
+        {"45\tab\tB", {{"45", "ab", "B"}, {"", "", ""}, {"", "", ""}}},
+        {"", {{"", "", ""}, {"", "", ""}, {"", "", ""}}},
+        {"   ", {{"", "", ""}, {"", "", ""}, {"", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GridFixture f;
+        GridModel grid(f.ex, f.Services());
+        grid.Start();
+        f.clipboard = c.text;
+        f.answers = {true};
+        grid.Character(gridkeys::kPaste);
+        EXPECT_EQ(f.questions.size(), 1u); // the confirmation only: every cell written was empty
+        EXPECT_TRUE(f.messages.empty());
+        for (int r = 1; r <= 3; ++r)
+            for (int col = 1; col <= 3; ++col)
+                EXPECT_EQ(grid.CellText(r, col),
+                          c.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)])
+                    << r << "," << col;
+        EXPECT_FALSE(grid.RowHasData(4));
+        EXPECT_EQ(grid.Row(), 1);
+        EXPECT_EQ(grid.Col(), 1);
+    }
+    // Pasting a last line without a line end into row 500 writes it, then tells the row limit.
+    GridFixture f;
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    grid.MoveTo(499, 1);
+    f.clipboard = "10\tx\r\n20\ty";
+    f.answers = {true};
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(grid.CellText(500, 1), "20");
+    EXPECT_EQ(grid.CellText(500, 2), "y");
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_NE(f.messages[0].find("superiore a 500"), std::string::npos) << f.messages[0];
+}
+
 TEST(GridClipboardTest, PasteChecksEachValueAndStopsAtRow500) {
     GridFixture f;
     GridModel grid(f.ex, f.Services());
@@ -340,6 +394,89 @@ TEST(GridClipboardTest, NoToOverwriteLeavesLaterCellsAlone) {
     EXPECT_EQ(grid.CellText(2, 1), "7");
     EXPECT_EQ(grid.CellText(2, 2), "keep");
     EXPECT_EQ(grid.CellText(3, 1), "");
+}
+
+// Each row carries its key: insert, delete and dropping blank rows move keys with their rows,
+// editing values keeps them, an emptied or inserted row has none (Escape undoes the emptying),
+// and confirm hands back the keys of the rows it hands back.
+TEST(GridRowsTest, RowsCarryTheirKeys) {
+    GridFixture f;
+    f.Rows({{"1", "a", "A"}, {"2", "b", "B"}, {"3", "c", "A"}, {"4", "d", "B"}});
+    f.ex.RowKeys = {0, 11, 12, 13, 14};
+    GridModel grid(f.ex, f.Services());
+    grid.Start();
+    auto keys = [&grid] {
+        std::vector<int> k;
+        for (int r = 1; r <= 6; ++r)
+            k.push_back(grid.RowKey(r));
+        return k;
+    };
+    EXPECT_EQ(keys(), (std::vector<int>{11, 12, 13, 14, 0, 0}));
+
+    // Typing a new value over a cell keeps the row's key.
+    grid.Character('5');
+    grid.Character('6');
+    EXPECT_EQ(grid.CellText(1, 1), "56");
+    grid.MoveTo(2, 1);
+    EXPECT_EQ(keys(), (std::vector<int>{11, 12, 13, 14, 0, 0}));
+
+    grid.MoveTo(3, 1);
+    grid.ButtonClick(2); // insert at row 3
+    EXPECT_EQ(keys(), (std::vector<int>{11, 12, 0, 13, 14, 0}));
+    grid.WriteCellChecked(3, 1, "9"); // typed into the inserted row: no key
+    EXPECT_EQ(grid.RowKey(3), 0);
+    grid.MoveTo(2, 1);
+    grid.ButtonClick(3); // delete row 2
+    EXPECT_EQ(keys(), (std::vector<int>{11, 0, 13, 14, 0, 0}));
+
+    // Emptying row 3 cell by cell takes its key; Escape on the last cell gives both back.
+    grid.MoveTo(3, 1);
+    grid.Character(gridkeys::kBackspace);
+    grid.MoveTo(3, 2);
+    grid.Character(gridkeys::kBackspace);
+    grid.MoveTo(3, 3);
+    EXPECT_EQ(grid.RowKey(3), 13);
+    grid.Character(gridkeys::kBackspace);
+    ASSERT_FALSE(grid.RowHasData(3));
+    EXPECT_EQ(grid.RowKey(3), 0);
+    grid.Character(gridkeys::kEscape);
+    EXPECT_EQ(grid.CellText(3, 3), "A");
+    EXPECT_EQ(grid.RowKey(3), 13);
+    // Emptied through the edit line and typed anew: a new row.
+    grid.OpenEditLine();
+    grid.CloseEditLine(true, "");
+    EXPECT_EQ(grid.RowKey(3), 0);
+    grid.Character('B');
+    EXPECT_EQ(grid.RowKey(3), 0);
+
+    // Pasted values edit the rows they land in.
+    grid.MoveTo(4, 1);
+    f.clipboard = "7\tq\tA\r\n8\tr\tB";
+    f.answers = {true, true};
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(keys(), (std::vector<int>{11, 0, 0, 14, 0, 0}));
+    EXPECT_EQ(grid.CellText(5, 1), "8");
+    // A pasted line whose first value is blank edits its row too.
+    grid.MoveTo(1, 1);
+    f.clipboard = "\tz\tB";
+    f.answers = {true, true};
+    grid.Character(gridkeys::kPaste);
+    EXPECT_EQ(grid.CellText(1, 1), "");
+    EXPECT_EQ(grid.CellText(1, 2), "z");
+    EXPECT_EQ(grid.RowKey(1), 11);
+
+    // Confirm drops blank rows (none here but the ones after the data) and hands the keys back.
+    grid.MoveTo(2, 1);
+    grid.WriteCellChecked(2, 1, "");
+    grid.WriteCellChecked(2, 2, "");
+    grid.WriteCellChecked(2, 3, "");
+    grid.MoveTo(1, 1);
+    f.answers = {false};
+    grid.ButtonClick(0);
+    ASSERT_TRUE(grid.Closed());
+    EXPECT_EQ(f.ex.DataBuffer[0], "4");
+    EXPECT_EQ(f.ex.RowKeys, (std::vector<int>{0, 11, 0, 14, 0}));
+    EXPECT_EQ(f.ex.DataBuffer[6], "B"); // the former row 3, now the second handed back
 }
 
 TEST(GridRowsTest, InsertAndDeleteKeepEveryRow) {

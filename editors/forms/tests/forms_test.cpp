@@ -7,6 +7,10 @@
 #include "texts/translate.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -82,16 +86,16 @@ TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
     EXPECT_NE(Log().find("form:base1\tTitoli"), std::string::npos) << Log();
 }
 
-TEST_F(ScriptedForms, FaceParametersRefusedOnLeavingAndAgainOnConferma) {
-    // The dip 95 is out of range: its message shows when the field is left and again when
-    // Conferma checks it; the form stays open and takes the next line, which mends the dip.
-    Script("0|27|95\nOK\nOK\n0|27|85\n");
+TEST_F(ScriptedForms, FaceParametersRefusedOnceOnLeavingTheFieldForConferma) {
+    // The dip 95 is out of range: its message shows once, when the field is left for Conferma;
+    // the form stays open and takes the next line, which mends the dip.
+    Script("0|27|95\nOK\n0|27|85\n");
     EdizioneParametri(state_, tables_, nullptr);
     EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n85\r\n0\r\n0\r\n0\r\n");
     const std::string log = Log();
     const auto first = log.find("msgbox\tInclinazione fronte");
     ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_NE(log.find("msgbox\tInclinazione fronte", first + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("msgbox", first + 1), std::string::npos) << log;
 }
 
 TEST_F(ScriptedForms, LettersInANumericFieldAreNeverStoredAsZero) {
@@ -196,6 +200,83 @@ TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
     EXPECT_EQ(ex.DataBuffer[1], "45.5");
     EXPECT_EQ(ex.DataBuffer[2], "1");
     EXPECT_EQ(ex.DataBuffer[3], "9");
+    CloseMask(ex);
+}
+
+// The grid form on screen: Ctrl+V pastes every line of the clipboard, the last one without its line
+// end too. The message boxes answer from the script (the paste Yes, the incomplete rows No).
+TEST_F(ScriptedForms, GridFormOnScreenPastesTheLastLineWithoutALineEnd) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
+    ex.DataBuffer[0] = "0";
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        auto* view = form->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        QGuiApplication::clipboard()->setText("45\t120\r\n60\t200");
+        Script("Yes\nNo\n");
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+        QCoreApplication::sendEvent(view, &paste);
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->text() == "&Conferma")
+                b->click();
+        acted = true;
+    });
+    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(ex.MaskResult, 0);
+    EXPECT_EQ(ex.DataBuffer[0], "2") << Log();
+    EXPECT_EQ(ex.DataBuffer[1], "45");
+    EXPECT_EQ(ex.DataBuffer[2], "120");
+    EXPECT_EQ(ex.DataBuffer[5], "60");
+    EXPECT_EQ(ex.DataBuffer[6], "200");
+    CloseMask(ex);
+}
+
+// The field form on screen: a dip out of range, then a click on Conferma. Leaving the field tells
+// the refusal; the click's own check does not tell it again, and the form stays open.
+TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 3)); // face parameters
+    for (int i = 1; i <= 5; ++i)
+        SetField(ex, i, "0");
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), "base1");
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const auto edits = form->findChildren<QLineEdit*>();
+        ASSERT_GE(edits.size(), 2);
+        QAbstractButton* confirm = nullptr;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->text() == "&Conferma")
+                confirm = b;
+        ASSERT_NE(confirm, nullptr);
+        Script("OK\nOK\nOK\n");
+        QLineEdit* dip = edits[1];
+        dip->setFocus();
+        dip->setText("95");
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Read("answers.txt"), "OK\nOK\n"); // one message box answered
+        dip->setText("85");
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        acted = true;
+    });
+    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(ex.MaskResult, 0);
+    EXPECT_EQ(GetField(ex, 2), "85");
+    const std::string log = Log();
+    const auto first = log.find("msgbox");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("msgbox", first + 1), std::string::npos) << log;
     CloseMask(ex);
 }
 
