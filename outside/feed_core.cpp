@@ -61,6 +61,8 @@ std::optional<std::string> ReadMapDataSet(const std::string& base, MapDataSet& d
     }
     if (Status s = dataset::ReadSurveyFile(base + ".ril", data.survey); !s)
         return s.Message();
+    if (Status s = dataset::CheckSurveyValues(data.survey, base + ".ril"); !s)
+        return s.Message();
     if (Status s = dataset::ReadFamiliesFile(base + ".FAM", data.families); !s)
         return s.Message();
     if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)

@@ -63,6 +63,11 @@ public:
     void SetPenTableSource(std::function<std::string()> source) { penTableSource_ = std::move(source); }
     std::string PenTablePath() const { return penTableSource_ ? penTableSource_() : std::string(); }
 
+    // The folder of the settings files that a print and a DXF export of this plot read (overlap.cfg,
+    // dxf.cfg, the colour switch): the program folder while empty; a test gives a private one.
+    void SetSettingsFolder(std::string folder) { settingsFolder_ = std::move(folder); }
+    const std::string& SettingsFolder() const { return settingsFolder_; }
+
     // ---- the drawing primitives ----
     // Opens a plot showing (xmin, ymin)-(xmax, ymax) cm. Mode 0 starts a new plot: reads the pen
     // table and empties the record. Any other mode only lays the window out again and makes the
@@ -144,6 +149,7 @@ private:
 
     PlotSink& sink_;
     std::function<std::string()> penTableSource_;
+    std::string settingsFolder_;
     PenTable penTable_;
     Pen currentPen_{-1, -1, {}};
     double lastPenWidth_ = -1;
