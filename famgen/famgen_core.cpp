@@ -244,7 +244,10 @@ std::optional<int> AcceptLevelReply(const std::string& reply, const std::string&
 }
 
 std::optional<double> AcceptMaxAngleReply(const std::string& reply) {
-    const double degrees = static_cast<float>(ReplyNumber(reply));
+    const double number = ReplyNumber(reply);
+    if (!(std::fabs(number) <= 1e30))
+        return std::nullopt; // beyond what a float holds: no angle
+    const double degrees = static_cast<float>(number);
     if (degrees < 0 || degrees > 90)
         return std::nullopt;
     return degrees;
