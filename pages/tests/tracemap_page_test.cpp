@@ -523,6 +523,8 @@ TEST_F(TraceMapRun, ExtremeValuesGiveAMessageNeverAHang) {
     };
     const std::string header(9, '\n');
     const std::string survey = "60 270 1 1 2 30 0\n30 45 3 2 1\n90 180 5 5 3\n10 10 4 4 3\n";
+    std::string hugeRegion = Region(1, {1, 2, 3, 4, 1});
+    hugeRegion.replace(hugeRegion.find("N.RO NODI=") + 10, 5, "1e300");
     const Case cases[] = {
         {"faccia.PAR", "2.7\n0\n1e300\n180\n10\n20\n", "faccia.PAR: 1e+300"},
         {"faccia.PAR", "2.7\n0\n90\n1e300\n10\n20\n", "faccia.PAR: 90, 1e+300"},
@@ -543,6 +545,7 @@ TEST_F(TraceMapRun, ExtremeValuesGiveAMessageNeverAHang) {
         {"faccia.tro", " * JPCOD  01\n NUMERO DEI PUNTI FINALE=1e300\n" + Region(1, {1, 2, 3, 1}) +
                            " AREA MAX.\n * JPCOD  99\n",
          ""},
+        {"faccia.tro", " * JPCOD  01\n" + Points(kSquare) + hugeRegion + " AREA MAX.\n * JPCOD  99\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
