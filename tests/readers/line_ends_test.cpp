@@ -10,6 +10,7 @@
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "editors/core/pentable_editor.h"
 #include "editors/masks/masks.h"
 #include "engines/regsplit/listing.h"
 #include "engines/regsplit/profiles.h"
@@ -292,6 +293,18 @@ std::vector<Reader> Readers() {
                                       Number(table.pens[static_cast<std::size_t>(p)].Width) + " ";
                            return out + table.pens[30].FontName + " " + Number(table.SheetOffsetX) + " " +
                                   Number(table.SheetOffsetY);
+                       },
+                       R"(^(\d+/[0-9.e-]+ ){30})"});
+    readers.push_back({"pen table document (editor)", {{"module47ita.CFG", pens}}, [](const fs::path& folder) {
+                           editors::PenTableDocument document;
+                           if (!editors::ReadPenTableDocument((folder / "module47ita.CFG").string(), document).ok())
+                               return std::string("error");
+                           std::string out;
+                           for (int p = 1; p <= editors::kPens; ++p)
+                               out += std::to_string(document.pens[static_cast<std::size_t>(p)].paletteIndex) + "/" +
+                                      Number(document.pens[static_cast<std::size_t>(p)].width) + " ";
+                           return out + document.colours[editors::kColours].name + " " + Number(document.sheetOffsetX) + " " +
+                                  Number(document.sheetOffsetY);
                        },
                        R"(^(\d+/[0-9.e-]+ ){30})"});
     readers.push_back({"overlap.cfg", {{"overlap.cfg", " 1.5 \r\n"}}, [](const fs::path& folder) {
