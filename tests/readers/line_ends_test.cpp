@@ -17,12 +17,14 @@
 #include "engines/tracemap/run.h"
 #include "engines/tracemap/scratch.h"
 #include "famgen/famgen_core.h"
+#include "famgen/famgen_files.h"
 #include "outside/feed_core.h"
 #include "pages/tracemap_page.h"
 #include "plot/dxf.h"
 #include "plot/pentable.h"
 #include "plot/printlayout.h"
 #include "shell/shell_core.h"
+#include "solidview/solidview_core.h"
 #include "texts/language.h"
 #include "texts/texttable.h"
 #include "tests/support/temp_folder.h"
@@ -358,6 +360,44 @@ std::vector<Reader> Readers() {
                            return out;
                        },
                        R"(^a\.inp\|b\.tro\|c\.pnt\|d\.reg\|$)"});
+    readers.push_back({"survey and titles of famgen", {{"galleria.ril", survey}, {"galleria.tit", titles}},
+                       [base](const fs::path& folder) {
+                           famgen::FamgenTables tables;
+                           if (!famgen::ReadSurveyPoles(base(folder), tables).ok())
+                               return std::string("error");
+                           return "poles=" + std::to_string(tables.poles.size()) + " title=" + tables.titles[0] +
+                                  " friction=" + Number(tables.friction.back());
+                       },
+                       "^poles=" + std::to_string(records) + " title=" + Literal(CrLfLines(titles).at(0)) +
+                           " friction="});
+    readers.push_back({"families of famgen's plot", {{"galleria.FAM", families}}, [base](const fs::path& folder) {
+                           famgen::FamgenTables tables;
+                           if (!famgen::ReadFamgenFamilies(base(folder), tables).ok())
+                               return std::string("error");
+                           return "poles=" + std::to_string(tables.poles.size()) +
+                                  " means=" + std::to_string(tables.families.means.size());
+                       },
+                       "^poles=" + std::to_string(records) + " means=3$"});
+    // The block viewer's input: the run request, the pyramid, the titles, the blocks' vertices
+    // (one block of one triangle) and the wire frame (two segments).
+    readers.push_back({"block viewer input",
+                       {{"temporan", "galleria\r\n 1 \r\n 1 \r\n 0 \r\n"},
+                        {"galleria.RJP", pyramid},
+                        {"galleria.tit", titles},
+                        {"galleria.cvx", "1\r\n1\r\n3\r\n0 0 0\r\n2 0 0\r\n0 3 -1\r\n-1000000 1 1\r\n"},
+                        {"galleria.FAC", "2\r\n0 0 0 1 1 1 1 0 1 0 0\r\n1 1 1 2 2 -2 1 0 2 0 0\r\n"}},
+                       [](const fs::path& folder) {
+                           solidview::ViewerInput input;
+                           if (!solidview::ReadViewerInput(folder.string(), input).ok())
+                               return std::string("error");
+                           const solidview::BlockBox& b = input.Box;
+                           return input.PyramidCode + " " + input.TitleLines[1] + " box=" + Number(b.XMin) + "," +
+                                  Number(b.XMax) + "," + Number(b.YMax) + "," + Number(b.ZMin) +
+                                  " segments=" + std::to_string(input.Segments.size()) + " last=" +
+                                  Number(input.Segments.back().p2.z) + "/" +
+                                  std::to_string(input.Segments.back().faceA);
+                       },
+                       "^0111 " + Literal(CrLfLines(titles).at(0)) + " box=0,2,3,-1 segments=2 last=-2/2$"});
     readers.push_back({"data set of the stand-ins", dataSet, [base](const fs::path& folder) {
                            outside::MapDataSet data;
                            if (outside::ReadMapDataSet(base(folder), data))
