@@ -177,6 +177,8 @@ std::vector<Reader> Readers() {
                                return std::string("error");
                            if (!dataset::CheckSurveyValues(read, base(folder) + ".ril").ok())
                                return std::string("out of range");
+                           if (read.records.empty())
+                               return std::string("records=0");
                            const auto& first = read.records.front();
                            const auto& last = read.records.back();
                            return "records=" + std::to_string(read.records.size()) + " first=" +
@@ -217,7 +219,7 @@ std::vector<Reader> Readers() {
                        "^90 180$"});
     readers.push_back({"families", {{"galleria.FAM", families}}, [base](const fs::path& folder) {
                            dataset::FamiliesFile read;
-                           if (!dataset::ReadFamiliesFile(base(folder) + ".FAM", read).ok())
+                           if (!dataset::ReadFamiliesFile(base(folder) + ".FAM", read).ok() || read.rows.empty())
                                return std::string("error");
                            std::string out = "rows=" + std::to_string(read.rows.size()) +
                                              " families=" + std::to_string(read.familyCount) + " members=";
@@ -259,6 +261,8 @@ std::vector<Reader> Readers() {
                            } catch (const std::exception&) {
                                return std::string("error");
                            }
+                           if (table.RecordCount() == 0)
+                               return std::string("records=0");
                            const TextRecord& last = table.Record(table.RecordCount());
                            return "records=" + std::to_string(table.RecordCount()) + " first=" +
                                   table.Record(1).columns[0] + " last=" + last.columns[4];
@@ -275,7 +279,8 @@ std::vector<Reader> Readers() {
                            MaskTables tables;
                            const MaskTextServices services{[](std::string_view text) { return std::string(text); },
                                                            [](std::string&) {}};
-                           if (!LoadMasks(paths, services, tables, EditorMaskShapes()).ok())
+                           if (!LoadMasks(paths, services, tables, EditorMaskShapes()).ok() ||
+                               tables.MaskFieldNames.empty())
                                return std::string("error");
                            std::string out;
                            for (std::size_t m = 1; m < tables.MaskTitles.size(); ++m)
@@ -363,7 +368,7 @@ std::vector<Reader> Readers() {
     readers.push_back({"survey and titles of famgen", {{"galleria.ril", survey}, {"galleria.tit", titles}},
                        [base](const fs::path& folder) {
                            famgen::FamgenTables tables;
-                           if (!famgen::ReadSurveyPoles(base(folder), tables).ok())
+                           if (!famgen::ReadSurveyPoles(base(folder), tables).ok() || tables.friction.empty())
                                return std::string("error");
                            return "poles=" + std::to_string(tables.poles.size()) + " title=" + tables.titles[0] +
                                   " friction=" + Number(tables.friction.back());
@@ -388,7 +393,7 @@ std::vector<Reader> Readers() {
                         {"galleria.FAC", "2\r\n0 0 0 1 1 1 1 0 1 0 0\r\n1 1 1 2 2 -2 1 0 2 0 0\r\n"}},
                        [](const fs::path& folder) {
                            solidview::ViewerInput input;
-                           if (!solidview::ReadViewerInput(folder.string(), input).ok())
+                           if (!solidview::ReadViewerInput(folder.string(), input).ok() || input.Segments.empty())
                                return std::string("error");
                            const solidview::BlockBox& b = input.Box;
                            return input.PyramidCode + " " + input.TitleLines[1] + " box=" + Number(b.XMin) + "," +
@@ -400,7 +405,7 @@ std::vector<Reader> Readers() {
                        "^0111 " + Literal(CrLfLines(titles).at(0)) + " box=0,2,3,-1 segments=2 last=-2/2$"});
     readers.push_back({"data set of the stand-ins", dataSet, [base](const fs::path& folder) {
                            outside::MapDataSet data;
-                           if (outside::ReadMapDataSet(base(folder), data))
+                           if (outside::ReadMapDataSet(base(folder), data) || !data.titles)
                                return std::string("error");
                            return "records=" + std::to_string(data.survey.records.size()) +
                                   " rows=" + std::to_string(data.families.rows.size()) + " code=" + data.code +
