@@ -180,6 +180,22 @@ double FloorInt(double value) {
     return std::floor(value);
 }
 
+double WrapPeriod(double value, double period) {
+    if (!std::isfinite(value) || !(period > 0) || !std::isfinite(period))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (value >= 0 && value <= period)
+        return value;
+    const double rest = std::fmod(value, period); // exact, with the sign of value
+    if (value < 0)
+        return rest < 0 ? rest + period : 0.0;
+    return rest == 0 ? period : rest;
+}
+
+bool FitsInt(double value) {
+    return value >= static_cast<double>(std::numeric_limits<int>::min()) &&
+           value <= static_cast<double>(std::numeric_limits<int>::max());
+}
+
 std::string_view TrimLeftBlanks(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')

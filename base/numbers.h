@@ -60,6 +60,16 @@ double Truncate(double value, int decimals = 0);
 // Largest integer not greater than value (BASIC Int), as a double.
 double FloorInt(double value);
 
+// An angle brought into 0 to `period` by whole turns, as adding or subtracting one turn while
+// it is below 0 or above `period` would, but in one step whatever its size: values in range stay
+// (`period` itself too), a negative whole number of turns gives 0, a positive one `period`.
+// NaN for a value that is not finite (no turn count brings it into range).
+// WrapPeriod(370, 360) == 10, WrapPeriod(-30, 360) == 330, WrapPeriod(720, 360) == 360.
+double WrapPeriod(double value, double period);
+
+// True when `value` converts to int without overflow (NaN and infinities do not).
+bool FitsInt(double value);
+
 // ---- small text helpers ---------------------------------------------------------------
 
 // Blanks (spaces only; tabs are not blanks of the formats) removed at both ends / at one end.

@@ -1,4 +1,4 @@
-// Windows-1252 text files with CR LF line ends, case-insensitive lookup and atomic writes.
+// Windows-1252 text files (written with CR LF line ends, read with any), case-insensitive lookup and atomic writes.
 // Text in memory is the file's own bytes; nothing is converted. Paths are file-system paths
 // with "/" as separator.
 #pragma once
@@ -41,9 +41,10 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // The whole file (found by FindFile) as bytes.
 Status ReadFileBytes(const std::string& path, std::string& bytes);
 
-// Splits bytes into lines: a line ends at CR LF or at a lone LF (a lone CR stays in the line);
-// a missing end after the last line is accepted; an empty text has no lines; "a\r\n" is one
-// line, "a\r\n\r\n" two (the second empty).
+// Splits bytes into lines, the one rule of every text reader of the suite: a line ends at CR LF,
+// at a lone LF or at a lone CR (files from other systems); a missing end after the last line is
+// accepted; an empty text has no lines; "a\r\n" is one line, "a\r\n\r\n" and "a\r\r" two (the
+// second empty).
 std::vector<std::string> SplitLines(std::string_view bytes);
 
 // ReadFileBytes + SplitLines.

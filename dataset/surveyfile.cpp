@@ -61,6 +61,27 @@ SurveyFile ReadSurveyText(std::string_view bytes) {
     return SurveyFromLines(SplitLines(bytes));
 }
 
+Status CheckSurveyValues(const SurveyFile& survey, const std::string& path) {
+    const auto within = [](double value, double low, double high) { return value >= low && value <= high; };
+    for (std::size_t k = 0; k < survey.records.size(); ++k) {
+        const SurveyRecord& r = survey.records[k];
+        const std::pair<double, bool> values[] = {
+            {r.dip, within(r.dip, 0, 90)},
+            {r.dipDirection, within(r.dipDirection, 0, 360)},
+            {r.traceX, within(r.traceX, -kMaxSurveyLength, kMaxSurveyLength)},
+            {r.traceY, within(r.traceY, -kMaxSurveyLength, kMaxSurveyLength)},
+            {r.traceLength, within(r.traceLength, 0, kMaxSurveyLength)},
+            {r.friction, within(r.friction, 0, 90)},
+            {r.cohesion, within(r.cohesion, 0, kMaxSurveyLength)},
+        };
+        for (const auto& [value, good] : values)
+            if (!good)
+                return Status::ReaderError(StatusCode::Malformed, ResolvePath(path), kSurveyHeaderLines + k + 1,
+                                           FormatShortest(value), "valore fuori dei limiti ammessi");
+    }
+    return Status::Success();
+}
+
 std::string SurveyFileText(const SurveyFile& survey) {
     std::string out;
     for (std::size_t i = 0; i < kSurveyHeaderLines; ++i)

@@ -50,6 +50,17 @@ Status ReadSurveyFile(const std::string& path, SurveyFile& survey);
 // The same from the file's bytes.
 SurveyFile ReadSurveyText(std::string_view bytes);
 
+// Largest coordinate or trace length, in metres, that a survey record may hold (a face is at most
+// a kilometre wide; this leaves room for any origin of the face's coordinates).
+inline constexpr double kMaxSurveyLength = 1e6;
+
+// The values of every record within what they can be: dip and friction angle 0 to 90 degrees,
+// dip direction 0 to 360, trace start X and Y within kMaxSurveyLength of 0, trace length and
+// cohesion 0 to kMaxSurveyLength. The first record out of range gives Malformed naming its line
+// of the file (`path`, line = record number + 9) and the value; the programs that compute with
+// the survey call it after reading (the survey editor opens any survey, so that it can be mended).
+Status CheckSurveyValues(const SurveyFile& survey, const std::string& path);
+
 // The nine header lines (missing ones empty, extra ones dropped) and one line per record, CR LF.
 std::string SurveyFileText(const SurveyFile& survey);
 Status WriteSurveyFile(const std::string& path, const SurveyFile& survey);

@@ -18,11 +18,7 @@ constexpr double kPi = std::numbers::pi;
 
 // Brings an angle into 0 to 2 pi (2 pi itself stays).
 double WrapAngle(double angle) {
-    while (angle < 0)
-        angle += 2 * kPi;
-    while (angle > 2 * kPi)
-        angle -= 2 * kPi;
-    return angle;
+    return WrapPeriod(angle, 2 * kPi);
 }
 
 } // namespace
@@ -102,7 +98,9 @@ ProjectedPoint Project(const Pole& pole) {
 }
 
 int DistanceTenths(const Pole& a, const Pole& b) {
-    return static_cast<int>(std::nearbyint(AxisAngle(a, b) * 450 / std::atan(1.0) + 0.5));
+    // 0 to 1800 for poles that are angles; a pole that is none (not finite) is at distance 0.
+    const double tenths = std::nearbyint(AxisAngle(a, b) * 450 / std::atan(1.0) + 0.5);
+    return FitsInt(tenths) ? static_cast<int>(tenths) : 0;
 }
 
 double LinkageDistance(const std::vector<std::vector<int>>& distance, const Cluster& a, const Cluster& b,
@@ -246,7 +244,10 @@ std::optional<int> AcceptLevelReply(const std::string& reply, const std::string&
 }
 
 std::optional<double> AcceptMaxAngleReply(const std::string& reply) {
-    const double degrees = static_cast<float>(ReplyNumber(reply));
+    const double number = ReplyNumber(reply);
+    if (!(std::fabs(number) <= 1e30))
+        return std::nullopt; // beyond what a float holds: no angle
+    const double degrees = static_cast<float>(number);
     if (degrees < 0 || degrees > 90)
         return std::nullopt;
     return degrees;

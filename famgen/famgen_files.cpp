@@ -36,6 +36,8 @@ Status ReadSurveyPoles(const std::string& base, FamgenTables& tables) {
     dataset::SurveyFile survey;
     if (Status status = dataset::ReadSurveyFile(path, survey); !status)
         return status;
+    if (Status status = dataset::CheckSurveyValues(survey, path); !status)
+        return status;
     if (survey.records.size() > static_cast<std::size_t>(kMaxPoles))
         return Status::Error(StatusCode::LimitExceeded, ResolvePath(path),
                              Translate("record") + " " + FormatInteger(kMaxPoles + 1));
@@ -132,17 +134,13 @@ Status ReadFamgenFamilies(const std::string& base, FamgenTables& tables) {
 
 WholeAttitude MeanPlaneAttitude(const Pole& mean) {
     const double degrees = 45 / std::atan(1.0);
-    int dipDirection = 90 - static_cast<int>(std::floor(mean.angle * degrees + 0.5));
-    int dip = 90 - static_cast<int>(std::floor(mean.plunge * degrees + 0.5));
-    while (dipDirection < 0)
-        dipDirection += 360;
-    while (dip < 0)
-        dip += 360;
-    while (dipDirection > 360)
-        dipDirection -= 360;
-    while (dip > 360)
-        dip -= 360;
-    return {dipDirection, dip};
+    // Whole degrees brought into 0 to 360 in one step (an angle of the families file may be of
+    // any size); an angle that is not finite reads as 0.
+    const auto whole = [&](double radians) {
+        const double wrapped = WrapPeriod(90 - std::floor(radians * degrees + 0.5), 360);
+        return FitsInt(wrapped) ? static_cast<int>(wrapped) : 0;
+    };
+    return {whole(mean.angle), whole(mean.plunge)};
 }
 
 std::vector<std::string> ClusterReportLines(const std::array<std::string, 4>& titles,

@@ -23,11 +23,7 @@ double AngleAbout(double x, double y, double xc, double yc) {
         if (x < xc)
             v += kPi;
     }
-    while (v > 2 * kPi)
-        v -= 2 * kPi;
-    while (v < 0)
-        v += 2 * kPi;
-    return v;
+    return WrapPeriod(v, 2 * kPi);
 }
 
 // The great circle of a family's mean plane, from strike point S1 through the line of greatest

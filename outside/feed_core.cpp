@@ -63,6 +63,8 @@ std::optional<Status> ReadMapDataSet(const std::string& base, MapDataSet& data) 
     }
     if (Status s = dataset::ReadSurveyFile(base + ".ril", data.survey); !s)
         return s;
+    if (Status s = dataset::CheckSurveyValues(data.survey, base + ".ril"); !s)
+        return s;
     if (Status s = dataset::ReadFamiliesFile(base + ".FAM", data.families); !s)
         return s;
     if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)

@@ -143,6 +143,8 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
     dataset::SurveyFile survey;
     if (Status s = dataset::ReadSurveyFile(base + ".ril", survey); !s)
         return FileFailure(s);
+    if (Status s = dataset::CheckSurveyValues(survey, base + ".ril"); !s)
+        return FileFailure(s);
     if (survey.records.size() > kMaxTraceRecords)
         return PageFailure{kTooManyRecords,
                            base + ".ril: " + std::to_string(survey.records.size()) + " > 300"};
@@ -162,8 +164,11 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
     if (!(f.faceWidth > 0) || !(f.faceHeight > 0) || !std::isfinite(f.faceWidth) ||
         !std::isfinite(f.faceHeight))
         return PageFailure{kBadFaceSize, base + ".PAR"};
-    if (!std::isfinite(f.faceDip) || !std::isfinite(f.faceDipDirection))
-        return PageFailure{kBadDataSetFile, base + ".PAR"};
+    // A face dip of 0 to 90 degrees; a dip direction of 0 to 360, or up to a turn either side of it
+    // (brought into 0 to 360 where it is shown).
+    if (!(f.faceDip >= 0 && f.faceDip <= 90) || !(f.faceDipDirection >= -360 && f.faceDipDirection <= 720))
+        return PageFailure{kBadDataSetFile, base + ".PAR: " + FormatShortest(f.faceDip) + ", " +
+                                                FormatShortest(f.faceDipDirection)};
     data.faceFrame = MakeFaceFrame(f.faceDip, f.faceDipDirection);
 
     // The family of each record: the last member list that names it (0: none).
@@ -322,16 +327,8 @@ std::vector<std::string> MaxRegionReportLines(const std::array<std::string, 4>& 
     w.FontSize(10);
 
     const double degrees = 45.0 / std::atan(1.0);
-    double dip = 90 - faceFrame.elevation * degrees;
-    double direction = 90 - faceFrame.azimuth * degrees;
-    while (dip < 0)
-        dip += 360;
-    while (direction < 0)
-        direction += 360;
-    while (dip > 360)
-        dip -= 360;
-    while (direction > 360)
-        direction -= 360;
+    const double dip = WrapPeriod(90 - faceFrame.elevation * degrees, 360);
+    const double direction = WrapPeriod(90 - faceFrame.azimuth * degrees, 360);
 
     w.StartList();
     w.Row({Translate("Larghezza") + " [m]", markup::FormatFixed(face.faceWidth, 2)});

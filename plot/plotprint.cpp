@@ -123,6 +123,11 @@ void Message(const char* italian, const std::string& detail) {
     platform::MessageBox(text, platform::ProgramTitle(), platform::MsgIcon::Critical);
 }
 
+// The folder of the plot's settings files: the program folder unless the plotter names another.
+std::string SettingsFolderOf(const Plotter& plotter) {
+    return plotter.SettingsFolder().empty() ? platform::ProgramFolder() : plotter.SettingsFolder();
+}
+
 } // namespace
 
 PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, PlotSink& sink) {
@@ -131,7 +136,7 @@ PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fit
         return PlotPrintOutcome::NotStarted;
     }
     platform::SetWaitCursor(true);
-    const std::string folder = platform::ProgramFolder();
+    const std::string folder = SettingsFolderOf(plotter);
     const PrinterGeometry geometry = GeometryOf(printer);
     const int planes = printer.colorMode() == QPrinter::Color ? 3 : 1;
     const int colourMode = PrinterColourMode(FileExists(JoinPath(folder, kForceColourFileName)), planes);
@@ -220,7 +225,7 @@ void PlotExportDxf(const Plotter& plotter, const std::string& dataSet, std::stri
         path = *chosen;
     }
     platform::WaitCursor hourglass;
-    if (Status status = WritePlotDxf(plotter, path, platform::ProgramFolder()); !status) {
+    if (Status status = WritePlotDxf(plotter, path, SettingsFolderOf(plotter)); !status) {
         sink.ReportFailure({kDxfFailure, status.Message()});
     }
 }

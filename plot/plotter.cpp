@@ -54,14 +54,15 @@ SurfaceView EqualScaleView(const SheetRect& window, SurfaceSize pixels) {
 
 int DrawingLineWidth(double widthCm, double scale) {
     const double p = scale * widthCm;
-    return p < 1 ? 1 : static_cast<int>(std::nearbyint(p));
+    return !(p >= 1) ? 1 : static_cast<int>(std::nearbyint(std::min(p, kWidestLinePixels)));
 }
 
 int RedrawLineWidth(double widthCm, double scale) {
-    if (widthCm == 0) {
+    const double p = std::ceil(widthCm * scale);
+    if (widthCm == 0 || std::isnan(p)) {
         return 1;
     }
-    return static_cast<int>(std::ceil(widthCm * scale));
+    return static_cast<int>(std::clamp(p, -kWidestLinePixels, kWidestLinePixels));
 }
 
 int TextFontHeight(double heightCm, double scale) {

@@ -34,10 +34,14 @@ enum class PanButton { LeftLarge, RightLarge, UpLarge, DownLarge, LeftSmall, Rig
 // bottom edges and widened to the right or upwards to fill the surface.
 SurfaceView EqualScaleView(const SheetRect& window, SurfaceSize pixels);
 
+// The widest line drawn, in pixels: a pen table's width (any number from outside) goes no further.
+inline constexpr double kWidestLinePixels = 10000;
+
 // Line width in pixels of the first drawing: 1 below one pixel, else the nearest integer (halves to
-// even) to scale x width.
+// even) to scale x width, at most kWidestLinePixels.
 int DrawingLineWidth(double widthCm, double scale);
-// Line width in pixels of a redraw: 1 for width 0, else the smallest integer not below scale x width.
+// Line width in pixels of a redraw: 1 for width 0, else the smallest integer not below scale x width,
+// within kWidestLinePixels either way.
 int RedrawLineWidth(double widthCm, double scale);
 // Font height of a text: -(4/3 of the whole pixels of the height), nearest integer with halves to
 // even, -1 instead of 0 (negative: a character height).
@@ -62,6 +66,11 @@ public:
     void SetPenTablePath(std::string path);
     void SetPenTableSource(std::function<std::string()> source) { penTableSource_ = std::move(source); }
     std::string PenTablePath() const { return penTableSource_ ? penTableSource_() : std::string(); }
+
+    // The folder of the settings files that a print and a DXF export of this plot read (overlap.cfg,
+    // dxf.cfg, the colour switch): the program folder while empty; a test gives a private one.
+    void SetSettingsFolder(std::string folder) { settingsFolder_ = std::move(folder); }
+    const std::string& SettingsFolder() const { return settingsFolder_; }
 
     // ---- the drawing primitives ----
     // Opens a plot showing (xmin, ymin)-(xmax, ymax) cm. Mode 0 starts a new plot: reads the pen
@@ -144,6 +153,7 @@ private:
 
     PlotSink& sink_;
     std::function<std::string()> penTableSource_;
+    std::string settingsFolder_;
     PenTable penTable_;
     Pen currentPen_{-1, -1, {}};
     double lastPenWidth_ = -1;

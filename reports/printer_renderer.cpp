@@ -108,6 +108,15 @@ void PrinterRenderer::Reset(const std::string& argument) {
     device_->SetFontSize(baseSize_);
     pageHeight_ = std::floor(device_->PaperHeightTwips() / 20.0 - kPointsPerCm);
     pageWidth_ = std::floor(device_->PaperWidthTwips() / 20.0 - kPointsPerCm);
+    // A margin or zone that the page cannot hold reads as 0, as a missing field does, so that no
+    // position on the page is beyond what the printer takes.
+    const auto onPage = [](double points, double page) { return points >= 0 && points <= page ? points : 0.0; };
+    left_ = onPage(left_, pageWidth_);
+    right_ = onPage(right_, pageWidth_);
+    top_ = onPage(top_, pageHeight_);
+    bottom_ = onPage(bottom_, pageHeight_);
+    headerZone_ = onPage(headerZone_, pageHeight_);
+    footerZone_ = onPage(footerZone_, pageHeight_);
 }
 
 double PrinterRenderer::BreakLine() const {

@@ -33,8 +33,10 @@ public:
     double PaperWidthTwips() const override { return Paper().width() * 20.0; }
     double PaperHeightTwips() const override { return Paper().height() * 20.0; }
     void SetFontName(const std::string& name) override { font_.setFamily(platform::ToQString(name)); }
+    // A size the printer's fonts take (up to 1638 points); any other leaves the font as it was, so
+    // that the conversion to device pixels cannot overflow.
     void SetFontSize(double points) override {
-        if (points > 0) {
+        if (points > 0 && points <= 1638) {
             font_.setPointSizeF(points);
         }
     }

@@ -16,8 +16,25 @@ constexpr double kTwipsPerPoint = 20.0;
 constexpr double kPaperWidth = 11906;
 constexpr double kPaperHeight = 16838;
 
+// Largest font size a word processor takes, in points.
+constexpr double kMaxFontSize = 1638;
+
+// Every number written is a few page sizes at most; the clamp only keeps the rounding defined.
 std::string Int(double value) {
-    return FormatInteger(static_cast<long long>(std::llround(value)));
+    if (std::isnan(value))
+        return "0";
+    return FormatInteger(std::llround(std::clamp(value, -1e9, 1e9)));
+}
+
+// A margin or zone of "#RESET" in centimetres: one that the paper cannot hold reads as 0, as a
+// missing field does.
+double OnPaper(double centimetres, double paperTwips) {
+    return centimetres >= 0 && centimetres * kTwipsPerCm <= paperTwips ? centimetres : 0;
+}
+
+// A font size the document can take (above 0, at most kMaxFontSize), else `otherwise`.
+double FontSizeOr(double size, double otherwise) {
+    return size > 0 && size <= kMaxFontSize ? size : otherwise;
 }
 
 // Advance widths of the sans-serif face (Arial and its metric twins), thousandths of an em, for
@@ -113,10 +130,18 @@ private:
 
 void RtfBuilder::Reset(const std::string& argument) {
     page_ = ParseResetFields(argument);
+    page_.left = OnPaper(page_.left, kPaperWidth);
+    page_.right = OnPaper(page_.right, kPaperWidth);
+    page_.top = OnPaper(page_.top, kPaperHeight);
+    page_.bottom = OnPaper(page_.bottom, kPaperHeight);
+    page_.header = OnPaper(page_.header, kPaperHeight);
+    page_.footer = OnPaper(page_.footer, kPaperHeight);
     fonts_.clear();
     baseFont_ = FontIndex(page_.fontName);
     font_ = baseFont_;
-    size_ = page_.fontSize > 0 ? std::trunc(page_.fontSize) : 12;
+    size_ = std::trunc(FontSizeOr(page_.fontSize, 12));
+    if (size_ < 1)
+        size_ = 12;
     page_.fontSize = size_;
     italic_ = false;
     alignment_ = 0;
@@ -157,8 +182,7 @@ void RtfBuilder::Line(const std::string& raw) {
         font_ = FontIndex(line.argument);
         blockMode_ = 0;
     } else if (key == "#FONTSIZE") {
-        const double size = ReadNumberArgument(line.argument);
-        size_ = size > 0 ? size : size_;
+        size_ = FontSizeOr(ReadNumberArgument(line.argument), size_);
         blockMode_ = 0;
     } else if (key == "#FONTITALIC") {
         italic_ = ToUpperAscii(line.argument) == "TRUE";

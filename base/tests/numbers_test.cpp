@@ -136,6 +136,48 @@ TEST(Rounding, HalfEvenHalfUpTruncate) {
     EXPECT_EQ(FloorInt(-0.5), -1);
 }
 
+// Whole turns: the same result as adding or subtracting one turn at a time (for values a loop
+// can bring into range), in one step for any size; no result for what is not finite.
+TEST(WrapPeriod, WholeTurnsWithoutALoop) {
+    const double pi = std::acos(-1.0);
+    const auto stepwise = [](double v, double period) {
+        while (v < 0)
+            v += period;
+        while (v > period)
+            v -= period;
+        return v;
+    };
+    const std::pair<double, double> small[] = {{0, 360},   {360, 360},   {370, 360},     {-30, 360},
+                                                {720, 360}, {-720, 360},  {-0.5, 360},    {1e-12, 360},
+                                                {7, 2 * pi}, {-1e-9, 2 * pi}, {2 * pi, 2 * pi}, {100000.25, 360}};
+    for (const auto& [value, period] : small) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(WrapPeriod(value, period), stepwise(value, period));
+    }
+    EXPECT_EQ(WrapPeriod(370, 360), 10);
+    EXPECT_EQ(WrapPeriod(-30, 360), 330);
+    // Far beyond what a loop of single turns could bring into range: a result in range at once.
+    for (const double big : {1e300, -1e300, 1.7976931348623157e308, -1e20}) {
+        SCOPED_TRACE(big);
+        const double wrapped = WrapPeriod(big, 360);
+        EXPECT_GE(wrapped, 0);
+        EXPECT_LE(wrapped, 360);
+    }
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_TRUE(std::isnan(WrapPeriod(bad, 360)));
+}
+
+TEST(FitsInt, EdgesOfTheIntRange) {
+    EXPECT_TRUE(FitsInt(0));
+    EXPECT_TRUE(FitsInt(2147483647.0));
+    EXPECT_TRUE(FitsInt(-2147483648.0));
+    EXPECT_FALSE(FitsInt(2147483648.0));
+    EXPECT_FALSE(FitsInt(-2147483649.0));
+    EXPECT_FALSE(FitsInt(1e10));
+    EXPECT_FALSE(FitsInt(std::nan("")));
+    EXPECT_FALSE(FitsInt(HUGE_VAL));
+}
+
 TEST(TextHelpers, TrimAndCase) {
     EXPECT_EQ(TrimBlanks("  a b  "), "a b");
     EXPECT_EQ(TrimBlanks("\ta\t"), "\ta\t");

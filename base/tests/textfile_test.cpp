@@ -24,7 +24,7 @@ void PutBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-TEST(SplitLines, CrLfLfAndMissingLastEnd) {
+TEST(SplitLines, CrLfLfCrAndMissingLastEnd) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -34,7 +34,14 @@ TEST(SplitLines, CrLfLfAndMissingLastEnd) {
         {"a\nb\r\nc\n", {"a", "b", "c"}},
         {"a\r\n\r\n", {"a", ""}},
         {"\r\n", {""}},
-        {"a\rb\n", {"a\rb"}}, // a lone CR is no line end
+        {"a\rb\n", {"a", "b"}}, // a lone CR ends a line as well
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"a\r", {"a"}},
+        {"a\r\r", {"a", ""}},
+        {"a\r\r\n", {"a", ""}},
+        {"a\n\r", {"a", ""}},
+        {"a\r\n\rb\n\nc", {"a", "", "b", "", "c"}},
+        {"\r", {""}},
         {"\n\n", {"", ""}},
     };
     for (const auto& [bytes, lines] : cases)

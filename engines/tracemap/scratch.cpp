@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -89,7 +90,8 @@ std::optional<std::vector<Trace>> FileScratch::LoadTraces() {
     std::vector<Trace> traces;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         auto v = Numbers(lines[k]);
-        if (!v || v->size() != 5)
+        // The plane number is a whole number that fits an int (a damaged file may hold any value).
+        if (!v || v->size() != 5 || !FitsInt((*v)[4]) || (*v)[4] != std::floor((*v)[4]))
             return std::nullopt;
         traces.push_back({(*v)[0], (*v)[1], (*v)[2], (*v)[3], static_cast<int>((*v)[4])});
     }

@@ -223,9 +223,12 @@ TEST(MaxAngleReplyTest, ZeroToNinetyDegrees) {
         const char* reply;
         std::optional<double> expected;
     } cases[] = {{"", 0}, {"0", 0}, {"30", 30}, {"90", 90}, {"-1", std::nullopt}, {"91", std::nullopt},
-                 {"x", 0}};
+                 {"x", 0}, {"1e300", std::nullopt}, {"-1E308", std::nullopt}, {"1e39", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(AcceptMaxAngleReply(c.reply), c.expected) << '"' << c.reply << '"';
+    // Level replies far beyond any survey name no level.
+    for (const char* reply : {"1e300", "1E308", "-1e300", "4294967297"})
+        EXPECT_EQ(AcceptLevelReply(reply, ".", 300), std::nullopt) << reply;
     EXPECT_GT(MaxAngleRadians(90), kPi / 2);
 }
 

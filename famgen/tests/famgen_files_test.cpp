@@ -380,5 +380,82 @@ TEST(FamiliesPlotTest, VerticalMeanPlaneHasNoGreatCircle) {
     EXPECT_EQ(recorder.Points(19).size(), 4u * 22);
 }
 
+// Values from outside at the edge of what a double holds: the survey refuses what no dip, dip
+// direction, coordinate or length can be, naming the line; families angles of any size draw and
+// report in range; counts far beyond any table are refused. Never a hang or an undefined cast.
+TEST_F(FilesTest, ExtremeValuesGiveAMessageOrTheRightResult) {
+    const std::string header = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"; // nine empty lines
+    const std::string good = "60 270 1 1 2 30 0";
+    const struct {
+        std::string record; // record 2 of three
+        bool accepted;
+    } surveys[] = {
+        {"1E308 270 1 1 2 30 0", false}, {"-1e300 270 1 1 2 30 0", false}, {"60 1e300 1 1 2 30 0", false},
+        {"60 -1 1 1 2 30 0", false},     {"90.5 270 1 1 2 30 0", false},    {"60 360.01 1 1 2 30 0", false},
+        {"60 270 1e300 1 2 30 0", false}, {"60 270 1 -1E308 2 30 0", false}, {"60 270 1 1 -2 30 0", false},
+        {"60 270 1 1 1e300 30 0", false}, {"60 270 1 1 2 1e300 0", false},  {"60 270 1 1 2 30 -1e300", false},
+        {"NaN 270 1 1 2 30 0", true}, // letters read as 0 (the numeric-prefix rule): a horizontal plane
+        {"90 360 -1000 1000 1000 90 100", true},
+        {"0 0 0 0 0 0 0", true},
+    };
+    for (const auto& c : surveys) {
+        SCOPED_TRACE(c.record);
+        const std::string base = (folder_ / "rilievo").string();
+        ASSERT_TRUE(WriteFileAtomic(base + ".ril", header + good + "\r\n" + c.record + "\r\n" + good + "\r\n")
+                        .ok());
+        FamgenTables tables;
+        const Status status = ReadSurveyPoles(base, tables);
+        if (c.accepted) {
+            ASSERT_TRUE(status.ok()) << status.Message();
+            ASSERT_EQ(tables.poles.size(), 3u);
+            for (const Pole& pole : tables.poles) {
+                EXPECT_TRUE(pole.plunge >= 0 && pole.plunge <= kPi / 2);
+                EXPECT_TRUE(pole.angle >= 0 && pole.angle <= 2 * kPi);
+            }
+            const int tenths = DistanceTenths(tables.poles[0], tables.poles[1]);
+            EXPECT_TRUE(tenths >= 0 && tenths <= 1800) << tenths;
+            continue;
+        }
+        EXPECT_EQ(status.code, StatusCode::Malformed);
+        EXPECT_EQ(status.line, 11u);
+        EXPECT_EQ(status.reason, "valore fuori dei limiti ammessi");
+        EXPECT_NE(status.Message().find("rilievo.ril"), std::string::npos);
+        EXPECT_TRUE(tables.poles.empty());
+    }
+
+    // Family angles of any size within what the families reader takes (1e300).
+    for (const char* angle : {"1e300", "-1e300", "123456789012345", "-7.5"}) {
+        SCOPED_TRACE(angle);
+        std::string text = header + "2\r\n";
+        text += std::string(angle) + " " + angle + " " + angle + " " + angle + " 0.5 1\r\n";
+        text += "0.3 1.2 0 0 0 0\r\n1\r\n0.1\r\n2\r\n1\r\n2\r\n";
+        const std::string base = (folder_ / "famiglie").string();
+        ASSERT_TRUE(WriteFileAtomic(base + ".FAM", text).ok());
+        FamgenTables tables;
+        ASSERT_TRUE(ReadFamgenFamilies(base, tables).ok());
+        CallRecorder recorder;
+        DrawFamiliesPlot(tables, recorder, Identity);
+        ASSERT_FALSE(recorder.calls.empty());
+        for (const Call& call : recorder.calls)
+            EXPECT_TRUE(std::isfinite(call.x) && std::isfinite(call.y)) << call.kind;
+        const WholeAttitude attitude = MeanPlaneAttitude(tables.families.means[0]);
+        EXPECT_TRUE(attitude.dipDirection >= 0 && attitude.dipDirection <= 360) << attitude.dipDirection;
+        EXPECT_TRUE(attitude.dip >= 0 && attitude.dip <= 360) << attitude.dip;
+    }
+    // -7.5 radians is -7.5 + 2 pi = -1.2168 rad: 90 - (-69.72 rounded to -70) = 160 degrees.
+    EXPECT_EQ(MeanPlaneAttitude({0.5, -7.5}).dipDirection, 160);
+
+    // Counts far beyond any table: the families rows and a level file.
+    const std::string base = (folder_ / "conti").string();
+    ASSERT_TRUE(WriteFileAtomic(base + ".FAM", header + "1e300\r\n").ok());
+    FamgenTables tables;
+    EXPECT_FALSE(ReadFamgenFamilies(base, tables).ok());
+    ASSERT_TRUE(WriteFileAtomic((folder_ / "3").string(), " 1e300 \r\n 1 \r\n 1 \r\n").ok());
+    Level level;
+    EXPECT_FALSE(ReadLevelFile(folder_.string(), 3, 3, level).ok());
+    ASSERT_TRUE(WriteFileAtomic((folder_ / "3").string(), " 1 \r\n 2147483648 \r\n 1 \r\n").ok());
+    EXPECT_FALSE(ReadLevelFile(folder_.string(), 3, 3, level).ok());
+}
+
 } // namespace
 } // namespace orvelt::famgen

@@ -215,5 +215,53 @@ TEST_F(FamgenProgramTest, ThreeHundredAndOneRecordsStopWithAMessage) {
     EXPECT_FALSE(fs::exists(base + ".TBF"));
 }
 
+// A survey with CR-only line ends gives the families and report its CR LF text gives.
+TEST_F(FamgenProgramTest, CrOnlySurveyGivesTheFamiliesOfItsCrLfText) {
+    const std::string base = Galleria();
+    const std::vector<std::string> answers = {"3", "3", "ok", "ok", "30", "conferma"};
+    fs::remove(base + ".FAM");
+    ASSERT_EQ(Run(0, answers), 0) << log_;
+    std::string families, report, survey;
+    ASSERT_TRUE(ReadFileBytes(base + ".FAM", families).ok());
+    ASSERT_TRUE(ReadFileBytes(base + ".TBF", report).ok());
+    ASSERT_TRUE(ReadFileBytes(base + ".ril", survey).ok());
+    std::string crOnly;
+    for (std::size_t i = 0; i < survey.size(); ++i)
+        if (!(survey[i] == '\n' && i > 0 && survey[i - 1] == '\r'))
+            crOnly += survey[i];
+    ASSERT_EQ(crOnly.find('\n'), std::string::npos);
+    ASSERT_TRUE(WriteFileAtomic(base + ".ril", crOnly).ok());
+    fs::remove(base + ".FAM");
+    fs::remove(base + ".TBF");
+    ASSERT_EQ(Run(0, answers), 0) << log_;
+    std::string familiesAgain, reportAgain;
+    ASSERT_TRUE(ReadFileBytes(base + ".FAM", familiesAgain).ok());
+    ASSERT_TRUE(ReadFileBytes(base + ".TBF", reportAgain).ok());
+    EXPECT_EQ(familiesAgain, families);
+    EXPECT_EQ(reportAgain, report);
+}
+
+// A survey value that no dip can be stops famgen with a message naming the file and the line;
+// nothing is written.
+TEST_F(FamgenProgramTest, ImpossibleSurveyValueStopsWithAMessageNamingItsLine) {
+    const std::string base = Galleria();
+    std::string survey;
+    for (int i = 0; i < 9; ++i)
+        AppendLine(survey, "");
+    AppendLine(survey, "30 90 0 0 0 30 0");
+    AppendLine(survey, "1E308 90 0 0 0 30 0");
+    ASSERT_TRUE(WriteFileAtomic(base + ".ril", survey).ok());
+    fs::remove(base + ".FAM");
+    EXPECT_NE(Run(0, {"OK"}), 0);
+    const auto boxes = Logged("msgbox");
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0].find("galleria.ril"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("riga 11"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("1e+308"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("valore fuori dei limiti ammessi"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(fs::exists(base + ".FAM"));
+    EXPECT_FALSE(fs::exists(base + ".TBF"));
+}
+
 } // namespace
 } // namespace orvelt::famgen

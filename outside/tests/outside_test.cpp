@@ -362,5 +362,41 @@ TEST_F(Programs, FailuresLeaveTheirReasonForTheCaller) {
     ::unsetenv(kFailureReasonVariable);
 }
 
+// feedlines on the example survey with CR-only line ends writes the trace-map input it writes for
+// CR LF, every trace included; a survey value that no dip can be stops it with nothing written.
+TEST_F(Programs, FeedlinesReadsACrOnlySurveyAndRefusesAnImpossibleDip) {
+    ASSERT_TRUE(WriteRunRequest(MakeRunRequest(base_, 0), folder_.string()).ok());
+    ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base_), folder_.string()).ok());
+    ASSERT_EQ(RunProgram("feedlines", folder_), 0);
+    std::string crlf;
+    ASSERT_TRUE(ReadFileBytes(base_ + ".tri", crlf).ok());
+    fs::remove(base_ + ".tri");
+
+    // The survey's lines, cut at CR LF here, joined again with CR alone.
+    std::string survey;
+    ASSERT_TRUE(ReadFileBytes(kExample + ".ril", survey).ok());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = survey.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(survey.substr(start, end - start));
+    ASSERT_GT(lines.size(), 9u);
+    const auto joinedWithCr = [&lines] {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r";
+        return text;
+    };
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".ril", joinedWithCr()).ok());
+    ASSERT_EQ(RunProgram("feedlines", folder_), 0);
+    std::string cr;
+    ASSERT_TRUE(ReadFileBytes(base_ + ".tri", cr).ok());
+    EXPECT_EQ(cr, crlf);
+    fs::remove(base_ + ".tri");
+
+    lines[9] = "1E308 " + lines[9];
+    ASSERT_TRUE(WriteFileAtomic(base_ + ".ril", joinedWithCr()).ok());
+    EXPECT_NE(RunProgram("feedlines", folder_), 0);
+    EXPECT_FALSE(fs::exists(base_ + ".tri"));
+}
+
 } // namespace
 } // namespace orvelt::outside

@@ -516,6 +516,71 @@ TEST_F(TraceMapRun, WithoutTitlesFileTheTitlesInMemoryAreDrawn) {
     EXPECT_EQ(report[5], "t1");
 }
 
+// Values no face or survey can hold, and counts far beyond any table: a message naming the file
+// (and the line, for the survey), never a hang or an overflow; values in range still draw.
+TEST_F(TraceMapRun, ExtremeValuesGiveAMessageNeverAHang) {
+    struct Case {
+        const char* file;  // the file replaced in the data set
+        std::string text;  // its new text
+        const char* shown; // in the failure's detail; empty: the page is drawn
+    };
+    const std::string header(9, '\n');
+    const std::string survey = "60 270 1 1 2 30 0\n30 45 3 2 1\n90 180 5 5 3\n10 10 4 4 3\n";
+    std::string hugeRegion = Region(1, {1, 2, 3, 4, 1});
+    hugeRegion.replace(hugeRegion.find("N.RO NODI=") + 10, 5, "1e300");
+    const Case cases[] = {
+        {"faccia.PAR", "2.7\n0\n1e300\n180\n10\n20\n", "faccia.PAR: 1e+300"},
+        {"faccia.PAR", "2.7\n0\n90\n1e300\n10\n20\n", "faccia.PAR: 90, 1e+300"},
+        {"faccia.PAR", "2.7\n0\n90\n-1e300\n10\n20\n", "faccia.PAR: 90, -1e+300"},
+        {"faccia.PAR", "2.7\n0\n90\n1E308\n10\n20\n", "faccia.PAR"},
+        {"faccia.PAR", "2.7\n0\n-1e300\n180\n10\n20\n", "faccia.PAR: -1e+300"},
+        {"faccia.PAR", "2.7\n0\nNaN\n180\n10\n20\n", "faccia.PAR"},
+        {"faccia.PAR", "2.7\n0\n90\n180\n1e300\n20\n", ""},
+        {"faccia.PAR", "2.7\n0\n90\n540\n10\n20\n", ""}, // a turn beyond 180: the same face
+        {"faccia.ril", header + "1E308 270 1 1 2 30 0\n" + survey, "riga 10"},
+        {"faccia.ril", header + survey + "60 1e300 1 1 2 30 0\n", "riga 14"},
+        {"faccia.ril", header + survey + "60 270 -1e300 1 2 30 0\n", "riga 14"},
+        {"faccia.ril", header + "60 270 1 1 1e300 30 0\n" + survey, "riga 10"},
+        {"faccia.ril", header + "60 270 1 1 2 1e300 0\n" + survey, "riga 10"},
+        {"faccia.ril", header + "NaN 270 1 1 2 30 0\n" + survey, ""}, // letters read as 0: a dip of 0
+        {"faccia.FAM", header + "1e300\n", "faccia.FAM"},
+        {"faccia.FAM", header + "4\n1e300 0 0 0 0 0\n", "faccia.FAM"},
+        {"faccia.tro", " * JPCOD  01\n NUMERO DEI PUNTI FINALE=1e300\n" + Region(1, {1, 2, 3, 1}) +
+                           " AREA MAX.\n * JPCOD  99\n",
+         ""},
+        {"faccia.tro", " * JPCOD  01\n" + Points(kSquare) + hugeRegion + " AREA MAX.\n * JPCOD  99\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DataSet();
+        Write(c.file, c.text);
+        Recorder out;
+        const TraceMapOutcome outcome = Run(out);
+        if (*c.shown == '\0') {
+            EXPECT_FALSE(outcome.failure) << outcome.failure->detail;
+            for (const Call& call : out.calls) {
+                EXPECT_TRUE(std::isfinite(call.x) && std::isfinite(call.y)) << call.what;
+            }
+            continue;
+        }
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->text, kBadDataSetFile);
+        EXPECT_NE(outcome.failure->detail.find(c.shown), std::string::npos) << outcome.failure->detail;
+        EXPECT_TRUE(out.calls.empty());
+    }
+}
+
+// A dip direction a turn beyond the editor's range is shown in it in the report.
+TEST_F(TraceMapRun, ReportShowsTheFaceDirectionWithinOneTurn) {
+    DataSet();
+    Write("faccia.PAR", "2.7\n0\n90\n540\n10\n20\n");
+    Recorder out;
+    ASSERT_FALSE(Run(out).failure);
+    std::vector<std::string> report;
+    ASSERT_TRUE(ReadTextLines(base_ + ".MPT", report).ok());
+    EXPECT_NE(std::find(report.begin(), report.end(), "Immersione [\xB0]\t180.00"), report.end());
+}
+
 } // namespace
 } // namespace orvelt::pages
 

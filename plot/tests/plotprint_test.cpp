@@ -54,6 +54,8 @@ protected:
         host.plotter().SetPenTablePath(Fixture("pens_no_margins.CFG"));
         folder = testing::UniqueTempFolder("orvelt_plotprint_");
         ASSERT_FALSE(folder.empty());
+        // dxf.cfg and overlap.cfg in the test's own folder, never in the test programs' folder.
+        host.plotter().SetSettingsFolder(folder.string());
         // A4 with 1 cm margins: a printable area of 19 x 27.7 cm.
         QPrinter& printer = platform::SharedPrinter();
         ASSERT_TRUE(platform::PrinterIsPdf());
@@ -110,6 +112,8 @@ TEST_F(PlotOutputTest, ScriptedPrintAndDxfLinesOnThePlotWindow) {
     EXPECT_EQ(Count(drawing, " 0\r\nTEXT\r\n"), 1u);
     EXPECT_EQ(drawing.substr(drawing.size() - 17), "ENDSEC\r\n 0\r\nEOF\r\n");
     EXPECT_EQ(host.plotter().SegmentCount(), 2); // the record is unchanged
+    // The export made its missing dxf.cfg (default style) in the folder the plotter names.
+    EXPECT_EQ(ReadBytes(folder / "dxf.cfg"), "MONOTXT\r\n");
 }
 
 TEST_F(PlotOutputTest, KeysPrintAtRealScaleOverSeveralSheetsOrFittedOnOne) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvelt::plot {
 namespace {
 
@@ -55,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineWidthTest,
                                            WidthCase{0.1, 25, 2, 3},  // 2.5: halves to even
                                            WidthCase{0.01, 25, 1, 1}, // 0.25
                                            WidthCase{0.14, 25, 4, 4}, // 3.5: halves to even
-                                           WidthCase{0, 40, 1, 1}));
+                                           WidthCase{0, 40, 1, 1},
+                                           // pen table widths far beyond a sheet
+                                           WidthCase{1e300, 40, 10000, 10000},
+                                           WidthCase{-1e300, 40, 1, -10000},
+                                           WidthCase{1E308, 1E308, 10000, 10000},
+                                           WidthCase{std::nan(""), 40, 1, 1}));
 
 TEST(Plotter, PlotOpenLaysOutTheWindowAndOutlinesThePage) {
     PlotFixture f;

@@ -130,6 +130,21 @@ TEST(PrinterRenderer, PageWithHeaderTextAndFooter) {
     EXPECT_FALSE(run.renderer.Active());
 }
 
+// Margins and zones that no page holds (beyond the 566 x 813 point page, or negative) read as 0;
+// the others keep their place: body from 0 + 12 + 56 = 68, at x 0.
+TEST(PrinterRenderer, MarginsThePageCannotHoldReadAsZero) {
+    PrintRun run;
+    run.Feed({"#RESET 1e300,2,-1e300,1E308,2,-2,12,Arial", "#HEADER H", "#FOOTER F", "#FONTSIZE 10", "Hello",
+              "#ENDDOCUMENT"});
+    const auto& p = run.printer.printed;
+    ASSERT_EQ(p.size(), 4u);
+    ExpectAt(p[1], "Hello", 0, 68, 10);
+    for (const Printed& printed : p) {
+        EXPECT_TRUE(printed.x >= 0 && printed.x <= 566) << printed.text << " " << printed.x;
+        EXPECT_TRUE(printed.y >= 0 && printed.y <= 813) << printed.text << " " << printed.y;
+    }
+}
+
 // Lines of 10 points fit while y <= 813 - 56 - 56 - 10 = 691: 57 lines from 124 to 684.
 TEST(PrinterRenderer, OverflowBreaksThePage) {
     PrintRun run;

@@ -217,6 +217,64 @@ TEST(RtfDocument, RowsAreNotPaddedToTheLastRow) {
     EXPECT_EQ(reading.body[0].rows.back().cells.size(), 2000u);
 }
 
+// The number after the first control word `word` of the document ("margb" in "\margb1134"), or
+// an empty text when the word is missing.
+std::string ControlValue(const std::string& rtf, const std::string& word) {
+    const auto at = rtf.find("\\" + word);
+    if (at == std::string::npos) {
+        return {};
+    }
+    auto end = at + 1 + word.size();
+    while (end < rtf.size() && (rtf[end] == '-' || std::isdigit(static_cast<unsigned char>(rtf[end])))) {
+        ++end;
+    }
+    return rtf.substr(at + 1 + word.size(), end - at - 1 - word.size());
+}
+
+// Margins, zones and font sizes from outside at the edge of a double: one that no A4 page or
+// word processor can take reads as a missing field (margins 0, base size 12) or leaves the size
+// as it was; the document stays readable and holds no overflowed number.
+TEST(RtfDocument, ExtremeMarginsAndFontSizesKeepTheDocumentSound) {
+    struct Case {
+        std::string reset;    // "#RESET" argument
+        std::string fontSize; // "#FONTSIZE" argument before the text, empty: none
+        std::string margl, margb, fs; // expected: left margin, bottom margin + footer zone, text size
+    };
+    const Case cases[] = {
+        {"2,2,2,2,2,2,12,Arial", "", "1134", "2268", "24"},
+        {"2,2,2,2,2,2,12,Arial", "1638", "1134", "2268", "3276"},
+        {"1e300,2,2,1e300,2,2,1e300,Arial", "", "0", "1134", "24"},
+        {"-1e300,2,2,-1E308,2,1E308,-1e300,Arial", "", "0", "0", "24"},
+        {"22,2,2,20,2,2,12,Arial", "", "0", "12474", "24"}, // 22 cm is wider than A4
+        {"2,2,2,2,2,2,12,Arial", "1e300", "1134", "2268", "24"},
+        {"2,2,2,2,2,2,12,Arial", "1E308", "1134", "2268", "24"},
+        {"2,2,2,2,2,2,12,Arial", "-1e300", "1134", "2268", "24"},
+        {"2,2,2,2,2,2,12,Arial", "NaN", "1134", "2268", "24"},
+        {"2,2,2,2,2,2,12,Arial", "1639", "1134", "2268", "24"},
+        {"NaN,2,2,2,2,2,NaN,Arial", "14", "0", "2268", "28"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reset + " / " + c.fontSize);
+        std::vector<std::string> lines = {"#RESET " + c.reset, "#FOOTER f"};
+        if (!c.fontSize.empty()) {
+            lines.push_back("#FONTSIZE " + c.fontSize);
+        }
+        lines.push_back("Testo");
+        lines.push_back("#ENDDOCUMENT");
+        const auto rtf = RtfDocumentFromMarkup(lines);
+        ASSERT_TRUE(rtf.has_value());
+        EXPECT_EQ(ReadStrictRtf(*rtf).error, "");
+        EXPECT_EQ(ControlValue(*rtf, "margl"), c.margl);
+        EXPECT_EQ(ControlValue(*rtf, "margb"), c.margb);
+        EXPECT_NE(rtf->find("\\fs" + c.fs + " Testo"), std::string::npos) << *rtf;
+        EXPECT_EQ(rtf->find("\\fs-"), std::string::npos);
+        for (const char* word : {"margl", "margr", "margt", "margb", "headery", "footery"}) {
+            const std::string value = ControlValue(*rtf, word);
+            EXPECT_TRUE(!value.empty() && value[0] != '-') << word << value;
+        }
+    }
+}
+
 TEST(RtfDocument, NoResetNoDocument) {
     EXPECT_FALSE(RtfDocumentFromMarkup({"text", "#RESETX", "#ENDDOCUMENT"}).has_value());
 }

@@ -239,6 +239,21 @@ TEST(FileScratch, TracesAndGraphReadBackExactly) {
     EXPECT_FALSE(FileExists(graphPath));
 }
 
+// A damaged trace store: a plane number that is no int (or no whole number) is no trace list, and
+// the run stops on it rather than converting it.
+TEST(FileScratch, PlaneNumbersThatAreNoIntAreRefused) {
+    FileScratch scratch = FileScratch::InTemporaryFolder();
+    for (const char* plane : {"1e10", "-1e10", "2147483648", "1E308", "2.5", "nan"}) {
+        SCOPED_TRACE(plane);
+        ASSERT_TRUE(WriteFileAtomic(scratch.tracePath(), "1\r\n0 0 1 1 " + std::string(plane) + "\r\n").ok());
+        EXPECT_FALSE(scratch.LoadTraces());
+    }
+    ASSERT_TRUE(WriteFileAtomic(scratch.tracePath(), "1\r0 0 1 1 2147483647\r").ok()); // CR-only ends too
+    const auto traces = scratch.LoadTraces();
+    ASSERT_TRUE(traces);
+    EXPECT_EQ(traces->at(0).iplan, 2147483647);
+}
+
 TEST(TracemapProgram, EmptyInputLeavesThreeEmptyFiles) {
     namespace fs = std::filesystem;
     const fs::path folder = orvelt::testing_support::MakeUniqueTempFolder("orvelt_tracemap_empty_test");
