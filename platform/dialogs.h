@@ -47,7 +47,8 @@ struct FileDialogRequest {
 };
 
 // Paths given to and returned by the file dialogs are file names in the file system's encoding.
-// Open dialog: the chosen existing file's full path, or std::nullopt when cancelled.
+// Open dialog: the full path of the file chosen, an existing one or a new name typed by the user
+// (defaultExtension added when the name has none), or std::nullopt when cancelled.
 // Scripted kind: open; the line is a path, or <cancel>.
 std::optional<std::string> OpenFileDialog(const FileDialogRequest& request);
 

@@ -124,7 +124,13 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber) {
         return 0; // closed without a click on an offered language
     }
 
-    QDialog form(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No control box: neither the window's close button nor Esc ends the form, only a flag does.
+    class ChoiceForm : public QDialog {
+    public:
+        using QDialog::QDialog;
+        void reject() override {}
+    };
+    ChoiceForm form(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form.setObjectName("selezling");
     form.setWindowTitle(QString::fromLatin1(caption.c_str()));
     form.setStyleSheet("QDialog { background: white; } QToolButton { border: none; }");

@@ -5,14 +5,29 @@
 #include "shell/about_box.h"
 #include "shell/main_window.h"
 #include "texts/startup.h"
+#include "tests/support/layout_check.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace orvelt::shell {
 namespace {
@@ -98,6 +113,116 @@ TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
     EXPECT_TRUE(shown.startsWith("File corrente: /HOME/")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("/GALLERIA")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString(); // the ellipsis in the middle
+}
+
+// The about box in each language: its texts fit and nothing covers anything.
+TEST_F(MainWindowTest, AboutBoxFitsItsTextsInEveryLanguage) {
+    for (int language = 1; language <= 6; ++language) {
+        testing_support::WriteAll(program_ / "language.cfg", " " + std::to_string(language) + " \r\n");
+        InitLanguage(true, program_.string());
+        const auto box = MakeAboutBox(nullptr, "/home/geologo/dati/galleria");
+        box->show();
+        QApplication::processEvents();
+        testing_support::ExpectFormLaidOut(*box, "language " + std::to_string(language) + ": INFORMAZIONI");
+        testing_support::ExpectTitleFits(*box, "language " + std::to_string(language) + ": INFORMAZIONI");
+    }
+}
+
+// The access keys of one menu level: every visible item has one, and no two share it, so a key
+// never picks the wrong item (nor, on the menu bar, the command that ends the program).
+void ExpectDistinctAccessKeys(const QList<QAction*>& actions, const std::string& where, int language) {
+    std::map<QString, QString> seen;
+    for (QAction* action : actions) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        EXPECT_FALSE(key.isEmpty()) << "language " << language << ", " << where << ": "
+                                    << action->text().toStdString() << " has no access key";
+        const QString keyText = key.toString();
+        const auto [it, fresh] = seen.emplace(keyText, action->text());
+        EXPECT_TRUE(fresh || key.isEmpty())
+            << "language " << language << ", " << where << ": " << action->text().toStdString() << " and "
+            << it->second.toStdString() << " share " << keyText.toStdString();
+        if (QMenu* menu = action->menu())
+            ExpectDistinctAccessKeys(menu->actions(), where + " > " + action->text().toStdString(), language);
+    }
+}
+
+TEST_F(MainWindowTest, EveryMenuHasDistinctAccessKeysInEveryLanguage) {
+    for (int language = 1; language <= 6; ++language) {
+        testing_support::WriteAll(program_ / "language.cfg", " " + std::to_string(language) + " \r\n");
+        InitLanguage(true, program_.string());
+        ShellState state;
+        state.programFolder = program_.string();
+        MainWindow window(state);
+        Script("OK\n");
+        ASSERT_TRUE(window.StartUp(""));
+        ExpectDistinctAccessKeys(window.menuBar()->actions(), "menu bar", language);
+    }
+}
+
+// Apri through Qt's real open dialog: a name that does not exist yet is taken as a new, empty
+// data set, in a folder whose name holds an accented letter.
+TEST_F(MainWindowTest, OpenDialogTakesANewNameAsANewDataSet) {
+    testing_support::WriteAll(program_ / "language.cfg", " 1 \r\n");
+    InitLanguage(true, program_.string());
+    const fs::path data = folder_ / "dati \xC3\xA8";
+    fs::create_directories(data);
+    testing_support::WriteAll(data / "vecchio.ril", "");
+    testing_support::WriteAll(program_ / "path", data.string() + "\r\n");
+    ShellState state;
+    state.programFolder = program_.string();
+    state.memory.TitleLines[1] = "Galleria";
+    state.memory.FaceParameters[2] = 45;
+    state.memory.SurveyCount = 12;
+    MainWindow window(state);
+    Script("OK\n");
+    ASSERT_TRUE(window.StartUp(""));
+    unsetenv("ORVELT_UI_SCRIPT"); // the person's own dialog from here on
+
+    QString dialogTitle, acceptText;
+    bool typed = false;
+    QString refusal;
+    QTimer boxes; // a timer of its own: it fires inside the dialog's own handling of Enter
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refusal = box->text(); // the dialog refused the name ("file not found")
+            box->accept();
+        }
+    });
+    boxes.start(20);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || typed) return;
+        typed = true;
+        dialogTitle = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            if (QPushButton* accept = buttons->button(QDialogButtonBox::Open)) acceptText = accept->text();
+        }
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, "nuovo");
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->reject(); // refused: end the test instead of waiting
+    });
+    poll.start(20);
+    window.AperturaFile();
+    poll.stop();
+    boxes.stop();
+
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    EXPECT_EQ(dialogTitle, QFileDialog::tr("Open"));
+    EXPECT_EQ(dialogTitle, QString("Apri")); // Qt's own texts in the chosen language
+    EXPECT_EQ(acceptText, QFileDialog::tr("&Open"));
+    EXPECT_EQ(state.CurrentDataSet, (data / "nuovo").string());
+    EXPECT_EQ(window.windowTitle(), QString("ORVELT - nuovo"));
+    EXPECT_EQ(state.memory.TitleLines[1], "");
+    EXPECT_EQ(state.memory.FaceParameters[2], 0);
+    EXPECT_EQ(state.memory.SurveyCount, 0);
+    EXPECT_FALSE(fs::exists(data / "nuovo.ril")); // a new data set is a name until an editor saves
 }
 
 } // namespace

@@ -4,17 +4,24 @@
 #include "editors/core/pentable_editor.h"
 
 #include "base/textfile.h"
+#include "texts/startup.h"
 #include "texts/translate.h"
+#include "tests/support/layout_check.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +164,63 @@ TEST_F(ScriptedForms, PenTableEditorConfirmsTheEditedTable) {
     EXPECT_EQ(lines[1], "0"); // the first element is no longer drawn
 }
 
+// Contrast ratio of two colours (relative luminance of the sRGB channels, as for readable text).
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pen table editor in each of the six languages: its texts fit, nothing covers anything, each
+// colour's name reads on its own colour, and the fonts are listed by their family names.
+TEST_F(ScriptedForms, PenTableEditorReadsInEveryLanguage) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (const char* name : {"texts01.txt", "texts47.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, dir_ / name);
+    for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"})
+        fs::copy_file(std::string(ORVELT_SOURCE_DIR) + "/share/module47" + suffix + ".CFG",
+                      dir_ / ("module47" + std::string(suffix) + ".CFG"));
+    for (int language = 1; language <= 6; ++language) {
+        std::ofstream(dir_ / "language.cfg", std::ios::binary) << " " << language << " \r\n";
+        InitLanguage(false, dir_.string());
+        const std::string where = "language " + std::to_string(language);
+        QWidget main;
+        Editacfg(state_, &main);
+        auto* form = main.findChild<QWidget*>("Editacfg");
+        ASSERT_NE(form, nullptr) << where;
+        testing_support::ExpectFormLaidOut(*form, where);
+        testing_support::ExpectTitleFits(*form, where);
+        const QRegularExpression style("background: (#[0-9a-f]{6}); color: (#[0-9a-f]{6})");
+        int colours = 0;
+        for (QRadioButton* option : form->findChildren<QRadioButton*>()) {
+            const auto match = style.match(option->styleSheet());
+            if (!match.hasMatch()) continue;
+            ++colours;
+            EXPECT_GE(ContrastRatio(QColor(match.captured(1)), QColor(match.captured(2))), 4.5)
+                << where << ": " << option->text().toStdString() << " on " << match.captured(1).toStdString();
+        }
+        EXPECT_EQ(colours, 15) << where;
+        auto lists = form->findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 2);
+        QListWidget* fonts = lists[0]->isSortingEnabled() ? lists[0] : lists[1];
+        QStringList seen;
+        for (int i = 0; i < fonts->count(); ++i) {
+            const QString family = fonts->item(i)->text();
+            EXPECT_FALSE(family.contains(QRegularExpression("\\[.*\\]$"))) << family.toStdString();
+            EXPECT_FALSE(seen.contains(family)) << family.toStdString() << " twice";
+            seen << family;
+        }
+        form->close();
+        QApplication::processEvents();
+    }
+}
+
 // The grid form on screen (offscreen platform): keys typed into the table, then the confirm
 // button, as a person would.
 TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
@@ -196,6 +260,66 @@ TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
     EXPECT_EQ(ex.DataBuffer[1], "45.5");
     EXPECT_EQ(ex.DataBuffer[2], "1");
     EXPECT_EQ(ex.DataBuffer[3], "9");
+    CloseMask(ex);
+}
+
+// A refused cell keeps the cursor, and the highlight stays with it, whether the person left the
+// cell with the mouse or with an arrow key. The refusal of a decimal comma says to type a point.
+TEST_F(ScriptedForms, GridHighlightFollowsTheCursorAfterARefusedCell) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: dip 0 to 90 in column 1
+    ex.DataBuffer[0] = "2";
+    for (int c = 1; c <= 8; ++c)
+        ex.DataBuffer[static_cast<std::size_t>(c)] = "9";
+    std::vector<std::string> messages;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    answer.start(10);
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        auto* view = form->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        const auto key = [view](int k, const QString& text) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(view, &press);
+            QApplication::processEvents();
+        };
+        const auto selected = [view] {
+            const QModelIndexList list = view->selectionModel()->selectedIndexes();
+            return list.size() == 1 ? std::pair(list[0].row(), list[0].column()) : std::pair(-1, -1);
+        };
+        key(Qt::Key_1, "1");
+        key(Qt::Key_Comma, ","); // 1,5: a decimal comma
+        key(Qt::Key_5, "5");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 2)).center());
+        QApplication::processEvents();
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_EQ(view->currentIndex().column(), 0);
+        EXPECT_EQ(selected(), std::pair(0, 0)) << "highlight left the refused cell after a click";
+        key(Qt::Key_Down, "");
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_EQ(selected(), std::pair(0, 0)) << "highlight left the refused cell after an arrow key";
+        key(Qt::Key_Escape, "\x1b"); // the cell's own text again
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->text() == "&Annulla")
+                b->click();
+        acted = true;
+    });
+    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+    answer.stop();
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(ex.MaskResult, 1);
+    ASSERT_EQ(messages.size(), 2u);
+    for (const std::string& message : messages)
+        EXPECT_NE(message.find("1.5"), std::string::npos) << message; // type a point: 1.5, not 1,5
     CloseMask(ex);
 }
 
