@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace orvelt::testing_support {
@@ -70,8 +72,23 @@ inline int TextRoom(const QWidget& widget, QString& text) {
     return -1;
 }
 
-// Checks every visible widget inside `form` (recursively), naming `where` in each failure.
+// The access keys of a window's buttons are distinct, so that a key presses the button it names.
+inline void ExpectDistinctButtonKeys(const QWidget& window, const std::string& where) {
+    std::map<QString, QString> seen;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window)) continue;
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (key.isEmpty()) continue;
+        const auto [it, fresh] = seen.emplace(key.toString(), button->text());
+        EXPECT_TRUE(fresh) << where << ": " << button->text().toStdString() << " and " << it->second.toStdString()
+                           << " share " << key.toString().toStdString();
+    }
+}
+
+// Checks every visible widget inside `form` (recursively), naming `where` in each failure; on a
+// window also the access keys of its buttons.
 inline void ExpectFormLaidOut(const QWidget& form, const std::string& where) {
+    if (form.isWindow()) ExpectDistinctButtonKeys(form, where);
     const QList<QWidget*> children = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QList<QWidget*> shown;
     for (QWidget* child : children)

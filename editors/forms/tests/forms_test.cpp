@@ -4,6 +4,8 @@
 #include "editors/core/pentable_editor.h"
 
 #include "base/textfile.h"
+#include "platform/encoding.h"
+#include "plot/varsub.h"
 #include "texts/startup.h"
 #include "texts/translate.h"
 #include "tests/support/layout_check.h"
@@ -11,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -261,6 +264,67 @@ TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
     EXPECT_EQ(ex.DataBuffer[2], "1");
     EXPECT_EQ(ex.DataBuffer[3], "9");
     CloseMask(ex);
+}
+
+// The four entry dialogs in each of the six languages: the grid form's texts fit and nothing covers
+// anything; in the field form each field's name stands clear of its box (the dotted leader after
+// the name runs on beneath the box, as designed).
+TEST_F(ScriptedForms, EntryFormsFitTheirTextsInEveryLanguage) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (const char* name : {"texts01.txt", "texts47.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, dir_ / name);
+    const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+    for (int language = 1; language <= 6; ++language) {
+        std::ofstream(dir_ / "language.cfg", std::ios::binary) << " " << language << " \r\n";
+        InitLanguage(false, dir_.string());
+        MaskTables masks;
+        const MaskTextServices texts{[](std::string_view t) { return Translate(t); },
+                                     [](std::string& t) { plot::OemToAnsiText(t); }};
+        ASSERT_TRUE(LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV",
+                               share + "edittit.MAV"},
+                              texts, masks)
+                        .ok());
+        for (int mask = 1; mask <= 4; ++mask) {
+            const std::string where = "language " + std::to_string(language) + ", mask " + std::to_string(mask);
+            DialogExchange ex;
+            ASSERT_TRUE(OpenMask(ex, masks, mask)) << where;
+            ex.DataBuffer[0] = "0";
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* form = QApplication::activeModalWidget();
+                ASSERT_NE(form, nullptr) << where;
+                seen = true;
+                testing_support::ExpectTitleFits(*form, where);
+                if (form->objectName() == "base2_32") {
+                    testing_support::ExpectFormLaidOut(*form, where);
+                } else {
+                    testing_support::ExpectDistinctButtonKeys(*form, where);
+                    // Each label stands on the row of its field's box, left of it.
+                    int names = 0;
+                    for (QLabel* label : form->findChildren<QLabel*>()) {
+                        const QString text = label->text();
+                        const qsizetype leader = text.indexOf(QStringLiteral(" ....."));
+                        if (leader < 0) continue;
+                        for (QWidget* box : form->findChildren<QWidget*>()) {
+                            if (!qobject_cast<QLineEdit*>(box) && !box->inherits("QComboBox")) continue;
+                            if (box->geometry().top() != label->geometry().top()) continue;
+                            ++names;
+                            EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(text.left(leader)),
+                                      box->x())
+                                << where << ": " << text.left(leader).toStdString() << " is covered by its box";
+                        }
+                    }
+                    EXPECT_GT(names, 0) << where;
+                }
+                for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                    if (b->text() == platform::ToQString(Translate("&Annulla")))
+                        b->click();
+            });
+            RunEntryForm(ex, nullptr, state_.HelpContextIds);
+            EXPECT_TRUE(seen) << where;
+            CloseMask(ex);
+        }
+    }
 }
 
 // A refused cell keeps the cursor, and the highlight stays with it, whether the person left the
