@@ -331,11 +331,16 @@ std::optional<std::string> AskNumberBox(const std::string& prompt, const std::st
     // At the top-left corner; below the level and cluster-count panels when they are open there,
     // so that they never cover the box or its prompt.
     QPoint place(X(20), Y(20));
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        const QString name = window->objectName();
-        if (!window->isVisible() || (name != "NumeriCluster" && name != "curlevel")) continue;
-        if (window->frameGeometry().intersects(QRect(place, box.frameGeometry().size())))
-            place.setY(window->frameGeometry().bottom() + 1 + Y(20));
+    for (bool moved = true; moved;) { // each move only goes down: it ends below the last panel
+        moved = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const QString name = window->objectName();
+            if (!window->isVisible() || (name != "NumeriCluster" && name != "curlevel")) continue;
+            if (window->frameGeometry().intersects(QRect(place, box.frameGeometry().size()))) {
+                place.setY(window->frameGeometry().bottom() + 1 + Y(20));
+                moved = true;
+            }
+        }
     }
     box.move(place);
     if (box.exec() != QDialog::Accepted)

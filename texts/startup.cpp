@@ -214,7 +214,11 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
         code = ReadLanguageFile(programFolder);
     }
     if (!known()) {
-        FatalError(LanguageFileMessage(programFolder));
+        // The main program has just shown the language form: no flag was clicked.
+        FatalError(mainProgram ? "No language was chosen, so language.cfg in " +
+                                     platform::FileNameText(programFolder) +
+                                     " holds none: start ORVELT 32 again and click the flag of a language."
+                               : LanguageFileMessage(programFolder));
     }
     state.languageCode = *code;
     UseQtTranslations(state.languageCode);

@@ -128,6 +128,8 @@ TEST_F(StartupTest, TheFormOffersOnlyInstalledLanguages) {
     ASSERT_EQ(transcript.size(), 2u);
     EXPECT_EQ(transcript[1].substr(0, 7), "msgbox\t"); // the error box: no language chosen
     EXPECT_NE(transcript[1].find("language.cfg"), std::string::npos);
+    EXPECT_NE(transcript[1].find("No language was chosen"), std::string::npos) << transcript[1];
+    EXPECT_EQ(transcript[1].find("start ORVELT 32 first"), std::string::npos) << transcript[1];
 }
 
 // The person's form: its close button and Esc leave it open; only a flag closes it.
