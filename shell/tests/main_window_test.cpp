@@ -160,8 +160,49 @@ TEST_F(MainWindowTest, EveryMenuHasDistinctAccessKeysInEveryLanguage) {
     }
 }
 
-// Apri through Qt's real open dialog: a name that does not exist yet is taken as a new, empty
-// data set, in a folder whose name holds an accented letter.
+// What a person meets in Qt's real open dialog: its title and accept button, and whether it
+// refused the name typed (a message box of its own).
+struct OpenDialogSeen {
+    bool shown = false;
+    QString title, acceptText, refusal;
+};
+
+// Runs Apri and, in its open dialog, types `name` and presses Enter as a person would.
+OpenDialogSeen OpenByTyping(MainWindow& window, const QString& name) {
+    OpenDialogSeen seen;
+    QTimer boxes; // a timer of its own: it fires inside the dialog's own handling of Enter
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.refusal = box->text();
+            box->accept();
+        }
+    });
+    boxes.start(20);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen.shown) return;
+        seen.shown = true;
+        seen.title = dialog->windowTitle();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            if (QPushButton* accept = buttons->button(QDialogButtonBox::Open)) seen.acceptText = accept->text();
+        }
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (edit) {
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        if (dialog->isVisible()) dialog->reject(); // refused: end the test instead of waiting
+    });
+    poll.start(20);
+    window.AperturaFile();
+    return seen;
+}
+
+// Apri through Qt's real open dialog, in a folder whose name holds an accented letter: a name
+// that does not exist yet is taken as a new, empty data set; an existing one opens.
 TEST_F(MainWindowTest, OpenDialogTakesANewNameAsANewDataSet) {
     testing_support::WriteAll(program_ / "language.cfg", " 1 \r\n");
     InitLanguage(true, program_.string());
@@ -179,50 +220,24 @@ TEST_F(MainWindowTest, OpenDialogTakesANewNameAsANewDataSet) {
     ASSERT_TRUE(window.StartUp(""));
     unsetenv("ORVELT_UI_SCRIPT"); // the person's own dialog from here on
 
-    QString dialogTitle, acceptText;
-    bool typed = false;
-    QString refusal;
-    QTimer boxes; // a timer of its own: it fires inside the dialog's own handling of Enter
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            refusal = box->text(); // the dialog refused the name ("file not found")
-            box->accept();
-        }
-    });
-    boxes.start(20);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || typed) return;
-        typed = true;
-        dialogTitle = dialog->windowTitle();
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
-            if (QPushButton* accept = buttons->button(QDialogButtonBox::Open)) acceptText = accept->text();
-        }
-        name->setFocus();
-        name->clear();
-        QTest::keyClicks(name, "nuovo");
-        QTest::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible()) dialog->reject(); // refused: end the test instead of waiting
-    });
-    poll.start(20);
-    window.AperturaFile();
-    poll.stop();
-    boxes.stop();
-
-    ASSERT_TRUE(typed);
-    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
-    EXPECT_EQ(dialogTitle, QFileDialog::tr("Open"));
-    EXPECT_EQ(dialogTitle, QString("Apri")); // Qt's own texts in the chosen language
-    EXPECT_EQ(acceptText, QFileDialog::tr("&Open"));
+    const OpenDialogSeen created = OpenByTyping(window, "nuovo");
+    ASSERT_TRUE(created.shown);
+    EXPECT_TRUE(created.refusal.isEmpty()) << created.refusal.toStdString();
+    EXPECT_EQ(created.title, QFileDialog::tr("Open"));
+    EXPECT_EQ(created.title, QString("Apri")); // Qt's own texts in the chosen language
+    EXPECT_EQ(created.acceptText, QFileDialog::tr("&Open"));
     EXPECT_EQ(state.CurrentDataSet, (data / "nuovo").string());
     EXPECT_EQ(window.windowTitle(), QString("ORVELT - nuovo"));
     EXPECT_EQ(state.memory.TitleLines[1], "");
     EXPECT_EQ(state.memory.FaceParameters[2], 0);
     EXPECT_EQ(state.memory.SurveyCount, 0);
     EXPECT_FALSE(fs::exists(data / "nuovo.ril")); // a new data set is a name until an editor saves
+
+    const OpenDialogSeen opened = OpenByTyping(window, "vecchio.ril");
+    ASSERT_TRUE(opened.shown);
+    EXPECT_TRUE(opened.refusal.isEmpty()) << opened.refusal.toStdString();
+    EXPECT_EQ(state.CurrentDataSet, (data / "vecchio").string());
+    EXPECT_EQ(window.windowTitle(), QString("ORVELT - vecchio"));
 }
 
 } // namespace
