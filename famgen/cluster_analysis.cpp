@@ -51,6 +51,14 @@ void BuildHierarchy(const FamgenTables& tables, const std::string& programFolder
         FileFailure(status);
 }
 
+// A reply with a decimal comma is told to use a point before the box comes back.
+void TellDecimalPoint(const std::optional<std::string>& reply, const std::string& title) {
+    if (reply && ReplyHasDecimalComma(*reply))
+        platform::MessageBox(
+            Translate("Nei campi numerici il separatore decimale \xE8 il punto: scrivere per esempio 1.5 e non 1,5."),
+            title, platform::MsgIcon::Exclamation);
+}
+
 // The level input box, until an accepted reply.
 int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
     const int poleCount = static_cast<int>(tables.poles.size());
@@ -60,6 +68,7 @@ int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
             Translate("LIVELLO DI AGGREGAZIONE"));
         if (auto level = AcceptLevelReply(reply.value_or(""), programFolder, poleCount))
             return *level;
+        TellDecimalPoint(reply, Translate("LIVELLO DI AGGREGAZIONE"));
     }
 }
 
@@ -71,6 +80,7 @@ double AskMaxAngle() {
             Translate("CLUSTERING NON GERARCHICO"));
         if (auto degrees = AcceptMaxAngleReply(reply.value_or("")))
             return MaxAngleRadians(*degrees);
+        TellDecimalPoint(reply, Translate("CLUSTERING NON GERARCHICO"));
     }
 }
 

@@ -223,18 +223,32 @@ Status ReadLevelFile(const std::string& folder, int n, int poleCount, Level& lev
 
 namespace {
 
-// The reply without blanks, read by the numeric-prefix rule.
-double ReplyNumber(const std::string& reply) {
+// A reply with its blanks taken out (the boxes ignore blanks).
+std::string WithoutBlanks(const std::string& reply) {
     std::string compact;
     for (char c : reply)
         if (c != ' ')
             compact += c;
-    return NumericPrefix(compact);
+    return compact;
+}
+
+// The reply without blanks, read by the numeric-prefix rule.
+double ReplyNumber(const std::string& reply) {
+    return NumericPrefix(WithoutBlanks(reply));
 }
 
 } // namespace
 
+bool ReplyHasDecimalComma(const std::string& reply) {
+    const std::string compact = WithoutBlanks(reply);
+    const std::size_t length = NumberPrefixLength(compact);
+    return length > 0 && length + 1 < compact.size() && compact[length] == ',' && compact[length + 1] >= '0' &&
+           compact[length + 1] <= '9';
+}
+
 std::optional<int> AcceptLevelReply(const std::string& reply, const std::string& folder, int poleCount) {
+    if (ReplyHasDecimalComma(reply))
+        return std::nullopt;
     const double n = ReplyNumber(reply);
     if (!(n > 0) || n > poleCount || n != std::floor(n))
         return std::nullopt; // a non-integer level names no level file
@@ -244,6 +258,8 @@ std::optional<int> AcceptLevelReply(const std::string& reply, const std::string&
 }
 
 std::optional<double> AcceptMaxAngleReply(const std::string& reply) {
+    if (ReplyHasDecimalComma(reply))
+        return std::nullopt;
     const double number = ReplyNumber(reply);
     if (!(std::fabs(number) <= 1e30))
         return std::nullopt; // beyond what a float holds: no angle

@@ -96,10 +96,14 @@ Status WriteLevelFile(const std::string& folder, const Level& level);
 // Reads the level file of level n in `folder`; every member must be a pole 1..poleCount.
 Status ReadLevelFile(const std::string& folder, int n, int poleCount, Level& level);
 
+// Whether the reply's number goes on after a comma with a digit ("12,5"): a decimal comma, which
+// the boxes refuse (the numeric prefix alone would silently read 12).
+bool ReplyHasDecimalComma(const std::string& reply);
 // The reply of the level input box, accepted or not: n (read from the reply's numeric prefix,
-// blanks ignored) when 0 < n <= poleCount and the level file of n exists.
+// blanks ignored) when 0 < n <= poleCount and the level file of n exists; never with a decimal comma.
 std::optional<int> AcceptLevelReply(const std::string& reply, const std::string& folder, int poleCount);
-// The reply of the maximum-angle box in degrees: accepted when 0 <= angle <= 90.
+// The reply of the maximum-angle box in degrees: accepted when 0 <= angle <= 90 and written
+// without a decimal comma.
 std::optional<double> AcceptMaxAngleReply(const std::string& reply);
 // Maximum angle in radians as the families hold it: degrees * pi / 180 kept in single precision,
 // so that 90 degrees lies just above pi/2 and takes every pole.

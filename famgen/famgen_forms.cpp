@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QScreen>
 #include <QToolButton>
 
@@ -72,6 +75,27 @@ void PlaceTopRight(QDialog& dialog) {
 
 QString Text(std::string_view italian) {
     return platform::ToQString(Translate(italian));
+}
+
+// Width of a caption as `widget` draws it (an access-key "&" takes no room).
+int CaptionWidth(const QWidget& widget, QString caption) {
+    caption.remove(QRegularExpression("&(?!&)"));
+    return widget.fontMetrics().horizontalAdvance(caption);
+}
+
+// The width a window needs for its title on the window system's title bar: the title in a title
+// font (larger than the form's), with room for the system's icon, buttons and margins.
+int TitleWidth(const QWidget& window) {
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    QFont title = window.font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    return QFontMetrics(title).horizontalAdvance(window.windowTitle()) + 4 * bar;
+}
+
+// A push button wide enough for its caption, never narrower than designed.
+int ButtonWidth(const QPushButton& button, int designed) {
+    return std::max(designed, CaptionWidth(button, button.text()) + 16);
 }
 
 // The next scripted line that is one of the answers `known` accepts (lower-cased), logged.
@@ -202,14 +226,24 @@ Linkage AskLinkage() {
     dialog->setWindowTitle(Text("DISTANZA"));
     const char* captions[] = {"Vicino prossimo", "Vicino lontano", "Media di gruppo"};
     QRadioButton* options[3];
+    // The options and the button as designed, widened to their translated captions.
+    const QStyle* style = dialog->style();
+    int optionWidth = X(2055);
     for (int i = 0; i < 3; ++i) {
         options[i] = new QRadioButton(Text(captions[i]), dialog.get());
-        options[i]->setGeometry(X(120), Y(120 + 360 * i), X(2055), Y(255));
+        optionWidth = std::max(optionWidth, CaptionWidth(*options[i], options[i]->text()) +
+                                                style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                                                style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 4);
     }
+    for (int i = 0; i < 3; ++i)
+        options[i]->setGeometry(X(120), Y(120 + 360 * i), optionWidth, Y(255));
     options[2]->setChecked(true);
     auto* confirm = new QPushButton(Text("&Conferma"), dialog.get());
-    confirm->setGeometry(X(360), Y(1320), X(1095), Y(375));
+    confirm->setGeometry(X(360), Y(1320), ButtonWidth(*confirm, X(1095)), Y(375));
     confirm->setDefault(true);
+    const int width = std::max({X(2205), X(120) + optionWidth + X(120), confirm->geometry().right() + 1 + X(360),
+                                TitleWidth(*dialog)});
+    dialog->setFixedSize(width, Y(1800));
     QObject::connect(confirm, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     dialog->exec();
     for (int i = 0; i < 3; ++i)
@@ -247,6 +281,14 @@ Arrow AskArrow() {
         return Arrow::Ok;
     }
     auto dialog = MakeDialog("frecce", 2265, 990, false);
+    // The label under the arrows takes the form's width, widened to its translated text; the
+    // arrows stay centred above it.
+    auto* label = new QLabel(Text("riduci      OK    aumenta"), dialog.get());
+    label->setAlignment(Qt::AlignCenter);
+    const int width = std::max(X(2265), label->fontMetrics().horizontalAdvance(label->text()) + 8);
+    const int shift = (width - X(2265)) / 2;
+    label->setGeometry(0, Y(720), width, Y(255));
+    dialog->setFixedSize(width, Y(990));
     Arrow choice = Arrow::Ok;
     const struct {
         const char* name;
@@ -260,16 +302,13 @@ Arrow AskArrow() {
         button->setAutoRaise(true);
         button->setIcon(QIcon(ArrowPicture(b.arrow)));
         button->setIconSize(QSize(32, 32));
-        button->setGeometry(X(b.left), Y(120), X(495), Y(495));
+        button->setGeometry(shift + X(b.left), Y(120), X(495), Y(495));
         const Arrow arrow = b.arrow;
         QObject::connect(button, &QToolButton::clicked, dialog.get(), [&choice, arrow, d = dialog.get()] {
             choice = arrow;
             d->accept();
         });
     }
-    auto* label = new QLabel(Text("riduci      OK    aumenta"), dialog.get());
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(X(0), Y(720), X(2295), Y(255));
     PlaceTopRight(*dialog);
     dialog->exec();
     return choice;
@@ -288,7 +327,22 @@ std::optional<std::string> AskNumberBox(const std::string& prompt, const std::st
     box.setWindowTitle(platform::ToQString(title));
     box.setLabelText(platform::ToQString(prompt));
     box.setTextValue(QString());
-    box.move(X(20), Y(20));
+    box.adjustSize();
+    // At the top-left corner; below the level and cluster-count panels when they are open there,
+    // so that they never cover the box or its prompt.
+    QPoint place(X(20), Y(20));
+    for (bool moved = true; moved;) { // each move only goes down: it ends below the last panel
+        moved = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const QString name = window->objectName();
+            if (!window->isVisible() || (name != "NumeriCluster" && name != "curlevel")) continue;
+            if (window->frameGeometry().intersects(QRect(place, box.frameGeometry().size()))) {
+                place.setY(window->frameGeometry().bottom() + 1 + Y(20));
+                moved = true;
+            }
+        }
+    }
+    box.move(place);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return platform::FromQString(box.textValue());
@@ -302,10 +356,12 @@ bool AskConfirm() {
         return *answer == "conferma";
     auto dialog = MakeDialog("okoesc", 2400, 480, false);
     bool confirmed = true;
+    // Side by side, each as wide as designed or as its translated caption needs.
     auto* confirm = new QPushButton(Text("&Conferma"), dialog.get());
-    confirm->setGeometry(X(0), Y(0), X(1215), Y(495));
+    confirm->setGeometry(0, 0, ButtonWidth(*confirm, X(1200)), Y(495));
     auto* back = new QPushButton(Text("&Ritorna"), dialog.get());
-    back->setGeometry(X(1200), Y(0), X(1215), Y(495));
+    back->setGeometry(confirm->width(), 0, ButtonWidth(*back, X(1200)), Y(495));
+    dialog->setFixedSize(std::max(X(2400), back->geometry().right() + 1), Y(495));
     QObject::connect(confirm, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     QObject::connect(back, &QPushButton::clicked, dialog.get(), [&confirmed, d = dialog.get()] {
         confirmed = false;
@@ -320,7 +376,7 @@ bool AskConfirm() {
 
 LabelForm::LabelForm(const char* name, int labelCount) {
     const bool numbers = labelCount == 2;
-    dialog_ = MakeDialog(name, numbers ? 1995 : 1560, numbers ? 840 : 465, false);
+    dialog_ = MakeDialog(name, numbers ? 1995 : 1695, numbers ? 840 : 465, false);
     dialog_->move(X(numbers ? 330 : 150), Y(numbers ? 255 : 480));
     for (int i = 0; i < labelCount && i < 2; ++i) {
         labels_[i] = new QLabel(dialog_.get());
@@ -332,9 +388,25 @@ LabelForm::~LabelForm() = default;
 
 void LabelForm::SetLabel(int index, const std::string& text) {
     if (index >= 0 && index < 2 && labels_[index]) {
-        labels_[index]->setText(platform::ToQString(text));
-        labels_[index]->repaint();
+        QLabel* label = labels_[index];
+        label->setText(platform::ToQString(text));
+        // A translated text longer than designed widens its label and the form with it.
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 4;
+        if (needed > label->width()) {
+            label->resize(needed, label->height());
+            const int width = label->geometry().right() + 1 + X(120);
+            if (width > dialog_->width()) dialog_->setFixedSize(width, dialog_->height());
+        }
+        label->repaint();
     }
+}
+
+QRect LabelForm::Area() const {
+    return dialog_->isVisible() ? dialog_->frameGeometry() : QRect();
+}
+
+QWidget* LabelForm::Form() const {
+    return dialog_.get();
 }
 
 void LabelForm::Show() {

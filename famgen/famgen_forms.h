@@ -83,7 +83,8 @@ QPixmap ArrowPicture(Arrow arrow);
 bool AskConfirm(); // okoesc: true "&Conferma", false "&Ritorna"
 
 // The level and maximum-angle input boxes: without default text, 20 twips from the left and top
-// edges of the screen, clear of the projection. The text typed, or nothing when cancelled.
+// edges of the screen, clear of the projection, and below the level or cluster-count panel when
+// one of them stands there. The text typed, or nothing when cancelled.
 // Scripted kind: inputbox (the text, or <cancel>).
 std::optional<std::string> AskNumberBox(const std::string& prompt, const std::string& title);
 
@@ -94,6 +95,9 @@ public:
     ~LabelForm();
     void SetLabel(int index, const std::string& text);
     void Show();
+    // Where the form stands on the screen with its frame (empty while hidden), and the form.
+    QRect Area() const;
+    QWidget* Form() const;
 
 private:
     std::unique_ptr<QDialog> dialog_;

@@ -160,9 +160,19 @@ std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) {
         }
         return TextToFileName(*answer);
     }
-    const QString path =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQString(request.title),
-                                     FileNameToQString(request.fileName), QtFilter(request.filter));
+    // Qt's own dialog, not the desktop's: it takes a name that does not exist yet (a new data set)
+    // and speaks the language of Qt's installed translations.
+    QFileDialog dialog(QApplication::activeWindow(), ToQString(request.title), FileNameToQString(request.fileName),
+                       QtFilter(request.filter));
+    dialog.setObjectName("OpenFileDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty()) {
         return std::nullopt;
     }

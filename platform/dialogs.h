@@ -47,7 +47,9 @@ struct FileDialogRequest {
 };
 
 // Paths given to and returned by the file dialogs are file names in the file system's encoding.
-// Open dialog: the chosen existing file's full path, or std::nullopt when cancelled.
+// Open dialog (Qt's own, in the language of Qt's installed translations): the full path of the
+// file chosen, an existing one or a new name typed by the user (the dialog adds defaultExtension
+// to a typed name without one), or std::nullopt when cancelled.
 // Scripted kind: open; the line is a path, or <cancel>.
 std::optional<std::string> OpenFileDialog(const FileDialogRequest& request);
 

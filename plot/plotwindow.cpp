@@ -732,16 +732,21 @@ void PlotHost::LoadWindow() {
 }
 
 SurfaceSize PlotHost::LayOutSurface() {
+    // The window with its title bar and borders fills the screen's work area (the screen less the
+    // window system's bars), so the whole sheet and the button strip are on the screen.
     const platform::ScreenMetrics& screen = platform::Screen();
-    const int screenWidth = platform::TwipsToPixelsX(screen.ScreenWidthTwips());
-    const int screenHeight = platform::TwipsToPixelsY(screen.ScreenHeightTwips());
-    const int workAreaHeight = platform::TwipsToPixelsY(screen.WorkAreaTwips().height);
-    const int windowHeight = workAreaHeight > 0 ? workAreaHeight : screenHeight;
+    platform::TwipsRect area = screen.WorkAreaTwips();
+    if (area.width <= 0 || area.height <= 0) area = {0, 0, screen.ScreenWidthTwips(), screen.ScreenHeightTwips()};
+    const int frameX = 2 * platform::TwipsToPixelsX(screen.BorderWidthTwips());
+    const int frameY =
+        2 * platform::TwipsToPixelsY(screen.BorderHeightTwips()) + platform::TwipsToPixelsY(screen.CaptionHeightTwips());
+    const int windowWidth = std::max(1, platform::TwipsToPixelsX(area.width) - frameX);
+    const int windowHeight = std::max(1, platform::TwipsToPixelsY(area.height) - frameY);
     const int strip = platform::TwipsToPixelsY(kButtonTwips);
     const int border = 1;
-    SurfaceSize size{std::max(1, screenWidth - 2 * border), std::max(1, windowHeight - strip - 2 * border)};
-    window_->setFixedSize(screenWidth, windowHeight);
-    window_->move(0, 0);
+    SurfaceSize size{std::max(1, windowWidth - 2 * border), std::max(1, windowHeight - strip - 2 * border)};
+    window_->setFixedSize(windowWidth, windowHeight);
+    window_->move(platform::TwipsToPixelsX(area.left), platform::TwipsToPixelsY(area.top)); // the frame's corner
     window_->surface().resize(size.width, size.height);
     return size;
 }

@@ -24,15 +24,23 @@ void ShowFileError(const ExportServices& services, StatusCode code, const std::s
                         Warning(services), ExportIcon::Critical, false);
 }
 
-// Opens `path` in the program of editor.cfg line `configLine`, else with the desktop's default
-// application; false when neither works.
-bool OpenResult(const ExportServices& services, int configLine, const std::string& path) {
+// Opens `path` in the program of editor.cfg line `configLine`. Without one that starts, the user
+// is told where the file was written (`notFound`, followed by the path), and the desktop's default
+// application opens it; when that cannot be started either, the user is told so, with the path.
+void OpenResult(const ExportServices& services, int configLine, const std::string& path,
+                const std::string& notFound) {
     if (const auto editor = EditorFromConfig(services.programFolder, configLine)) {
         if (services.startDetached(*editor, {path})) {
-            return true;
+            return;
         }
     }
-    return services.openWithDesktop(path);
+    services.messageBox(notFound + "\n" + platform::FileNameText(path), Warning(services), ExportIcon::Information,
+                        false);
+    if (!services.openWithDesktop(path)) {
+        services.messageBox(services.translate("L'applicazione predefinita del sistema non ha potuto aprire il file:") +
+                                "\n" + platform::FileNameText(path),
+                            Warning(services), ExportIcon::Exclamation, false);
+    }
 }
 
 } // namespace
@@ -136,13 +144,9 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
         TellNothingWritten(services, reportPath);
         return;
     }
-    if (!OpenResult(services, 2, *textPath)) {
-        services.messageBox(
-            services.translate("Non \xE8 stato trovato un editor di testi per il formato TXT. "
-                               "Il programma ha comunque creato il file:") +
-                "\n" + platform::FileNameText(*textPath),
-            Warning(services), ExportIcon::Information, false);
-    }
+    OpenResult(services, 2, *textPath,
+               services.translate("Non \xE8 stato trovato un editor di testi per il formato TXT. "
+                                  "Il programma ha comunque creato il file:"));
 }
 
 namespace {
@@ -211,13 +215,9 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
         ShowFileError(services, written.code, *documentPath);
         return;
     }
-    if (!OpenResult(services, 1, *documentPath)) {
-        services.messageBox(
-            services.translate("Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di "
-                               "testi per il formato DOC. Il programma ha comunque creato il file:") +
-                "\n" + platform::FileNameText(*documentPath),
-            Warning(services), ExportIcon::Information, false);
-    }
+    OpenResult(services, 1, *documentPath,
+               services.translate("Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di "
+                                  "testi per il formato DOC. Il programma ha comunque creato il file:"));
 }
 
 } // namespace orvelt::reports

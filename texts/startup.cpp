@@ -127,7 +127,13 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber) {
         return 0; // closed without a click on an offered language
     }
 
-    QDialog form(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No control box: neither the window's close button nor Esc ends the form, only a flag does.
+    class ChoiceForm : public QDialog {
+    public:
+        using QDialog::QDialog;
+        void reject() override {}
+    };
+    ChoiceForm form(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form.setObjectName("selezling");
     form.setWindowTitle(QString::fromLatin1(caption.c_str()));
     form.setStyleSheet("QDialog { background: white; } QToolButton { border: none; }");
@@ -256,7 +262,11 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
         code = ReadLanguageFile(programFolder);
     }
     if (!known()) {
-        FatalError(LanguageFileMessage(programFolder));
+        // The main program has just shown the language form: no flag was clicked.
+        FatalError(mainProgram ? "No language was chosen, so language.cfg in " +
+                                     platform::FileNameText(programFolder) +
+                                     " holds none: start ORVELT 32 again and click the flag of a language."
+                               : LanguageFileMessage(programFolder));
     }
     state.languageCode = *code;
     UseQtTranslations(state.languageCode);

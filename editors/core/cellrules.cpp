@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "texts/translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -53,6 +54,30 @@ std::vector<std::string> AdmissibleCodes(std::string_view help) {
     return codes;
 }
 
+namespace {
+
+// Refusal of a numeric text for its characters: inner blanks or characters that are not numeric,
+// told apart when a comma stands where the point belongs.
+Refusal CharacterRefusal(std::string_view text) {
+    const auto refusal = [](std::string_view t) {
+        if (TrimBlanks(t).find(' ') != std::string_view::npos)
+            return Refusal::NonNumeric;
+        for (char c : t)
+            if (!IsNumericCharacter(c))
+                return Refusal::NonNumeric;
+        return Refusal::None;
+    };
+    const Refusal found = refusal(text);
+    if (found == Refusal::None || text.find(',') == std::string_view::npos)
+        return found;
+    std::string pointed(text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    const bool digits = std::any_of(pointed.begin(), pointed.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && refusal(pointed) == Refusal::None ? Refusal::DecimalComma : found;
+}
+
+} // namespace
+
 Refusal CheckGridCell(std::string_view value, const ColumnRules& rules) {
     if (IsBlank(value))
         return Refusal::None;
@@ -67,11 +92,8 @@ Refusal CheckGridCell(std::string_view value, const ColumnRules& rules) {
         const bool unlimited = rules.type.find('@') != std::string::npos;
         return !unlimited && value.size() > rules.type.size() ? Refusal::TooLong : Refusal::None;
     }
-    if (TrimBlanks(value).find(' ') != std::string_view::npos)
-        return Refusal::NonNumeric;
-    for (char c : value)
-        if (!IsNumericCharacter(c))
-            return Refusal::NonNumeric;
+    if (const Refusal refusal = CharacterRefusal(value); refusal != Refusal::None)
+        return refusal;
     const std::optional<double> v = PrefixValue(value);
     if (!v || *v < rules.minimum || *v > rules.maximum)
         return Refusal::OutOfRange;
@@ -104,11 +126,8 @@ Refusal CheckTextField(std::string_view text, std::string_view type, double mini
             FieldHasLengthLimit(type) && text.size() > static_cast<std::size_t>(FieldLengthLimit(type));
         return tooLong ? Refusal::TooLong : Refusal::None;
     }
-    if (TrimBlanks(text).find(' ') != std::string_view::npos)
-        return Refusal::NonNumeric;
-    for (char c : text)
-        if (!IsNumericCharacter(c))
-            return Refusal::NonNumeric;
+    if (const Refusal refusal = CharacterRefusal(text); refusal != Refusal::None)
+        return refusal;
     if (IsBlank(text))
         return Refusal::None;
     const std::optional<double> v = PrefixValue(text);
@@ -141,6 +160,8 @@ std::string RefusalMessage(Refusal refusal, const std::string& minimum, const st
         return Translate("Il dato inserito non e' compreso tra quelli ammissibili.");
     case Refusal::NonNumeric:
         return Translate("Non sono ammessi caratteri alfanumerici in un campo di tipo numerico.");
+    case Refusal::DecimalComma:
+        return Translate("Nei campi numerici il separatore decimale \xE8 il punto: scrivere per esempio 1.5 e non 1,5.");
     case Refusal::TooLong:
         return Translate("Il dato introdotto eccede la lunghezza ammessa. Viene quindi troncato alla massima "
                          "lunghezza ammissibile.");

@@ -8,7 +8,9 @@
 
 namespace orvelt::editors {
 
-enum class Refusal { None, OutOfRange, NotAdmissible, NonNumeric, TooLong };
+// DecimalComma: a numeric text that is a number but for its decimal comma (the separator is the
+// point); otherwise refused as NonNumeric.
+enum class Refusal { None, OutOfRange, NotAdmissible, NonNumeric, TooLong, DecimalComma };
 
 // The rules of one grid column (or one field-form text field).
 struct ColumnRules {
@@ -28,7 +30,8 @@ std::vector<std::string> AdmissibleCodes(std::string_view help);
 // Checks the grid cell text `value` (untrimmed): blank is always accepted; an admissible list
 // allows only its codes (case and surrounding blanks ignored); a "/" type refuses texts longer than
 // the type unless it holds "@"; a numeric column refuses inner blanks, non-numeric characters and
-// values outside minimum..maximum (a value beyond a double's range is out of range).
+// values outside minimum..maximum (a value beyond a double's range is out of range); a text that
+// only a decimal comma keeps from being numeric is refused as DecimalComma.
 Refusal CheckGridCell(std::string_view value, const ColumnRules& rules);
 
 // Field form: the length limit of a free-text type (its leading number; "#..." gives 0) and
@@ -39,7 +42,8 @@ bool FieldHasLengthLimit(std::string_view type);
 int FieldTypingLimit(std::string_view type);
 
 // Field form check when text field of type `type` loses the focus: type "0" numeric (inner blank
-// or other characters: NonNumeric; a value outside the range: OutOfRange), any other type free
+// or other characters: NonNumeric, or DecimalComma for a comma in place of the point; a value
+// outside the range: OutOfRange), any other type free
 // text (TooLong beyond its length limit unless "@").
 Refusal CheckTextField(std::string_view text, std::string_view type, double minimum, double maximum);
 

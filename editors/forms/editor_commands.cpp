@@ -21,7 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QWidget>
+
+#include <cmath>
 
 namespace orvelt::editors {
 
@@ -50,6 +53,30 @@ void Run(shell::ShellState& state, EditorTables& tables, QWidget* parent, Editor
 
 // ---- Editacfg: the pen table editor ---------------------------------------------------------
 
+// The font families installed, by their own names: the font system's foundry tag ("C059 [UKWN]")
+// dropped, each family once, hidden system families left out.
+QStringList FontFamilies() {
+    QStringList families;
+    for (QString family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family)) continue;
+        family.remove(QRegularExpression("\\s*\\[[^\\]]*\\]$"));
+        if (!family.isEmpty() && !families.contains(family)) families << family;
+    }
+    return families;
+}
+
+// Black or white, whichever stands out more from `background`: white below the relative luminance
+// (linear sRGB) at which both give the same contrast, so the name always reads on its colour.
+QColor CaptionColour(const QColor& background) {
+    const auto linear = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(background.red()) + 0.7152 * linear(background.green()) + 0.0722 * linear(background.blue());
+    return luminance < 0.179 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 class PenTableForm : public QWidget {
 public:
     PenTableForm(PenTableEditorModel model, std::string path, plot::Plotter* plotter, QWidget* parent)
@@ -59,7 +86,6 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(ToQString(Translate("SELEZIONE COLORI")));
         setStyleSheet("PenTableForm { background: white; }");
-        setFixedSize(546, 335);
         list1_ = new QListWidget(this);
         list1_->setGeometry(8, 8, 337, 184);
         for (const std::string& element : model_.Elements())
@@ -67,26 +93,34 @@ public:
         list2_ = new QListWidget(this);
         list2_->setGeometry(8, 208, 337, 54);
         list2_->setSortingEnabled(true);
-        list2_->addItems(QFontDatabase::families());
+        list2_->addItems(FontFamilies());
         auto* label1 = new QLabel(ToQString(Translate("Spessore (mm)")), this);
         label1->setGeometry(8, 280, 105, 17);
         label1->setAlignment(Qt::AlignCenter);
         text1_ = new QLineEdit(this);
         text1_->setGeometry(8, 304, 105, 24);
+        // The margins' frame: each label as wide as its translated text needs (never narrower than
+        // designed); a wider frame moves the colours and the buttons to the right.
         auto* frame2 = new QGroupBox(ToQString(Translate("Margini (cm)")), this);
-        frame2->setGeometry(128, 272, 217, 57);
         auto* left = new QLabel(ToQString(Translate("Sinistro")), frame2);
-        left->setGeometry(4, 28, 52, 17);
         left->setAlignment(Qt::AlignRight);
         text2_ = new QLineEdit(ToQString(FormatGeneral(model_.Table().sheetOffsetX, 15)), frame2);
-        text2_->setGeometry(60, 26, 40, 20);
         auto* top = new QLabel(ToQString(Translate("Superiore")), frame2);
-        top->setGeometry(102, 28, 65, 17);
         top->setAlignment(Qt::AlignRight);
         text3_ = new QLineEdit(ToQString(FormatGeneral(model_.Table().sheetOffsetY, 15)), frame2);
-        text3_->setGeometry(170, 26, 40, 20);
+        const int leftWidth = std::max(52, left->fontMetrics().horizontalAdvance(left->text()) + 4);
+        const int topWidth = std::max(65, top->fontMetrics().horizontalAdvance(top->text()) + 4);
+        left->setGeometry(4, 28, leftWidth, 17);
+        text2_->setGeometry(left->geometry().right() + 5, 26, 40, 20);
+        top->setGeometry(text2_->geometry().right() + 3, 28, topWidth, 17);
+        text3_->setGeometry(top->geometry().right() + 4, 26, 40, 20);
+        const int frame2Width = std::max({217, text3_->geometry().right() + 8,
+                                          frame2->fontMetrics().horizontalAdvance(frame2->title()) + 24});
+        const int shift = frame2Width - 217;
+        frame2->setGeometry(128, 272, frame2Width, 57);
+        setFixedSize(546 + shift, 335);
         auto* frame1 = new QGroupBox(ToQString(Translate("Colori")), this);
-        frame1->setGeometry(352, 0, 185, 297);
+        frame1->setGeometry(352 + shift, 0, 185, 297);
         colours_ = new QButtonGroup(this);
         for (int k = 0; k <= kColours; ++k) {
             auto* option = new QRadioButton(frame1);
@@ -99,10 +133,10 @@ public:
             ShowColour(k);
         }
         auto* confirm = new QPushButton(ToQString(Translate("&Conferma")), this);
-        confirm->setGeometry(352, 304, 81, 24);
+        confirm->setGeometry(352 + shift, 304, 81, 24);
         confirm->setDefault(true);
         auto* cancel = new QPushButton(ToQString(Translate("&Annulla")), this);
-        cancel->setGeometry(456, 304, 81, 24);
+        cancel->setGeometry(456 + shift, 304, 81, 24);
         connect(confirm, &QPushButton::clicked, this, [this] { Conferma(); });
         connect(cancel, &QPushButton::clicked, this, [this] { close(); });
         connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) { Select(row); });
@@ -185,10 +219,10 @@ private:
         }
         const PaletteColour& colour = model_.Table().colours[static_cast<std::size_t>(k)];
         option->setText(ToQString(colour.name));
-        option->setStyleSheet(QString("background: rgb(%1,%2,%3);")
-                                  .arg(colour.value & 255)
-                                  .arg((colour.value >> 8) & 255)
-                                  .arg((colour.value >> 16) & 255));
+        const QColor background(static_cast<int>(colour.value & 255), static_cast<int>((colour.value >> 8) & 255),
+                                static_cast<int>((colour.value >> 16) & 255));
+        option->setStyleSheet(QString("background: %1; color: %2;")
+                                  .arg(background.name(), CaptionColour(background).name()));
     }
 
     void Select(int row) {

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -342,6 +343,10 @@ public:
                         return;
                     grid_.MoveTo(current.row() + 1, current.column() + 1);
                     Sync();
+                    // A refused move keeps the cursor; the view selects the cell it was moving to
+                    // after this signal (a mouse click does), so the highlight is set again then.
+                    if (grid_.Row() != current.row() + 1 || grid_.Col() != current.column() + 1)
+                        QTimer::singleShot(0, this, [this] { Sync(); });
                 });
         grid_.Start();
         Sync();
@@ -355,7 +360,9 @@ public:
     void Sync() {
         syncing_ = true;
         table_.Refresh();
-        view_->setCurrentIndex(table_.index(grid_.Row() - 1, grid_.Col() - 1));
+        // The highlight follows the cursor: the current cell is the one selected.
+        view_->selectionModel()->setCurrentIndex(table_.index(grid_.Row() - 1, grid_.Col() - 1),
+                                                 QItemSelectionModel::ClearAndSelect);
         syncing_ = false;
         label_->setText(ToQString(grid_.HelpLabel()));
         if (grid_.EditLineOpen() && !editLine_->isEnabled()) {

@@ -210,6 +210,7 @@ TEST_F(LevelFileTest, LevelReplyNeedsAnExistingFileWithinThePoleCount) {
                  {"0", std::nullopt},
                  {"-3", std::nullopt},
                  {"2.5", std::nullopt},
+                 {"7,5", std::nullopt}, // a decimal comma, not level 7
                  {"5", std::nullopt},
                  {"13", std::nullopt}};
     for (const auto& c : cases)
@@ -223,7 +224,8 @@ TEST(MaxAngleReplyTest, ZeroToNinetyDegrees) {
         const char* reply;
         std::optional<double> expected;
     } cases[] = {{"", 0}, {"0", 0}, {"30", 30}, {"90", 90}, {"-1", std::nullopt}, {"91", std::nullopt},
-                 {"x", 0}, {"1e300", std::nullopt}, {"-1E308", std::nullopt}, {"1e39", std::nullopt}};
+                 {"x", 0}, {"12,5", std::nullopt}, {" 12 , 5 ", std::nullopt}, {"12,", 12}, {"12.5", 12.5},
+                 {"1e300", std::nullopt}, {"-1E308", std::nullopt}, {"1e39", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(AcceptMaxAngleReply(c.reply), c.expected) << '"' << c.reply << '"';
     // Level replies far beyond any survey name no level.

@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen.h"
+#include "texts/startup.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/temp_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -163,6 +169,66 @@ TEST(FamgenFormsTest, InputBoxesOpenAtTheTopLeftCorner) {
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"), std::nullopt);
     platform::SetScreenMetrics(nullptr);
+}
+
+// ---- the forms in every language: texts fit, nothing covers anything ----
+
+// Each form laid out in each of the six languages of the text table: every text fits its widget,
+// no widget covers another, titles fit their title bar; the input boxes open clear of the panels.
+TEST(FamgenFormsTest, FormsFitTheirTextsInEveryLanguage) {
+    namespace fs = std::filesystem;
+    const testing_support::UniqueTempFolder folder("famgen-forms-languages");
+    for (const char* name : {"texts01.txt", "texts47.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, folder.path() / name);
+    for (int language = 1; language <= 6; ++language) {
+        std::ofstream(folder.path() / "language.cfg", std::ios::binary) << " " << language << " \r\n";
+        InitLanguage(false, folder.path().string());
+        const std::string where = "language " + std::to_string(language) + ": ";
+
+        const auto check = [&where](const char* formName, const char* click) {
+            QTimer::singleShot(0, [&where, formName, click] {
+                QWidget* form = QApplication::activeModalWidget();
+                ASSERT_NE(form, nullptr);
+                EXPECT_EQ(form->objectName(), formName);
+                testing_support::ExpectFormLaidOut(*form, where + formName);
+                testing_support::ExpectTitleFits(*form, where + formName);
+                QAbstractButton* button = *click ? form->findChild<QAbstractButton*>(click)
+                                                 : form->findChildren<QPushButton*>().value(0);
+                ASSERT_NE(button, nullptr);
+                button->click();
+            });
+        };
+        check("seldistanza", "");
+        AskLinkage();
+        check("frecce", "ok");
+        AskArrow();
+        check("okoesc", "");
+        AskConfirm();
+
+        LabelForm level("curlevel", 1);
+        level.SetLabel(0, Translate("n. cluster") + ":  300");
+        level.Show();
+        testing_support::ExpectFormLaidOut(*level.Form(), where + "curlevel");
+        LabelForm numbers("NumeriCluster", 2);
+        numbers.SetLabel(0, Translate("n. cluster") + ":  300");
+        numbers.SetLabel(1, Translate("n. min. poli") + ":  300");
+        numbers.Show();
+        testing_support::ExpectFormLaidOut(*numbers.Form(), where + "NumeriCluster");
+
+        // The maximum-angle box opens with both panels up: neither covers it.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(box->frameGeometry().intersects(numbers.Area())) << where << "NumeriCluster covers the box";
+            EXPECT_FALSE(box->frameGeometry().intersects(level.Area())) << where << "curlevel covers the box";
+            box->setTextValue("20");
+            box->accept();
+        });
+        EXPECT_EQ(AskNumberBox(Translate("Distanza angolare massima (dal centro del cluster) entro la quale i poli "
+                                         "possono appartenere al cluster:"),
+                               Translate("CLUSTERING NON GERARCHICO")),
+                  std::optional<std::string>("20"));
+    }
 }
 
 // ---- the clustering screen's projection circle ----

@@ -150,10 +150,18 @@ TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {
         EXPECT_EQ(seen[static_cast<std::size_t>(p)], 1) << p;
 }
 
+// In English: the report's texts, and the message of a decimal comma.
 TEST_F(FamgenProgramTest, EnglishReportCarriesTheTranslatedTexts) {
     const std::string base = Galleria();
     SetLanguage(5);
-    ASSERT_EQ(Run(0, {"1", "3", "ok", "ok", "0", "conferma"}), 0) << log_;
+    // A maximum angle with a decimal comma is refused with a message that asks for a point.
+    ASSERT_EQ(Run(0, {"1", "3", "ok", "ok", "12,5", "OK", "0", "conferma"}), 0) << log_;
+    const auto messages = Logged("msgbox");
+    ASSERT_EQ(messages.size(), 1u) << log_;
+    EXPECT_NE(messages[0].find("In numeric fields the decimal separator is the point: type for example 1.5, not 1,5."),
+              std::string::npos)
+        << messages[0];
+    EXPECT_EQ(Logged("inputbox").size(), 3u);
     std::vector<std::string> report;
     ASSERT_TRUE(ReadTextLines(base + ".TBF", report).ok());
     ASSERT_GT(report.size(), 17u);

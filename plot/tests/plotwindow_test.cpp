@@ -24,7 +24,8 @@ using testing::Fixture;
 class PlotWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // 1024 x 768 pixels, work area 736 pixels high: a surface of 1022 x 701 pixels.
+        // 1024 x 768 pixels, work area 736 pixels high; title bar 22 and borders 4 pixels: a window
+        // of 1016 x 706 pixels and, under the 33 pixel button strip, a surface of 1014 x 671 pixels.
         platform::SetScreenMetrics(std::make_unique<platform::FixedScreenMetrics>());
         mainWindow.setObjectName("menu1");
         mainWindow.show();
@@ -80,8 +81,8 @@ TEST_F(PlotWindowTest, ShowsThePlotAtEqualScalesAndDisablesTheMainWindow) {
     EXPECT_FALSE(mainWindow.isEnabled());
     EXPECT_TRUE(host.Window()->isVisible());
     EXPECT_EQ(host.Window()->objectName(), "GRAFICA");
-    EXPECT_EQ(Surface()->size(), QSize(1022, 701));
-    EXPECT_NEAR(host.plotter().ScreenScaleX(), 701.0 / 19, 1e-9);
+    EXPECT_EQ(Surface()->size(), QSize(1014, 671));
+    EXPECT_NEAR(host.plotter().ScreenScaleX(), 671.0 / 19, 1e-9);
     EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0))); // middle of the diagonal
     EXPECT_TRUE(ColourNear(10, 3, QColor(0, 255, 0)));     // the vertical
     EXPECT_FALSE(ColourNear(20, 3, QColor(255, 0, 0)));
@@ -95,6 +96,28 @@ TEST_F(PlotWindowTest, ShowsThePlotAtEqualScalesAndDisablesTheMainWindow) {
     EXPECT_FALSE(Button("Picture3")->isEnabled());
     EXPECT_FALSE(Button("Picture5")->isEnabled());
     EXPECT_TRUE(Button("Picture4")->isEnabled());
+}
+
+// The window with its frame stays inside the screen's work area: a 1280 x 1024 screen whose top 27
+// pixels and left 64 pixels are the window system's bars.
+TEST_F(PlotWindowTest, WindowFitsTheScreensWorkArea) {
+    auto metrics = std::make_unique<platform::FixedScreenMetrics>();
+    metrics->screenWidthTwips = 1280 * 15;
+    metrics->screenHeightTwips = 1024 * 15;
+    metrics->workArea = {64 * 15, 27 * 15, (1280 - 64) * 15, (1024 - 27) * 15};
+    platform::SetScreenMetrics(std::move(metrics));
+    DrawKnownPlot();
+    QWidget* window = host.Window();
+    ASSERT_NE(window, nullptr);
+    // Frame: borders of 4 pixels (60 twips) each side, title bar of 22 pixels (330 twips).
+    const QRect frame(window->pos(), QSize(window->width() + 8, window->height() + 8 + 22));
+    const QRect workArea(64, 27, 1280 - 64, 1024 - 27);
+    EXPECT_TRUE(workArea.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height();
+    EXPECT_EQ(frame, workArea); // and fills it
+    // The button strip and the surface are inside the window.
+    EXPECT_TRUE(window->rect().contains(Surface()->geometry()));
+    EXPECT_TRUE(window->rect().contains(Button("Picture6")->geometry()));
 }
 
 // A wide line cut by the drawing's left edge is one stroke up to the edge: every column it crosses
@@ -163,8 +186,8 @@ TEST_F(PlotWindowTest, ZoomRectanglePansAndWholePlot) {
     EXPECT_NEAR(zoom.XMax, 14, pixel);
     EXPECT_NEAR(zoom.YMax, 12, pixel);
     EXPECT_TRUE(host.plotter().Zoomed());
-    // 6 x 6 cm on 1022 x 701 pixels: limited by the height.
-    EXPECT_NEAR(host.plotter().ScreenScaleX(), 701 / (zoom.YMax - zoom.YMin), 1e-9);
+    // 6 x 6 cm on 1014 x 671 pixels: limited by the height.
+    EXPECT_NEAR(host.plotter().ScreenScaleX(), 671 / (zoom.YMax - zoom.YMin), 1e-9);
     EXPECT_TRUE(ColourNear(10, 8, QColor(0, 255, 0)));
     EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0)));
     EXPECT_FALSE(ColourNear(10, 11, QColor(255, 0, 0)));

@@ -105,7 +105,9 @@ TEST(ExportReportTxt, WritesTheTextAndOpensItInTheConfiguredEditor) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST(ExportReportTxt, WithoutEditorTheDesktopOpensItOrTheUserIsTold) {
+// Without an editor the user is told where the file was written, and the desktop opens it; when
+// the desktop cannot, the user is told that too, with the path.
+TEST(ExportReportTxt, WithoutEditorTheUserIsToldWhereTheFileIs) {
     for (const bool desktop : {true, false}) {
         TempFolder folder("exp_desktop");
         folder.CopyFixture("block_before_header.rpt", "set.FOS");
@@ -117,14 +119,14 @@ TEST(ExportReportTxt, WithoutEditorTheDesktopOpensItOrTheUserIsTold) {
         EXPECT_TRUE(fs::exists(folder.File("set.txt")));
         EXPECT_TRUE(rec.started.empty());
         EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File("set.txt")}));
-        if (desktop) {
-            EXPECT_TRUE(rec.messages.empty());
-        } else {
-            ASSERT_EQ(rec.messages.size(), 1u);
-            EXPECT_EQ(rec.messages[0],
-                      "ATTENZIONE!|Non \xE8 stato trovato un editor di testi per il formato TXT. "
-                      "Il programma ha comunque creato il file:\n" +
-                          folder.File("set.txt"));
+        ASSERT_EQ(rec.messages.size(), desktop ? 1u : 2u);
+        EXPECT_EQ(rec.messages[0],
+                  "ATTENZIONE!|Non \xE8 stato trovato un editor di testi per il formato TXT. "
+                  "Il programma ha comunque creato il file:\n" +
+                      folder.File("set.txt"));
+        if (!desktop) {
+            EXPECT_EQ(rec.messages[1], "ATTENZIONE!|L'applicazione predefinita del sistema non ha potuto aprire il "
+                                       "file:\n" + folder.File("set.txt"));
         }
     }
 }
@@ -161,7 +163,8 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
         }
         TxtRenderer renderer;
         ExportReportTxt(renderer, rec.services, folder.File("set.TBF"));
-        ASSERT_EQ(rec.messages.size(), c.questions);
+        // The questions, then, for a file written with no editor configured, where it is.
+        ASSERT_EQ(rec.messages.size(), c.questions + (c.written == nullptr ? 0 : 1));
         EXPECT_EQ(rec.messages[0], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("set.txt") + "?");
         if (c.questions == 2) {
             EXPECT_EQ(rec.messages[1], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("notes.old") + "?");
@@ -182,6 +185,7 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
         } else {
             EXPECT_EQ(FileBytes(folder.File(written)), expected);
             EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File(written)}));
+            EXPECT_TRUE(rec.messages.back().ends_with("\n" + folder.File(written))) << rec.messages.back();
         }
     }
 }
@@ -254,12 +258,14 @@ TEST(ExportReportDoc, NoViewerNamesTheDocument) {
     folder.CopyFixture("block_before_header.rpt", "set.FOS");
     Recorder rec(folder.path.string());
     rec.pagesmithWrites = true;
+    rec.desktopWorks = true;
     ExportReportDoc(rec.services, folder.File("set.FOS"));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0],
               "ATTENZIONE!|Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di testi "
               "per il formato DOC. Il programma ha comunque creato il file:\n" +
                   folder.File("set.doc"));
+    EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File("set.doc")}));
 }
 
 // An existing document is replaced only when the user agrees; a document that pagesmith did not

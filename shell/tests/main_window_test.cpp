@@ -7,15 +7,29 @@
 #include "shell/main_window.h"
 #include "shell/view_commands.h"
 #include "texts/startup.h"
+#include "tests/support/layout_check.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace orvelt::shell {
 namespace {
@@ -24,8 +38,11 @@ namespace fs = std::filesystem;
 
 class MainWindowTest : public testing_support::ScriptedTest {
 protected:
+    // Apri moves the current folder into the test's own folder, which is removed afterwards: each
+    // test starts and ends in a folder that lasts.
     void SetUp() override {
         ScriptedTest::SetUp();
+        fs::current_path(fs::temp_directory_path());
         program_ = folder_ / "prog";
         fs::create_directories(program_);
         for (const auto& entry : fs::directory_iterator(ORVELT_BIN_DIR)) {
@@ -33,6 +50,10 @@ protected:
             if (ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html")
                 fs::copy_file(entry.path(), program_ / entry.path().filename());
         }
+    }
+    void TearDown() override {
+        fs::current_path(fs::temp_directory_path());
+        ScriptedTest::TearDown();
     }
     fs::path program_;
 };
@@ -130,6 +151,131 @@ TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
     EXPECT_TRUE(shown.startsWith("File corrente: /HOME/")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("/GALLERIA")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString(); // the ellipsis in the middle
+}
+
+// The about box in each language: its texts fit and nothing covers anything.
+TEST_F(MainWindowTest, AboutBoxFitsItsTextsInEveryLanguage) {
+    for (int language = 1; language <= 6; ++language) {
+        testing_support::WriteAll(program_ / "language.cfg", " " + std::to_string(language) + " \r\n");
+        InitLanguage(true, program_.string());
+        const auto box = MakeAboutBox(nullptr, "/home/geologo/dati/galleria");
+        box->show();
+        QApplication::processEvents();
+        testing_support::ExpectFormLaidOut(*box, "language " + std::to_string(language) + ": INFORMAZIONI");
+        testing_support::ExpectTitleFits(*box, "language " + std::to_string(language) + ": INFORMAZIONI");
+    }
+}
+
+// The access keys of one menu level: every visible item has one, and no two share it, so a key
+// never picks the wrong item (nor, on the menu bar, the command that ends the program).
+void ExpectDistinctAccessKeys(const QList<QAction*>& actions, const std::string& where, int language) {
+    std::map<QString, QString> seen;
+    for (QAction* action : actions) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        EXPECT_FALSE(key.isEmpty()) << "language " << language << ", " << where << ": "
+                                    << action->text().toStdString() << " has no access key";
+        const QString keyText = key.toString();
+        const auto [it, fresh] = seen.emplace(keyText, action->text());
+        EXPECT_TRUE(fresh || key.isEmpty())
+            << "language " << language << ", " << where << ": " << action->text().toStdString() << " and "
+            << it->second.toStdString() << " share " << keyText.toStdString();
+        if (QMenu* menu = action->menu())
+            ExpectDistinctAccessKeys(menu->actions(), where + " > " + action->text().toStdString(), language);
+    }
+}
+
+TEST_F(MainWindowTest, EveryMenuHasDistinctAccessKeysInEveryLanguage) {
+    for (int language = 1; language <= 6; ++language) {
+        testing_support::WriteAll(program_ / "language.cfg", " " + std::to_string(language) + " \r\n");
+        InitLanguage(true, program_.string());
+        ShellState state;
+        state.programFolder = program_.string();
+        MainWindow window(state);
+        Script("OK\n");
+        ASSERT_TRUE(window.StartUp(""));
+        ExpectDistinctAccessKeys(window.menuBar()->actions(), "menu bar", language);
+    }
+}
+
+// What a person meets in Qt's real open dialog: its title and accept button, and whether it
+// refused the name typed (a message box of its own).
+struct OpenDialogSeen {
+    bool shown = false;
+    QString title, acceptText, refusal;
+};
+
+// Runs Apri and, in its open dialog, types `name` and presses Enter as a person would.
+OpenDialogSeen OpenByTyping(MainWindow& window, const QString& name) {
+    OpenDialogSeen seen;
+    QTimer boxes; // a timer of its own: it fires inside the dialog's own handling of Enter
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.refusal = box->text();
+            box->accept();
+        }
+    });
+    boxes.start(20);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen.shown) return;
+        seen.shown = true;
+        seen.title = dialog->windowTitle();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            if (QPushButton* accept = buttons->button(QDialogButtonBox::Open)) seen.acceptText = accept->text();
+        }
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (edit) {
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        if (dialog->isVisible()) dialog->reject(); // refused: end the test instead of waiting
+    });
+    poll.start(20);
+    window.AperturaFile();
+    return seen;
+}
+
+// Apri through Qt's real open dialog, in a folder whose name holds an accented letter: a name
+// that does not exist yet is taken as a new, empty data set; an existing one opens.
+TEST_F(MainWindowTest, OpenDialogTakesANewNameAsANewDataSet) {
+    testing_support::WriteAll(program_ / "language.cfg", " 1 \r\n");
+    InitLanguage(true, program_.string());
+    const fs::path data = folder_ / "dati \xC3\xA8";
+    fs::create_directories(data);
+    testing_support::WriteAll(data / "vecchio.ril", "");
+    testing_support::WriteAll(program_ / "path", data.string() + "\r\n");
+    ShellState state;
+    state.programFolder = program_.string();
+    state.memory.TitleLines[1] = "Galleria";
+    state.memory.FaceParameters[2] = 45;
+    state.memory.SurveyCount = 12;
+    MainWindow window(state);
+    Script("OK\n");
+    ASSERT_TRUE(window.StartUp(""));
+    unsetenv("ORVELT_UI_SCRIPT"); // the person's own dialog from here on
+
+    const OpenDialogSeen created = OpenByTyping(window, "nuovo");
+    ASSERT_TRUE(created.shown);
+    EXPECT_TRUE(created.refusal.isEmpty()) << created.refusal.toStdString();
+    EXPECT_EQ(created.title, QFileDialog::tr("Open"));
+    EXPECT_EQ(created.title, QString("Apri")); // Qt's own texts in the chosen language
+    EXPECT_EQ(created.acceptText, QFileDialog::tr("&Open"));
+    EXPECT_EQ(state.CurrentDataSet, (data / "nuovo").string());
+    EXPECT_EQ(window.windowTitle(), QString("ORVELT - nuovo"));
+    EXPECT_EQ(state.memory.TitleLines[1], "");
+    EXPECT_EQ(state.memory.FaceParameters[2], 0);
+    EXPECT_EQ(state.memory.SurveyCount, 0);
+    EXPECT_FALSE(fs::exists(data / "nuovo.ril")); // a new data set is a name until an editor saves
+
+    const OpenDialogSeen opened = OpenByTyping(window, "vecchio.ril");
+    ASSERT_TRUE(opened.shown);
+    EXPECT_TRUE(opened.refusal.isEmpty()) << opened.refusal.toStdString();
+    EXPECT_EQ(state.CurrentDataSet, (data / "vecchio").string());
+    EXPECT_EQ(window.windowTitle(), QString("ORVELT - vecchio"));
 }
 
 // The view commands that wait for famgen or solidview keep the menu locked meanwhile, as the

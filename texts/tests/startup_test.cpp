@@ -8,7 +8,10 @@
 
 #include "platform/screen.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -127,6 +130,31 @@ TEST_F(StartupTest, TheFormOffersOnlyInstalledLanguages) {
     ASSERT_EQ(transcript.size(), 2u);
     EXPECT_EQ(transcript[1].substr(0, 7), "msgbox\t"); // the error box: no language chosen
     EXPECT_NE(transcript[1].find("language.cfg"), std::string::npos);
+    EXPECT_NE(transcript[1].find("No language was chosen"), std::string::npos) << transcript[1];
+    EXPECT_EQ(transcript[1].find("start ORVELT 32 first"), std::string::npos) << transcript[1];
+}
+
+// The person's form: its close button and Esc leave it open; only a flag closes it.
+TEST_F(StartupTest, TheFormClosesOnlyOnAChoice) {
+    PenTables({"ita", "eng"});
+    unsetenv("ORVELT_UI_SCRIPT");
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), "selezling");
+        form->close();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+        QApplication::processEvents();
+        stayedOpen = form->isVisible();
+        auto* italian = form->findChild<QToolButton*>("Picture4");
+        ASSERT_NE(italian, nullptr);
+        italian->click();
+    });
+    EXPECT_EQ(ShowLanguageForm(Folder(), 47), 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(ReadAll(folder_ / "language.cfg"), " 1 \r\n");
 }
 
 TEST_F(StartupTest, GermanWithItalianAndEnglishPenTablesOnly) {

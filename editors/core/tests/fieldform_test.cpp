@@ -16,6 +16,8 @@ TEST(CheckTextFieldTest, NumericAndFreeTextFields) {
         {"   ", "0", Refusal::None},
         {"1 2", "0", Refusal::NonNumeric},
         {"12ab", "0", Refusal::NonNumeric},
+        {"12,5", "0", Refusal::DecimalComma},
+        {"12,5x", "0", Refusal::NonNumeric},
         {"1e3", "0", Refusal::OutOfRange},
         {"10", "0", Refusal::None},
         {"100", "0", Refusal::None},

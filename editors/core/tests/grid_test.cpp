@@ -24,7 +24,11 @@ TEST(CheckGridCellTest, EachColumnKindRefusesWithOneReason) {
     const Case cases[] = {
         {&numeric, "", Refusal::None},
         {&numeric, "   ", Refusal::None},
-        {&numeric, "1,5", Refusal::NonNumeric},
+        {&numeric, "1,5", Refusal::DecimalComma}, // the message says to type a point
+        {&numeric, " -12,75 ", Refusal::DecimalComma},
+        {&numeric, "1,5a", Refusal::NonNumeric},
+        {&numeric, "1, 5", Refusal::NonNumeric},
+        {&numeric, ",", Refusal::NonNumeric},
         {&numeric, "1.5", Refusal::None},
         {&numeric, "1 5", Refusal::NonNumeric},
         {&numeric, "  15  ", Refusal::None},
@@ -56,6 +60,11 @@ TEST(CheckGridCellTest, RangeMessageWritesTheBoundsAsTheGridDoes) {
     EXPECT_EQ(GridRangeNumber(-100000), "-100000");
     const std::string text = RefusalMessage(Refusal::OutOfRange, GridRangeNumber(0), GridRangeNumber(90));
     EXPECT_TRUE(text.ends_with("\r\n 0;  90")) << text;
+    // A decimal comma is told to be typed as a point.
+    const std::string comma = RefusalMessage(Refusal::DecimalComma, "", "");
+    EXPECT_NE(comma, RefusalMessage(Refusal::NonNumeric, "", ""));
+    EXPECT_NE(comma.find("punto"), std::string::npos) << comma;
+    EXPECT_NE(comma.find("1.5"), std::string::npos) << comma;
 }
 
 TEST(CheckGridCellTest, HelpTextShowsTheAdmissibleListOnASecondLine) {

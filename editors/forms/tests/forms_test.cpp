@@ -4,7 +4,11 @@
 #include "editors/core/pentable_editor.h"
 
 #include "base/textfile.h"
+#include "platform/encoding.h"
+#include "plot/varsub.h"
+#include "texts/startup.h"
 #include "texts/translate.h"
+#include "tests/support/layout_check.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -13,12 +17,18 @@
 #include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +171,63 @@ TEST_F(ScriptedForms, PenTableEditorConfirmsTheEditedTable) {
     EXPECT_EQ(lines[1], "0"); // the first element is no longer drawn
 }
 
+// Contrast ratio of two colours (relative luminance of the sRGB channels, as for readable text).
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pen table editor in each of the six languages: its texts fit, nothing covers anything, each
+// colour's name reads on its own colour, and the fonts are listed by their family names.
+TEST_F(ScriptedForms, PenTableEditorReadsInEveryLanguage) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (const char* name : {"texts01.txt", "texts47.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, dir_ / name);
+    for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"})
+        fs::copy_file(std::string(ORVELT_SOURCE_DIR) + "/share/module47" + suffix + ".CFG",
+                      dir_ / ("module47" + std::string(suffix) + ".CFG"));
+    for (int language = 1; language <= 6; ++language) {
+        std::ofstream(dir_ / "language.cfg", std::ios::binary) << " " << language << " \r\n";
+        InitLanguage(false, dir_.string());
+        const std::string where = "language " + std::to_string(language);
+        QWidget main;
+        Editacfg(state_, &main);
+        auto* form = main.findChild<QWidget*>("Editacfg");
+        ASSERT_NE(form, nullptr) << where;
+        testing_support::ExpectFormLaidOut(*form, where);
+        testing_support::ExpectTitleFits(*form, where);
+        const QRegularExpression style("background: (#[0-9a-f]{6}); color: (#[0-9a-f]{6})");
+        int colours = 0;
+        for (QRadioButton* option : form->findChildren<QRadioButton*>()) {
+            const auto match = style.match(option->styleSheet());
+            if (!match.hasMatch()) continue;
+            ++colours;
+            EXPECT_GE(ContrastRatio(QColor(match.captured(1)), QColor(match.captured(2))), 4.5)
+                << where << ": " << option->text().toStdString() << " on " << match.captured(1).toStdString();
+        }
+        EXPECT_EQ(colours, 15) << where;
+        auto lists = form->findChildren<QListWidget*>();
+        ASSERT_EQ(lists.size(), 2);
+        QListWidget* fonts = lists[0]->isSortingEnabled() ? lists[0] : lists[1];
+        QStringList seen;
+        for (int i = 0; i < fonts->count(); ++i) {
+            const QString family = fonts->item(i)->text();
+            EXPECT_FALSE(family.contains(QRegularExpression("\\[.*\\]$"))) << family.toStdString();
+            EXPECT_FALSE(seen.contains(family)) << family.toStdString() << " twice";
+            seen << family;
+        }
+        form->close();
+        QApplication::processEvents();
+    }
+}
+
 // The grid form on screen (offscreen platform): keys typed into the table, then the confirm
 // button, as a person would.
 TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
@@ -200,6 +267,127 @@ TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
     EXPECT_EQ(ex.DataBuffer[1], "45.5");
     EXPECT_EQ(ex.DataBuffer[2], "1");
     EXPECT_EQ(ex.DataBuffer[3], "9");
+    CloseMask(ex);
+}
+
+// The four entry dialogs in each of the six languages: the grid form's texts fit and nothing covers
+// anything; in the field form each field's name stands clear of its box (the dotted leader after
+// the name runs on beneath the box, as designed).
+TEST_F(ScriptedForms, EntryFormsFitTheirTextsInEveryLanguage) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (const char* name : {"texts01.txt", "texts47.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, dir_ / name);
+    const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+    for (int language = 1; language <= 6; ++language) {
+        std::ofstream(dir_ / "language.cfg", std::ios::binary) << " " << language << " \r\n";
+        InitLanguage(false, dir_.string());
+        MaskTables masks;
+        const MaskTextServices texts{[](std::string_view t) { return Translate(t); },
+                                     [](std::string& t) { plot::OemToAnsiText(t); }};
+        ASSERT_TRUE(LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV",
+                               share + "edittit.MAV"},
+                              texts, masks)
+                        .ok());
+        for (int mask = 1; mask <= 4; ++mask) {
+            const std::string where = "language " + std::to_string(language) + ", mask " + std::to_string(mask);
+            DialogExchange ex;
+            ASSERT_TRUE(OpenMask(ex, masks, mask)) << where;
+            ex.DataBuffer[0] = "0";
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* form = QApplication::activeModalWidget();
+                ASSERT_NE(form, nullptr) << where;
+                seen = true;
+                testing_support::ExpectTitleFits(*form, where);
+                if (form->objectName() == "base2_32") {
+                    testing_support::ExpectFormLaidOut(*form, where);
+                } else {
+                    testing_support::ExpectDistinctButtonKeys(*form, where);
+                    // Each label stands on the row of its field's box, left of it.
+                    int names = 0;
+                    for (QLabel* label : form->findChildren<QLabel*>()) {
+                        const QString text = label->text();
+                        const qsizetype leader = text.indexOf(QStringLiteral(" ....."));
+                        if (leader < 0) continue;
+                        for (QWidget* box : form->findChildren<QWidget*>()) {
+                            if (!qobject_cast<QLineEdit*>(box) && !box->inherits("QComboBox")) continue;
+                            if (box->geometry().top() != label->geometry().top()) continue;
+                            ++names;
+                            EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(text.left(leader)),
+                                      box->x())
+                                << where << ": " << text.left(leader).toStdString() << " is covered by its box";
+                        }
+                    }
+                    EXPECT_GT(names, 0) << where;
+                }
+                for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                    if (b->text() == platform::ToQString(Translate("&Annulla")))
+                        b->click();
+            });
+            RunEntryForm(ex, nullptr, state_.HelpContextIds);
+            EXPECT_TRUE(seen) << where;
+            CloseMask(ex);
+        }
+    }
+}
+
+// A refused cell keeps the cursor, and the highlight stays with it, whether the person left the
+// cell with the mouse or with an arrow key. The refusal of a decimal comma says to type a point.
+TEST_F(ScriptedForms, GridHighlightFollowsTheCursorAfterARefusedCell) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: dip 0 to 90 in column 1
+    ex.DataBuffer[0] = "2";
+    for (int c = 1; c <= 8; ++c)
+        ex.DataBuffer[static_cast<std::size_t>(c)] = "9";
+    std::vector<std::string> messages;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    answer.start(10);
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        auto* view = form->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        const auto key = [view](int k, const QString& text) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(view, &press);
+            QApplication::processEvents();
+        };
+        const auto selected = [view] {
+            const QModelIndexList list = view->selectionModel()->selectedIndexes();
+            return list.size() == 1 ? std::pair(list[0].row(), list[0].column()) : std::pair(-1, -1);
+        };
+        key(Qt::Key_1, "1");
+        key(Qt::Key_Comma, ","); // 1,5: a decimal comma
+        key(Qt::Key_5, "5");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 2)).center());
+        QApplication::processEvents();
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_EQ(view->currentIndex().column(), 0);
+        EXPECT_EQ(selected(), std::pair(0, 0)) << "highlight left the refused cell after a click";
+        key(Qt::Key_Down, "");
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_EQ(selected(), std::pair(0, 0)) << "highlight left the refused cell after an arrow key";
+        key(Qt::Key_Escape, "\x1b"); // the cell's own text again
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->text() == "&Annulla")
+                b->click();
+        acted = true;
+    });
+    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+    answer.stop();
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(ex.MaskResult, 1);
+    ASSERT_EQ(messages.size(), 2u);
+    for (const std::string& message : messages)
+        EXPECT_NE(message.find("1.5"), std::string::npos) << message; // type a point: 1.5, not 1,5
     CloseMask(ex);
 }
 
