@@ -318,8 +318,9 @@ double RingPartialVolume(const std::vector<Vec3>& closedRing) {
 }
 
 // Lists one measured face (ring closed) and returns its area and partial volume.
+// With `keepSign` a clockwise ring (a hole) keeps its negative area.
 void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<Vec3> ring,
-                 const Vec3& outward, bool& overturned, double& area, double& vparz) {
+                 const Vec3& outward, bool& overturned, double& area, double& vparz, bool keepSign = false) {
     LocalFrame frame = FaceLocalFrame(ring, outward);
     double xbar = 0;
     double ybar = 0;
@@ -328,7 +329,7 @@ void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<
     std::vector<int> nodes = numbers;
     if (frame.ok) {
         RingAreaCentroid(frame.x2d, frame.y2d, area, xbar, ybar);
-        if (area < 0) {
+        if (area < 0 && !keepSign) {
             overturned = true;
             std::reverse(nodes.begin(), nodes.end());
             std::reverse(ring.begin(), ring.end());
@@ -338,9 +339,13 @@ void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<
         }
     }
     vparz = RingPartialVolume(ring);
-    for (std::size_t m = 0; m < nodes.size(); ++m)
-        listing.Line("  " + I(nodes[m], 5) + "  " + F(frame.ok ? frame.x2d[m] : 0.0, 10, 3) + "  " +
-                     F(frame.ok ? frame.y2d[m] : 0.0, 10, 3));
+    if (!frame.ok && keepSign) {
+        xbar = ybar = 9999;
+        listing.Line(" Due o > nodi faccia coincidenti: non calcola  coordin., area posta=0, xbar=ybar=9999");
+    } else
+        for (std::size_t m = 0; m < nodes.size(); ++m)
+            listing.Line("  " + I(nodes[m], 5) + "  " + F(frame.ok ? frame.x2d[m] : 0.0, 10, 3) + "  " +
+                         F(frame.ok ? frame.y2d[m] : 0.0, 10, 3));
     listing.Line(" Area faccia=" + F(area, 10, 3) + " Xbar.=" + F(xbar, 10, 3) + " Ybar.=" + F(ybar, 10, 3) +
                  " Vparz.=" + F(vparz, 10, 3));
 }
@@ -602,247 +607,6 @@ double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Bo
     return std::max(0.0, total - UnionAreaOfConvex(covered));
 }
 
-// ---- faces of the union as rings ----
-
-// A ring of the union's face on one plane, in the plane's own frame (counter-clockwise seen from
-// outside for an outer boundary, clockwise for a hole).
-struct UnionRing {
-    std::vector<Vec2> points;
-    double area = 0; // signed: positive outer boundary, negative hole
-    double xbar = 0;
-    double ybar = 0;
-};
-
-void MakeCounterClockwise(std::vector<Vec2>& poly) {
-    double s = 0;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& a = poly[i];
-        const Vec2& b = poly[(i + 1) % poly.size()];
-        s += a.x * b.y - b.x * a.y;
-    }
-    if (s < 0)
-        std::reverse(poly.begin(), poly.end());
-}
-
-// Part of a convex counter-clockwise polygon on the left of the line a -> b (or on its right).
-std::vector<Vec2> ClipByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
-    std::vector<Vec2> out;
-    const auto side = [&](const Vec2& p) {
-        const double v = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        return left ? v : -v;
-    };
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& p = poly[i];
-        const Vec2& q = poly[(i + 1) % poly.size()];
-        const double sp = side(p), sq = side(q);
-        if (sp >= 0)
-            out.push_back(p);
-        if ((sp >= 0) != (sq >= 0)) {
-            const double t = sp / (sp - sq);
-            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
-        }
-    }
-    return out;
-}
-
-double PolygonArea2D(const std::vector<Vec2>& poly) {
-    double s = 0;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& a = poly[i];
-        const Vec2& b = poly[(i + 1) % poly.size()];
-        s += a.x * b.y - b.x * a.y;
-    }
-    return s / 2;
-}
-
-// The boundary of the union of `faces`, each less the insides of its `covers`, all convex, as
-// closed rings. Each face less its covers and less the faces before it is cut into disjoint
-// convex pieces; the pieces' edges, split where another piece's corner lies on them, cancel in
-// pairs run both ways, and what is left, the region on its left, is chained into rings.
-std::vector<UnionRing> RegionRings(std::vector<std::vector<Vec2>> faces,
-                                   std::vector<std::vector<std::vector<Vec2>>> covers, double scale) {
-    const double eps = 1e-9 * scale;
-    const double tinyArea = 1e-12 * scale * scale;
-    const auto tidy = [eps](std::vector<Vec2>& poly) {
-        std::vector<Vec2> kept;
-        for (const Vec2& p : poly)
-            if (kept.empty() || std::hypot(p.x - kept.back().x, p.y - kept.back().y) > eps)
-                kept.push_back(p);
-        while (kept.size() > 1 && std::hypot(kept.front().x - kept.back().x, kept.front().y - kept.back().y) <= eps)
-            kept.pop_back();
-        poly = std::move(kept);
-        MakeCounterClockwise(poly);
-    };
-    for (auto& f : faces)
-        tidy(f);
-    for (auto& list : covers)
-        for (auto& c : list)
-            tidy(c);
-    std::vector<std::vector<Vec2>> pieces;
-    for (std::size_t k = 0; k < faces.size(); ++k) {
-        if (faces[k].size() < 3)
-            continue;
-        std::vector<std::vector<Vec2>> part{faces[k]};
-        std::vector<std::vector<Vec2>> cutters = covers[k];
-        for (std::size_t j = 0; j < k; ++j)
-            if (faces[j].size() >= 3)
-                cutters.push_back(faces[j]);
-        for (const auto& c : cutters) {
-            if (c.size() < 3)
-                continue;
-            std::vector<std::vector<Vec2>> next;
-            for (const auto& p : part) {
-                std::vector<Vec2> rest = p;
-                for (std::size_t e = 0; e < c.size() && rest.size() >= 3; ++e) {
-                    const Vec2& a = c[e];
-                    const Vec2& b = c[(e + 1) % c.size()];
-                    std::vector<Vec2> outside = ClipByLine(rest, a, b, false);
-                    if (outside.size() >= 3 && PolygonArea2D(outside) > tinyArea)
-                        next.push_back(std::move(outside));
-                    rest = ClipByLine(rest, a, b, true);
-                }
-                // What is left in `rest` lies under the cutter: dropped.
-            }
-            part = std::move(next);
-        }
-        for (auto& p : part) {
-            tidy(p);
-            if (p.size() >= 3 && PolygonArea2D(p) > tinyArea)
-                pieces.push_back(std::move(p));
-        }
-    }
-    // Directed edges of the pieces, split at the corners of other pieces that lie on them.
-    std::vector<std::pair<Vec2, Vec2>> edges;
-    for (const auto& poly : pieces)
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
-            const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-            if (len2 <= eps * eps)
-                continue;
-            std::vector<double> cuts{0.0, 1.0};
-            for (const auto& other : pieces)
-                for (const Vec2& q : other) {
-                    const double t = ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2;
-                    const double off = std::abs((q.x - a.x) * dy - (q.y - a.y) * dx) / std::sqrt(len2);
-                    if (t > 0 && t < 1 && off <= 10 * eps)
-                        cuts.push_back(t);
-                }
-            std::sort(cuts.begin(), cuts.end());
-            const double len = std::sqrt(len2);
-            for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
-                if ((cuts[k + 1] - cuts[k]) * len > 10 * eps)
-                    edges.push_back({{a.x + cuts[k] * dx, a.y + cuts[k] * dy},
-                                     {a.x + cuts[k + 1] * dx, a.y + cuts[k + 1] * dy}});
-        }
-    const auto same = [eps](const Vec2& u, const Vec2& v) { return std::hypot(u.x - v.x, u.y - v.y) <= 100 * eps; };
-    std::vector<bool> gone(edges.size(), false);
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        if (gone[e])
-            continue;
-        for (std::size_t f = e + 1; f < edges.size(); ++f)
-            if (!gone[f] && same(edges[e].first, edges[f].second) && same(edges[e].second, edges[f].first)) {
-                gone[e] = gone[f] = true;
-                break;
-            }
-    }
-    std::vector<std::pair<Vec2, Vec2>> kept;
-    for (std::size_t e = 0; e < edges.size(); ++e)
-        if (!gone[e])
-            kept.push_back(edges[e]);
-    // Chain the pieces into rings, each piece once.
-    std::vector<UnionRing> rings;
-    std::vector<bool> used(kept.size(), false);
-    for (std::size_t start = 0; start < kept.size(); ++start) {
-        if (used[start])
-            continue;
-        UnionRing ring;
-        std::size_t cur = start;
-        while (true) {
-            used[cur] = true;
-            ring.points.push_back(kept[cur].first);
-            const Vec2 end = kept[cur].second;
-            if (std::hypot(end.x - kept[start].first.x, end.y - kept[start].first.y) <= 100 * eps)
-                break;
-            // Where the boundary passes a corner twice, the piece met first turning clockwise
-            // from the way back keeps the region on the left in one simple ring.
-            std::size_t next = kept.size();
-            const double back = std::atan2(kept[cur].first.y - end.y, kept[cur].first.x - end.x);
-            double best = 1e300;
-            for (std::size_t g = 0; g < kept.size(); ++g)
-                if (!used[g] && std::hypot(kept[g].first.x - end.x, kept[g].first.y - end.y) <= 100 * eps) {
-                    const double out = std::atan2(kept[g].second.y - end.y, kept[g].second.x - end.x);
-                    double turn = std::fmod(back - out + 4 * std::numbers::pi, 2 * std::numbers::pi);
-                    if (turn <= 0)
-                        turn += 2 * std::numbers::pi;
-                    if (turn < best) {
-                        best = turn;
-                        next = g;
-                    }
-                }
-            if (next == kept.size())
-                break; // an open chain: measured as if closed
-            cur = next;
-        }
-        // Points in a straight line with their neighbours are no corners.
-        std::vector<Vec2> corners;
-        const std::size_t n = ring.points.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vec2& a = ring.points[(i + n - 1) % n];
-            const Vec2& b = ring.points[i];
-            const Vec2& c = ring.points[(i + 1) % n];
-            const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-            if (std::abs(cross) > eps * (std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y)))
-                corners.push_back(b);
-        }
-        if (corners.size() >= 3)
-            ring.points = std::move(corners);
-        double s = 0, sx = 0, sy = 0;
-        for (std::size_t i = 0; i < ring.points.size(); ++i) {
-            const Vec2& a = ring.points[i];
-            const Vec2& b = ring.points[(i + 1) % ring.points.size()];
-            const double e = a.x * b.y - b.x * a.y;
-            s += e;
-            sx += (a.x + b.x) * e;
-            sy += (a.y + b.y) * e;
-        }
-        ring.area = s / 2;
-        if (std::abs(s) > 0) {
-            ring.xbar = sx / (3 * s);
-            ring.ybar = sy / (3 * s);
-        }
-        rings.push_back(std::move(ring));
-    }
-    // Outer boundaries first, each followed by its holes.
-    std::vector<UnionRing> ordered;
-    for (const UnionRing& outer : rings) {
-        if (outer.area <= 0)
-            continue;
-        ordered.push_back(outer);
-        for (const UnionRing& hole : rings) {
-            if (hole.area >= 0 || hole.points.empty())
-                continue;
-            // A hole belongs to the smallest outer boundary around it.
-            const auto inside = [](const std::vector<Vec2>& poly, const Vec2& p) {
-                bool in = false;
-                for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-                    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-                        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-                        in = !in;
-                return in;
-            };
-            const Vec2 probePoint = hole.points[0];
-            if (!inside(outer.points, probePoint))
-                continue;
-            const UnionRing* smallest = &outer;
-            for (const UnionRing& other : rings)
-                if (other.area > 0 && other.area < smallest->area && inside(other.points, probePoint))
-                    smallest = &other;
-            if (smallest == &outer)
-                ordered.push_back(hole);
-        }
-    }
-    return ordered;
-}
 
 } // namespace
 
@@ -1054,131 +818,325 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     if (used.ip3 != 3) {
         // Only the whole-region block is given up; later regions go on.
         listing.Line(" IP3=" + I(used.ip3, 5));
-        listing.Line("(>3 (# piani per punto) ->STOP");
+        listing.Line("(>3 (# piani per punto): facce e volume del blocco della regione non calcolati;"
+                     " i blocchi convessi sono scritti e il calcolo prosegue");
         return result;
     }
 
-    // Faces and volume of the whole-region block: the boundary of the union of the convex
-    // blocks, plane by plane (collinear sides of one family share their reference side).
+    // Faces and volume of the whole-region block, plane by plane (collinear sides of one family
+    // share their reference side). The face of the union of the convex blocks on a plane is
+    // measured by clipping: that is the area its rings must add up to.
     const auto wholeName = [&](int entry) { return entry <= ns ? region.referenceSide[Ix(entry)] : np; };
     std::vector<double> areaOf(static_cast<std::size_t>(np) + 1, 0.0);
-    std::vector<double> volumeOf(static_cast<std::size_t>(np) + 1, 0.0);
+    std::vector<std::vector<std::size_t>> facedBlocks(static_cast<std::size_t>(np) + 1);
     std::vector<Box> boxes(result.blocks.size());
     for (std::size_t b = 0; b < result.blocks.size(); ++b)
         for (const Vec3& v : result.blocks[b].vertices)
             boxes[b].Add(v);
     for (std::size_t b = 0; b < result.blocks.size(); ++b)
         for (const BlockFace3& face : result.blocks[b].faces) {
-            const double visible = VisibleArea(result.blocks, boxes, b, face);
-            const BlockPlane& pl = result.blocks[b].planes[Ix(face.localPlane)];
-            const double height = -pl.is * pl.d; // outward normal . any point of the plane
-            const int name = wholeName(face.regionPlane);
-            areaOf[static_cast<std::size_t>(name)] += visible;
-            volumeOf[static_cast<std::size_t>(name)] += visible * height / 3;
+            const auto name = static_cast<std::size_t>(wholeName(face.regionPlane));
+            areaOf[name] += VisibleArea(result.blocks, boxes, b, face);
+            if (facedBlocks[name].empty() || facedBlocks[name].back() != b)
+                facedBlocks[name].push_back(b);
         }
-    double volume = 0;
-    int faceCounter = 0;
     double scale = 1;
     for (const Box& b : boxes)
         scale = std::max({scale, std::abs(b.lo.x), std::abs(b.lo.y), std::abs(b.lo.z), std::abs(b.hi.x),
                           std::abs(b.hi.y), std::abs(b.hi.z)});
+    const double tol = 1e-9 * scale;
+    const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
+    // A point of plane l belongs to the union's face there when it lies in a block with a face on
+    // l and inside no other block.
+    const auto inFace = [&](int l, const Vec3& p) {
+        const auto& faced = facedBlocks[static_cast<std::size_t>(l)];
+        bool held = false;
+        for (std::size_t b : faced) {
+            bool in = true;
+            for (const BlockPlane& q : result.blocks[b].planes)
+                if (q.is * (q.a * p.x + q.b * p.y + q.c * p.z - q.d) < -tol) {
+                    in = false;
+                    break;
+                }
+            if (in) {
+                held = true;
+                break;
+            }
+        }
+        if (!held)
+            return false;
+        Box at;
+        at.Add(p);
+        for (std::size_t c = 0; c < result.blocks.size(); ++c) {
+            if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(at))
+                continue;
+            bool interior = true;
+            for (const BlockPlane& q : result.blocks[c].planes)
+                if (q.is * (q.a * p.x + q.b * p.y + q.c * p.z - q.d) <= tol) {
+                    interior = false;
+                    break;
+                }
+            if (interior)
+                return false;
+        }
+        return true;
+    };
+
+    double volume = 0;
+    int faceCounter = 0;
+    std::vector<int> mended;
     for (int l = 1; l <= np; ++l) {
-        if (areaOf[static_cast<std::size_t>(l)] <= 1e-10)
+        if (names[Ix(l)] < 0)
             continue;
         ++faceCounter;
         listing.Line(" *** Generaz. facce su piano per lato #" + I(l, 5) + " del contorno Reg. Max.");
-        // The face of the union on this plane as rings: the convex blocks' faces on it, less
-        // what lies inside another block, in the frame of the plane seen from outside.
-        const BlockPlane* plane = nullptr;
-        std::vector<std::vector<Vec3>> onPlane;
-        std::vector<const BlockPlane*> ownPlanes;
-        for (std::size_t b = 0; b < result.blocks.size(); ++b)
-            for (const BlockFace3& face : result.blocks[b].faces)
-                if (wholeName(face.regionPlane) == l) {
-                    if (!plane)
-                        plane = &result.blocks[b].planes[Ix(face.localPlane)];
-                    onPlane.push_back(face.ring);
-                    ownPlanes.push_back(&result.blocks[b].planes[Ix(face.localPlane)]);
+        const BlockPlane& plane = planeSet[Ix(l)];
+        const Vec3 n = Outward(plane);
+        // The face of the union on this plane is bounded by stretches of the edges of the
+        // convex blocks' faces on it and of the parts of those faces that other blocks hold. All
+        // those edges are cut where they meet, and a stretch is an edge of the face where the
+        // face lies on one side of it and not on the other (a chord across the face, or a gap
+        // between its pieces, is none).
+        Vec3 origin{};
+        Vec3 u0{};
+        std::vector<std::pair<Vec3, Vec3>> cuts;
+        for (std::size_t b : facedBlocks[static_cast<std::size_t>(l)])
+            for (const BlockFace3& face : result.blocks[b].faces) {
+                if (wholeName(face.regionPlane) != l)
+                    continue;
+                if (cuts.empty()) {
+                    origin = face.ring[0];
+                    u0 = Sub(face.ring[1], origin);
+                    u0 = {u0.x / Norm(u0), u0.y / Norm(u0), u0.z / Norm(u0)};
                 }
-        std::vector<UnionRing> rings;
-        Vec3 origin, u, w;
-        if (plane && !onPlane.empty()) {
-            const Vec3 n = Outward(*plane);
-            origin = onPlane[0][0];
-            u = Sub(onPlane[0][1], origin);
-            const double ul = Norm(u);
-            u = {u.x / ul, u.y / ul, u.z / ul};
-            w = Cross(n, u);
-            const auto to2d = [&](const Vec3& p) {
-                const Vec3 r = Sub(p, origin);
-                return Vec2{Dot(r, u), Dot(r, w)};
-            };
-            std::vector<std::vector<Vec2>> faces2d;
-            std::vector<std::vector<std::vector<Vec2>>> covers;
-            for (std::size_t k = 0; k < onPlane.size(); ++k) {
-                faces2d.emplace_back();
-                for (const Vec3& p : onPlane[k])
-                    faces2d.back().push_back(to2d(p));
-                // What of this face lies in another block, unless that block has a face on the
-                // same plane and side (the face is then its boundary too).
-                covers.emplace_back();
-                const BlockPlane& own = *ownPlanes[k];
-                for (std::size_t j = 0; j < result.blocks.size(); ++j) {
-                    if (std::any_of(result.blocks[j].planes.begin(), result.blocks[j].planes.end(),
-                                    [&](const BlockPlane& q) { return SamePlaneSameSide(own, q); }))
+                const auto addRing = [&](const std::vector<Vec3>& ring) {
+                    for (std::size_t i = 0; i < ring.size(); ++i)
+                        cuts.emplace_back(ring[i], ring[(i + 1) % ring.size()]);
+                };
+                addRing(face.ring);
+                Box faceBox;
+                for (const Vec3& p : face.ring)
+                    faceBox.Add(p);
+                const auto& faced = facedBlocks[static_cast<std::size_t>(l)];
+                for (std::size_t c = 0; c < result.blocks.size(); ++c) {
+                    if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(faceBox))
                         continue;
-                    std::vector<Vec3> clipped = onPlane[k];
-                    for (const BlockPlane& q : result.blocks[j].planes) {
-                        clipped = ClipByPlane(clipped, q);
-                        if (clipped.size() < 3)
+                    std::vector<Vec3> held = face.ring;
+                    for (const BlockPlane& q : result.blocks[c].planes) {
+                        held = ClipByPlane(held, q);
+                        if (held.size() < 3)
                             break;
                     }
-                    if (clipped.size() < 3)
-                        continue;
-                    covers.back().emplace_back();
-                    for (const Vec3& p : clipped)
-                        covers.back().back().push_back(to2d(p));
+                    if (held.size() >= 3)
+                        addRing(held);
                 }
             }
-            rings = RegionRings(std::move(faces2d), std::move(covers), scale);
+        const Vec3 w0 = Cross(n, u0);
+        const auto flat = [&](const Vec3& p) { return Vec2{Dot(Sub(p, origin), u0), Dot(Sub(p, origin), w0)}; };
+        const auto lift = [&](const Vec2& q) {
+            return Vec3{origin.x + q.x * u0.x + q.y * w0.x, origin.y + q.x * u0.y + q.y * w0.y,
+                        origin.z + q.x * u0.z + q.y * w0.z};
+        };
+        const double snap = 1e3 * tol;
+        std::vector<Vec2> node;
+        const auto nodeAt = [&](const Vec2& q) {
+            for (std::size_t k = 0; k < node.size(); ++k)
+                if (std::hypot(node[k].x - q.x, node[k].y - q.y) <= snap)
+                    return static_cast<int>(k);
+            node.push_back(q);
+            return static_cast<int>(node.size()) - 1;
+        };
+        std::vector<std::pair<Vec2, Vec2>> segs;
+        for (const auto& [p, q] : cuts) {
+            const Vec2 a = flat(p), b = flat(q);
+            if (std::hypot(b.x - a.x, b.y - a.y) > snap)
+                segs.emplace_back(a, b);
         }
-        double ringTotal = 0;
+        struct Edge {
+            int from;
+            int to;
+        };
+        std::vector<Edge> edges;
+        for (std::size_t i = 0; i < segs.size(); ++i) {
+            const Vec2 a = segs[i].first, b = segs[i].second;
+            const Vec2 r{b.x - a.x, b.y - a.y};
+            const double len = std::hypot(r.x, r.y);
+            std::vector<double> at{0.0, 1.0};
+            for (std::size_t j = 0; j < segs.size(); ++j) {
+                if (j == i)
+                    continue;
+                const Vec2 c = segs[j].first, d = segs[j].second;
+                const Vec2 s{d.x - c.x, d.y - c.y};
+                // ends of the other edge lying on this one
+                for (const Vec2& e : {c, d}) {
+                    const double t = ((e.x - a.x) * r.x + (e.y - a.y) * r.y) / (len * len);
+                    const double off = std::abs((e.x - a.x) * r.y - (e.y - a.y) * r.x) / len;
+                    if (t > 0 && t < 1 && off <= snap)
+                        at.push_back(t);
+                }
+                const double den = r.x * s.y - r.y * s.x;
+                if (std::abs(den) <= 1e-12 * len * std::hypot(s.x, s.y))
+                    continue;
+                const Vec2 w{c.x - a.x, c.y - a.y};
+                const double t = (w.x * s.y - w.y * s.x) / den;
+                const double v = (w.x * r.y - w.y * r.x) / den;
+                if (t > 0 && t < 1 && v >= 0 && v <= 1)
+                    at.push_back(t);
+            }
+            std::sort(at.begin(), at.end());
+            for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+                const Vec2 p{a.x + at[k] * r.x, a.y + at[k] * r.y};
+                const Vec2 q{a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y};
+                const int from = nodeAt(p);
+                const int to = nodeAt(q);
+                if (from == to || std::any_of(edges.begin(), edges.end(), [&](const Edge& e) {
+                        return (e.from == from && e.to == to) || (e.from == to && e.to == from);
+                    }))
+                    continue;
+                const Vec2 m{(node[static_cast<std::size_t>(from)].x + node[static_cast<std::size_t>(to)].x) / 2,
+                             (node[static_cast<std::size_t>(from)].y + node[static_cast<std::size_t>(to)].y) / 2};
+                const double dx = node[static_cast<std::size_t>(to)].x - node[static_cast<std::size_t>(from)].x;
+                const double dy = node[static_cast<std::size_t>(to)].y - node[static_cast<std::size_t>(from)].y;
+                const double piece = std::hypot(dx, dy);
+                const double delta = std::max(1e-4 * piece, 10 * tol);
+                const bool onLeft = inFace(l, lift({m.x - delta * dy / piece, m.y + delta * dx / piece}));
+                const bool onRight = inFace(l, lift({m.x + delta * dy / piece, m.y - delta * dx / piece}));
+                if (onLeft == onRight)
+                    continue;
+                // Run with the face on the left seen from outside: counter-clockwise rings.
+                edges.push_back(onLeft ? Edge{from, to} : Edge{to, from});
+            }
+        }
+        // Rings (FaceRings): from every edge not yet walked, on along the edges that leave each
+        // node; where the boundary passes a node twice, the edge met first turning clockwise from
+        // the way back keeps the face on the left in one simple ring.
+        const auto angle = [&](int a, int b) {
+            return std::atan2(node[static_cast<std::size_t>(b)].y - node[static_cast<std::size_t>(a)].y,
+                              node[static_cast<std::size_t>(b)].x - node[static_cast<std::size_t>(a)].x);
+        };
+        std::vector<bool> walked(edges.size(), false);
+        struct WalkRing {
+            std::vector<int> nodes; // 0-based vertex indices, closed
+            bool mended = false;
+        };
+        std::vector<WalkRing> rings;
+        for (std::size_t s = 0; s < edges.size(); ++s) {
+            if (walked[s])
+                continue;
+            WalkRing ring;
+            ring.nodes.push_back(edges[s].from);
+            std::size_t cur = s;
+            while (true) {
+                walked[cur] = true;
+                const int at = edges[cur].to;
+                ring.nodes.push_back(at);
+                if (at == ring.nodes.front())
+                    break;
+                const double back = angle(at, edges[cur].from);
+                std::size_t next = edges.size();
+                double best = 1e300;
+                for (std::size_t g = 0; g < edges.size(); ++g) {
+                    if (walked[g] || edges[g].from != at)
+                        continue;
+                    double turn = std::fmod(back - angle(at, edges[g].to) + 4 * std::numbers::pi,
+                                            2 * std::numbers::pi);
+                    if (turn <= 0)
+                        turn += 2 * std::numbers::pi;
+                    if (turn < best) {
+                        best = turn;
+                        next = g;
+                    }
+                }
+                if (next == edges.size()) {
+                    // No edge leads on: the ring is closed straight back to its first node.
+                    ring.nodes.push_back(ring.nodes.front());
+                    ring.mended = true;
+                    break;
+                }
+                cur = next;
+            }
+            rings.push_back(std::move(ring));
+        }
+        listing.Line(" ---------------------------------");
+        listing.Line(" Riepilogo - Trovati" + I(static_cast<long long>(rings.size()), 5) + " anelli chiusi:");
+        double total = 0;
+        result.wholeFaceRings.push_back({l, {}});
         for (std::size_t r = 0; r < rings.size(); ++r) {
-            const UnionRing& ring = rings[r];
-            ringTotal += ring.area;
-            listing.Line(std::string(ring.area > 0 ? " Anello esterno #" : " Buco # ") + I(static_cast<long long>(r) + 1, 5) +
-                         " # nodi=" + I(static_cast<long long>(ring.points.size()) + 1, 5));
+            const WalkRing& ring = rings[r];
+            // Nodes are named by the block's vertices; a point where the edge runs straight on
+            // is a node only when it is a vertex. A corner of the face that no vertex of the
+            // block marks (where planes meet too nearly for the vertex search) becomes a vertex
+            // of its own, listed here.
+            const auto vertexAt = [&](const Vec3& p) {
+                for (std::size_t v = 0; v < whole.size(); ++v)
+                    if (Norm(Sub(whole[v].p, p)) <= nameTol)
+                        return static_cast<int>(v);
+                return -1;
+            };
+            const std::size_t open = ring.nodes.size() - 1;
+            std::vector<int> numbers;
+            std::vector<Vec3> points;
+            for (std::size_t k = 0; k < open; ++k) {
+                const Vec2& before = node[static_cast<std::size_t>(ring.nodes[(k + open - 1) % open])];
+                const Vec2& here = node[static_cast<std::size_t>(ring.nodes[k])];
+                const Vec2& after = node[static_cast<std::size_t>(ring.nodes[(k + 1) % open])];
+                const Vec3 p = lift(here);
+                int v = vertexAt(p);
+                const double span = std::hypot(after.x - before.x, after.y - before.y);
+                const double off =
+                    span > 0 ? std::abs((here.x - before.x) * (after.y - before.y) -
+                                        (here.y - before.y) * (after.x - before.x)) / span
+                             : 0;
+                if (v < 0 && off <= snap)
+                    continue;
+                if (v < 0) {
+                    whole.push_back({p, {}});
+                    result.wholeVertices.push_back(p);
+                    v = static_cast<int>(whole.size()) - 1;
+                    listing.Line(" Vertice aggiunto #" + I(v + 1, 5) + F(p.x, 12, 5) + F(p.y, 12, 5) + F(p.z, 12, 5) +
+                                 " : angolo della faccia senza vertice del blocco");
+                }
+                numbers.push_back(v + 1);
+                points.push_back(whole[static_cast<std::size_t>(v)].p);
+            }
+            if (numbers.empty())
+                continue;
+            numbers.push_back(numbers.front());
+            points.push_back(points.front());
+            listing.Line(" Faccia # " + I(faceCounter, 5) + " # nodi=" + I(static_cast<long long>(numbers.size()), 5) +
+                         " nomi nodi:");
+            listing.IntegerRows(numbers, 5, 15);
+            listing.Line();
             listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceCounter, 5) + "(ex #" + I(l, 5) +
                          ") Anello #" + I(static_cast<long long>(r) + 1, 5) + " Piano #" +
-                         I(region.sideFamily[Ix(l)], 5) + " Cod." + I(planeSet[Ix(l)].jpb, 5));
-            for (std::size_t k = 0; k <= ring.points.size(); ++k) {
-                const Vec2& p = ring.points[k % ring.points.size()];
-                listing.Line("  " + I(static_cast<long long>(k % ring.points.size()) + 1, 5) + "  " + F(p.x, 10, 3) +
-                             "  " + F(p.y, 10, 3));
-            }
-            listing.Line(" Area anello=" + F(ring.area, 10, 3) + " Xbar.=" + F(ring.xbar, 10, 3) +
-                         " Ybar.=" + F(ring.ybar, 10, 3));
+                         I(region.sideFamily[Ix(l)], 5) + " Cod." + I(plane.jpb, 5));
+            if (ring.mended)
+                listing.Line(" Anello chiuso dal nodo" + I(numbers[numbers.size() - 2], 5) + " al nodo" +
+                             I(numbers.front(), 5) + ": nessuno spigolo del contorno della faccia prosegue");
+            bool overturned = false;
+            double area = 0;
+            double vparz = 0;
+            // A hole of the face runs clockwise seen from outside: its area counts negative.
+            MeasureFace(listing, numbers, points, n, overturned, area, vparz, true);
+            total += area;
+            volume += vparz;
+            points.pop_back();
+            result.wholeFaceRings.back().second.push_back({std::move(points), area});
         }
         if (rings.size() > 1)
             listing.Line(" Faccia" + I(l, 5) + " contiene" + I(static_cast<long long>(rings.size()), 5) +
-                         " anelli (esterni e buchi), Area tot.=" + F(ringTotal, 10, 3));
-        result.wholeFaceRings.push_back({l, {}});
-        for (const UnionRing& ring : rings) {
-            std::vector<Vec3> ring3;
-            for (const Vec2& p : ring.points)
-                ring3.push_back({origin.x + p.x * u.x + p.y * w.x, origin.y + p.x * u.y + p.y * w.y,
-                                 origin.z + p.x * u.z + p.y * w.z});
-            result.wholeFaceRings.back().second.push_back({std::move(ring3), ring.area});
+                         " aree parz. (anelli), Area tot.=" + F(total, 10, 3));
+        const double unionArea = areaOf[static_cast<std::size_t>(l)];
+        if (std::abs(total - unionArea) > 1e-6 * std::max(1.0, unionArea)) {
+            listing.Line(" Faccia" + I(l, 5) + ": area anelli=" + F(total, 12, 4) + " diversa dall'area" +
+                         F(unionArea, 12, 4) + " della faccia dell'unione dei blocchi convessi");
+            mended.push_back(l);
         }
-        listing.Line(" Faccia # " + I(faceCounter, 5) + " Piano #" + I(region.sideFamily[Ix(l)], 5) +
-                     " Cod." + I(planeSet[Ix(l)].jpb, 5));
-        listing.Line(" Area faccia=" + F(areaOf[static_cast<std::size_t>(l)], 10, 3) +
-                     " Vparz.=" + F(volumeOf[static_cast<std::size_t>(l)], 10, 3));
-        volume += volumeOf[static_cast<std::size_t>(l)];
-        result.wholeFaceArea.emplace_back(l, areaOf[static_cast<std::size_t>(l)]);
+        result.wholeFaceArea.emplace_back(l, unionArea);
     }
     listing.Line(" Volume blocco=" + F(volume, 10, 3));
     result.wholeFormed = true;
+    result.wholeFacesOff = static_cast<int>(mended.size());
     result.wholeVolume = volume;
     return result;
 }

@@ -148,7 +148,7 @@ bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring
                 break;
             }
         if (!have) {
-            listing.Line(" Colonna ncol=" + I(current + 1, 5) + " senza nuovo IPS: STOP");
+            listing.Line(" Colonna ncol=" + I(current + 1, 5) + " senza nuovo IPS");
             stuck = current;
             return false;
         }
@@ -399,7 +399,7 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
             if (p.count <= 0)
                 continue;
             for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
-                if (p.sides[i] != reference)
+                if (region.referenceSide[Ix(p.sides[i])] != reference)
                     continue;
                 double s1 = AlongSide(frame, region.V(p.ring[i]));
                 double s2 = AlongSide(frame, region.V(p.ring[i + 1]));
@@ -492,7 +492,10 @@ std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ri
 // longest uncovered stretch of the vertical line through the middle of the widest slab.
 // Covering the contour does not always cover the inside (a cell enclosed by the pieces of its
 // neighbours), and every part of the region must belong to some convex polygon.
-int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
+int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
+                               const std::vector<std::vector<Vec2>>& polys, Listing& listing);
+
+int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method) {
     std::vector<Vec2> contour;
     for (int i = 1; i <= region.NS(); ++i)
         contour.push_back(region.V(region.contourOrder[Ix(i)]));
@@ -507,10 +510,13 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
     }
     const double area = std::abs(SignedArea(region.contourOrder, region.vertex));
     const double uncovered = area - UnionAreaOfConvex(polys);
+    region.uncovered = uncovered;
     // Covered when what is left is below what the coordinates' precision can tell apart; a
     // stretch narrower than two merge distances is found no point below.
     if (uncovered <= kCoverTolerance)
         return 0;
+    if (method == 2)
+        return LargestUncoveredPiecePoint(region, lastPoint, uncovered, polys, listing);
     std::vector<double> xs;
     for (const Vec2& v : contour)
         xs.push_back(v.x);
@@ -578,6 +584,124 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
     listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
                  I(lastPoint + 1, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
     return 1;
+}
+
+// Signed distance of p outside the convex polygon (counter-clockwise or not): positive outside.
+double OutsideDistance(const std::vector<Vec2>& poly, const Vec2& p) {
+    double area = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const double turn = area >= 0 ? 1.0 : -1.0;
+    double outside = -1e300;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len <= 0)
+            continue;
+        outside = std::max(outside, -turn * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len);
+    }
+    return outside;
+}
+
+// The second way to a new interior point, when the scan of the first finds none: the region less
+// the polygons is cut into trapezoids between every abscissa where an edge starts, ends or
+// crosses another; the point is taken inside the largest of them, clear of every contour line
+// and of every polygon, so that the polygon it grows holds it and is new.
+int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
+                               const std::vector<std::vector<Vec2>>& polys, Listing& listing) {
+    std::vector<Vec2> contour;
+    for (int i = 1; i <= region.NS(); ++i)
+        contour.push_back(region.V(region.contourOrder[Ix(i)]));
+    std::vector<std::pair<Vec2, Vec2>> edges;
+    std::vector<double> xs;
+    const auto addEdges = [&](const std::vector<Vec2>& poly) {
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            edges.emplace_back(poly[i], poly[(i + 1) % poly.size()]);
+            xs.push_back(poly[i].x);
+        }
+    };
+    addEdges(contour);
+    for (const auto& poly : polys)
+        addEdges(poly);
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            const Vec2 r{edges[i].second.x - edges[i].first.x, edges[i].second.y - edges[i].first.y};
+            const Vec2 q{edges[j].second.x - edges[j].first.x, edges[j].second.y - edges[j].first.y};
+            const double den = r.x * q.y - r.y * q.x;
+            if (std::abs(den) < 1e-300)
+                continue;
+            const Vec2 w{edges[j].first.x - edges[i].first.x, edges[j].first.y - edges[i].first.y};
+            const double t = (w.x * q.y - w.y * q.x) / den;
+            const double u = (w.x * r.y - w.y * r.x) / den;
+            if (t > 0 && t < 1 && u > 0 && u < 1)
+                xs.push_back(edges[i].first.x + t * r.x);
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    struct Piece {
+        double area;
+        double x;
+        double lo;
+        double hi;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double width = xs[k + 1] - xs[k];
+        if (width <= 0)
+            continue;
+        const double xm = (xs[k] + xs[k + 1]) / 2;
+        std::vector<std::pair<double, double>> cover;
+        for (const auto& poly : polys) {
+            const auto spans = RingIntervals(poly, xm);
+            if (!spans.empty())
+                cover.emplace_back(spans.front().first, spans.back().second);
+        }
+        std::sort(cover.begin(), cover.end());
+        for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
+            double from = lo;
+            for (const auto& [clo, chi] : cover) {
+                if (chi <= from)
+                    continue;
+                if (clo >= hi)
+                    break;
+                if (clo > from)
+                    pieces.push_back({(clo - from) * width, xm, from, clo});
+                from = std::max(from, chi);
+            }
+            if (from < hi)
+                pieces.push_back({(hi - from) * width, xm, from, hi});
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.area > b.area; });
+    constexpr double kClear = 10 * kHalfPlaneTolerance;
+    for (const Piece& piece : pieces) {
+        for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
+            const Vec2 candidate{piece.x, piece.lo + f * (piece.hi - piece.lo)};
+            bool clear = true;
+            for (const SideLine& l : region.side)
+                if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <= kClear)
+                    clear = false;
+            for (std::size_t k = 0; clear && k < polys.size(); ++k)
+                if (OutsideDistance(polys[k], candidate) <= kClear)
+                    clear = false;
+            for (const Vec2& e : region.exploratory)
+                if (Near(e.x - candidate.x, e.y - candidate.y, kClear))
+                    clear = false;
+            if (!clear)
+                continue;
+            if (lastPoint + 1 > region.capacity.exploratory)
+                LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
+            region.exploratory.push_back(candidate);
+            listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
+                         I(lastPoint + 1, 5) + " x,y=" + F(candidate.x, 10, 3) + F(candidate.y, 10, 3));
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void ListPolygons(const Region& region, Listing& listing) {
@@ -664,7 +788,7 @@ void VERINTSZ(Region& region, Listing& listing) {
                     for (int j = i; j < nl; ++j)
                         if (table.reference[Ix(j + 1)] == 0 &&
                             table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
-                            std::abs(table.line[Ix(j + 1)].d - table.line[Ix(i + 1)].d) <= 0.005)
+                            SameSideLine(table.line[Ix(i + 1)], table.line[Ix(j + 1)]))
                             table.reference[Ix(j + 1)] = i + 1;
                 std::vector<int> all(static_cast<std::size_t>(nl));
                 for (int i = 0; i < nl; ++i)
@@ -839,6 +963,10 @@ void DecomposeRegion(Region& region, Listing& listing) {
     }
     int first = 1;
     int last = ns;
+    int interiorMethod = 1;
+    bool interiorPass = false;
+    std::size_t polygonsBefore = 0;
+    region.uncovered = 0;
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];
@@ -859,14 +987,26 @@ void DecomposeRegion(Region& region, Listing& listing) {
             listing.IntegerRows(ring, 4, 19);
             StorePolygon(region, std::move(ring), nv, listing);
         }
+        // An interior point that grew no new polygon sends the search on to its second way.
+        if (interiorPass && region.polygons.size() == polygonsBefore)
+            interiorMethod = std::min(interiorMethod + 1, 3);
         int added = FindPerimeterHoles(region, last, listing);
-        if (added == 0)
-            added = FindInteriorHole(region, last, listing);
+        interiorPass = false;
+        while (added == 0 && interiorMethod <= 2) {
+            added = FindInteriorHole(region, last, listing, interiorMethod);
+            interiorPass = added > 0;
+            if (added == 0)
+                ++interiorMethod;
+        }
         if (added == 0)
             break;
+        polygonsBefore = region.polygons.size();
         first = last + 1;
         last += added;
     }
+    if (region.uncovered > kCoverTolerance)
+        listing.Line(" Area della regione senza poligoni convessi (e senza blocchi)=" + F(region.uncovered, 12, 6) +
+                     " : nessun altro punto interno forma un poligono");
 
     listing.Line(" # vert. origin.    x           y");
     for (int i = 1; i <= ns; ++i) {
@@ -883,10 +1023,10 @@ void DecomposeRegion(Region& region, Listing& listing) {
     listAdded();
     ListPolygons(region, listing);
     // Fewer polygons than the concave vertices suggest can still cover the region (a plus is
-    // covered by four): the message is listed and the region goes on.
+    // covered by four): the count is listed and the region goes on, its cover checked by area.
     if (static_cast<int>(region.polygons.size()) < region.npol)
         listing.Line(" Trovati NUMPOL=" + I(static_cast<long long>(region.polygons.size()), 5) +
-                     " poligoni convessi < NPOL sufficiente -> ESCI");
+                     " poligoni convessi < NPOL=" + I(region.npol, 5) + " : il calcolo prosegue");
 
     VERINTSZ(region, listing);
     ListPolygons(region, listing);

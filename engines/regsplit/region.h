@@ -108,6 +108,7 @@ struct Region {
     std::vector<ConvexPolygon> polygons;
     std::vector<int> removal;
     double unionArea = 0;
+    double uncovered = 0; // region area that no convex polygon covers when the search ends
     // saved for the restoration
     std::vector<int> savedOrder;
     std::vector<int> savedFamily;
@@ -128,6 +129,9 @@ bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, do
 long long BinomialCoefficient(int n, int k);
 // The side line of the side from p1 to p2, its inward normal to the left.
 SideLine MakeSideLine(const Vec2& p1, const Vec2& p2);
+
+// Lines of two sides are one line with the same inside: inward normals alike, offsets within 0.005.
+bool SameSideLine(const SideLine& l1, const SideLine& l2);
 
 // ---- contour preparation ----
 
