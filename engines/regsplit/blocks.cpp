@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
 
 namespace orvelt::regsplit {
 
@@ -735,6 +737,28 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     const long long combinations = BinomialCoefficient(ns, 3);
     listing.Line(" Per i punti validi scrivi: n=# pol. conv., kvr=#vert. interno, ivert=connett.");
     long long examined = 0;
+    // The planes of every kept polygon's prism: its sides' planes, then the free surfaces.
+    std::vector<std::vector<int>> prism(region.polygons.size());
+    for (std::size_t pk = 0; pk < region.polygons.size(); ++pk) {
+        if (region.polygons[pk].count <= 0)
+            continue;
+        prism[pk] = region.polygons[pk].sides;
+        for (int s = 1; s <= nsl; ++s)
+            prism[pk].push_back(ns + s);
+    }
+    // A point inside a prism lies in its convex block, when that block formed: the block's box
+    // (with room for the tolerances) passes over the prisms far from the point.
+    std::vector<Box> prismBox(region.polygons.size());
+    std::vector<bool> boxed(region.polygons.size(), false);
+    for (const ConvexBlock3& block : result.blocks) {
+        const auto pk = static_cast<std::size_t>(block.polygon - 1);
+        for (const Vec3& v : block.vertices)
+            prismBox[pk].Add(v);
+        prismBox[pk].lo = {prismBox[pk].lo.x - 1e-5, prismBox[pk].lo.y - 1e-5, prismBox[pk].lo.z - 1e-5};
+        prismBox[pk].hi = {prismBox[pk].hi.x + 1e-5, prismBox[pk].hi.y + 1e-5, prismBox[pk].hi.z + 1e-5};
+        boxed[pk] = true;
+    }
+    std::vector<int> containing;
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
             if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
@@ -750,14 +774,15 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 int npIn = 0;
                 int nOn = 0;
                 bool everyOnBoundary = true;
-                std::vector<int> containing;
+                containing.clear();
                 for (std::size_t pk = 0; pk < region.polygons.size(); ++pk) {
                     const ConvexPolygon& poly = region.polygons[pk];
                     if (poly.count <= 0)
                         continue;
-                    std::vector<int> entries = poly.sides;
-                    for (int s = 1; s <= nsl; ++s)
-                        entries.push_back(ns + s);
+                    if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
+                                      p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
+                        continue;
+                    const std::vector<int>& entries = prism[pk];
                     bool inside = true;
                     for (int e : entries)
                         if (!Passes(planeSet[Ix(e)], p)) {
@@ -939,13 +964,31 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         };
         const double snap = 1e3 * tol;
         std::vector<Vec2> node;
+        // Nodes by cells of the snapping distance: a point takes the first node within that
+        // distance in its cell or the cells around it.
+        std::map<std::pair<long long, long long>, std::vector<int>> cells;
+        const auto cellOf = [&](double v) { return static_cast<long long>(std::floor(v / snap)); };
         const auto nodeAt = [&](const Vec2& q) {
-            for (std::size_t k = 0; k < node.size(); ++k)
-                if (std::hypot(node[k].x - q.x, node[k].y - q.y) <= snap)
-                    return static_cast<int>(k);
+            const long long cx = cellOf(q.x), cy = cellOf(q.y);
+            int found = -1;
+            for (long long i = cx - 1; i <= cx + 1; ++i)
+                for (long long j = cy - 1; j <= cy + 1; ++j) {
+                    const auto it = cells.find({i, j});
+                    if (it == cells.end())
+                        continue;
+                    for (int k : it->second)
+                        if ((found < 0 || k < found) &&
+                            std::hypot(node[static_cast<std::size_t>(k)].x - q.x,
+                                       node[static_cast<std::size_t>(k)].y - q.y) <= snap)
+                            found = k;
+                }
+            if (found >= 0)
+                return found;
             node.push_back(q);
+            cells[{cx, cy}].push_back(static_cast<int>(node.size()) - 1);
             return static_cast<int>(node.size()) - 1;
         };
+        std::set<std::pair<int, int>> seen;
         std::vector<std::pair<Vec2, Vec2>> segs;
         for (const auto& [p, q] : cuts) {
             const Vec2 a = flat(p), b = flat(q);
@@ -957,13 +1000,18 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             int to;
         };
         std::vector<Edge> edges;
+        std::vector<std::array<double, 4>> segBox;
+        for (const auto& [a, b] : segs)
+            segBox.push_back({std::min(a.x, b.x) - snap, std::max(a.x, b.x) + snap, std::min(a.y, b.y) - snap,
+                              std::max(a.y, b.y) + snap});
         for (std::size_t i = 0; i < segs.size(); ++i) {
             const Vec2 a = segs[i].first, b = segs[i].second;
             const Vec2 r{b.x - a.x, b.y - a.y};
             const double len = std::hypot(r.x, r.y);
             std::vector<double> at{0.0, 1.0};
             for (std::size_t j = 0; j < segs.size(); ++j) {
-                if (j == i)
+                if (j == i || segBox[j][0] > segBox[i][1] || segBox[j][1] < segBox[i][0] ||
+                    segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
                     continue;
                 const Vec2 c = segs[j].first, d = segs[j].second;
                 const Vec2 s{d.x - c.x, d.y - c.y};
@@ -989,9 +1037,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 const Vec2 q{a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y};
                 const int from = nodeAt(p);
                 const int to = nodeAt(q);
-                if (from == to || std::any_of(edges.begin(), edges.end(), [&](const Edge& e) {
-                        return (e.from == from && e.to == to) || (e.from == to && e.to == from);
-                    }))
+                if (from == to || !seen.insert({std::min(from, to), std::max(from, to)}).second)
                     continue;
                 const Vec2 m{(node[static_cast<std::size_t>(from)].x + node[static_cast<std::size_t>(to)].x) / 2,
                              (node[static_cast<std::size_t>(from)].y + node[static_cast<std::size_t>(to)].y) / 2};

@@ -178,6 +178,9 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
 void RestoreContour(Region& region, Listing& listing, double degrad) {
     region.contourOrder = region.savedOrder;
     ComputeSideLines(region);
+    // The side assignment is made afresh for the restored side lines.
+    for (ConvexPolygon& p : region.polygons)
+        p.sides.clear();
     ListSideTable(region, listing, degrad);
     region.referenceSide = region.savedReference;
     region.sideFamily = region.savedFamily;

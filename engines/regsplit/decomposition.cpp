@@ -3,6 +3,7 @@
 #include "engines/regsplit/region.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -471,6 +472,70 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
     return ne - lastPoint;
 }
 
+// The stretch of the vertical line x = xm inside a convex polygon; false when it misses it.
+bool ConvexSpan(const std::vector<Vec2>& poly, double xm, double& lo, double& hi) {
+    bool any = false;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& p = poly[i];
+        const Vec2& q = poly[(i + 1) % poly.size()];
+        if ((p.x < xm) == (q.x < xm))
+            continue;
+        const double y = p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x);
+        if (!any) {
+            lo = hi = y;
+            any = true;
+        } else {
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+    }
+    return any;
+}
+
+// The stretches of vertical lines x = xm that convex polygons cover, for lines taken from left
+// to right: only the polygons whose x range holds the line are looked at.
+class LineCover {
+public:
+    explicit LineCover(const std::vector<std::vector<Vec2>>& polys) : polys_(polys) {
+        for (const auto& poly : polys) {
+            double lo = 1e300;
+            double hi = -1e300;
+            for (const Vec2& v : poly) {
+                lo = std::min(lo, v.x);
+                hi = std::max(hi, v.x);
+            }
+            range_.emplace_back(lo, hi);
+        }
+        order_.resize(polys.size());
+        for (std::size_t k = 0; k < polys.size(); ++k)
+            order_[k] = k;
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::size_t a, std::size_t b) { return range_[a].first < range_[b].first; });
+    }
+
+    // The covered stretches of x = xm by start; xm never decreases from one call to the next.
+    void At(double xm, std::vector<std::pair<double, double>>& cover) {
+        while (next_ < order_.size() && range_[order_[next_]].first <= xm)
+            active_.push_back(order_[next_++]);
+        std::erase_if(active_, [&](std::size_t k) { return range_[k].second < xm; });
+        cover.clear();
+        for (std::size_t k : active_) {
+            double lo = 0;
+            double hi = 0;
+            if (ConvexSpan(polys_[k], xm, lo, hi))
+                cover.emplace_back(lo, hi);
+        }
+        std::sort(cover.begin(), cover.end());
+    }
+
+private:
+    const std::vector<std::vector<Vec2>>& polys_;
+    std::vector<std::pair<double, double>> range_;
+    std::vector<std::size_t> order_;
+    std::vector<std::size_t> active_;
+    std::size_t next_ = 0;
+};
+
 // Covered intervals of a vertical line x = xm: the inside of a closed ring (even-odd), or the
 // union of convex polygons.
 std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ring, double xm) {
@@ -492,6 +557,47 @@ std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ri
 // longest uncovered stretch of the vertical line through the middle of the widest slab.
 // Covering the contour does not always cover the inside (a cell enclosed by the pieces of its
 // neighbours), and every part of the region must belong to some convex polygon.
+double PolygonArea(const std::vector<Vec2>& poly) {
+    double s = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        s += a.x * b.y - b.x * a.y;
+    }
+    return s / 2;
+}
+
+// The part of a convex polygon on the left of the line a -> b (on its right with `left` false).
+std::vector<Vec2> ClipHalfPlane(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
+    std::vector<Vec2> out;
+    const double sign = left ? 1.0 : -1.0;
+    const auto side = [&](const Vec2& p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& p = poly[i];
+        const Vec2& q = poly[(i + 1) % poly.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0)
+            out.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+    return out;
+}
+
+// The common part of two convex polygons (either orientation).
+std::vector<Vec2> ClipConvex(const std::vector<Vec2>& subject, std::vector<Vec2> clip) {
+    if (PolygonArea(clip) < 0)
+        std::reverse(clip.begin(), clip.end());
+    std::vector<Vec2> out = subject;
+    for (std::size_t e = 0; e < clip.size() && out.size() >= 3; ++e)
+        out = ClipHalfPlane(out, clip[e], clip[(e + 1) % clip.size()], true);
+    if (out.size() < 3)
+        return {};
+    return out;
+}
+
 int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
                                const std::vector<std::vector<Vec2>>& polys, Listing& listing);
 
@@ -509,7 +615,19 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method
         polys.push_back(std::move(pts));
     }
     const double area = std::abs(SignedArea(region.contourOrder, region.vertex));
-    const double uncovered = area - UnionAreaOfConvex(polys);
+    // The covered area grows polygon by polygon (polygons are only added while the search
+    // runs): each new one adds what lies outside the ones before it.
+    for (std::size_t k = region.coveredCount; k < polys.size(); ++k) {
+        std::vector<std::vector<Vec2>> overlaps;
+        for (std::size_t i = 0; i < k; ++i) {
+            std::vector<Vec2> common = ClipConvex(polys[k], polys[i]);
+            if (common.size() >= 3)
+                overlaps.push_back(std::move(common));
+        }
+        region.coveredArea += std::abs(PolygonArea(polys[k])) - UnionAreaOfConvex(overlaps);
+    }
+    region.coveredCount = polys.size();
+    const double uncovered = area - region.coveredArea;
     region.uncovered = uncovered;
     // Covered when what is left is below what the coordinates' precision can tell apart; a
     // stretch narrower than two merge distances is found no point below.
@@ -525,52 +643,92 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method
             xs.push_back(v.x);
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    // Each slab's best stretch is kept from one search to the next: only the slabs that the
+    // polygons added since then reach are looked at again (and the new ones).
+    for (std::size_t k = region.scanCount; k < polys.size(); ++k) {
+        double lo = 1e300;
+        double hi = -1e300;
+        for (const Vec2& v : polys[k]) {
+            lo = std::min(lo, v.x);
+            hi = std::max(hi, v.x);
+        }
+        std::erase_if(region.scanCache, [&](const auto& entry) {
+            const double xm = (entry.first.first + entry.first.second) / 2;
+            return xm >= lo && xm <= hi;
+        });
+    }
+    region.scanCount = polys.size();
+    const auto ranges = [&] {
+        std::vector<std::pair<double, double>> r;
+        for (const auto& poly : polys) {
+            double lo = 1e300;
+            double hi = -1e300;
+            for (const Vec2& v : poly) {
+                lo = std::min(lo, v.x);
+                hi = std::max(hi, v.x);
+            }
+            r.emplace_back(lo, hi);
+        }
+        return r;
+    }();
+    std::vector<std::pair<double, double>> cover;
     double best = 0;
     Vec2 point;
     for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
         const double width = xs[k + 1] - xs[k];
         if (width <= 2 * kSameVertex)
             continue;
-        const double xm = (xs[k] + xs[k + 1]) / 2;
-        std::vector<std::pair<double, double>> cover;
-        for (const auto& poly : polys) {
-            const auto spans = RingIntervals(poly, xm);
-            if (!spans.empty())
-                cover.emplace_back(spans.front().first, spans.back().second);
-        }
-        std::sort(cover.begin(), cover.end());
-        for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
-            // uncovered stretches of [lo, hi]
-            double from = lo;
-            const auto consider = [&](double a, double b) {
-                if (b - a > 2 * kSameVertex && (b - a) * width > best) {
-                    // a point off every side line, so that no line holds it on its border
-                    for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
-                        const Vec2 candidate{xm, a + f * (b - a)};
-                        bool offLines = true;
-                        for (const SideLine& l : region.side)
-                            if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <=
-                                100 * kHalfPlaneTolerance)
-                                offLines = false;
-                        if (offLines) {
-                            best = (b - a) * width;
-                            point = candidate;
-                            break;
+        auto cached = region.scanCache.find({xs[k], xs[k + 1]});
+        if (cached == region.scanCache.end()) {
+            const double xm = (xs[k] + xs[k + 1]) / 2;
+            cover.clear();
+            for (std::size_t q = 0; q < polys.size(); ++q) {
+                double lo = 0;
+                double hi = 0;
+                if (xm >= ranges[q].first && xm <= ranges[q].second && ConvexSpan(polys[q], xm, lo, hi))
+                    cover.emplace_back(lo, hi);
+            }
+            std::sort(cover.begin(), cover.end());
+            SlabScan slab;
+            for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
+                // uncovered stretches of [lo, hi]
+                double from = lo;
+                const auto consider = [&](double a, double b) {
+                    if (b - a > 2 * kSameVertex && (b - a) * width > slab.value) {
+                        // a point off every side line, so that no line holds it on its border
+                        for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
+                            const Vec2 candidate{xm, a + f * (b - a)};
+                            bool offLines = true;
+                            for (const SideLine& l : region.side)
+                                if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <=
+                                    100 * kHalfPlaneTolerance)
+                                    offLines = false;
+                            if (offLines) {
+                                slab.value = (b - a) * width;
+                                slab.point = candidate;
+                                break;
+                            }
                         }
                     }
+                };
+                for (const auto& [clo, chi] : cover) {
+                    if (chi <= from)
+                        continue;
+                    if (clo >= hi)
+                        break;
+                    if (clo > from)
+                        consider(from, clo);
+                    from = std::max(from, chi);
                 }
-            };
-            for (const auto& [clo, chi] : cover) {
-                if (chi <= from)
-                    continue;
-                if (clo >= hi)
-                    break;
-                if (clo > from)
-                    consider(from, clo);
-                from = std::max(from, chi);
+                if (from < hi)
+                    consider(from, hi);
             }
-            if (from < hi)
-                consider(from, hi);
+            cached = region.scanCache.emplace(std::pair{xs[k], xs[k + 1]}, slab).first;
+        }
+        // the first slab with the longest stretch
+        if (cached->second.value > best) {
+            best = cached->second.value;
+            point = cached->second.point;
         }
     }
     if (best <= 0)
@@ -641,6 +799,8 @@ int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
                 xs.push_back(edges[i].first.x + t * r.x);
         }
     std::sort(xs.begin(), xs.end());
+    LineCover lineCover(polys);
+    std::vector<std::pair<double, double>> cover;
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     struct Piece {
         double area;
@@ -654,13 +814,7 @@ int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
         if (width <= 0)
             continue;
         const double xm = (xs[k] + xs[k + 1]) / 2;
-        std::vector<std::pair<double, double>> cover;
-        for (const auto& poly : polys) {
-            const auto spans = RingIntervals(poly, xm);
-            if (!spans.empty())
-                cover.emplace_back(spans.front().first, spans.back().second);
-        }
-        std::sort(cover.begin(), cover.end());
+        lineCover.At(xm, cover);
         for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
             double from = lo;
             for (const auto& [clo, chi] : cover) {
@@ -771,8 +925,27 @@ void VERINTSZ(Region& region, Listing& listing) {
     for (int pass = 1; pass <= 2; ++pass) {
         const int n0 = static_cast<int>(region.polygons.size());
         region.removal.clear();
+        // Polygons whose boxes lie apart have no point in common, however near the tolerances
+        // let a corner reach: the pair is passed over unlisted, as one without a vertex.
+        std::vector<std::array<double, 4>> box;
+        for (int k = 1; k <= n0; ++k) {
+            std::array<double, 4> b{1e300, -1e300, 1e300, -1e300};
+            for (int v : region.polygons[Ix(k)].ring) {
+                b[0] = std::min(b[0], region.V(v).x);
+                b[1] = std::max(b[1], region.V(v).x);
+                b[2] = std::min(b[2], region.V(v).y);
+                b[3] = std::max(b[3], region.V(v).y);
+            }
+            box.push_back(b);
+        }
+        constexpr double kApart = 0.05;
         for (int k1 = 1; k1 <= n0; ++k1) {
             for (int k2 = k1 + 1; k2 <= n0; ++k2) {
+                const auto& b1 = box[Ix(k1)];
+                const auto& b2 = box[Ix(k2)];
+                if (b1[0] > b2[1] + kApart || b2[0] > b1[1] + kApart || b1[2] > b2[3] + kApart ||
+                    b2[2] > b1[3] + kApart)
+                    continue;
                 SideTable table;
                 for (int k : {k1, k2}) {
                     const std::vector<int>& ring = region.polygons[Ix(k)].ring;
@@ -823,6 +996,7 @@ void VERINTSZ(Region& region, Listing& listing) {
 } // namespace
 
 void AssignConcaveSides(Region& region, Listing& listing) {
+    std::string line;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         ConvexPolygon& p = region.polygons[k];
         if (p.count <= 0)
@@ -830,8 +1004,23 @@ void AssignConcaveSides(Region& region, Listing& listing) {
         const int polygonNumber = static_cast<int>(k) + 1;
         listing.IntegerRows(p.ring, 3, 15,
                             " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
-        p.sides.assign(p.ring.size() - 1, 0);
+        // A polygon keeps its ring and the contour its side lines while the region is worked
+        // on: sides found once stand.
+        const bool known = p.sides.size() + 1 == p.ring.size() &&
+                           std::find(p.sides.begin(), p.sides.end(), 0) == p.sides.end();
+        if (!known)
+            p.sides.assign(p.ring.size() - 1, 0);
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
+            if (known) {
+                line.assign(" Polig. conv=");
+                line += I(polygonNumber, 5);
+                line += " lato #";
+                line += I(static_cast<long long>(i) + 1, 5);
+                line += " lato pol. conc. corr. #";
+                line += I(p.sides[i], 5);
+                listing.Line(line);
+                continue;
+            }
             const Vec2& p1 = region.V(p.ring[i]);
             const Vec2& p2 = region.V(p.ring[i + 1]);
             // The contour side whose line passes closest to both vertices (within kOnLine)
@@ -861,75 +1050,127 @@ void AssignConcaveSides(Region& region, Listing& listing) {
 }
 
 double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons) {
-    // Slabs between every vertex abscissa and every crossing of two edges: inside a slab the
-    // covered length varies linearly, so its value at the slab's middle gives the exact area.
-    struct Edge {
-        Vec2 p;
-        Vec2 q;
+    // The boundary of the union is made of the stretches of the polygons' edges that lie inside
+    // no other polygon; the area is the integral of (x dy - y dx) / 2 along them. An edge that two
+    // polygons share running the same way counts once (for the first of them); shared running
+    // opposite ways, both count and cancel.
+    struct Poly {
+        std::vector<Vec2> p; // counter-clockwise
+        double lox, hix, loy, hiy;
+        std::vector<Vec2> unit; // unit direction of each edge (0, 0 for a point)
     };
-    std::vector<Edge> edges;
-    std::vector<double> xs;
-    for (const auto& poly : polygons)
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            edges.push_back({poly[i], poly[(i + 1) % poly.size()]});
-            xs.push_back(poly[i].x);
-        }
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        for (std::size_t j = i + 1; j < edges.size(); ++j) {
-            const Vec2 r{edges[i].q.x - edges[i].p.x, edges[i].q.y - edges[i].p.y};
-            const Vec2 s{edges[j].q.x - edges[j].p.x, edges[j].q.y - edges[j].p.y};
-            const double den = r.x * s.y - r.y * s.x;
-            if (std::abs(den) < 1e-300)
-                continue;
-            const Vec2 w{edges[j].p.x - edges[i].p.x, edges[j].p.y - edges[i].p.y};
-            const double t = (w.x * s.y - w.y * s.x) / den;
-            const double u = (w.x * r.y - w.y * r.x) / den;
-            if (t > 0 && t < 1 && u > 0 && u < 1)
-                xs.push_back(edges[i].p.x + t * r.x);
-        }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    double area = 0;
-    std::vector<std::pair<double, double>> spans;
-    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-        const double width = xs[k + 1] - xs[k];
-        if (width <= 0)
+    std::vector<Poly> polys;
+    double scale = 1;
+    for (const auto& given : polygons)
+        for (const Vec2& v : given)
+            scale = std::max({scale, std::abs(v.x), std::abs(v.y)});
+    // Points closer than rounding can tell apart (as clipping leaves them) are one corner: the
+    // direction of the edge between them is noise.
+    const double same = 1e-9 * scale;
+    const auto near = [same](const Vec2& a, const Vec2& b) { return std::hypot(a.x - b.x, a.y - b.y) <= same; };
+    for (const auto& given : polygons) {
+        std::vector<Vec2> poly;
+        for (const Vec2& v : given)
+            if (poly.empty() || !near(v, poly.back()))
+                poly.push_back(v);
+        while (poly.size() > 1 && near(poly.front(), poly.back()))
+            poly.pop_back();
+        if (poly.size() < 3)
             continue;
-        const double xm = (xs[k] + xs[k + 1]) / 2;
-        spans.clear();
-        for (const auto& poly : polygons) {
-            double lo = 0;
-            double hi = 0;
-            bool any = false;
-            for (std::size_t i = 0; i < poly.size(); ++i) {
-                const Vec2& p = poly[i];
-                const Vec2& q = poly[(i + 1) % poly.size()];
-                if ((p.x < xm) == (q.x < xm))
-                    continue;
-                const double y = p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x);
-                if (!any) {
-                    lo = hi = y;
-                    any = true;
-                } else {
-                    lo = std::min(lo, y);
-                    hi = std::max(hi, y);
-                }
-            }
-            if (any && hi > lo)
-                spans.emplace_back(lo, hi);
+        Poly q{poly, 1e300, -1e300, 1e300, -1e300, {}};
+        double s = 0;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Vec2& a = poly[i];
+            const Vec2& b = poly[(i + 1) % poly.size()];
+            s += a.x * b.y - b.x * a.y;
+            q.lox = std::min(q.lox, a.x);
+            q.hix = std::max(q.hix, a.x);
+            q.loy = std::min(q.loy, a.y);
+            q.hiy = std::max(q.hiy, a.y);
+            scale = std::max({scale, std::abs(a.x), std::abs(a.y)});
         }
-        std::sort(spans.begin(), spans.end());
-        double length = 0;
-        double top = -1e300;
-        for (const auto& [lo, hi] : spans) {
-            const double from = std::max(lo, top);
-            if (hi > from)
-                length += hi - from;
-            top = std::max(top, hi);
+        if (s == 0)
+            continue;
+        if (s < 0)
+            std::reverse(q.p.begin(), q.p.end());
+        for (std::size_t i = 0; i < q.p.size(); ++i) {
+            const Vec2& c = q.p[i];
+            const Vec2& d = q.p[(i + 1) % q.p.size()];
+            const double len = std::hypot(d.x - c.x, d.y - c.y);
+            q.unit.push_back(len > 0 ? Vec2{(d.x - c.x) / len, (d.y - c.y) / len} : Vec2{0, 0});
         }
-        area += length * width;
+        polys.push_back(std::move(q));
     }
-    return area;
+    const double eps = 1e-7 * scale;
+    double twice = 0;
+    std::vector<std::pair<double, double>> covered;
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        const auto& pi = polys[i].p;
+        for (std::size_t e = 0; e < pi.size(); ++e) {
+            const Vec2& a = pi[e];
+            const Vec2& b = pi[(e + 1) % pi.size()];
+            const double elox = std::min(a.x, b.x), ehix = std::max(a.x, b.x);
+            const double eloy = std::min(a.y, b.y), ehiy = std::max(a.y, b.y);
+            covered.clear();
+            for (std::size_t j = 0; j < polys.size(); ++j) {
+                if (j == i)
+                    continue;
+                const Poly& q = polys[j];
+                if (q.lox > ehix + eps || q.hix < elox - eps || q.loy > ehiy + eps || q.hiy < eloy - eps)
+                    continue;
+                // Where the edge a + t (b - a) lies inside polygon j: every edge of j holds it
+                // on its left.
+                double lo = 0;
+                double hi = 1;
+                for (std::size_t k = 0; k < q.p.size() && lo < hi; ++k) {
+                    const Vec2& c = q.p[k];
+                    const double ux = q.unit[k].x, uy = q.unit[k].y;
+                    if (ux == 0 && uy == 0)
+                        continue;
+                    const double f0 = ux * (a.y - c.y) - uy * (a.x - c.x);
+                    const double f1 = ux * (b.y - c.y) - uy * (b.x - c.x);
+                    if (std::abs(f0) <= eps && std::abs(f1) <= eps) {
+                        // On the line of this edge of j: inside only for the first of two
+                        // polygons running the same way along it.
+                        if (!(j < i && ux * (b.x - a.x) + uy * (b.y - a.y) > 0))
+                            hi = lo;
+                        continue;
+                    }
+                    // f0 + t (f1 - f0) > 0
+                    if (f1 == f0) {
+                        if (f0 <= 0)
+                            hi = lo;
+                        continue;
+                    }
+                    const double t = f0 / (f0 - f1);
+                    if (f1 > f0)
+                        lo = std::max(lo, t);
+                    else
+                        hi = std::min(hi, t);
+                }
+                if (hi > lo)
+                    covered.emplace_back(lo, hi);
+            }
+            // The uncovered stretches of the edge.
+            std::sort(covered.begin(), covered.end());
+            double from = 0;
+            const auto add = [&](double t0, double t1) {
+                const Vec2 p{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+                const Vec2 r{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+                twice += p.x * r.y - r.x * p.y;
+            };
+            for (const auto& [lo, hi] : covered) {
+                if (lo > from)
+                    add(from, lo);
+                from = std::max(from, hi);
+                if (from >= 1)
+                    break;
+            }
+            if (from < 1)
+                add(from, 1);
+        }
+    }
+    return twice / 2;
 }
 
 double UnionArea(const Region& region) {
@@ -967,6 +1208,10 @@ void DecomposeRegion(Region& region, Listing& listing) {
     bool interiorPass = false;
     std::size_t polygonsBefore = 0;
     region.uncovered = 0;
+    region.coveredArea = 0;
+    region.coveredCount = 0;
+    region.scanCache.clear();
+    region.scanCount = 0;
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];

@@ -5,6 +5,7 @@
 #include "engines/regsplit/listing.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,13 @@ struct Vec2 {
     double y = 0;
 };
 
+// The longest uncovered stretch of one slab of the interior search (value = its length times the
+// slab's width, 0 for none) and the point chosen on it.
+struct SlabScan {
+    double value = 0;
+    Vec2 point;
+};
+
 // Line of a side: a x + b y = d, inside where a x + b y >= d; alfa the inward normal's angle.
 struct SideLine {
     double alfa = 0;
@@ -109,6 +117,12 @@ struct Region {
     std::vector<int> removal;
     double unionArea = 0;
     double uncovered = 0; // region area that no convex polygon covers when the search ends
+    double coveredArea = 0;        // area of the union of the first coveredCount polygons
+    std::size_t coveredCount = 0;
+    // The interior search's best stretch per slab (by its two abscissae), for the first
+    // scanCount polygons.
+    std::map<std::pair<double, double>, SlabScan> scanCache;
+    std::size_t scanCount = 0;
     // saved for the restoration
     std::vector<int> savedOrder;
     std::vector<int> savedFamily;

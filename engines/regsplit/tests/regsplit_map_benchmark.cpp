@@ -1,8 +1,8 @@
 // Run time of regsplit on the regions that tracemap finds on random trace maps: 300 traces of 3
 // families (about 600 convex pieces) and 700 traces of 20 families, the most tracemap takes.
 // The map and tracemap's files are made once; only regsplit is timed. With an argument
-// `--write-map=<folder>` the 300-trace map's files (B.p, B.mr, B.cvi) are written there and the
-// program ends, for comparisons with other tools.
+// `--write-map=<folder>` (or `--write-large-map=<folder>`) the 300-trace (700-trace) map's files
+// B.p, B.mr and B.cvi are written there and the program ends, for comparisons with other tools.
 #include "base/textfile.h"
 #include "engines/regsplit/regsplit_run.h"
 #include "engines/tracemap/run.h"
@@ -86,7 +86,7 @@ MapFiles MakeMap(int traces, const std::vector<Family>& families, double side, d
 }
 
 MapFiles Map300() {
-    return MakeMap(300, {{30, 10}, {80, 100}, {65, 250}}, 60, 6, 24, 7);
+    return MakeMap(300, {{30, 10}, {80, 100}, {65, 250}}, 60, 10, 30, 7);
 }
 
 MapFiles Map700() {
@@ -145,13 +145,15 @@ BENCHMARK(BM_Map700Traces20Families)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--write-map=", 12) == 0) {
-            const std::filesystem::path dir(argv[i] + 12);
+    for (int i = 1; i < argc; ++i) {
+        const bool large = std::strncmp(argv[i], "--write-large-map=", 18) == 0;
+        if (large || std::strncmp(argv[i], "--write-map=", 12) == 0) {
+            const std::filesystem::path dir(argv[i] + (large ? 18 : 12));
             std::filesystem::create_directories(dir);
-            Write(dir, Map300());
+            Write(dir, large ? Map700() : Map300());
             return 0;
         }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
