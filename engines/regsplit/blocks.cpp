@@ -541,10 +541,10 @@ std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane
     return out;
 }
 
-bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q) {
+bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q, double offset) {
     const Vec3 np = Outward(p);
     const Vec3 nq = Outward(q);
-    return Dot(np, nq) > 1 - 1e-9 && std::abs(-p.is * p.d - (-q.is * q.d)) <= 1e-7;
+    return Dot(np, nq) > 1 - 1e-9 && std::abs(-p.is * p.d - (-q.is * q.d)) <= offset;
 }
 
 struct Box {
@@ -562,7 +562,7 @@ struct Box {
 };
 
 // Area of the part of face f of block i that bounds the union of the blocks.
-double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Box>& boxes, std::size_t i,
+double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Box>& boxes, std::size_t i, double samePlane,
                    const BlockFace3& face) {
     Box faceBox;
     for (const Vec3& p : face.ring)
@@ -589,7 +589,7 @@ double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Bo
         // A face that two blocks share on the same side belongs to the union once: to the
         // first of them.
         if (j > i && std::any_of(blocks[j].planes.begin(), blocks[j].planes.end(),
-                                 [&](const BlockPlane& q) { return SamePlaneSameSide(plane, q); }))
+                                 [&](const BlockPlane& q) { return SamePlaneSameSide(plane, q, samePlane); }))
             continue;
         std::vector<Vec3> clipped = face.ring;
         for (const BlockPlane& q : blocks[j].planes) {
@@ -858,55 +858,24 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     for (std::size_t b = 0; b < result.blocks.size(); ++b)
         for (const Vec3& v : result.blocks[b].vertices)
             boxes[b].Add(v);
-    for (std::size_t b = 0; b < result.blocks.size(); ++b)
-        for (const BlockFace3& face : result.blocks[b].faces) {
-            const auto name = static_cast<std::size_t>(wholeName(face.regionPlane));
-            areaOf[name] += VisibleArea(result.blocks, boxes, b, face);
-            if (facedBlocks[name].empty() || facedBlocks[name].back() != b)
-                facedBlocks[name].push_back(b);
-        }
     double scale = 1;
     for (const Box& b : boxes)
         scale = std::max({scale, std::abs(b.lo.x), std::abs(b.lo.y), std::abs(b.lo.z), std::abs(b.hi.x),
                           std::abs(b.hi.y), std::abs(b.hi.z)});
+    // Sides on one trace carry planes of one family through their own first vertices: such
+    // planes agree only to the precision of the map's points.
+    const double samePlane = 1e-3 * std::max(1.0, 1e-2 * scale);
+    for (std::size_t b = 0; b < result.blocks.size(); ++b)
+        for (const BlockFace3& face : result.blocks[b].faces) {
+            const auto name = static_cast<std::size_t>(wholeName(face.regionPlane));
+            areaOf[name] += VisibleArea(result.blocks, boxes, b, samePlane, face);
+            if (facedBlocks[name].empty() || facedBlocks[name].back() != b)
+                facedBlocks[name].push_back(b);
+        }
     const double tol = 1e-9 * scale;
     const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
     // A point of plane l belongs to the union's face there when it lies in a block with a face on
     // l and inside no other block.
-    const auto inFace = [&](int l, const Vec3& p) {
-        const auto& faced = facedBlocks[static_cast<std::size_t>(l)];
-        bool held = false;
-        for (std::size_t b : faced) {
-            bool in = true;
-            for (const BlockPlane& q : result.blocks[b].planes)
-                if (q.is * (q.a * p.x + q.b * p.y + q.c * p.z - q.d) < -tol) {
-                    in = false;
-                    break;
-                }
-            if (in) {
-                held = true;
-                break;
-            }
-        }
-        if (!held)
-            return false;
-        Box at;
-        at.Add(p);
-        for (std::size_t c = 0; c < result.blocks.size(); ++c) {
-            if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(at))
-                continue;
-            bool interior = true;
-            for (const BlockPlane& q : result.blocks[c].planes)
-                if (q.is * (q.a * p.x + q.b * p.y + q.c * p.z - q.d) <= tol) {
-                    interior = false;
-                    break;
-                }
-            if (interior)
-                return false;
-        }
-        return true;
-    };
-
     double volume = 0;
     int faceCounter = 0;
     std::vector<int> mended;
@@ -924,27 +893,31 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         // between its pieces, is none).
         Vec3 origin{};
         Vec3 u0{};
-        std::vector<std::pair<Vec3, Vec3>> cuts;
+        std::vector<std::vector<Vec3>> faceRings;
+        std::vector<std::vector<std::vector<Vec3>>> coverRings;
         for (std::size_t b : facedBlocks[static_cast<std::size_t>(l)])
             for (const BlockFace3& face : result.blocks[b].faces) {
                 if (wholeName(face.regionPlane) != l)
                     continue;
-                if (cuts.empty()) {
+                if (faceRings.empty()) {
                     origin = face.ring[0];
                     u0 = Sub(face.ring[1], origin);
                     u0 = {u0.x / Norm(u0), u0.y / Norm(u0), u0.z / Norm(u0)};
                 }
-                const auto addRing = [&](const std::vector<Vec3>& ring) {
-                    for (std::size_t i = 0; i < ring.size(); ++i)
-                        cuts.emplace_back(ring[i], ring[(i + 1) % ring.size()]);
-                };
-                addRing(face.ring);
+                faceRings.push_back(face.ring);
+                coverRings.emplace_back();
                 Box faceBox;
                 for (const Vec3& p : face.ring)
                     faceBox.Add(p);
+                const BlockPlane& own = result.blocks[b].planes[Ix(face.localPlane)];
                 const auto& faced = facedBlocks[static_cast<std::size_t>(l)];
                 for (std::size_t c = 0; c < result.blocks.size(); ++c) {
                     if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(faceBox))
+                        continue;
+                    // A block bounded by this face's plane on the same side (the plane of a side
+                    // on the same trace) holds nothing of the face.
+                    if (std::any_of(result.blocks[c].planes.begin(), result.blocks[c].planes.end(),
+                                    [&](const BlockPlane& q) { return SamePlaneSameSide(own, q, samePlane); }))
                         continue;
                     std::vector<Vec3> held = face.ring;
                     for (const BlockPlane& q : result.blocks[c].planes) {
@@ -953,7 +926,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                             break;
                     }
                     if (held.size() >= 3)
-                        addRing(held);
+                        coverRings.back().push_back(std::move(held));
                 }
             }
         const Vec3 w0 = Cross(n, u0);
@@ -961,6 +934,73 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         const auto lift = [&](const Vec2& q) {
             return Vec3{origin.x + q.x * u0.x + q.y * w0.x, origin.y + q.x * u0.y + q.y * w0.y,
                         origin.z + q.x * u0.z + q.y * w0.z};
+        };
+        // Everything in the plane's own 2D frame, counter-clockwise: the faces and what other
+        // blocks hold of each.
+        const auto flatRing = [&](const std::vector<Vec3>& ring) {
+            // Points closer than rounding can tell apart (as clipping leaves them) are one
+            // corner: the direction between them is noise.
+            std::vector<Vec2> out;
+            double area2 = 0;
+            for (const Vec3& p : ring) {
+                const Vec2 q = flat(p);
+                if (out.empty() || std::hypot(q.x - out.back().x, q.y - out.back().y) > 10 * tol)
+                    out.push_back(q);
+            }
+            while (out.size() > 1 && std::hypot(out.front().x - out.back().x, out.front().y - out.back().y) <= 10 * tol)
+                out.pop_back();
+            for (std::size_t i = 0; i < out.size(); ++i)
+                area2 += out[i].x * out[(i + 1) % out.size()].y - out[(i + 1) % out.size()].x * out[i].y;
+            if (area2 < 0)
+                std::reverse(out.begin(), out.end());
+            return out;
+        };
+        std::vector<std::vector<Vec2>> faces2d;
+        std::vector<std::vector<std::vector<Vec2>>> covers2d;
+        std::vector<std::pair<Vec3, Vec3>> cuts;
+        for (std::size_t k = 0; k < faceRings.size(); ++k) {
+            faces2d.push_back(flatRing(faceRings[k]));
+            covers2d.emplace_back();
+            for (const auto& ring : coverRings[k])
+                covers2d.back().push_back(flatRing(ring));
+        }
+        const auto addCuts = [&](const std::vector<Vec2>& ring) {
+            for (std::size_t i = 0; i < ring.size(); ++i)
+                cuts.emplace_back(lift(ring[i]), lift(ring[(i + 1) % ring.size()]));
+        };
+        for (std::size_t k = 0; k < faces2d.size(); ++k) {
+            addCuts(faces2d[k]);
+            for (const auto& c : covers2d[k])
+                addCuts(c);
+        }
+        // A point of the plane belongs to the union's face when some face holds it and no other
+        // block holds it inside of what it takes of that face.
+        const auto holds = [&](const std::vector<Vec2>& poly, const Vec2& q, double margin) {
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const Vec2& a = poly[i];
+                const Vec2& b = poly[(i + 1) % poly.size()];
+                const double len = std::hypot(b.x - a.x, b.y - a.y);
+                if (len <= 10 * tol)
+                    continue;
+                if (((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / len < margin)
+                    return false;
+            }
+            return true;
+        };
+        const auto inFace2d = [&](const Vec2& q) {
+            for (std::size_t k = 0; k < faces2d.size(); ++k) {
+                if (!holds(faces2d[k], q, -tol))
+                    continue;
+                bool covered = false;
+                for (const auto& c : covers2d[k])
+                    if (holds(c, q, tol)) {
+                        covered = true;
+                        break;
+                    }
+                if (!covered)
+                    return true;
+            }
+            return false;
         };
         const double snap = 1e3 * tol;
         std::vector<Vec2> node;
@@ -1045,8 +1085,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 const double dy = node[static_cast<std::size_t>(to)].y - node[static_cast<std::size_t>(from)].y;
                 const double piece = std::hypot(dx, dy);
                 const double delta = std::max(1e-4 * piece, 10 * tol);
-                const bool onLeft = inFace(l, lift({m.x - delta * dy / piece, m.y + delta * dx / piece}));
-                const bool onRight = inFace(l, lift({m.x + delta * dy / piece, m.y - delta * dx / piece}));
+                const bool onLeft = inFace2d({m.x - delta * dy / piece, m.y + delta * dx / piece});
+                const bool onRight = inFace2d({m.x + delta * dy / piece, m.y - delta * dx / piece});
                 if (onLeft == onRight)
                     continue;
                 // Run with the face on the left seen from outside: counter-clockwise rings.

@@ -5,6 +5,7 @@
 #include "engines/regsplit/listing.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -41,14 +42,21 @@ struct RegionCapacity {
     int segments = Limits::kSegments;
 
     static RegionCapacity ForSides(int ns) {
+        // A region of many sides and families can need many more pieces than sides (one trace
+        // map of 700 traces and 20 families gives a region of 126 sides and over 500 pieces):
+        // the counts grow with the square of the sides.
+        const auto grown = [](long long want) {
+            return static_cast<int>(std::min<long long>(want, std::numeric_limits<int>::max() / 4));
+        };
+        const long long n = std::max(ns, 0);
         RegionCapacity c;
-        c.vertices = std::max(c.vertices, 40 * ns);
-        c.exploratory = std::max(c.exploratory, 8 * ns);
-        c.polygons = std::max(c.polygons, 4 * ns);
-        c.packed = std::max(c.packed, c.polygons * (ns + 1));
-        c.polygonTable = std::max(c.polygonTable, 2 * ns + 2);
-        c.linesAtVertex = std::max(c.linesAtVertex, ns);
-        c.segments = std::max(c.segments, 4 * ns);
+        c.polygons = std::max(c.polygons, grown(n * n));
+        c.exploratory = std::max(c.exploratory, grown(n * n));
+        c.vertices = std::max(c.vertices, grown(4 * n * n));
+        c.packed = std::max(c.packed, grown(static_cast<long long>(c.polygons) * (n + 1)));
+        c.polygonTable = std::max(c.polygonTable, grown(2 * n + 2));
+        c.linesAtVertex = std::max(c.linesAtVertex, grown(n));
+        c.segments = std::max(c.segments, c.polygons);
         return c;
     }
 };
