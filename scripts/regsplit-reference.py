@@ -7,10 +7,11 @@ the overlap of every pair of them, and the area of their union against the regio
 It does the same kind of work as regsplit's decomposition, not the same listing; it is a yardstick
 for regsplit's speed, not a part of the suite.
 
-    build/bin/regsplit_map_benchmark --write-map=/tmp/map300     # the benchmark's 300-trace map
-    python3 scripts/regsplit-reference.py /tmp/map300
+    build/benchmarks/regsplit_map_benchmark --write-map=/tmp/map300    # the 300-trace map
+    build/benchmarks/regsplit_map_benchmark --write-large-map=/tmp/map700
+    /usr/bin/python3 scripts/regsplit-reference.py /tmp/map300
 
-Needs python3-shapely (Debian package).
+Needs python3-shapely (Debian package), hence the system's python3.
 """
 import math
 import sys
