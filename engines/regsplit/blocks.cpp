@@ -9,6 +9,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <unordered_map>
 
 namespace orvelt::regsplit {
 
@@ -749,14 +750,18 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // A point inside a prism lies in its convex block, when that block formed: the block's box
     // (with room for the tolerances) passes over the prisms far from the point.
     std::vector<Box> prismBox(region.polygons.size());
-    std::vector<bool> boxed(region.polygons.size(), false);
+    std::vector<char> boxed(region.polygons.size(), 0);
+    std::vector<std::size_t> kept;
+    for (std::size_t pk = 0; pk < region.polygons.size(); ++pk)
+        if (region.polygons[pk].count > 0)
+            kept.push_back(pk);
     for (const ConvexBlock3& block : result.blocks) {
         const auto pk = static_cast<std::size_t>(block.polygon - 1);
         for (const Vec3& v : block.vertices)
             prismBox[pk].Add(v);
         prismBox[pk].lo = {prismBox[pk].lo.x - 1e-5, prismBox[pk].lo.y - 1e-5, prismBox[pk].lo.z - 1e-5};
         prismBox[pk].hi = {prismBox[pk].hi.x + 1e-5, prismBox[pk].hi.y + 1e-5, prismBox[pk].hi.z + 1e-5};
-        boxed[pk] = true;
+        boxed[pk] = 1;
     }
     std::vector<int> containing;
     for (int i = 1; i <= ns - 2; ++i)
@@ -775,10 +780,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 int nOn = 0;
                 bool everyOnBoundary = true;
                 containing.clear();
-                for (std::size_t pk = 0; pk < region.polygons.size(); ++pk) {
-                    const ConvexPolygon& poly = region.polygons[pk];
-                    if (poly.count <= 0)
-                        continue;
+                for (std::size_t pk : kept) {
                     if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
                                       p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
                         continue;
@@ -1006,14 +1008,14 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         std::vector<Vec2> node;
         // Nodes by cells of the snapping distance: a point takes the first node within that
         // distance in its cell or the cells around it.
-        std::map<std::pair<long long, long long>, std::vector<int>> cells;
+        std::unordered_map<long long, std::vector<int>> cells;
         const auto cellOf = [&](double v) { return static_cast<long long>(std::floor(v / snap)); };
         const auto nodeAt = [&](const Vec2& q) {
             const long long cx = cellOf(q.x), cy = cellOf(q.y);
             int found = -1;
             for (long long i = cx - 1; i <= cx + 1; ++i)
                 for (long long j = cy - 1; j <= cy + 1; ++j) {
-                    const auto it = cells.find({i, j});
+                    const auto it = cells.find((i * 73856093LL) ^ (j * 19349663LL));
                     if (it == cells.end())
                         continue;
                     for (int k : it->second)
@@ -1025,7 +1027,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             if (found >= 0)
                 return found;
             node.push_back(q);
-            cells[{cx, cy}].push_back(static_cast<int>(node.size()) - 1);
+            cells[(cx * 73856093LL) ^ (cy * 19349663LL)].push_back(static_cast<int>(node.size()) - 1);
             return static_cast<int>(node.size()) - 1;
         };
         std::set<std::pair<int, int>> seen;

@@ -102,18 +102,36 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
 std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing) {
     const std::size_t before = region.vertex.size();
     std::vector<int> numbers;
+    // Vertices by cells of the merge distance: the first vertex within it lies in the cell of
+    // the point or in one around it.
+    const auto cellOf = [](double c) { return static_cast<long long>(std::floor(c / kSameVertex)); };
+    const auto key = [](long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); };
+    for (; region.gridCount < region.vertex.size(); ++region.gridCount) {
+        const Vec2& q = region.vertex[region.gridCount];
+        region.vertexGrid[key(cellOf(q.x), cellOf(q.y))].push_back(static_cast<int>(region.gridCount));
+    }
     for (const LocalVertex& v : local) {
         int found = 0;
-        for (std::size_t e = 0; e < region.vertex.size(); ++e)
-            if (Near(region.vertex[e].x - v.x, region.vertex[e].y - v.y, kSameVertex)) {
-                found = static_cast<int>(e) + 1;
-                break;
+        const long long cx = cellOf(v.x);
+        const long long cy = cellOf(v.y);
+        for (long long i = cx - 1; i <= cx + 1; ++i)
+            for (long long k = cy - 1; k <= cy + 1; ++k) {
+                const auto it = region.vertexGrid.find(key(i, k));
+                if (it == region.vertexGrid.end())
+                    continue;
+                for (int e : it->second)
+                    if ((found == 0 || e + 1 < found) &&
+                        Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
+                             region.vertex[static_cast<std::size_t>(e)].y - v.y, kSameVertex))
+                        found = e + 1;
             }
         if (found == 0) {
             if (static_cast<int>(region.vertex.size()) >= region.capacity.vertices)
                 LimitStop(listing, "VERTICI DELLA REGIONE", region.capacity.vertices);
             region.vertex.push_back({v.x, v.y});
             found = static_cast<int>(region.vertex.size());
+            region.vertexGrid[key(cellOf(v.x), cellOf(v.y))].push_back(found - 1);
+            region.gridCount = region.vertex.size();
             listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" + F(v.x, 12, 4) + F(v.y, 12, 4));
         }
         numbers.push_back(found);
@@ -392,16 +410,22 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
     AssignConcaveSides(region, listing);
     int holesFound = 0;
     int ne = lastPoint;
+    // The polygon sides on the line of each reference side, in list order.
+    std::vector<std::vector<std::pair<const ConvexPolygon*, std::size_t>>> onLine(
+        static_cast<std::size_t>(region.NS()) + 1);
+    for (const ConvexPolygon& p : region.polygons) {
+        if (p.count <= 0)
+            continue;
+        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+            onLine[static_cast<std::size_t>(region.referenceSide[Ix(p.sides[i])])].emplace_back(&p, i);
+    }
     for (int j = 1; j <= region.NS(); ++j) {
         const FrameSide frame = SideFrame(region, j);
         const int reference = region.referenceSide[Ix(j)];
         std::vector<Stretch> segments;
-        for (const ConvexPolygon& p : region.polygons) {
-            if (p.count <= 0)
-                continue;
-            for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
-                if (region.referenceSide[Ix(p.sides[i])] != reference)
-                    continue;
+        {
+            for (const auto& [pp, i] : onLine[static_cast<std::size_t>(reference)]) {
+                const ConvexPolygon& p = *pp;
                 double s1 = AlongSide(frame, region.V(p.ring[i]));
                 double s2 = AlongSide(frame, region.V(p.ring[i + 1]));
                 if (s1 > s2)

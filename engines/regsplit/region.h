@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace orvelt::regsplit {
@@ -131,6 +132,9 @@ struct Region {
     // scanCount polygons.
     std::map<std::pair<double, double>, SlabScan> scanCache;
     std::size_t scanCount = 0;
+    // The vertex table by cells of the merge distance, for its first gridCount vertices.
+    std::unordered_map<long long, std::vector<int>> vertexGrid;
+    std::size_t gridCount = 0;
     // saved for the restoration
     std::vector<int> savedOrder;
     std::vector<int> savedFamily;
