@@ -562,54 +562,69 @@ struct Box {
     }
 };
 
-// Area of the part of face f of block i that bounds the union of the blocks.
-double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Box>& boxes, std::size_t i, double samePlane,
-                   const BlockFace3& face) {
-    Box faceBox;
-    for (const Vec3& p : face.ring)
-        faceBox.Add(p);
-    const BlockPlane& plane = blocks[i].planes[Ix(face.localPlane)];
-    const Vec3 n = Outward(plane);
-    const Vec3 o = face.ring[0];
-    Vec3 u = Sub(face.ring[1], o);
-    const double ul = Norm(u);
-    u = {u.x / ul, u.y / ul, u.z / ul};
-    const Vec3 w = Cross(n, u);
-    const auto to2d = [&](const Vec3& p) {
-        const Vec3 r = Sub(p, o);
-        return Vec2{Dot(r, u), Dot(r, w)};
-    };
-    std::vector<Vec2> own;
-    for (const Vec3& p : face.ring)
-        own.push_back(to2d(p));
-    const double total = UnionAreaOfConvex({own});
-    std::vector<std::vector<Vec2>> covered;
-    for (std::size_t j = 0; j < blocks.size(); ++j) {
-        if (j == i || !faceBox.Meets(boxes[j]))
-            continue;
-        // A face that two blocks share on the same side belongs to the union once: to the
-        // first of them.
-        if (j > i && std::any_of(blocks[j].planes.begin(), blocks[j].planes.end(),
-                                 [&](const BlockPlane& q) { return SamePlaneSameSide(plane, q, samePlane); }))
-            continue;
-        std::vector<Vec3> clipped = face.ring;
-        for (const BlockPlane& q : blocks[j].planes) {
-            clipped = ClipByPlane(clipped, q);
-            if (clipped.size() < 3)
-                break;
+
+
+// The part of a convex counter-clockwise polygon on the left of the line a -> b (on its right
+// with `left` false).
+std::vector<Vec2> ClipByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
+    std::vector<Vec2> out;
+    const double sign = left ? 1.0 : -1.0;
+    const auto side = [&](const Vec2& p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& p = poly[i];
+        const Vec2& q = poly[(i + 1) % poly.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0)
+            out.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
         }
-        if (clipped.size() < 3)
-            continue;
-        std::vector<Vec2> poly;
-        for (const Vec3& p : clipped)
-            poly.push_back(to2d(p));
-        covered.push_back(std::move(poly));
     }
-    if (covered.empty())
-        return total;
-    return std::max(0.0, total - UnionAreaOfConvex(covered));
+    return out;
 }
 
+double Area2D(const std::vector<Vec2>& poly) {
+    double s = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i)
+        s += poly[i].x * poly[(i + 1) % poly.size()].y - poly[(i + 1) % poly.size()].x * poly[i].y;
+    return s / 2;
+}
+
+// Area of the union of the faces, each less what other blocks hold of it (all convex and
+// counter-clockwise): every face less its covers and less the faces before it is cut into
+// disjoint convex pieces, whose areas add up.
+double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
+                     const std::vector<std::vector<std::vector<Vec2>>>& covers) {
+    double area = 0;
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        std::vector<std::vector<Vec2>> pieces{faces[k]};
+        const auto subtract = [&](const std::vector<Vec2>& cutter) {
+            std::vector<std::vector<Vec2>> next;
+            for (auto& piece : pieces) {
+                std::vector<Vec2> inside = std::move(piece);
+                for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
+                    const Vec2& a = cutter[e];
+                    const Vec2& b = cutter[(e + 1) % cutter.size()];
+                    if (std::hypot(b.x - a.x, b.y - a.y) <= 0)
+                        continue;
+                    std::vector<Vec2> outside = ClipByLine(inside, a, b, false);
+                    if (outside.size() >= 3 && Area2D(outside) > 0)
+                        next.push_back(std::move(outside));
+                    inside = ClipByLine(inside, a, b, true);
+                }
+            }
+            pieces = std::move(next);
+        };
+        for (const auto& c : covers[k])
+            subtract(c);
+        for (std::size_t j = 0; j < k && !pieces.empty(); ++j)
+            subtract(faces[j]);
+        for (const auto& piece : pieces)
+            area += Area2D(piece);
+    }
+    return area;
+}
 
 } // namespace
 
@@ -854,7 +869,6 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // share their reference side). The face of the union of the convex blocks on a plane is
     // measured by clipping: that is the area its rings must add up to.
     const auto wholeName = [&](int entry) { return entry <= ns ? region.referenceSide[Ix(entry)] : np; };
-    std::vector<double> areaOf(static_cast<std::size_t>(np) + 1, 0.0);
     std::vector<std::vector<std::size_t>> facedBlocks(static_cast<std::size_t>(np) + 1);
     std::vector<Box> boxes(result.blocks.size());
     for (std::size_t b = 0; b < result.blocks.size(); ++b)
@@ -870,7 +884,6 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     for (std::size_t b = 0; b < result.blocks.size(); ++b)
         for (const BlockFace3& face : result.blocks[b].faces) {
             const auto name = static_cast<std::size_t>(wholeName(face.regionPlane));
-            areaOf[name] += VisibleArea(result.blocks, boxes, b, samePlane, face);
             if (facedBlocks[name].empty() || facedBlocks[name].back() != b)
                 facedBlocks[name].push_back(b);
         }
@@ -1103,6 +1116,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                               node[static_cast<std::size_t>(b)].x - node[static_cast<std::size_t>(a)].x);
         };
         std::vector<bool> walked(edges.size(), false);
+        const double bridge = 1e-3 * std::max(1.0, 1e-2 * scale);
         struct WalkRing {
             std::vector<int> nodes; // 0-based vertex indices, closed
             bool mended = false;
@@ -1136,10 +1150,31 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     }
                 }
                 if (next == edges.size()) {
-                    // No edge leads on: the ring is closed straight back to its first node.
-                    ring.nodes.push_back(ring.nodes.front());
+                    // No edge leads on: where the face pinches to a sliver narrower than the
+                    // sampling can follow, the walk goes on from the nearest edge not yet
+                    // walked within a millimetre (a step across the sliver); the ring is
+                    // closed on its first node when that is nearer or no edge is that near.
+                    const Vec2& here = node[static_cast<std::size_t>(at)];
+                    const Vec2& first = node[static_cast<std::size_t>(ring.nodes.front())];
+                    double nearest = std::hypot(first.x - here.x, first.y - here.y);
+                    for (std::size_t g = 0; g < edges.size(); ++g) {
+                        if (walked[g])
+                            continue;
+                        const Vec2& f = node[static_cast<std::size_t>(edges[g].from)];
+                        const double d = std::hypot(f.x - here.x, f.y - here.y);
+                        if (d < nearest && d <= bridge) {
+                            nearest = d;
+                            next = g;
+                        }
+                    }
                     ring.mended = true;
-                    break;
+                    if (next == edges.size()) {
+                        ring.nodes.push_back(ring.nodes.front());
+                        break;
+                    }
+                    ring.nodes.push_back(edges[next].from);
+                    if (edges[next].from == ring.nodes.front())
+                        break;
                 }
                 cur = next;
             }
@@ -1199,8 +1234,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                          ") Anello #" + I(static_cast<long long>(r) + 1, 5) + " Piano #" +
                          I(region.sideFamily[Ix(l)], 5) + " Cod." + I(plane.jpb, 5));
             if (ring.mended)
-                listing.Line(" Anello chiuso dal nodo" + I(numbers[numbers.size() - 2], 5) + " al nodo" +
-                             I(numbers.front(), 5) + ": nessuno spigolo del contorno della faccia prosegue");
+                listing.Line(" Anello con un passo fuori dagli spigoli della faccia (restringimento sotto"
+                             " 1 mm o spigolo mancante)");
             bool overturned = false;
             double area = 0;
             double vparz = 0;
@@ -1214,7 +1249,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         if (rings.size() > 1)
             listing.Line(" Faccia" + I(l, 5) + " contiene" + I(static_cast<long long>(rings.size()), 5) +
                          " aree parz. (anelli), Area tot.=" + F(total, 10, 3));
-        const double unionArea = areaOf[static_cast<std::size_t>(l)];
+        const double unionArea = UnionFaceArea(faces2d, covers2d);
         if (std::abs(total - unionArea) > 1e-6 * std::max(1.0, unionArea)) {
             listing.Line(" Faccia" + I(l, 5) + ": area anelli=" + F(total, 12, 4) + " diversa dall'area" +
                          F(unionArea, 12, 4) + " della faccia dell'unione dei blocchi convessi");
