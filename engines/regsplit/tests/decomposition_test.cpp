@@ -510,6 +510,31 @@ INSTANTIATE_TEST_SUITE_P(
                          12}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the pieces grown beside the contour leave cells inside uncovered, the search looks for
+// points inside them; at 1 cm the slabs are too narrow for the scan along vertical lines, and
+// the points come from the largest uncovered piece. Either way the region ends covered.
+TEST(InteriorSearch, CellsLeftInsideAreCoveredAtEveryScale) {
+    const std::vector<P2> shape{{2, 8}, {3, 8}, {3, 5}, {5, 5}, {5, 4},  {6, 4}, {6, 3}, {7, 3}, {7, 5},
+                                {8, 5}, {8, 6}, {7, 6}, {7, 7}, {8, 7},  {8, 9}, {4, 9}, {4, 10}, {2, 10}};
+    for (double scale : {0.01, 1.0, 1000.0}) {
+        std::vector<P2> region;
+        for (const P2& p : shape)
+            region.push_back({(p.x - 5) * scale, (p.y - 6) * scale});
+        Decomposed d = Decompose(region);
+        ASSERT_FALSE(d.stopped) << Dump(d.listing);
+        // 1E-6 m2, and at 1 km cells (1E6 m2 each) what doubles can tell apart
+        EXPECT_NEAR(UncoveredArea(d, region), 0, std::max(1e-6, 1e-12 * scale * scale)) << scale << "\n"
+                                                                                     << Dump(d.listing);
+        int interior = 0;
+        for (const std::string& l : d.listing.Lines()) {
+            interior += l.rfind(" Area non coperta=", 0) == 0;
+            EXPECT_EQ(l.find("senza poligoni convessi"), std::string::npos) << l;
+        }
+        EXPECT_GT(interior, 0) << scale;
+        EXPECT_LE(d.region.uncovered, std::max(1e-6, 1e-12 * scale * scale));
+    }
+}
+
 // Thousands of rectilinear regions, each placed with the middle of its grid on the origin (so
 // that sides facing each other often lie at equal distances from it) and scaled from 1 cm to
 // 1 km cells: the kept pieces cover the region within 1E-6 m2, as an independent union finds.
