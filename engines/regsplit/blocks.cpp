@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
+#include <unordered_map>
 
 namespace orvelt::regsplit {
 
@@ -318,8 +321,9 @@ double RingPartialVolume(const std::vector<Vec3>& closedRing) {
 }
 
 // Lists one measured face (ring closed) and returns its area and partial volume.
+// With `keepSign` a clockwise ring (a hole) keeps its negative area.
 void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<Vec3> ring,
-                 const Vec3& outward, bool& overturned, double& area, double& vparz) {
+                 const Vec3& outward, bool& overturned, double& area, double& vparz, bool keepSign = false) {
     LocalFrame frame = FaceLocalFrame(ring, outward);
     double xbar = 0;
     double ybar = 0;
@@ -328,7 +332,7 @@ void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<
     std::vector<int> nodes = numbers;
     if (frame.ok) {
         RingAreaCentroid(frame.x2d, frame.y2d, area, xbar, ybar);
-        if (area < 0) {
+        if (area < 0 && !keepSign) {
             overturned = true;
             std::reverse(nodes.begin(), nodes.end());
             std::reverse(ring.begin(), ring.end());
@@ -338,9 +342,13 @@ void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<
         }
     }
     vparz = RingPartialVolume(ring);
-    for (std::size_t m = 0; m < nodes.size(); ++m)
-        listing.Line("  " + I(nodes[m], 5) + "  " + F(frame.ok ? frame.x2d[m] : 0.0, 10, 3) + "  " +
-                     F(frame.ok ? frame.y2d[m] : 0.0, 10, 3));
+    if (!frame.ok && keepSign) {
+        xbar = ybar = 9999;
+        listing.Line(" Due o > nodi faccia coincidenti: non calcola  coordin., area posta=0, xbar=ybar=9999");
+    } else
+        for (std::size_t m = 0; m < nodes.size(); ++m)
+            listing.Line("  " + I(nodes[m], 5) + "  " + F(frame.ok ? frame.x2d[m] : 0.0, 10, 3) + "  " +
+                         F(frame.ok ? frame.y2d[m] : 0.0, 10, 3));
     listing.Line(" Area faccia=" + F(area, 10, 3) + " Xbar.=" + F(xbar, 10, 3) + " Ybar.=" + F(ybar, 10, 3) +
                  " Vparz.=" + F(vparz, 10, 3));
 }
@@ -534,10 +542,10 @@ std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane
     return out;
 }
 
-bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q) {
+bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q, double offset) {
     const Vec3 np = Outward(p);
     const Vec3 nq = Outward(q);
-    return Dot(np, nq) > 1 - 1e-9 && std::abs(-p.is * p.d - (-q.is * q.d)) <= 1e-7;
+    return Dot(np, nq) > 1 - 1e-9 && std::abs(-p.is * p.d - (-q.is * q.d)) <= offset;
 }
 
 struct Box {
@@ -554,83 +562,14 @@ struct Box {
     }
 };
 
-// Area of the part of face f of block i that bounds the union of the blocks.
-double VisibleArea(const std::vector<ConvexBlock3>& blocks, const std::vector<Box>& boxes, std::size_t i,
-                   const BlockFace3& face) {
-    Box faceBox;
-    for (const Vec3& p : face.ring)
-        faceBox.Add(p);
-    const BlockPlane& plane = blocks[i].planes[Ix(face.localPlane)];
-    const Vec3 n = Outward(plane);
-    const Vec3 o = face.ring[0];
-    Vec3 u = Sub(face.ring[1], o);
-    const double ul = Norm(u);
-    u = {u.x / ul, u.y / ul, u.z / ul};
-    const Vec3 w = Cross(n, u);
-    const auto to2d = [&](const Vec3& p) {
-        const Vec3 r = Sub(p, o);
-        return Vec2{Dot(r, u), Dot(r, w)};
-    };
-    std::vector<Vec2> own;
-    for (const Vec3& p : face.ring)
-        own.push_back(to2d(p));
-    const double total = UnionAreaOfConvex({own});
-    std::vector<std::vector<Vec2>> covered;
-    for (std::size_t j = 0; j < blocks.size(); ++j) {
-        if (j == i || !faceBox.Meets(boxes[j]))
-            continue;
-        // A face that two blocks share on the same side belongs to the union once: to the
-        // first of them.
-        if (j > i && std::any_of(blocks[j].planes.begin(), blocks[j].planes.end(),
-                                 [&](const BlockPlane& q) { return SamePlaneSameSide(plane, q); }))
-            continue;
-        std::vector<Vec3> clipped = face.ring;
-        for (const BlockPlane& q : blocks[j].planes) {
-            clipped = ClipByPlane(clipped, q);
-            if (clipped.size() < 3)
-                break;
-        }
-        if (clipped.size() < 3)
-            continue;
-        std::vector<Vec2> poly;
-        for (const Vec3& p : clipped)
-            poly.push_back(to2d(p));
-        covered.push_back(std::move(poly));
-    }
-    if (covered.empty())
-        return total;
-    return std::max(0.0, total - UnionAreaOfConvex(covered));
-}
 
-// ---- faces of the union as rings ----
 
-// A ring of the union's face on one plane, in the plane's own frame (counter-clockwise seen from
-// outside for an outer boundary, clockwise for a hole).
-struct UnionRing {
-    std::vector<Vec2> points;
-    double area = 0; // signed: positive outer boundary, negative hole
-    double xbar = 0;
-    double ybar = 0;
-};
-
-void MakeCounterClockwise(std::vector<Vec2>& poly) {
-    double s = 0;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& a = poly[i];
-        const Vec2& b = poly[(i + 1) % poly.size()];
-        s += a.x * b.y - b.x * a.y;
-    }
-    if (s < 0)
-        std::reverse(poly.begin(), poly.end());
-}
-
-// Part of a convex counter-clockwise polygon on the left of the line a -> b (or on its right).
+// The part of a convex counter-clockwise polygon on the left of the line a -> b (on its right
+// with `left` false).
 std::vector<Vec2> ClipByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
     std::vector<Vec2> out;
-    const auto side = [&](const Vec2& p) {
-        const double v = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        return left ? v : -v;
-    };
+    const double sign = left ? 1.0 : -1.0;
+    const auto side = [&](const Vec2& p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const Vec2& p = poly[i];
         const Vec2& q = poly[(i + 1) % poly.size()];
@@ -645,203 +584,46 @@ std::vector<Vec2> ClipByLine(const std::vector<Vec2>& poly, const Vec2& a, const
     return out;
 }
 
-double PolygonArea2D(const std::vector<Vec2>& poly) {
+double Area2D(const std::vector<Vec2>& poly) {
     double s = 0;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& a = poly[i];
-        const Vec2& b = poly[(i + 1) % poly.size()];
-        s += a.x * b.y - b.x * a.y;
-    }
+    for (std::size_t i = 0; i < poly.size(); ++i)
+        s += poly[i].x * poly[(i + 1) % poly.size()].y - poly[(i + 1) % poly.size()].x * poly[i].y;
     return s / 2;
 }
 
-// The boundary of the union of `faces`, each less the insides of its `covers`, all convex, as
-// closed rings. Each face less its covers and less the faces before it is cut into disjoint
-// convex pieces; the pieces' edges, split where another piece's corner lies on them, cancel in
-// pairs run both ways, and what is left, the region on its left, is chained into rings.
-std::vector<UnionRing> RegionRings(std::vector<std::vector<Vec2>> faces,
-                                   std::vector<std::vector<std::vector<Vec2>>> covers, double scale) {
-    const double eps = 1e-9 * scale;
-    const double tinyArea = 1e-12 * scale * scale;
-    const auto tidy = [eps](std::vector<Vec2>& poly) {
-        std::vector<Vec2> kept;
-        for (const Vec2& p : poly)
-            if (kept.empty() || std::hypot(p.x - kept.back().x, p.y - kept.back().y) > eps)
-                kept.push_back(p);
-        while (kept.size() > 1 && std::hypot(kept.front().x - kept.back().x, kept.front().y - kept.back().y) <= eps)
-            kept.pop_back();
-        poly = std::move(kept);
-        MakeCounterClockwise(poly);
-    };
-    for (auto& f : faces)
-        tidy(f);
-    for (auto& list : covers)
-        for (auto& c : list)
-            tidy(c);
-    std::vector<std::vector<Vec2>> pieces;
+// Area of the union of the faces, each less what other blocks hold of it (all convex and
+// counter-clockwise): every face less its covers and less the faces before it is cut into
+// disjoint convex pieces, whose areas add up.
+double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
+                     const std::vector<std::vector<std::vector<Vec2>>>& covers) {
+    double area = 0;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-        if (faces[k].size() < 3)
-            continue;
-        std::vector<std::vector<Vec2>> part{faces[k]};
-        std::vector<std::vector<Vec2>> cutters = covers[k];
-        for (std::size_t j = 0; j < k; ++j)
-            if (faces[j].size() >= 3)
-                cutters.push_back(faces[j]);
-        for (const auto& c : cutters) {
-            if (c.size() < 3)
-                continue;
+        std::vector<std::vector<Vec2>> pieces{faces[k]};
+        const auto subtract = [&](const std::vector<Vec2>& cutter) {
             std::vector<std::vector<Vec2>> next;
-            for (const auto& p : part) {
-                std::vector<Vec2> rest = p;
-                for (std::size_t e = 0; e < c.size() && rest.size() >= 3; ++e) {
-                    const Vec2& a = c[e];
-                    const Vec2& b = c[(e + 1) % c.size()];
-                    std::vector<Vec2> outside = ClipByLine(rest, a, b, false);
-                    if (outside.size() >= 3 && PolygonArea2D(outside) > tinyArea)
+            for (auto& piece : pieces) {
+                std::vector<Vec2> inside = std::move(piece);
+                for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
+                    const Vec2& a = cutter[e];
+                    const Vec2& b = cutter[(e + 1) % cutter.size()];
+                    if (std::hypot(b.x - a.x, b.y - a.y) <= 0)
+                        continue;
+                    std::vector<Vec2> outside = ClipByLine(inside, a, b, false);
+                    if (outside.size() >= 3 && Area2D(outside) > 0)
                         next.push_back(std::move(outside));
-                    rest = ClipByLine(rest, a, b, true);
+                    inside = ClipByLine(inside, a, b, true);
                 }
-                // What is left in `rest` lies under the cutter: dropped.
             }
-            part = std::move(next);
-        }
-        for (auto& p : part) {
-            tidy(p);
-            if (p.size() >= 3 && PolygonArea2D(p) > tinyArea)
-                pieces.push_back(std::move(p));
-        }
+            pieces = std::move(next);
+        };
+        for (const auto& c : covers[k])
+            subtract(c);
+        for (std::size_t j = 0; j < k && !pieces.empty(); ++j)
+            subtract(faces[j]);
+        for (const auto& piece : pieces)
+            area += Area2D(piece);
     }
-    // Directed edges of the pieces, split at the corners of other pieces that lie on them.
-    std::vector<std::pair<Vec2, Vec2>> edges;
-    for (const auto& poly : pieces)
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
-            const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-            if (len2 <= eps * eps)
-                continue;
-            std::vector<double> cuts{0.0, 1.0};
-            for (const auto& other : pieces)
-                for (const Vec2& q : other) {
-                    const double t = ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2;
-                    const double off = std::abs((q.x - a.x) * dy - (q.y - a.y) * dx) / std::sqrt(len2);
-                    if (t > 0 && t < 1 && off <= 10 * eps)
-                        cuts.push_back(t);
-                }
-            std::sort(cuts.begin(), cuts.end());
-            const double len = std::sqrt(len2);
-            for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
-                if ((cuts[k + 1] - cuts[k]) * len > 10 * eps)
-                    edges.push_back({{a.x + cuts[k] * dx, a.y + cuts[k] * dy},
-                                     {a.x + cuts[k + 1] * dx, a.y + cuts[k + 1] * dy}});
-        }
-    const auto same = [eps](const Vec2& u, const Vec2& v) { return std::hypot(u.x - v.x, u.y - v.y) <= 100 * eps; };
-    std::vector<bool> gone(edges.size(), false);
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        if (gone[e])
-            continue;
-        for (std::size_t f = e + 1; f < edges.size(); ++f)
-            if (!gone[f] && same(edges[e].first, edges[f].second) && same(edges[e].second, edges[f].first)) {
-                gone[e] = gone[f] = true;
-                break;
-            }
-    }
-    std::vector<std::pair<Vec2, Vec2>> kept;
-    for (std::size_t e = 0; e < edges.size(); ++e)
-        if (!gone[e])
-            kept.push_back(edges[e]);
-    // Chain the pieces into rings, each piece once.
-    std::vector<UnionRing> rings;
-    std::vector<bool> used(kept.size(), false);
-    for (std::size_t start = 0; start < kept.size(); ++start) {
-        if (used[start])
-            continue;
-        UnionRing ring;
-        std::size_t cur = start;
-        while (true) {
-            used[cur] = true;
-            ring.points.push_back(kept[cur].first);
-            const Vec2 end = kept[cur].second;
-            if (std::hypot(end.x - kept[start].first.x, end.y - kept[start].first.y) <= 100 * eps)
-                break;
-            // Where the boundary passes a corner twice, the piece met first turning clockwise
-            // from the way back keeps the region on the left in one simple ring.
-            std::size_t next = kept.size();
-            const double back = std::atan2(kept[cur].first.y - end.y, kept[cur].first.x - end.x);
-            double best = 1e300;
-            for (std::size_t g = 0; g < kept.size(); ++g)
-                if (!used[g] && std::hypot(kept[g].first.x - end.x, kept[g].first.y - end.y) <= 100 * eps) {
-                    const double out = std::atan2(kept[g].second.y - end.y, kept[g].second.x - end.x);
-                    double turn = std::fmod(back - out + 4 * std::numbers::pi, 2 * std::numbers::pi);
-                    if (turn <= 0)
-                        turn += 2 * std::numbers::pi;
-                    if (turn < best) {
-                        best = turn;
-                        next = g;
-                    }
-                }
-            if (next == kept.size())
-                break; // an open chain: measured as if closed
-            cur = next;
-        }
-        // Points in a straight line with their neighbours are no corners.
-        std::vector<Vec2> corners;
-        const std::size_t n = ring.points.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vec2& a = ring.points[(i + n - 1) % n];
-            const Vec2& b = ring.points[i];
-            const Vec2& c = ring.points[(i + 1) % n];
-            const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-            if (std::abs(cross) > eps * (std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y)))
-                corners.push_back(b);
-        }
-        if (corners.size() >= 3)
-            ring.points = std::move(corners);
-        double s = 0, sx = 0, sy = 0;
-        for (std::size_t i = 0; i < ring.points.size(); ++i) {
-            const Vec2& a = ring.points[i];
-            const Vec2& b = ring.points[(i + 1) % ring.points.size()];
-            const double e = a.x * b.y - b.x * a.y;
-            s += e;
-            sx += (a.x + b.x) * e;
-            sy += (a.y + b.y) * e;
-        }
-        ring.area = s / 2;
-        if (std::abs(s) > 0) {
-            ring.xbar = sx / (3 * s);
-            ring.ybar = sy / (3 * s);
-        }
-        rings.push_back(std::move(ring));
-    }
-    // Outer boundaries first, each followed by its holes.
-    std::vector<UnionRing> ordered;
-    for (const UnionRing& outer : rings) {
-        if (outer.area <= 0)
-            continue;
-        ordered.push_back(outer);
-        for (const UnionRing& hole : rings) {
-            if (hole.area >= 0 || hole.points.empty())
-                continue;
-            // A hole belongs to the smallest outer boundary around it.
-            const auto inside = [](const std::vector<Vec2>& poly, const Vec2& p) {
-                bool in = false;
-                for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-                    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-                        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-                        in = !in;
-                return in;
-            };
-            const Vec2 probePoint = hole.points[0];
-            if (!inside(outer.points, probePoint))
-                continue;
-            const UnionRing* smallest = &outer;
-            for (const UnionRing& other : rings)
-                if (other.area > 0 && other.area < smallest->area && inside(other.points, probePoint))
-                    smallest = &other;
-            if (smallest == &outer)
-                ordered.push_back(hole);
-        }
-    }
-    return ordered;
+    return area;
 }
 
 } // namespace
@@ -971,6 +753,32 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     const long long combinations = BinomialCoefficient(ns, 3);
     listing.Line(" Per i punti validi scrivi: n=# pol. conv., kvr=#vert. interno, ivert=connett.");
     long long examined = 0;
+    // The planes of every kept polygon's prism: its sides' planes, then the free surfaces.
+    std::vector<std::vector<int>> prism(region.polygons.size());
+    for (std::size_t pk = 0; pk < region.polygons.size(); ++pk) {
+        if (region.polygons[pk].count <= 0)
+            continue;
+        prism[pk] = region.polygons[pk].sides;
+        for (int s = 1; s <= nsl; ++s)
+            prism[pk].push_back(ns + s);
+    }
+    // A point inside a prism lies in its convex block, when that block formed: the block's box
+    // (with room for the tolerances) passes over the prisms far from the point.
+    std::vector<Box> prismBox(region.polygons.size());
+    std::vector<char> boxed(region.polygons.size(), 0);
+    std::vector<std::size_t> kept;
+    for (std::size_t pk = 0; pk < region.polygons.size(); ++pk)
+        if (region.polygons[pk].count > 0)
+            kept.push_back(pk);
+    for (const ConvexBlock3& block : result.blocks) {
+        const auto pk = static_cast<std::size_t>(block.polygon - 1);
+        for (const Vec3& v : block.vertices)
+            prismBox[pk].Add(v);
+        prismBox[pk].lo = {prismBox[pk].lo.x - 1e-5, prismBox[pk].lo.y - 1e-5, prismBox[pk].lo.z - 1e-5};
+        prismBox[pk].hi = {prismBox[pk].hi.x + 1e-5, prismBox[pk].hi.y + 1e-5, prismBox[pk].hi.z + 1e-5};
+        boxed[pk] = 1;
+    }
+    std::vector<int> containing;
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
             if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
@@ -986,14 +794,12 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 int npIn = 0;
                 int nOn = 0;
                 bool everyOnBoundary = true;
-                std::vector<int> containing;
-                for (std::size_t pk = 0; pk < region.polygons.size(); ++pk) {
-                    const ConvexPolygon& poly = region.polygons[pk];
-                    if (poly.count <= 0)
+                containing.clear();
+                for (std::size_t pk : kept) {
+                    if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
+                                      p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
                         continue;
-                    std::vector<int> entries = poly.sides;
-                    for (int s = 1; s <= nsl; ++s)
-                        entries.push_back(ns + s);
+                    const std::vector<int>& entries = prism[pk];
                     bool inside = true;
                     for (int e : entries)
                         if (!Passes(planeSet[Ix(e)], p)) {
@@ -1054,131 +860,406 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     if (used.ip3 != 3) {
         // Only the whole-region block is given up; later regions go on.
         listing.Line(" IP3=" + I(used.ip3, 5));
-        listing.Line("(>3 (# piani per punto) ->STOP");
+        listing.Line("(>3 (# piani per punto): facce e volume del blocco della regione non calcolati;"
+                     " i blocchi convessi sono scritti e il calcolo prosegue");
         return result;
     }
 
-    // Faces and volume of the whole-region block: the boundary of the union of the convex
-    // blocks, plane by plane (collinear sides of one family share their reference side).
+    // Faces and volume of the whole-region block, plane by plane (collinear sides of one family
+    // share their reference side). The face of the union of the convex blocks on a plane is
+    // measured by clipping: that is the area its rings must add up to.
     const auto wholeName = [&](int entry) { return entry <= ns ? region.referenceSide[Ix(entry)] : np; };
-    std::vector<double> areaOf(static_cast<std::size_t>(np) + 1, 0.0);
-    std::vector<double> volumeOf(static_cast<std::size_t>(np) + 1, 0.0);
+    std::vector<std::vector<std::size_t>> facedBlocks(static_cast<std::size_t>(np) + 1);
     std::vector<Box> boxes(result.blocks.size());
     for (std::size_t b = 0; b < result.blocks.size(); ++b)
         for (const Vec3& v : result.blocks[b].vertices)
             boxes[b].Add(v);
-    for (std::size_t b = 0; b < result.blocks.size(); ++b)
-        for (const BlockFace3& face : result.blocks[b].faces) {
-            const double visible = VisibleArea(result.blocks, boxes, b, face);
-            const BlockPlane& pl = result.blocks[b].planes[Ix(face.localPlane)];
-            const double height = -pl.is * pl.d; // outward normal . any point of the plane
-            const int name = wholeName(face.regionPlane);
-            areaOf[static_cast<std::size_t>(name)] += visible;
-            volumeOf[static_cast<std::size_t>(name)] += visible * height / 3;
-        }
-    double volume = 0;
-    int faceCounter = 0;
     double scale = 1;
     for (const Box& b : boxes)
         scale = std::max({scale, std::abs(b.lo.x), std::abs(b.lo.y), std::abs(b.lo.z), std::abs(b.hi.x),
                           std::abs(b.hi.y), std::abs(b.hi.z)});
+    // Sides on one trace carry planes of one family through their own first vertices: such
+    // planes agree only to the precision of the map's points.
+    const double samePlane = 1e-3 * std::max(1.0, 1e-2 * scale);
+    for (std::size_t b = 0; b < result.blocks.size(); ++b)
+        for (const BlockFace3& face : result.blocks[b].faces) {
+            const auto name = static_cast<std::size_t>(wholeName(face.regionPlane));
+            if (facedBlocks[name].empty() || facedBlocks[name].back() != b)
+                facedBlocks[name].push_back(b);
+        }
+    const double tol = 1e-9 * scale;
+    const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
+    // A point of plane l belongs to the union's face there when it lies in a block with a face on
+    // l and inside no other block.
+    double volume = 0;
+    int faceCounter = 0;
+    std::vector<int> mended;
     for (int l = 1; l <= np; ++l) {
-        if (areaOf[static_cast<std::size_t>(l)] <= 1e-10)
+        if (names[Ix(l)] < 0)
             continue;
         ++faceCounter;
         listing.Line(" *** Generaz. facce su piano per lato #" + I(l, 5) + " del contorno Reg. Max.");
-        // The face of the union on this plane as rings: the convex blocks' faces on it, less
-        // what lies inside another block, in the frame of the plane seen from outside.
-        const BlockPlane* plane = nullptr;
-        std::vector<std::vector<Vec3>> onPlane;
-        std::vector<const BlockPlane*> ownPlanes;
-        for (std::size_t b = 0; b < result.blocks.size(); ++b)
-            for (const BlockFace3& face : result.blocks[b].faces)
-                if (wholeName(face.regionPlane) == l) {
-                    if (!plane)
-                        plane = &result.blocks[b].planes[Ix(face.localPlane)];
-                    onPlane.push_back(face.ring);
-                    ownPlanes.push_back(&result.blocks[b].planes[Ix(face.localPlane)]);
+        const BlockPlane& plane = planeSet[Ix(l)];
+        const Vec3 n = Outward(plane);
+        // The face of the union on this plane is bounded by stretches of the edges of the
+        // convex blocks' faces on it and of the parts of those faces that other blocks hold. All
+        // those edges are cut where they meet, and a stretch is an edge of the face where the
+        // face lies on one side of it and not on the other (a chord across the face, or a gap
+        // between its pieces, is none).
+        Vec3 origin{};
+        Vec3 u0{};
+        std::vector<std::vector<Vec3>> faceRings;
+        std::vector<std::vector<std::vector<Vec3>>> coverRings;
+        for (std::size_t b : facedBlocks[static_cast<std::size_t>(l)])
+            for (const BlockFace3& face : result.blocks[b].faces) {
+                if (wholeName(face.regionPlane) != l)
+                    continue;
+                if (faceRings.empty()) {
+                    origin = face.ring[0];
+                    u0 = Sub(face.ring[1], origin);
+                    u0 = {u0.x / Norm(u0), u0.y / Norm(u0), u0.z / Norm(u0)};
                 }
-        std::vector<UnionRing> rings;
-        Vec3 origin, u, w;
-        if (plane && !onPlane.empty()) {
-            const Vec3 n = Outward(*plane);
-            origin = onPlane[0][0];
-            u = Sub(onPlane[0][1], origin);
-            const double ul = Norm(u);
-            u = {u.x / ul, u.y / ul, u.z / ul};
-            w = Cross(n, u);
-            const auto to2d = [&](const Vec3& p) {
-                const Vec3 r = Sub(p, origin);
-                return Vec2{Dot(r, u), Dot(r, w)};
-            };
-            std::vector<std::vector<Vec2>> faces2d;
-            std::vector<std::vector<std::vector<Vec2>>> covers;
-            for (std::size_t k = 0; k < onPlane.size(); ++k) {
-                faces2d.emplace_back();
-                for (const Vec3& p : onPlane[k])
-                    faces2d.back().push_back(to2d(p));
-                // What of this face lies in another block, unless that block has a face on the
-                // same plane and side (the face is then its boundary too).
-                covers.emplace_back();
-                const BlockPlane& own = *ownPlanes[k];
-                for (std::size_t j = 0; j < result.blocks.size(); ++j) {
-                    if (std::any_of(result.blocks[j].planes.begin(), result.blocks[j].planes.end(),
-                                    [&](const BlockPlane& q) { return SamePlaneSameSide(own, q); }))
+                faceRings.push_back(face.ring);
+                coverRings.emplace_back();
+                Box faceBox;
+                for (const Vec3& p : face.ring)
+                    faceBox.Add(p);
+                const BlockPlane& own = result.blocks[b].planes[Ix(face.localPlane)];
+                const auto& faced = facedBlocks[static_cast<std::size_t>(l)];
+                for (std::size_t c = 0; c < result.blocks.size(); ++c) {
+                    if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(faceBox))
                         continue;
-                    std::vector<Vec3> clipped = onPlane[k];
-                    for (const BlockPlane& q : result.blocks[j].planes) {
-                        clipped = ClipByPlane(clipped, q);
-                        if (clipped.size() < 3)
+                    // A block bounded by this face's plane on the same side (the plane of a side
+                    // on the same trace) holds nothing of the face.
+                    if (std::any_of(result.blocks[c].planes.begin(), result.blocks[c].planes.end(),
+                                    [&](const BlockPlane& q) { return SamePlaneSameSide(own, q, samePlane); }))
+                        continue;
+                    std::vector<Vec3> held = face.ring;
+                    for (const BlockPlane& q : result.blocks[c].planes) {
+                        held = ClipByPlane(held, q);
+                        if (held.size() < 3)
                             break;
                     }
-                    if (clipped.size() < 3)
-                        continue;
-                    covers.back().emplace_back();
-                    for (const Vec3& p : clipped)
-                        covers.back().back().push_back(to2d(p));
+                    if (held.size() >= 3)
+                        coverRings.back().push_back(std::move(held));
                 }
             }
-            rings = RegionRings(std::move(faces2d), std::move(covers), scale);
+        const Vec3 w0 = Cross(n, u0);
+        const auto flat = [&](const Vec3& p) { return Vec2{Dot(Sub(p, origin), u0), Dot(Sub(p, origin), w0)}; };
+        const auto lift = [&](const Vec2& q) {
+            return Vec3{origin.x + q.x * u0.x + q.y * w0.x, origin.y + q.x * u0.y + q.y * w0.y,
+                        origin.z + q.x * u0.z + q.y * w0.z};
+        };
+        // Everything in the plane's own 2D frame, counter-clockwise: the faces and what other
+        // blocks hold of each.
+        const auto flatRing = [&](const std::vector<Vec3>& ring) {
+            // Points closer than rounding can tell apart (as clipping leaves them) are one
+            // corner: the direction between them is noise.
+            std::vector<Vec2> out;
+            double area2 = 0;
+            for (const Vec3& p : ring) {
+                const Vec2 q = flat(p);
+                if (out.empty() || std::hypot(q.x - out.back().x, q.y - out.back().y) > 10 * tol)
+                    out.push_back(q);
+            }
+            while (out.size() > 1 && std::hypot(out.front().x - out.back().x, out.front().y - out.back().y) <= 10 * tol)
+                out.pop_back();
+            for (std::size_t i = 0; i < out.size(); ++i)
+                area2 += out[i].x * out[(i + 1) % out.size()].y - out[(i + 1) % out.size()].x * out[i].y;
+            if (area2 < 0)
+                std::reverse(out.begin(), out.end());
+            return out;
+        };
+        std::vector<std::vector<Vec2>> faces2d;
+        std::vector<std::vector<std::vector<Vec2>>> covers2d;
+        std::vector<std::pair<Vec3, Vec3>> cuts;
+        for (std::size_t k = 0; k < faceRings.size(); ++k) {
+            faces2d.push_back(flatRing(faceRings[k]));
+            covers2d.emplace_back();
+            for (const auto& ring : coverRings[k])
+                covers2d.back().push_back(flatRing(ring));
         }
-        double ringTotal = 0;
+        const auto addCuts = [&](const std::vector<Vec2>& ring) {
+            for (std::size_t i = 0; i < ring.size(); ++i)
+                cuts.emplace_back(lift(ring[i]), lift(ring[(i + 1) % ring.size()]));
+        };
+        for (std::size_t k = 0; k < faces2d.size(); ++k) {
+            addCuts(faces2d[k]);
+            for (const auto& c : covers2d[k])
+                addCuts(c);
+        }
+        // A point of the plane belongs to the union's face when some face holds it and no other
+        // block holds it inside of what it takes of that face.
+        const auto holds = [&](const std::vector<Vec2>& poly, const Vec2& q, double margin) {
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const Vec2& a = poly[i];
+                const Vec2& b = poly[(i + 1) % poly.size()];
+                const double len = std::hypot(b.x - a.x, b.y - a.y);
+                if (len <= 10 * tol)
+                    continue;
+                if (((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / len < margin)
+                    return false;
+            }
+            return true;
+        };
+        const auto inFace2d = [&](const Vec2& q) {
+            for (std::size_t k = 0; k < faces2d.size(); ++k) {
+                if (!holds(faces2d[k], q, -tol))
+                    continue;
+                bool covered = false;
+                for (const auto& c : covers2d[k])
+                    if (holds(c, q, tol)) {
+                        covered = true;
+                        break;
+                    }
+                if (!covered)
+                    return true;
+            }
+            return false;
+        };
+        const double snap = 1e3 * tol;
+        std::vector<Vec2> node;
+        // Nodes by cells of the snapping distance: a point takes the first node within that
+        // distance in its cell or the cells around it.
+        std::unordered_map<long long, std::vector<int>> cells;
+        const auto cellOf = [&](double v) { return static_cast<long long>(std::floor(v / snap)); };
+        const auto nodeAt = [&](const Vec2& q) {
+            const long long cx = cellOf(q.x), cy = cellOf(q.y);
+            int found = -1;
+            for (long long i = cx - 1; i <= cx + 1; ++i)
+                for (long long j = cy - 1; j <= cy + 1; ++j) {
+                    const auto it = cells.find((i * 73856093LL) ^ (j * 19349663LL));
+                    if (it == cells.end())
+                        continue;
+                    for (int k : it->second)
+                        if ((found < 0 || k < found) &&
+                            std::hypot(node[static_cast<std::size_t>(k)].x - q.x,
+                                       node[static_cast<std::size_t>(k)].y - q.y) <= snap)
+                            found = k;
+                }
+            if (found >= 0)
+                return found;
+            node.push_back(q);
+            cells[(cx * 73856093LL) ^ (cy * 19349663LL)].push_back(static_cast<int>(node.size()) - 1);
+            return static_cast<int>(node.size()) - 1;
+        };
+        std::set<std::pair<int, int>> seen;
+        std::vector<std::pair<Vec2, Vec2>> segs;
+        for (const auto& [p, q] : cuts) {
+            const Vec2 a = flat(p), b = flat(q);
+            if (std::hypot(b.x - a.x, b.y - a.y) > snap)
+                segs.emplace_back(a, b);
+        }
+        struct Edge {
+            int from;
+            int to;
+        };
+        std::vector<Edge> edges;
+        std::vector<std::array<double, 4>> segBox;
+        for (const auto& [a, b] : segs)
+            segBox.push_back({std::min(a.x, b.x) - snap, std::max(a.x, b.x) + snap, std::min(a.y, b.y) - snap,
+                              std::max(a.y, b.y) + snap});
+        for (std::size_t i = 0; i < segs.size(); ++i) {
+            const Vec2 a = segs[i].first, b = segs[i].second;
+            const Vec2 r{b.x - a.x, b.y - a.y};
+            const double len = std::hypot(r.x, r.y);
+            std::vector<double> at{0.0, 1.0};
+            for (std::size_t j = 0; j < segs.size(); ++j) {
+                if (j == i || segBox[j][0] > segBox[i][1] || segBox[j][1] < segBox[i][0] ||
+                    segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
+                    continue;
+                const Vec2 c = segs[j].first, d = segs[j].second;
+                const Vec2 s{d.x - c.x, d.y - c.y};
+                // ends of the other edge lying on this one
+                for (const Vec2& e : {c, d}) {
+                    const double t = ((e.x - a.x) * r.x + (e.y - a.y) * r.y) / (len * len);
+                    const double off = std::abs((e.x - a.x) * r.y - (e.y - a.y) * r.x) / len;
+                    if (t > 0 && t < 1 && off <= snap)
+                        at.push_back(t);
+                }
+                const double den = r.x * s.y - r.y * s.x;
+                if (std::abs(den) <= 1e-12 * len * std::hypot(s.x, s.y))
+                    continue;
+                const Vec2 w{c.x - a.x, c.y - a.y};
+                const double t = (w.x * s.y - w.y * s.x) / den;
+                const double v = (w.x * r.y - w.y * r.x) / den;
+                if (t > 0 && t < 1 && v >= 0 && v <= 1)
+                    at.push_back(t);
+            }
+            std::sort(at.begin(), at.end());
+            for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+                const Vec2 p{a.x + at[k] * r.x, a.y + at[k] * r.y};
+                const Vec2 q{a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y};
+                const int from = nodeAt(p);
+                const int to = nodeAt(q);
+                if (from == to || !seen.insert({std::min(from, to), std::max(from, to)}).second)
+                    continue;
+                const Vec2 m{(node[static_cast<std::size_t>(from)].x + node[static_cast<std::size_t>(to)].x) / 2,
+                             (node[static_cast<std::size_t>(from)].y + node[static_cast<std::size_t>(to)].y) / 2};
+                const double dx = node[static_cast<std::size_t>(to)].x - node[static_cast<std::size_t>(from)].x;
+                const double dy = node[static_cast<std::size_t>(to)].y - node[static_cast<std::size_t>(from)].y;
+                const double piece = std::hypot(dx, dy);
+                const double delta = std::max(1e-4 * piece, 10 * tol);
+                const bool onLeft = inFace2d({m.x - delta * dy / piece, m.y + delta * dx / piece});
+                const bool onRight = inFace2d({m.x + delta * dy / piece, m.y - delta * dx / piece});
+                if (onLeft == onRight)
+                    continue;
+                // Run with the face on the left seen from outside: counter-clockwise rings.
+                edges.push_back(onLeft ? Edge{from, to} : Edge{to, from});
+            }
+        }
+        // Rings (FaceRings): from every edge not yet walked, on along the edges that leave each
+        // node; where the boundary passes a node twice, the edge met first turning clockwise from
+        // the way back keeps the face on the left in one simple ring.
+        const auto angle = [&](int a, int b) {
+            return std::atan2(node[static_cast<std::size_t>(b)].y - node[static_cast<std::size_t>(a)].y,
+                              node[static_cast<std::size_t>(b)].x - node[static_cast<std::size_t>(a)].x);
+        };
+        std::vector<bool> walked(edges.size(), false);
+        const double bridge = 1e-3 * std::max(1.0, 1e-2 * scale);
+        struct WalkRing {
+            std::vector<int> nodes; // 0-based vertex indices, closed
+            bool mended = false;
+        };
+        std::vector<WalkRing> rings;
+        for (std::size_t s = 0; s < edges.size(); ++s) {
+            if (walked[s])
+                continue;
+            WalkRing ring;
+            ring.nodes.push_back(edges[s].from);
+            std::size_t cur = s;
+            while (true) {
+                walked[cur] = true;
+                const int at = edges[cur].to;
+                ring.nodes.push_back(at);
+                if (at == ring.nodes.front())
+                    break;
+                const double back = angle(at, edges[cur].from);
+                std::size_t next = edges.size();
+                double best = 1e300;
+                for (std::size_t g = 0; g < edges.size(); ++g) {
+                    if (walked[g] || edges[g].from != at)
+                        continue;
+                    double turn = std::fmod(back - angle(at, edges[g].to) + 4 * std::numbers::pi,
+                                            2 * std::numbers::pi);
+                    if (turn <= 0)
+                        turn += 2 * std::numbers::pi;
+                    if (turn < best) {
+                        best = turn;
+                        next = g;
+                    }
+                }
+                if (next == edges.size()) {
+                    // No edge leads on: where the face pinches to a sliver narrower than the
+                    // sampling can follow, the walk goes on from the nearest edge not yet
+                    // walked within a millimetre (a step across the sliver); the ring is
+                    // closed on its first node when that is nearer or no edge is that near.
+                    const Vec2& here = node[static_cast<std::size_t>(at)];
+                    const Vec2& first = node[static_cast<std::size_t>(ring.nodes.front())];
+                    double nearest = std::hypot(first.x - here.x, first.y - here.y);
+                    for (std::size_t g = 0; g < edges.size(); ++g) {
+                        if (walked[g])
+                            continue;
+                        const Vec2& f = node[static_cast<std::size_t>(edges[g].from)];
+                        const double d = std::hypot(f.x - here.x, f.y - here.y);
+                        if (d < nearest && d <= bridge) {
+                            nearest = d;
+                            next = g;
+                        }
+                    }
+                    ring.mended = true;
+                    if (next == edges.size()) {
+                        ring.nodes.push_back(ring.nodes.front());
+                        break;
+                    }
+                    ring.nodes.push_back(edges[next].from);
+                    if (edges[next].from == ring.nodes.front())
+                        break;
+                }
+                cur = next;
+            }
+            rings.push_back(std::move(ring));
+        }
+        listing.Line(" ---------------------------------");
+        listing.Line(" Riepilogo - Trovati" + I(static_cast<long long>(rings.size()), 5) + " anelli chiusi:");
+        double total = 0;
+        result.wholeFaceRings.push_back({l, {}});
         for (std::size_t r = 0; r < rings.size(); ++r) {
-            const UnionRing& ring = rings[r];
-            ringTotal += ring.area;
-            listing.Line(std::string(ring.area > 0 ? " Anello esterno #" : " Buco # ") + I(static_cast<long long>(r) + 1, 5) +
-                         " # nodi=" + I(static_cast<long long>(ring.points.size()) + 1, 5));
+            const WalkRing& ring = rings[r];
+            // Nodes are named by the block's vertices; a point where the edge runs straight on
+            // is a node only when it is a vertex. A corner of the face that no vertex of the
+            // block marks (where planes meet too nearly for the vertex search) becomes a vertex
+            // of its own, listed here.
+            const auto vertexAt = [&](const Vec3& p) {
+                for (std::size_t v = 0; v < whole.size(); ++v)
+                    if (Norm(Sub(whole[v].p, p)) <= nameTol)
+                        return static_cast<int>(v);
+                return -1;
+            };
+            const std::size_t open = ring.nodes.size() - 1;
+            std::vector<int> numbers;
+            std::vector<Vec3> points;
+            for (std::size_t k = 0; k < open; ++k) {
+                const Vec2& before = node[static_cast<std::size_t>(ring.nodes[(k + open - 1) % open])];
+                const Vec2& here = node[static_cast<std::size_t>(ring.nodes[k])];
+                const Vec2& after = node[static_cast<std::size_t>(ring.nodes[(k + 1) % open])];
+                const Vec3 p = lift(here);
+                int v = vertexAt(p);
+                const double span = std::hypot(after.x - before.x, after.y - before.y);
+                const double off =
+                    span > 0 ? std::abs((here.x - before.x) * (after.y - before.y) -
+                                        (here.y - before.y) * (after.x - before.x)) / span
+                             : 0;
+                if (v < 0 && off <= snap)
+                    continue;
+                if (v < 0) {
+                    whole.push_back({p, {}});
+                    result.wholeVertices.push_back(p);
+                    v = static_cast<int>(whole.size()) - 1;
+                    listing.Line(" Vertice aggiunto #" + I(v + 1, 5) + F(p.x, 12, 5) + F(p.y, 12, 5) + F(p.z, 12, 5) +
+                                 " : angolo della faccia senza vertice del blocco");
+                }
+                numbers.push_back(v + 1);
+                points.push_back(whole[static_cast<std::size_t>(v)].p);
+            }
+            if (numbers.empty())
+                continue;
+            numbers.push_back(numbers.front());
+            points.push_back(points.front());
+            listing.Line(" Faccia # " + I(faceCounter, 5) + " # nodi=" + I(static_cast<long long>(numbers.size()), 5) +
+                         " nomi nodi:");
+            listing.IntegerRows(numbers, 5, 15);
+            listing.Line();
             listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceCounter, 5) + "(ex #" + I(l, 5) +
                          ") Anello #" + I(static_cast<long long>(r) + 1, 5) + " Piano #" +
-                         I(region.sideFamily[Ix(l)], 5) + " Cod." + I(planeSet[Ix(l)].jpb, 5));
-            for (std::size_t k = 0; k <= ring.points.size(); ++k) {
-                const Vec2& p = ring.points[k % ring.points.size()];
-                listing.Line("  " + I(static_cast<long long>(k % ring.points.size()) + 1, 5) + "  " + F(p.x, 10, 3) +
-                             "  " + F(p.y, 10, 3));
-            }
-            listing.Line(" Area anello=" + F(ring.area, 10, 3) + " Xbar.=" + F(ring.xbar, 10, 3) +
-                         " Ybar.=" + F(ring.ybar, 10, 3));
+                         I(region.sideFamily[Ix(l)], 5) + " Cod." + I(plane.jpb, 5));
+            if (ring.mended)
+                listing.Line(" Anello con un passo fuori dagli spigoli della faccia (restringimento sotto"
+                             " 1 mm o spigolo mancante)");
+            bool overturned = false;
+            double area = 0;
+            double vparz = 0;
+            // A hole of the face runs clockwise seen from outside: its area counts negative.
+            MeasureFace(listing, numbers, points, n, overturned, area, vparz, true);
+            total += area;
+            volume += vparz;
+            points.pop_back();
+            result.wholeFaceRings.back().second.push_back({std::move(points), area});
         }
         if (rings.size() > 1)
             listing.Line(" Faccia" + I(l, 5) + " contiene" + I(static_cast<long long>(rings.size()), 5) +
-                         " anelli (esterni e buchi), Area tot.=" + F(ringTotal, 10, 3));
-        result.wholeFaceRings.push_back({l, {}});
-        for (const UnionRing& ring : rings) {
-            std::vector<Vec3> ring3;
-            for (const Vec2& p : ring.points)
-                ring3.push_back({origin.x + p.x * u.x + p.y * w.x, origin.y + p.x * u.y + p.y * w.y,
-                                 origin.z + p.x * u.z + p.y * w.z});
-            result.wholeFaceRings.back().second.push_back({std::move(ring3), ring.area});
+                         " aree parz. (anelli), Area tot.=" + F(total, 10, 3));
+        const double unionArea = UnionFaceArea(faces2d, covers2d);
+        if (std::abs(total - unionArea) > 1e-6 * std::max(1.0, unionArea)) {
+            listing.Line(" Faccia" + I(l, 5) + ": area anelli=" + F(total, 12, 4) + " diversa dall'area" +
+                         F(unionArea, 12, 4) + " della faccia dell'unione dei blocchi convessi");
+            mended.push_back(l);
         }
-        listing.Line(" Faccia # " + I(faceCounter, 5) + " Piano #" + I(region.sideFamily[Ix(l)], 5) +
-                     " Cod." + I(planeSet[Ix(l)].jpb, 5));
-        listing.Line(" Area faccia=" + F(areaOf[static_cast<std::size_t>(l)], 10, 3) +
-                     " Vparz.=" + F(volumeOf[static_cast<std::size_t>(l)], 10, 3));
-        volume += volumeOf[static_cast<std::size_t>(l)];
-        result.wholeFaceArea.emplace_back(l, areaOf[static_cast<std::size_t>(l)]);
+        result.wholeFaceArea.emplace_back(l, unionArea);
     }
     listing.Line(" Volume blocco=" + F(volume, 10, 3));
     result.wholeFormed = true;
+    result.wholeFacesOff = static_cast<int>(mended.size());
     result.wholeVolume = volume;
     return result;
 }

@@ -58,10 +58,12 @@ struct RegionBlocks {
     std::vector<std::vector<Vec2>> pieces; // kept convex polygons on the face
     int expected = 0;
     int formed = 0;
+    double uncovered = 0; // region area no convex polygon covers (0 when covered)
     std::vector<ConvexBlock3> blocks;
     bool wholeFormed = false;
     double wholeVolume = 0;
-    std::vector<std::pair<int, double>> wholeFaceArea; // plane name, area
+    int wholeFacesOff = 0; // faces whose rings do not add up to the union's face
+    std::vector<std::pair<int, double>> wholeFaceArea; // plane name, area of the union's face on it
     // Per plane name, the rings of the union's face on it: points in space and the signed area
     // (positive an outer boundary, negative a hole).
     struct FaceRing {

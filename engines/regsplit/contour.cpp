@@ -69,6 +69,12 @@ SideLine MakeSideLine(const Vec2& p1, const Vec2& p2) {
     return line;
 }
 
+bool SameSideLine(const SideLine& l1, const SideLine& l2) {
+    // The offset alone is not the line: two parallel sides facing each other at the same
+    // distance from the origin (on either side of it) have the same offset.
+    return l1.a * l2.a + l1.b * l2.b > 0 && std::abs(l1.d - l2.d) <= 0.005;
+}
+
 Region RegionFromProfile(const RegionProfile& profile) {
     Region region;
     const int k = static_cast<int>(profile.vertices.size());
@@ -133,8 +139,7 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
             if (region.referenceSide[static_cast<std::size_t>(j)] == 0 &&
                 region.sideFamily[static_cast<std::size_t>(j)] ==
                     region.sideFamily[static_cast<std::size_t>(i)] &&
-                std::abs(region.side[static_cast<std::size_t>(j)].d -
-                         region.side[static_cast<std::size_t>(i)].d) <= 0.005)
+                SameSideLine(region.side[static_cast<std::size_t>(i)], region.side[static_cast<std::size_t>(j)]))
                 region.referenceSide[static_cast<std::size_t>(j)] = i + 1;
     region.savedReference = region.referenceSide;
     region.savedFamily = region.sideFamily;
@@ -173,6 +178,9 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
 void RestoreContour(Region& region, Listing& listing, double degrad) {
     region.contourOrder = region.savedOrder;
     ComputeSideLines(region);
+    // The side assignment is made afresh for the restored side lines.
+    for (ConvexPolygon& p : region.polygons)
+        p.sides.clear();
     ListSideTable(region, listing, degrad);
     region.referenceSide = region.savedReference;
     region.sideFamily = region.savedFamily;

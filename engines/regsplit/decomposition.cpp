@@ -3,6 +3,7 @@
 #include "engines/regsplit/region.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -101,18 +102,36 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
 std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing) {
     const std::size_t before = region.vertex.size();
     std::vector<int> numbers;
+    // Vertices by cells of the merge distance: the first vertex within it lies in the cell of
+    // the point or in one around it.
+    const auto cellOf = [](double c) { return static_cast<long long>(std::floor(c / kSameVertex)); };
+    const auto key = [](long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); };
+    for (; region.gridCount < region.vertex.size(); ++region.gridCount) {
+        const Vec2& q = region.vertex[region.gridCount];
+        region.vertexGrid[key(cellOf(q.x), cellOf(q.y))].push_back(static_cast<int>(region.gridCount));
+    }
     for (const LocalVertex& v : local) {
         int found = 0;
-        for (std::size_t e = 0; e < region.vertex.size(); ++e)
-            if (Near(region.vertex[e].x - v.x, region.vertex[e].y - v.y, kSameVertex)) {
-                found = static_cast<int>(e) + 1;
-                break;
+        const long long cx = cellOf(v.x);
+        const long long cy = cellOf(v.y);
+        for (long long i = cx - 1; i <= cx + 1; ++i)
+            for (long long k = cy - 1; k <= cy + 1; ++k) {
+                const auto it = region.vertexGrid.find(key(i, k));
+                if (it == region.vertexGrid.end())
+                    continue;
+                for (int e : it->second)
+                    if ((found == 0 || e + 1 < found) &&
+                        Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
+                             region.vertex[static_cast<std::size_t>(e)].y - v.y, kSameVertex))
+                        found = e + 1;
             }
         if (found == 0) {
             if (static_cast<int>(region.vertex.size()) >= region.capacity.vertices)
                 LimitStop(listing, "VERTICI DELLA REGIONE", region.capacity.vertices);
             region.vertex.push_back({v.x, v.y});
             found = static_cast<int>(region.vertex.size());
+            region.vertexGrid[key(cellOf(v.x), cellOf(v.y))].push_back(found - 1);
+            region.gridCount = region.vertex.size();
             listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" + F(v.x, 12, 4) + F(v.y, 12, 4));
         }
         numbers.push_back(found);
@@ -148,7 +167,7 @@ bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring
                 break;
             }
         if (!have) {
-            listing.Line(" Colonna ncol=" + I(current + 1, 5) + " senza nuovo IPS: STOP");
+            listing.Line(" Colonna ncol=" + I(current + 1, 5) + " senza nuovo IPS");
             stuck = current;
             return false;
         }
@@ -391,16 +410,22 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
     AssignConcaveSides(region, listing);
     int holesFound = 0;
     int ne = lastPoint;
+    // The polygon sides on the line of each reference side, in list order.
+    std::vector<std::vector<std::pair<const ConvexPolygon*, std::size_t>>> onLine(
+        static_cast<std::size_t>(region.NS()) + 1);
+    for (const ConvexPolygon& p : region.polygons) {
+        if (p.count <= 0)
+            continue;
+        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+            onLine[static_cast<std::size_t>(region.referenceSide[Ix(p.sides[i])])].emplace_back(&p, i);
+    }
     for (int j = 1; j <= region.NS(); ++j) {
         const FrameSide frame = SideFrame(region, j);
         const int reference = region.referenceSide[Ix(j)];
         std::vector<Stretch> segments;
-        for (const ConvexPolygon& p : region.polygons) {
-            if (p.count <= 0)
-                continue;
-            for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
-                if (p.sides[i] != reference)
-                    continue;
+        {
+            for (const auto& [pp, i] : onLine[static_cast<std::size_t>(reference)]) {
+                const ConvexPolygon& p = *pp;
                 double s1 = AlongSide(frame, region.V(p.ring[i]));
                 double s2 = AlongSide(frame, region.V(p.ring[i + 1]));
                 if (s1 > s2)
@@ -471,6 +496,70 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
     return ne - lastPoint;
 }
 
+// The stretch of the vertical line x = xm inside a convex polygon; false when it misses it.
+bool ConvexSpan(const std::vector<Vec2>& poly, double xm, double& lo, double& hi) {
+    bool any = false;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& p = poly[i];
+        const Vec2& q = poly[(i + 1) % poly.size()];
+        if ((p.x < xm) == (q.x < xm))
+            continue;
+        const double y = p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x);
+        if (!any) {
+            lo = hi = y;
+            any = true;
+        } else {
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+    }
+    return any;
+}
+
+// The stretches of vertical lines x = xm that convex polygons cover, for lines taken from left
+// to right: only the polygons whose x range holds the line are looked at.
+class LineCover {
+public:
+    explicit LineCover(const std::vector<std::vector<Vec2>>& polys) : polys_(polys) {
+        for (const auto& poly : polys) {
+            double lo = 1e300;
+            double hi = -1e300;
+            for (const Vec2& v : poly) {
+                lo = std::min(lo, v.x);
+                hi = std::max(hi, v.x);
+            }
+            range_.emplace_back(lo, hi);
+        }
+        order_.resize(polys.size());
+        for (std::size_t k = 0; k < polys.size(); ++k)
+            order_[k] = k;
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::size_t a, std::size_t b) { return range_[a].first < range_[b].first; });
+    }
+
+    // The covered stretches of x = xm by start; xm never decreases from one call to the next.
+    void At(double xm, std::vector<std::pair<double, double>>& cover) {
+        while (next_ < order_.size() && range_[order_[next_]].first <= xm)
+            active_.push_back(order_[next_++]);
+        std::erase_if(active_, [&](std::size_t k) { return range_[k].second < xm; });
+        cover.clear();
+        for (std::size_t k : active_) {
+            double lo = 0;
+            double hi = 0;
+            if (ConvexSpan(polys_[k], xm, lo, hi))
+                cover.emplace_back(lo, hi);
+        }
+        std::sort(cover.begin(), cover.end());
+    }
+
+private:
+    const std::vector<std::vector<Vec2>>& polys_;
+    std::vector<std::pair<double, double>> range_;
+    std::vector<std::size_t> order_;
+    std::vector<std::size_t> active_;
+    std::size_t next_ = 0;
+};
+
 // Covered intervals of a vertical line x = xm: the inside of a closed ring (even-odd), or the
 // union of convex polygons.
 std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ring, double xm) {
@@ -492,7 +581,51 @@ std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ri
 // longest uncovered stretch of the vertical line through the middle of the widest slab.
 // Covering the contour does not always cover the inside (a cell enclosed by the pieces of its
 // neighbours), and every part of the region must belong to some convex polygon.
-int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
+double PolygonArea(const std::vector<Vec2>& poly) {
+    double s = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        s += a.x * b.y - b.x * a.y;
+    }
+    return s / 2;
+}
+
+// The part of a convex polygon on the left of the line a -> b (on its right with `left` false).
+std::vector<Vec2> ClipHalfPlane(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
+    std::vector<Vec2> out;
+    const double sign = left ? 1.0 : -1.0;
+    const auto side = [&](const Vec2& p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& p = poly[i];
+        const Vec2& q = poly[(i + 1) % poly.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0)
+            out.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+    return out;
+}
+
+// The common part of two convex polygons (either orientation).
+std::vector<Vec2> ClipConvex(const std::vector<Vec2>& subject, std::vector<Vec2> clip) {
+    if (PolygonArea(clip) < 0)
+        std::reverse(clip.begin(), clip.end());
+    std::vector<Vec2> out = subject;
+    for (std::size_t e = 0; e < clip.size() && out.size() >= 3; ++e)
+        out = ClipHalfPlane(out, clip[e], clip[(e + 1) % clip.size()], true);
+    if (out.size() < 3)
+        return {};
+    return out;
+}
+
+int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
+                               const std::vector<std::vector<Vec2>>& polys, Listing& listing);
+
+int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method) {
     std::vector<Vec2> contour;
     for (int i = 1; i <= region.NS(); ++i)
         contour.push_back(region.V(region.contourOrder[Ix(i)]));
@@ -506,11 +639,26 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
         polys.push_back(std::move(pts));
     }
     const double area = std::abs(SignedArea(region.contourOrder, region.vertex));
-    const double uncovered = area - UnionAreaOfConvex(polys);
+    // The covered area grows polygon by polygon (polygons are only added while the search
+    // runs): each new one adds what lies outside the ones before it.
+    for (std::size_t k = region.coveredCount; k < polys.size(); ++k) {
+        std::vector<std::vector<Vec2>> overlaps;
+        for (std::size_t i = 0; i < k; ++i) {
+            std::vector<Vec2> common = ClipConvex(polys[k], polys[i]);
+            if (common.size() >= 3)
+                overlaps.push_back(std::move(common));
+        }
+        region.coveredArea += std::abs(PolygonArea(polys[k])) - UnionAreaOfConvex(overlaps);
+    }
+    region.coveredCount = polys.size();
+    const double uncovered = area - region.coveredArea;
+    region.uncovered = uncovered;
     // Covered when what is left is below what the coordinates' precision can tell apart; a
     // stretch narrower than two merge distances is found no point below.
     if (uncovered <= kCoverTolerance)
         return 0;
+    if (method == 2)
+        return LargestUncoveredPiecePoint(region, lastPoint, uncovered, polys, listing);
     std::vector<double> xs;
     for (const Vec2& v : contour)
         xs.push_back(v.x);
@@ -519,52 +667,92 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
             xs.push_back(v.x);
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    // Each slab's best stretch is kept from one search to the next: only the slabs that the
+    // polygons added since then reach are looked at again (and the new ones).
+    for (std::size_t k = region.scanCount; k < polys.size(); ++k) {
+        double lo = 1e300;
+        double hi = -1e300;
+        for (const Vec2& v : polys[k]) {
+            lo = std::min(lo, v.x);
+            hi = std::max(hi, v.x);
+        }
+        std::erase_if(region.scanCache, [&](const auto& entry) {
+            const double xm = (entry.first.first + entry.first.second) / 2;
+            return xm >= lo && xm <= hi;
+        });
+    }
+    region.scanCount = polys.size();
+    const auto ranges = [&] {
+        std::vector<std::pair<double, double>> r;
+        for (const auto& poly : polys) {
+            double lo = 1e300;
+            double hi = -1e300;
+            for (const Vec2& v : poly) {
+                lo = std::min(lo, v.x);
+                hi = std::max(hi, v.x);
+            }
+            r.emplace_back(lo, hi);
+        }
+        return r;
+    }();
+    std::vector<std::pair<double, double>> cover;
     double best = 0;
     Vec2 point;
     for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
         const double width = xs[k + 1] - xs[k];
         if (width <= 2 * kSameVertex)
             continue;
-        const double xm = (xs[k] + xs[k + 1]) / 2;
-        std::vector<std::pair<double, double>> cover;
-        for (const auto& poly : polys) {
-            const auto spans = RingIntervals(poly, xm);
-            if (!spans.empty())
-                cover.emplace_back(spans.front().first, spans.back().second);
-        }
-        std::sort(cover.begin(), cover.end());
-        for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
-            // uncovered stretches of [lo, hi]
-            double from = lo;
-            const auto consider = [&](double a, double b) {
-                if (b - a > 2 * kSameVertex && (b - a) * width > best) {
-                    // a point off every side line, so that no line holds it on its border
-                    for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
-                        const Vec2 candidate{xm, a + f * (b - a)};
-                        bool offLines = true;
-                        for (const SideLine& l : region.side)
-                            if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <=
-                                100 * kHalfPlaneTolerance)
-                                offLines = false;
-                        if (offLines) {
-                            best = (b - a) * width;
-                            point = candidate;
-                            break;
+        auto cached = region.scanCache.find({xs[k], xs[k + 1]});
+        if (cached == region.scanCache.end()) {
+            const double xm = (xs[k] + xs[k + 1]) / 2;
+            cover.clear();
+            for (std::size_t q = 0; q < polys.size(); ++q) {
+                double lo = 0;
+                double hi = 0;
+                if (xm >= ranges[q].first && xm <= ranges[q].second && ConvexSpan(polys[q], xm, lo, hi))
+                    cover.emplace_back(lo, hi);
+            }
+            std::sort(cover.begin(), cover.end());
+            SlabScan slab;
+            for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
+                // uncovered stretches of [lo, hi]
+                double from = lo;
+                const auto consider = [&](double a, double b) {
+                    if (b - a > 2 * kSameVertex && (b - a) * width > slab.value) {
+                        // a point off every side line, so that no line holds it on its border
+                        for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
+                            const Vec2 candidate{xm, a + f * (b - a)};
+                            bool offLines = true;
+                            for (const SideLine& l : region.side)
+                                if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <=
+                                    100 * kHalfPlaneTolerance)
+                                    offLines = false;
+                            if (offLines) {
+                                slab.value = (b - a) * width;
+                                slab.point = candidate;
+                                break;
+                            }
                         }
                     }
+                };
+                for (const auto& [clo, chi] : cover) {
+                    if (chi <= from)
+                        continue;
+                    if (clo >= hi)
+                        break;
+                    if (clo > from)
+                        consider(from, clo);
+                    from = std::max(from, chi);
                 }
-            };
-            for (const auto& [clo, chi] : cover) {
-                if (chi <= from)
-                    continue;
-                if (clo >= hi)
-                    break;
-                if (clo > from)
-                    consider(from, clo);
-                from = std::max(from, chi);
+                if (from < hi)
+                    consider(from, hi);
             }
-            if (from < hi)
-                consider(from, hi);
+            cached = region.scanCache.emplace(std::pair{xs[k], xs[k + 1]}, slab).first;
+        }
+        // the first slab with the longest stretch
+        if (cached->second.value > best) {
+            best = cached->second.value;
+            point = cached->second.point;
         }
     }
     if (best <= 0)
@@ -578,6 +766,120 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing) {
     listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
                  I(lastPoint + 1, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
     return 1;
+}
+
+// Signed distance of p outside the convex polygon (counter-clockwise or not): positive outside.
+double OutsideDistance(const std::vector<Vec2>& poly, const Vec2& p) {
+    double area = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const double turn = area >= 0 ? 1.0 : -1.0;
+    double outside = -1e300;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len <= 0)
+            continue;
+        outside = std::max(outside, -turn * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len);
+    }
+    return outside;
+}
+
+// The second way to a new interior point, when the scan of the first finds none: the region less
+// the polygons is cut into trapezoids between every abscissa where an edge starts, ends or
+// crosses another; the point is taken inside the largest of them, clear of every contour line
+// and of every polygon, so that the polygon it grows holds it and is new.
+int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
+                               const std::vector<std::vector<Vec2>>& polys, Listing& listing) {
+    std::vector<Vec2> contour;
+    for (int i = 1; i <= region.NS(); ++i)
+        contour.push_back(region.V(region.contourOrder[Ix(i)]));
+    std::vector<std::pair<Vec2, Vec2>> edges;
+    std::vector<double> xs;
+    const auto addEdges = [&](const std::vector<Vec2>& poly) {
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            edges.emplace_back(poly[i], poly[(i + 1) % poly.size()]);
+            xs.push_back(poly[i].x);
+        }
+    };
+    addEdges(contour);
+    for (const auto& poly : polys)
+        addEdges(poly);
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            const Vec2 r{edges[i].second.x - edges[i].first.x, edges[i].second.y - edges[i].first.y};
+            const Vec2 q{edges[j].second.x - edges[j].first.x, edges[j].second.y - edges[j].first.y};
+            const double den = r.x * q.y - r.y * q.x;
+            if (std::abs(den) < 1e-300)
+                continue;
+            const Vec2 w{edges[j].first.x - edges[i].first.x, edges[j].first.y - edges[i].first.y};
+            const double t = (w.x * q.y - w.y * q.x) / den;
+            const double u = (w.x * r.y - w.y * r.x) / den;
+            if (t > 0 && t < 1 && u > 0 && u < 1)
+                xs.push_back(edges[i].first.x + t * r.x);
+        }
+    std::sort(xs.begin(), xs.end());
+    LineCover lineCover(polys);
+    std::vector<std::pair<double, double>> cover;
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    struct Piece {
+        double area;
+        double x;
+        double lo;
+        double hi;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double width = xs[k + 1] - xs[k];
+        if (width <= 0)
+            continue;
+        const double xm = (xs[k] + xs[k + 1]) / 2;
+        lineCover.At(xm, cover);
+        for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
+            double from = lo;
+            for (const auto& [clo, chi] : cover) {
+                if (chi <= from)
+                    continue;
+                if (clo >= hi)
+                    break;
+                if (clo > from)
+                    pieces.push_back({(clo - from) * width, xm, from, clo});
+                from = std::max(from, chi);
+            }
+            if (from < hi)
+                pieces.push_back({(hi - from) * width, xm, from, hi});
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.area > b.area; });
+    constexpr double kClear = 10 * kHalfPlaneTolerance;
+    for (const Piece& piece : pieces) {
+        for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
+            const Vec2 candidate{piece.x, piece.lo + f * (piece.hi - piece.lo)};
+            bool clear = true;
+            for (const SideLine& l : region.side)
+                if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <= kClear)
+                    clear = false;
+            for (std::size_t k = 0; clear && k < polys.size(); ++k)
+                if (OutsideDistance(polys[k], candidate) <= kClear)
+                    clear = false;
+            for (const Vec2& e : region.exploratory)
+                if (Near(e.x - candidate.x, e.y - candidate.y, kClear))
+                    clear = false;
+            if (!clear)
+                continue;
+            if (lastPoint + 1 > region.capacity.exploratory)
+                LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
+            region.exploratory.push_back(candidate);
+            listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
+                         I(lastPoint + 1, 5) + " x,y=" + F(candidate.x, 10, 3) + F(candidate.y, 10, 3));
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void ListPolygons(const Region& region, Listing& listing) {
@@ -647,8 +949,27 @@ void VERINTSZ(Region& region, Listing& listing) {
     for (int pass = 1; pass <= 2; ++pass) {
         const int n0 = static_cast<int>(region.polygons.size());
         region.removal.clear();
+        // Polygons whose boxes lie apart have no point in common, however near the tolerances
+        // let a corner reach: the pair is passed over unlisted, as one without a vertex.
+        std::vector<std::array<double, 4>> box;
+        for (int k = 1; k <= n0; ++k) {
+            std::array<double, 4> b{1e300, -1e300, 1e300, -1e300};
+            for (int v : region.polygons[Ix(k)].ring) {
+                b[0] = std::min(b[0], region.V(v).x);
+                b[1] = std::max(b[1], region.V(v).x);
+                b[2] = std::min(b[2], region.V(v).y);
+                b[3] = std::max(b[3], region.V(v).y);
+            }
+            box.push_back(b);
+        }
+        constexpr double kApart = 0.05;
         for (int k1 = 1; k1 <= n0; ++k1) {
             for (int k2 = k1 + 1; k2 <= n0; ++k2) {
+                const auto& b1 = box[Ix(k1)];
+                const auto& b2 = box[Ix(k2)];
+                if (b1[0] > b2[1] + kApart || b2[0] > b1[1] + kApart || b1[2] > b2[3] + kApart ||
+                    b2[2] > b1[3] + kApart)
+                    continue;
                 SideTable table;
                 for (int k : {k1, k2}) {
                     const std::vector<int>& ring = region.polygons[Ix(k)].ring;
@@ -664,7 +985,7 @@ void VERINTSZ(Region& region, Listing& listing) {
                     for (int j = i; j < nl; ++j)
                         if (table.reference[Ix(j + 1)] == 0 &&
                             table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
-                            std::abs(table.line[Ix(j + 1)].d - table.line[Ix(i + 1)].d) <= 0.005)
+                            SameSideLine(table.line[Ix(i + 1)], table.line[Ix(j + 1)]))
                             table.reference[Ix(j + 1)] = i + 1;
                 std::vector<int> all(static_cast<std::size_t>(nl));
                 for (int i = 0; i < nl; ++i)
@@ -699,6 +1020,7 @@ void VERINTSZ(Region& region, Listing& listing) {
 } // namespace
 
 void AssignConcaveSides(Region& region, Listing& listing) {
+    std::string line;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         ConvexPolygon& p = region.polygons[k];
         if (p.count <= 0)
@@ -706,8 +1028,23 @@ void AssignConcaveSides(Region& region, Listing& listing) {
         const int polygonNumber = static_cast<int>(k) + 1;
         listing.IntegerRows(p.ring, 3, 15,
                             " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
-        p.sides.assign(p.ring.size() - 1, 0);
+        // A polygon keeps its ring and the contour its side lines while the region is worked
+        // on: sides found once stand.
+        const bool known = p.sides.size() + 1 == p.ring.size() &&
+                           std::find(p.sides.begin(), p.sides.end(), 0) == p.sides.end();
+        if (!known)
+            p.sides.assign(p.ring.size() - 1, 0);
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
+            if (known) {
+                line.assign(" Polig. conv=");
+                line += I(polygonNumber, 5);
+                line += " lato #";
+                line += I(static_cast<long long>(i) + 1, 5);
+                line += " lato pol. conc. corr. #";
+                line += I(p.sides[i], 5);
+                listing.Line(line);
+                continue;
+            }
             const Vec2& p1 = region.V(p.ring[i]);
             const Vec2& p2 = region.V(p.ring[i + 1]);
             // The contour side whose line passes closest to both vertices (within kOnLine)
@@ -737,75 +1074,127 @@ void AssignConcaveSides(Region& region, Listing& listing) {
 }
 
 double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons) {
-    // Slabs between every vertex abscissa and every crossing of two edges: inside a slab the
-    // covered length varies linearly, so its value at the slab's middle gives the exact area.
-    struct Edge {
-        Vec2 p;
-        Vec2 q;
+    // The boundary of the union is made of the stretches of the polygons' edges that lie inside
+    // no other polygon; the area is the integral of (x dy - y dx) / 2 along them. An edge that two
+    // polygons share running the same way counts once (for the first of them); shared running
+    // opposite ways, both count and cancel.
+    struct Poly {
+        std::vector<Vec2> p; // counter-clockwise
+        double lox, hix, loy, hiy;
+        std::vector<Vec2> unit; // unit direction of each edge (0, 0 for a point)
     };
-    std::vector<Edge> edges;
-    std::vector<double> xs;
-    for (const auto& poly : polygons)
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            edges.push_back({poly[i], poly[(i + 1) % poly.size()]});
-            xs.push_back(poly[i].x);
-        }
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        for (std::size_t j = i + 1; j < edges.size(); ++j) {
-            const Vec2 r{edges[i].q.x - edges[i].p.x, edges[i].q.y - edges[i].p.y};
-            const Vec2 s{edges[j].q.x - edges[j].p.x, edges[j].q.y - edges[j].p.y};
-            const double den = r.x * s.y - r.y * s.x;
-            if (std::abs(den) < 1e-300)
-                continue;
-            const Vec2 w{edges[j].p.x - edges[i].p.x, edges[j].p.y - edges[i].p.y};
-            const double t = (w.x * s.y - w.y * s.x) / den;
-            const double u = (w.x * r.y - w.y * r.x) / den;
-            if (t > 0 && t < 1 && u > 0 && u < 1)
-                xs.push_back(edges[i].p.x + t * r.x);
-        }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    double area = 0;
-    std::vector<std::pair<double, double>> spans;
-    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-        const double width = xs[k + 1] - xs[k];
-        if (width <= 0)
+    std::vector<Poly> polys;
+    double scale = 1;
+    for (const auto& given : polygons)
+        for (const Vec2& v : given)
+            scale = std::max({scale, std::abs(v.x), std::abs(v.y)});
+    // Points closer than rounding can tell apart (as clipping leaves them) are one corner: the
+    // direction of the edge between them is noise.
+    const double same = 1e-9 * scale;
+    const auto near = [same](const Vec2& a, const Vec2& b) { return std::hypot(a.x - b.x, a.y - b.y) <= same; };
+    for (const auto& given : polygons) {
+        std::vector<Vec2> poly;
+        for (const Vec2& v : given)
+            if (poly.empty() || !near(v, poly.back()))
+                poly.push_back(v);
+        while (poly.size() > 1 && near(poly.front(), poly.back()))
+            poly.pop_back();
+        if (poly.size() < 3)
             continue;
-        const double xm = (xs[k] + xs[k + 1]) / 2;
-        spans.clear();
-        for (const auto& poly : polygons) {
-            double lo = 0;
-            double hi = 0;
-            bool any = false;
-            for (std::size_t i = 0; i < poly.size(); ++i) {
-                const Vec2& p = poly[i];
-                const Vec2& q = poly[(i + 1) % poly.size()];
-                if ((p.x < xm) == (q.x < xm))
-                    continue;
-                const double y = p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x);
-                if (!any) {
-                    lo = hi = y;
-                    any = true;
-                } else {
-                    lo = std::min(lo, y);
-                    hi = std::max(hi, y);
-                }
-            }
-            if (any && hi > lo)
-                spans.emplace_back(lo, hi);
+        Poly q{poly, 1e300, -1e300, 1e300, -1e300, {}};
+        double s = 0;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Vec2& a = poly[i];
+            const Vec2& b = poly[(i + 1) % poly.size()];
+            s += a.x * b.y - b.x * a.y;
+            q.lox = std::min(q.lox, a.x);
+            q.hix = std::max(q.hix, a.x);
+            q.loy = std::min(q.loy, a.y);
+            q.hiy = std::max(q.hiy, a.y);
+            scale = std::max({scale, std::abs(a.x), std::abs(a.y)});
         }
-        std::sort(spans.begin(), spans.end());
-        double length = 0;
-        double top = -1e300;
-        for (const auto& [lo, hi] : spans) {
-            const double from = std::max(lo, top);
-            if (hi > from)
-                length += hi - from;
-            top = std::max(top, hi);
+        if (s == 0)
+            continue;
+        if (s < 0)
+            std::reverse(q.p.begin(), q.p.end());
+        for (std::size_t i = 0; i < q.p.size(); ++i) {
+            const Vec2& c = q.p[i];
+            const Vec2& d = q.p[(i + 1) % q.p.size()];
+            const double len = std::hypot(d.x - c.x, d.y - c.y);
+            q.unit.push_back(len > 0 ? Vec2{(d.x - c.x) / len, (d.y - c.y) / len} : Vec2{0, 0});
         }
-        area += length * width;
+        polys.push_back(std::move(q));
     }
-    return area;
+    const double eps = 1e-7 * scale;
+    double twice = 0;
+    std::vector<std::pair<double, double>> covered;
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        const auto& pi = polys[i].p;
+        for (std::size_t e = 0; e < pi.size(); ++e) {
+            const Vec2& a = pi[e];
+            const Vec2& b = pi[(e + 1) % pi.size()];
+            const double elox = std::min(a.x, b.x), ehix = std::max(a.x, b.x);
+            const double eloy = std::min(a.y, b.y), ehiy = std::max(a.y, b.y);
+            covered.clear();
+            for (std::size_t j = 0; j < polys.size(); ++j) {
+                if (j == i)
+                    continue;
+                const Poly& q = polys[j];
+                if (q.lox > ehix + eps || q.hix < elox - eps || q.loy > ehiy + eps || q.hiy < eloy - eps)
+                    continue;
+                // Where the edge a + t (b - a) lies inside polygon j: every edge of j holds it
+                // on its left.
+                double lo = 0;
+                double hi = 1;
+                for (std::size_t k = 0; k < q.p.size() && lo < hi; ++k) {
+                    const Vec2& c = q.p[k];
+                    const double ux = q.unit[k].x, uy = q.unit[k].y;
+                    if (ux == 0 && uy == 0)
+                        continue;
+                    const double f0 = ux * (a.y - c.y) - uy * (a.x - c.x);
+                    const double f1 = ux * (b.y - c.y) - uy * (b.x - c.x);
+                    if (std::abs(f0) <= eps && std::abs(f1) <= eps) {
+                        // On the line of this edge of j: inside only for the first of two
+                        // polygons running the same way along it.
+                        if (!(j < i && ux * (b.x - a.x) + uy * (b.y - a.y) > 0))
+                            hi = lo;
+                        continue;
+                    }
+                    // f0 + t (f1 - f0) > 0
+                    if (f1 == f0) {
+                        if (f0 <= 0)
+                            hi = lo;
+                        continue;
+                    }
+                    const double t = f0 / (f0 - f1);
+                    if (f1 > f0)
+                        lo = std::max(lo, t);
+                    else
+                        hi = std::min(hi, t);
+                }
+                if (hi > lo)
+                    covered.emplace_back(lo, hi);
+            }
+            // The uncovered stretches of the edge.
+            std::sort(covered.begin(), covered.end());
+            double from = 0;
+            const auto add = [&](double t0, double t1) {
+                const Vec2 p{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+                const Vec2 r{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+                twice += p.x * r.y - r.x * p.y;
+            };
+            for (const auto& [lo, hi] : covered) {
+                if (lo > from)
+                    add(from, lo);
+                from = std::max(from, hi);
+                if (from >= 1)
+                    break;
+            }
+            if (from < 1)
+                add(from, 1);
+        }
+    }
+    return twice / 2;
 }
 
 double UnionArea(const Region& region) {
@@ -839,6 +1228,14 @@ void DecomposeRegion(Region& region, Listing& listing) {
     }
     int first = 1;
     int last = ns;
+    int interiorMethod = 1;
+    bool interiorPass = false;
+    std::size_t polygonsBefore = 0;
+    region.uncovered = 0;
+    region.coveredArea = 0;
+    region.coveredCount = 0;
+    region.scanCache.clear();
+    region.scanCount = 0;
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];
@@ -859,14 +1256,26 @@ void DecomposeRegion(Region& region, Listing& listing) {
             listing.IntegerRows(ring, 4, 19);
             StorePolygon(region, std::move(ring), nv, listing);
         }
+        // An interior point that grew no new polygon sends the search on to its second way.
+        if (interiorPass && region.polygons.size() == polygonsBefore)
+            interiorMethod = std::min(interiorMethod + 1, 3);
         int added = FindPerimeterHoles(region, last, listing);
-        if (added == 0)
-            added = FindInteriorHole(region, last, listing);
+        interiorPass = false;
+        while (added == 0 && interiorMethod <= 2) {
+            added = FindInteriorHole(region, last, listing, interiorMethod);
+            interiorPass = added > 0;
+            if (added == 0)
+                ++interiorMethod;
+        }
         if (added == 0)
             break;
+        polygonsBefore = region.polygons.size();
         first = last + 1;
         last += added;
     }
+    if (region.uncovered > kCoverTolerance)
+        listing.Line(" Area della regione senza poligoni convessi (e senza blocchi)=" + F(region.uncovered, 12, 6) +
+                     " : nessun altro punto interno forma un poligono");
 
     listing.Line(" # vert. origin.    x           y");
     for (int i = 1; i <= ns; ++i) {
@@ -883,10 +1292,10 @@ void DecomposeRegion(Region& region, Listing& listing) {
     listAdded();
     ListPolygons(region, listing);
     // Fewer polygons than the concave vertices suggest can still cover the region (a plus is
-    // covered by four): the message is listed and the region goes on.
+    // covered by four): the count is listed and the region goes on, its cover checked by area.
     if (static_cast<int>(region.polygons.size()) < region.npol)
         listing.Line(" Trovati NUMPOL=" + I(static_cast<long long>(region.polygons.size()), 5) +
-                     " poligoni convessi < NPOL sufficiente -> ESCI");
+                     " poligoni convessi < NPOL=" + I(region.npol, 5) + " : il calcolo prosegue");
 
     VERINTSZ(region, listing);
     ListPolygons(region, listing);

@@ -3,10 +3,20 @@
 #include "base/fixedcol.h"
 #include "base/textfile.h"
 
+#include <charconv>
+
 namespace orvelt::regsplit {
 
 std::string I(long long value, int width) {
-    return FormatI(value, width);
+    // As FormatI, without its intermediate strings: the listing writes millions of these.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    if (width < 0 || length > width)
+        return std::string(static_cast<std::size_t>(width > 0 ? width : 0), '*');
+    std::string text(static_cast<std::size_t>(width - length), ' ');
+    text.append(digits, end);
+    return text;
 }
 
 std::string F(double value, int width, int decimals) {
@@ -26,7 +36,15 @@ void Listing::IntegerRows(const std::vector<int>& values, int width, int perLine
             line.clear();
             onLine = 0;
         }
-        line += I(v, width);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        const auto length = static_cast<int>(end - digits);
+        if (length > width)
+            line.append(static_cast<std::size_t>(width > 0 ? width : 0), '*');
+        else {
+            line.append(static_cast<std::size_t>(width - length), ' ');
+            line.append(digits, end);
+        }
         ++onLine;
     }
     if (onLine > 0 || !lead.empty())

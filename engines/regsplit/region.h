@@ -5,7 +5,10 @@
 #include "engines/regsplit/listing.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace orvelt::regsplit {
@@ -40,14 +43,21 @@ struct RegionCapacity {
     int segments = Limits::kSegments;
 
     static RegionCapacity ForSides(int ns) {
+        // A region of many sides and families can need many more pieces than sides (one trace
+        // map of 700 traces and 20 families gives a region of 126 sides and over 500 pieces):
+        // the counts grow with the square of the sides.
+        const auto grown = [](long long want) {
+            return static_cast<int>(std::min<long long>(want, std::numeric_limits<int>::max() / 4));
+        };
+        const long long n = std::max(ns, 0);
         RegionCapacity c;
-        c.vertices = std::max(c.vertices, 40 * ns);
-        c.exploratory = std::max(c.exploratory, 8 * ns);
-        c.polygons = std::max(c.polygons, 4 * ns);
-        c.packed = std::max(c.packed, c.polygons * (ns + 1));
-        c.polygonTable = std::max(c.polygonTable, 2 * ns + 2);
-        c.linesAtVertex = std::max(c.linesAtVertex, ns);
-        c.segments = std::max(c.segments, 4 * ns);
+        c.polygons = std::max(c.polygons, grown(n * n));
+        c.exploratory = std::max(c.exploratory, grown(n * n));
+        c.vertices = std::max(c.vertices, grown(4 * n * n));
+        c.packed = std::max(c.packed, grown(static_cast<long long>(c.polygons) * (n + 1)));
+        c.polygonTable = std::max(c.polygonTable, grown(2 * n + 2));
+        c.linesAtVertex = std::max(c.linesAtVertex, grown(n));
+        c.segments = std::max(c.segments, c.polygons);
         return c;
     }
 };
@@ -59,6 +69,13 @@ inline constexpr double kPointFieldHigh = 99999.9999;
 struct Vec2 {
     double x = 0;
     double y = 0;
+};
+
+// The longest uncovered stretch of one slab of the interior search (value = its length times the
+// slab's width, 0 for none) and the point chosen on it.
+struct SlabScan {
+    double value = 0;
+    Vec2 point;
 };
 
 // Line of a side: a x + b y = d, inside where a x + b y >= d; alfa the inward normal's angle.
@@ -108,6 +125,16 @@ struct Region {
     std::vector<ConvexPolygon> polygons;
     std::vector<int> removal;
     double unionArea = 0;
+    double uncovered = 0; // region area that no convex polygon covers when the search ends
+    double coveredArea = 0;        // area of the union of the first coveredCount polygons
+    std::size_t coveredCount = 0;
+    // The interior search's best stretch per slab (by its two abscissae), for the first
+    // scanCount polygons.
+    std::map<std::pair<double, double>, SlabScan> scanCache;
+    std::size_t scanCount = 0;
+    // The vertex table by cells of the merge distance, for its first gridCount vertices.
+    std::unordered_map<long long, std::vector<int>> vertexGrid;
+    std::size_t gridCount = 0;
     // saved for the restoration
     std::vector<int> savedOrder;
     std::vector<int> savedFamily;
@@ -128,6 +155,9 @@ bool IntersectTwoLines(double a1, double b1, double d1, double a2, double b2, do
 long long BinomialCoefficient(int n, int k);
 // The side line of the side from p1 to p2, its inward normal to the left.
 SideLine MakeSideLine(const Vec2& p1, const Vec2& p2);
+
+// Lines of two sides are one line with the same inside: inward normals alike, offsets within 0.005.
+bool SameSideLine(const SideLine& l1, const SideLine& l2);
 
 // ---- contour preparation ----
 

@@ -42,6 +42,7 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
     AssignConcaveSides(region, listing);
     RegionBlocks blocks = BuildRegionBlocks(region, planes, listing);
     blocks.regionNumber = profile.regionNumber;
+    blocks.uncovered = region.uncovered;
     return blocks;
 }
 
@@ -161,6 +162,16 @@ RunSummary RunRegionSplit(const RunFiles& files) {
         Run(files, listing, cvx, summary);
     } catch (const EngineStop&) {
         summary.stopped = true;
+        // What the stop leaves behind, and what to do.
+        int blocks = 0;
+        for (const RegionBlocks& r : summary.regions)
+            blocks += r.formed;
+        listing.Line(" *** regsplit interrotto: regioni elaborate=" +
+                     I(static_cast<long long>(summary.regions.size()), 5) + ", saltate=" + I(summary.skipped, 5) +
+                     ", blocchi convessi scritti=" + I(blocks, 6));
+        listing.Line(" Il file dei blocchi convessi contiene solo le regioni elaborate: correggere la causa"
+                     " indicata dal messaggio sopra (dati di input o mappa delle tracce) e ripetere il calcolo"
+                     " dei blocchi");
     }
     const bool listingOk = WriteFileAtomic(files.listing, listing.Text()).ok();
     const bool blocksOk = WriteFileAtomic(files.blocks, cvx).ok();

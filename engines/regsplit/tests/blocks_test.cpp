@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -358,12 +361,197 @@ TEST(ConvexBlocks, BlockBeyondTenThousandOnThePositiveSideIsWritten) {
         }
 }
 
+// The part of the plane of `h` inside a convex block: a large square on the plane clipped by
+// every half-space of the block, in a 2D frame of the plane.
+std::vector<P2> CrossSection(const std::vector<HalfSpace>& block, const HalfSpace& h) {
+    const P3 o{h.n.x * h.d, h.n.y * h.d, h.n.z * h.d};
+    P3 e1 = Cross(h.n, std::abs(h.n.x) < 0.9 ? P3{1, 0, 0} : P3{0, 1, 0});
+    e1 = {e1.x / Len(e1), e1.y / Len(e1), e1.z / Len(e1)};
+    const P3 e2 = Cross(h.n, e1);
+    const double big = 1e4;
+    std::vector<P3> poly;
+    for (auto [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+        poly.push_back({o.x + big * (u * e1.x + v * e2.x), o.y + big * (u * e1.y + v * e2.y),
+                        o.z + big * (u * e1.z + v * e2.z)});
+    for (const HalfSpace& c : block) {
+        // the plane itself (from either side) bounds nothing within it
+        if (std::abs(std::abs(Dot(c.n, h.n)) - 1) < 1e-12 && std::abs(std::abs(c.d) - std::abs(h.d)) < 1e-9)
+            continue;
+        std::vector<P3> out;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const P3& p = poly[i];
+            const P3& q = poly[(i + 1) % poly.size()];
+            const double vp = Dot(c.n, p) - c.d, vq = Dot(c.n, q) - c.d;
+            if (vp >= 0)
+                out.push_back(p);
+            if ((vp >= 0) != (vq >= 0)) {
+                const double t = vp / (vp - vq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)});
+            }
+        }
+        poly = std::move(out);
+        if (poly.size() < 3)
+            return {};
+    }
+    std::vector<P2> flat;
+    for (const P3& p : poly)
+        flat.push_back({Dot(Sub(p, o), e1), Dot(Sub(p, o), e2)});
+    return Ccw(flat);
+}
+
+// Area of the face of the union of the blocks on the plane of `h` (blocks on its inner side):
+// what the blocks with a face there cover of the plane, less what the other blocks hold.
+double UnionFaceArea(const std::vector<std::vector<HalfSpace>>& solids, const HalfSpace& h) {
+    std::vector<std::vector<P2>> faces, others;
+    for (const auto& block : solids) {
+        const bool bounded = std::any_of(block.begin(), block.end(), [&](const HalfSpace& c) {
+            return Dot(c.n, h.n) > 1 - 1e-12 && std::abs(c.d - h.d) < 1e-9;
+        });
+        std::vector<P2> section = CrossSection(block, h);
+        if (section.size() < 3 || Area(section) <= 1e-12)
+            continue;
+        (bounded ? faces : others).push_back(std::move(section));
+    }
+    std::vector<std::vector<P2>> all = faces;
+    all.insert(all.end(), others.begin(), others.end());
+    return UnionAreaInclusionExclusion(all) - (others.empty() ? 0.0 : UnionAreaInclusionExclusion(others));
+}
+
+std::string I5(long long v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%5lld", v);
+    return b;
+}
+
+// The whole-region faces as the listing gives them.
+struct ListedRing {
+    int face = 0;
+    std::vector<int> nodes;
+    std::vector<std::pair<double, double>> xy;
+    double area = 0;
+};
+struct ListedPlane {
+    int plane = 0;
+    std::vector<ListedRing> rings;
+};
+
+std::vector<ListedPlane> ReadWholeFaces(const std::vector<std::string>& lines,
+                                        const std::function<int(int)>& family,
+                                        const std::function<int(int)>& code) {
+    std::vector<ListedPlane> planes;
+    const std::string lead = " *** Generaz. facce su piano per lato #";
+    int faceCounter = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(lead, 0) != 0)
+            continue;
+        ListedPlane plane;
+        plane.plane = std::stoi(lines[i].substr(lead.size(), 5));
+        EXPECT_EQ(lines[i], lead + I5(plane.plane) + " del contorno Reg. Max.");
+        ++faceCounter;
+        EXPECT_EQ(lines.at(++i), " ---------------------------------");
+        const std::string& summary = lines.at(++i);
+        EXPECT_EQ(summary.substr(0, 20), " Riepilogo - Trovati");
+        const int count = std::stoi(summary.substr(20, 5));
+        EXPECT_EQ(summary, " Riepilogo - Trovati" + I5(count) + " anelli chiusi:");
+        for (int r = 1; r <= count; ++r) {
+            ListedRing ring;
+            // a corner that no vertex of the block marks is listed as a vertex of its own first
+            while (lines.at(i + 1).rfind(" Vertice aggiunto #", 0) == 0)
+                ++i;
+            const std::string& head = lines.at(++i);
+            const int nn = std::stoi(head.substr(23, 5));
+            EXPECT_EQ(head, " Faccia # " + I5(faceCounter) + " # nodi=" + I5(nn) + " nomi nodi:");
+            ring.face = faceCounter;
+            while (static_cast<int>(ring.nodes.size()) < nn) {
+                const std::string& row = lines.at(++i);
+                EXPECT_LE(row.size(), 75u);
+                for (std::size_t c = 0; c + 5 <= row.size(); c += 5)
+                    ring.nodes.push_back(std::stoi(row.substr(c, 5)));
+            }
+            EXPECT_EQ(lines.at(++i), "");
+            EXPECT_EQ(lines.at(++i), " # Nodo        X2D         Y2D  Faccia #" + I5(faceCounter) + "(ex #" +
+                                         I5(plane.plane) + ") Anello #" + I5(r) + " Piano #" +
+                                         I5(family(plane.plane)) + " Cod." + I5(code(plane.plane)));
+            for (int k = 0; k < nn; ++k) {
+                const std::string& row = lines.at(++i);
+                EXPECT_EQ(row.size(), 31u) << row;
+                EXPECT_EQ(std::stoi(row.substr(2, 5)), ring.nodes[static_cast<std::size_t>(k)]);
+                ring.xy.emplace_back(std::stod(row.substr(9, 10)), std::stod(row.substr(21, 10)));
+            }
+            const std::string& area = lines.at(++i);
+            EXPECT_EQ(area.substr(0, 13), " Area faccia=") << area;
+            ring.area = std::stod(area.substr(13, 10));
+            plane.rings.push_back(std::move(ring));
+        }
+        if (count > 1) {
+            const std::string& total = lines.at(++i);
+            const std::string text =
+                " Faccia" + I5(plane.plane) + " contiene" + I5(count) + " aree parz. (anelli), Area tot.=";
+            EXPECT_EQ(total.substr(0, text.size()), text);
+            double sum = 0;
+            for (const ListedRing& ring : plane.rings)
+                sum += ring.area;
+            EXPECT_NEAR(std::stod(total.substr(text.size())), sum, 0.0005 * count + 1e-9);
+        }
+        planes.push_back(std::move(plane));
+    }
+    return planes;
+}
+
+// The whole-region block's faces: the listing reads as its record texts give it, every ring is
+// closed and named by the block's vertex numbers, its first node is the origin of its frame
+// with the second one along Y2D, and the rings of every plane add up to the face of the union
+// of the convex blocks on it, computed here by clipping.
+void ExpectWholeFacesAreTheUnionsFaces(const RegionBlocks& r, const Listing& listing, const Scene& s,
+                                       const std::vector<std::vector<HalfSpace>>& solids) {
+    const int np = static_cast<int>(s.sideHalfSpace.size());
+    // Each side of a scene is a family of its own; the face is the last one.
+    const std::vector<ListedPlane> planes = ReadWholeFaces(
+        listing.Lines(), [](int l) { return l; },
+        [&](int l) { return s.planes.jp[static_cast<std::size_t>(l - 1)]; });
+    std::vector<double> listedArea(static_cast<std::size_t>(np) + 1, 0.0);
+    for (const ListedPlane& plane : planes) {
+        ASSERT_GE(plane.plane, 1);
+        ASSERT_LE(plane.plane, np);
+        for (const ListedRing& ring : plane.rings) {
+            ASSERT_GE(ring.nodes.size(), 4u);
+            EXPECT_EQ(ring.nodes.front(), ring.nodes.back());
+            for (int v : ring.nodes) {
+                EXPECT_GE(v, 1);
+                EXPECT_LE(v, static_cast<int>(r.wholeVertices.size()));
+            }
+            EXPECT_EQ(ring.xy[0], (std::pair<double, double>{0.0, 0.0}));
+            EXPECT_LE(std::abs(ring.xy[1].first), 0.0005 + 1e-12);
+            EXPECT_GE(ring.xy[1].second, 0);
+            listedArea[static_cast<std::size_t>(plane.plane)] += ring.area;
+        }
+    }
+    // the rings the engine hands over: their corners are the block's vertices
+    std::vector<double> ringArea(static_cast<std::size_t>(np) + 1, 0.0);
+    for (const auto& [plane, rings] : r.wholeFaceRings)
+        for (const auto& ring : rings) {
+            ringArea[static_cast<std::size_t>(plane)] += ring.area;
+            for (const Vec3& p : ring.points) {
+                double best = 1e300;
+                for (const Vec3& v : r.wholeVertices)
+                    best = std::min(best, std::hypot(p.x - v.x, p.y - v.y, p.z - v.z));
+                EXPECT_LT(best, 1e-12);
+            }
+        }
+    for (int l = 1; l <= np; ++l) {
+        const double want = UnionFaceArea(solids, s.sideHalfSpace[static_cast<std::size_t>(l - 1)]);
+        EXPECT_NEAR(ringArea[static_cast<std::size_t>(l)], want, 1e-6 * std::max(1.0, want)) << "plane " << l;
+        EXPECT_NEAR(listedArea[static_cast<std::size_t>(l)], want, 0.0005 * 20 + 1e-6) << "plane " << l;
+    }
+    EXPECT_EQ(r.wholeFacesOff, 0);
+}
+
 TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> unit(0, 1);
     int formedBlocks = 0;
     int wholeChecked = 0;
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
         const int n = 4 + attempt % 6; // blocks within the reader's 10 faces
         std::vector<double> ang;
         for (int i = 0; i < n; ++i)
@@ -476,6 +664,7 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
                 << Dump(listing);
             // The union's face rings close the solid.
             EXPECT_NEAR(VolumeOfRings(r), expected, 1e-6 * std::max(1.0, expected)) << "attempt " << attempt;
+            ExpectWholeFacesAreTheUnionsFaces(r, listing, s, solids);
         }
         if (HasFailure())
             return;

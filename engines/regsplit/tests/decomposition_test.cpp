@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <random>
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}},
             {Rect(1, 0, 2, 2), Rect(1, 1, 3, 2), Rect(1, 1, 2, 3), Rect(0, 1, 2, 2)},
             5.0,
-            {" Trovati NUMPOL=    4 poligoni convessi < NPOL sufficiente -> ESCI",
+            {" Trovati NUMPOL=    4 poligoni convessi < NPOL=    5 : il calcolo prosegue",
              " # poligoni convessi Unione =   4 inferiore ai    5 # da vertici concavi",
              " Area poligono concavo (Unione)=      5.0000"}},
         HandCase{"convex_region",
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Rect(0, 0, 2, 1)},
                  2.0,
                  {" N. vertici concavi=    1 con nomi:", "   2",
-                  " Trovati NUMPOL=    1 poligoni convessi < NPOL sufficiente -> ESCI"}},
+                  " Trovati NUMPOL=    1 poligoni convessi < NPOL=    2 : il calcolo prosegue"}},
         HandCase{"clockwise_l_shaped_region",
                  {{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}},
                  {Rect(0, 0, 2, 1), Rect(0, 0, 1, 2)},
@@ -446,6 +447,120 @@ void CheckProperties(const std::vector<P2>& region, const std::string& what) {
     EXPECT_NEAR(unionArea, regionArea, areaTolerance) << what << ": pieces do not cover the region\n"
                                                       << Dump(d.listing);
     EXPECT_NEAR(d.region.unionArea, unionArea, 1e-7 * std::max(1.0, regionArea)) << what;
+}
+
+// Union of the kept pieces, by inclusion and exclusion, against the region's own area.
+double UncoveredArea(const Decomposed& d, const std::vector<P2>& region) {
+    return regsplit_test::Area(regsplit_test::Ccw(region)) -
+           regsplit_test::UnionAreaInclusionExclusion(KeptPieces(d.region));
+}
+
+struct AroundOriginCase {
+    const char* name;
+    std::vector<P2> contour;
+    double area;
+};
+
+class RegionsAroundTheOrigin : public ::testing::TestWithParam<AroundOriginCase> {};
+
+// Sides of one family that face each other at the same distance from the origin lie on two
+// different lines: each is covered by its own pieces.
+TEST_P(RegionsAroundTheOrigin, AreCoveredExactly) {
+    const AroundOriginCase& c = GetParam();
+    Decomposed d = Decompose(c.contour);
+    ASSERT_FALSE(d.stopped) << Dump(d.listing);
+    EXPECT_NEAR(regsplit_test::Area(c.contour), c.area, 1e-12);
+    EXPECT_NEAR(UncoveredArea(d, c.contour), 0, 1e-6) << Dump(d.listing);
+    EXPECT_NEAR(d.region.unionArea, c.area, 1e-6);
+    EXPECT_LE(d.region.uncovered, 1e-6);
+    char area[32];
+    std::snprintf(area, sizeof area, "%12.4f", c.area);
+    EXPECT_TRUE(HasLine(d.listing, std::string(" Area poligono concavo (Unione)=") + area)) << Dump(d.listing);
+    EXPECT_TRUE(HasLine(d.listing, std::string(" area poligono (percorrenza contorno)=") + area));
+    // A side never takes as its reference a side that faces the other way.
+    for (int i = 1; i <= d.region.NS(); ++i) {
+        const SideLine& own = d.region.side[static_cast<std::size_t>(i - 1)];
+        const SideLine& ref = d.region.side[static_cast<std::size_t>(d.region.referenceSide[static_cast<std::size_t>(i - 1)] - 1)];
+        EXPECT_GT(own.a * ref.a + own.b * ref.b, 0.5) << "side " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, RegionsAroundTheOrigin,
+    ::testing::Values(
+        // A slot from the right, its centre line y = 0 through the origin: the slot's two long
+        // sides face each other, both 0.5 from the origin. 20 x 4 less 10 x 1.
+        AroundOriginCase{"slot_through_the_origin",
+                         {{-10, -2}, {10, -2}, {10, -0.5}, {0, -0.5}, {0, 0.5}, {10, 0.5}, {10, 2}, {-10, 2}},
+                         70},
+        // A slot of 20 x 1 between two arms around the origin.
+        AroundOriginCase{"slot_between_two_arms",
+                         {{-10, -0.5}, {10, -0.5}, {10, 0.5}, {-10, 0.5}},
+                         20},
+        // A pinwheel: the square [-1, 1]^2 with four arms of 2 x 1 turning around the origin;
+        // four pairs of sides face each other at equal distances from it.
+        AroundOriginCase{"pinwheel_around_the_origin",
+                         {{-1, -3}, {0, -3}, {0, -1}, {3, -1}, {3, 0}, {1, 0}, {1, 3}, {0, 3}, {0, 1}, {-3, 1},
+                          {-3, 0}, {-1, 0}},
+                         12},
+        // The same pinwheel 0.3 m off the origin.
+        AroundOriginCase{"pinwheel_off_the_origin",
+                         {{-0.7, -3}, {0.3, -3}, {0.3, -1}, {3.3, -1}, {3.3, 0}, {1.3, 0}, {1.3, 3}, {0.3, 3},
+                          {0.3, 1}, {-2.7, 1}, {-2.7, 0}, {-0.7, 0}},
+                         12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where the pieces grown beside the contour leave cells inside uncovered, the search looks for
+// points inside them; at 1 cm the slabs are too narrow for the scan along vertical lines, and
+// the points come from the largest uncovered piece. Either way the region ends covered.
+TEST(InteriorSearch, CellsLeftInsideAreCoveredAtEveryScale) {
+    const std::vector<P2> shape{{2, 8}, {3, 8}, {3, 5}, {5, 5}, {5, 4},  {6, 4}, {6, 3}, {7, 3}, {7, 5},
+                                {8, 5}, {8, 6}, {7, 6}, {7, 7}, {8, 7},  {8, 9}, {4, 9}, {4, 10}, {2, 10}};
+    for (double scale : {0.01, 1.0, 1000.0}) {
+        std::vector<P2> region;
+        for (const P2& p : shape)
+            region.push_back({(p.x - 5) * scale, (p.y - 6) * scale});
+        Decomposed d = Decompose(region);
+        ASSERT_FALSE(d.stopped) << Dump(d.listing);
+        // 1E-6 m2, and at 1 km cells (1E6 m2 each) what doubles can tell apart
+        EXPECT_NEAR(UncoveredArea(d, region), 0, std::max(1e-6, 1e-12 * scale * scale)) << scale << "\n"
+                                                                                     << Dump(d.listing);
+        int interior = 0;
+        for (const std::string& l : d.listing.Lines()) {
+            interior += l.rfind(" Area non coperta=", 0) == 0;
+            EXPECT_EQ(l.find("senza poligoni convessi"), std::string::npos) << l;
+        }
+        EXPECT_GT(interior, 0) << scale;
+        EXPECT_LE(d.region.uncovered, std::max(1e-6, 1e-12 * scale * scale));
+    }
+}
+
+// Thousands of rectilinear regions, each placed with the middle of its grid on the origin (so
+// that sides facing each other often lie at equal distances from it) and scaled from 1 cm to
+// 1 km cells: the kept pieces cover the region within 1E-6 m2, as an independent union finds.
+TEST(RandomRegionsAroundTheOrigin, PiecesCoverTheRegionWithinAMillionthOfASquareMetre) {
+    std::mt19937 rng(25);
+    const double scales[] = {0.01, 0.1, 1, 10, 100, 1000};
+    int tested = 0;
+    for (int attempt = 0; attempt < 4000 && tested < 2000; ++attempt) {
+        const auto poly = RandomPolyomino(rng, 8, 4 + attempt % 20);
+        if (!poly || poly->size() < 4)
+            continue;
+        const double scale = scales[attempt % 6];
+        const double shift = (attempt % 3 == 0) ? 0 : 0.5 * (attempt % 3);
+        std::vector<P2> placed;
+        for (const P2& p : *poly)
+            placed.push_back({(p.x - 4 + shift) * scale, (p.y - 4) * scale});
+        ++tested;
+        Decomposed d = Decompose(placed);
+        ASSERT_FALSE(d.stopped) << Dump(d.listing);
+        // Cells of 1 cm are 1E-4 m2: a millionth of a square metre is 1 % of a cell.
+        EXPECT_NEAR(UncoveredArea(d, placed), 0, 1e-6) << "attempt " << attempt << " scale " << scale << "\n"
+                                                       << Dump(d.listing);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GE(tested, 2000);
 }
 
 TEST(RandomRectilinearRegions, PiecesAreConvexInsideOnContourLinesAndCoverExactly) {

@@ -240,6 +240,11 @@ TEST_P(MalformedInput, ListsAMessageStopsCleanlyAndLeavesAConsistentBlocksFile) 
     EXPECT_TRUE(summary.stopped);
     EXPECT_TRUE(summary.written);
     EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), c.message)) << ReadAll(folder.Path("cvo"));
+    // A stop ends with what it leaves and what to do.
+    const std::vector<std::string> listed = Lines(folder.Path("cvo"));
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[listed.size() - 2].rfind(" *** regsplit interrotto: regioni elaborate=", 0), 0u);
+    EXPECT_NE(listed.back().find("ripetere il calcolo dei blocchi"), std::string::npos);
     std::string error;
     EXPECT_TRUE(ReadConvexBlocksFile(ReadAll(folder.Path("cvx")), error)) << error;
 }

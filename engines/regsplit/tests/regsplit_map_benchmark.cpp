@@ -1,0 +1,161 @@
+// Run time of regsplit on the regions that tracemap finds on random trace maps: 300 traces of 3
+// families (about 600 convex pieces) and 700 traces of 20 families, the most tracemap takes.
+// The map and tracemap's files are made once; only regsplit is timed. With an argument
+// `--write-map=<folder>` (or `--write-large-map=<folder>`) the 300-trace (700-trace) map's files
+// B.p, B.mr and B.cvi are written there and the program ends, for comparisons with other tools.
+#include "base/textfile.h"
+#include "engines/regsplit/regsplit_run.h"
+#include "engines/tracemap/run.h"
+#include "engines/tracemap/scratch.h"
+
+#include <benchmark/benchmark.h>
+
+#include "tests/support/temp_folder.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::string Fixed(double v) {
+    std::ostringstream o;
+    o.imbue(std::locale::classic());
+    o.precision(6);
+    o << std::fixed << v;
+    return o.str();
+}
+
+struct Family {
+    double dip;
+    double dipDirection;
+};
+
+// Trace direction on the vertical face facing north (x toward the west in space, y up).
+std::pair<double, double> TraceDirection(const Family& f) {
+    const double a = f.dip * kPi / 180, b = f.dipDirection * kPi / 180;
+    const double n[3] = {std::sin(a) * std::sin(b), std::sin(a) * std::cos(b), std::cos(a)};
+    // n x (0, 1, 0), then to face coordinates (-x, z)
+    const double d[3] = {-n[2], 0, n[0]};
+    const double l = std::hypot(d[0], d[2]);
+    return {-d[0] / l, d[2] / l};
+}
+
+struct MapFiles {
+    std::vector<std::string> points;
+    std::vector<std::string> regions;
+    std::vector<std::string> cvi;
+};
+
+MapFiles MakeMap(int traces, const std::vector<Family>& families, double side, double minLength,
+                 double maxLength, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int nf = static_cast<int>(families.size());
+    std::vector<std::string> tri{"1", "MAPPA DI PROVA", std::to_string(nf), std::to_string(traces)};
+    for (int k = 0; k < traces; ++k) {
+        const int f = static_cast<int>(rng() % static_cast<unsigned>(nf));
+        const auto [dx, dy] = TraceDirection(families[static_cast<std::size_t>(f)]);
+        const double half = (minLength + (maxLength - minLength) * unit(rng)) / 2;
+        const double cx = side * unit(rng), cy = side * unit(rng);
+        tri.push_back(Fixed(cx - half * dx) + " " + Fixed(cy - half * dy) + " " + Fixed(cx + half * dx) + " " +
+                      Fixed(cy + half * dy) + " " + std::to_string(f + 1));
+    }
+    tri.push_back("90 0");
+    std::string code;
+    for (const Family& f : families) {
+        tri.push_back(Fixed(f.dip) + " " + Fixed(f.dipDirection));
+        code += f.dip < 60 ? '0' : '1';
+    }
+    tri.push_back(code);
+    tri.push_back("9999");
+    orvelt::tracemap::MemoryScratch scratch;
+    const auto out = orvelt::tracemap::RunTracemap(tri, scratch);
+    MapFiles files{out.points, out.regions, {"MAPPA DI PROVA", std::to_string(nf), "1"}};
+    for (const Family& f : families)
+        files.cvi.push_back(Fixed(f.dip) + ", " + Fixed(f.dipDirection));
+    files.cvi.push_back("90.0, 0.0");
+    files.cvi.push_back(code + "1");
+    files.cvi.push_back("0");
+    return files;
+}
+
+MapFiles Map300() {
+    return MakeMap(300, {{30, 10}, {80, 100}, {65, 250}}, 60, 10, 30, 7);
+}
+
+MapFiles Map700() {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Family> families;
+    for (int f = 0; f < 20; ++f)
+        families.push_back({20 + 65 * unit(rng), 360 * unit(rng)});
+    return MakeMap(700, families, 80, 5, 25, 13);
+}
+
+void Write(const std::filesystem::path& dir, const MapFiles& m) {
+    orvelt::WriteFileAtomic((dir / "B.p").string(), orvelt::JoinLinesCrLf(m.points));
+    orvelt::WriteFileAtomic((dir / "B.mr").string(), orvelt::JoinLinesCrLf(m.regions));
+    orvelt::WriteFileAtomic((dir / "B.cvi").string(), orvelt::JoinLinesCrLf(m.cvi));
+}
+
+void RunOnMap(benchmark::State& state, const MapFiles& map) {
+    const orvelt::testing_support::UniqueTempFolder folder("regsplit_map_benchmark");
+    const std::filesystem::path& dir = folder.path();
+    Write(dir, map);
+    const orvelt::regsplit::RunFiles files{(dir / "B.cvi").string(), (dir / "B.cvo").string(),
+                                           (dir / "B.cvx").string(), (dir / "B.p").string(),
+                                           (dir / "B.mr").string()};
+    int regions = 0, pieces = 0, blocks = 0;
+    for (auto _ : state) {
+        const auto summary = orvelt::regsplit::RunRegionSplit(files);
+        regions = static_cast<int>(summary.regions.size());
+        pieces = blocks = 0;
+        for (const auto& r : summary.regions) {
+            pieces += r.expected;
+            blocks += r.formed;
+        }
+        if (summary.stopped) {
+            state.SkipWithError("the run stopped");
+            break;
+        }
+    }
+    state.counters["regions"] = regions;
+    state.counters["pieces"] = pieces;
+    state.counters["blocks"] = blocks;
+}
+
+void BM_Map300Traces3Families(benchmark::State& state) {
+    static const MapFiles map = Map300();
+    RunOnMap(state, map);
+}
+BENCHMARK(BM_Map300Traces3Families)->Unit(benchmark::kMillisecond);
+
+void BM_Map700Traces20Families(benchmark::State& state) {
+    static const MapFiles map = Map700();
+    RunOnMap(state, map);
+}
+BENCHMARK(BM_Map700Traces20Families)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const bool large = std::strncmp(argv[i], "--write-large-map=", 18) == 0;
+        if (large || std::strncmp(argv[i], "--write-map=", 12) == 0) {
+            const std::filesystem::path dir(argv[i] + (large ? 18 : 12));
+            std::filesystem::create_directories(dir);
+            Write(dir, large ? Map700() : Map300());
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
