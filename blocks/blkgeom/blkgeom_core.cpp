@@ -493,6 +493,10 @@ RunOutcome RunBlkgeom(const std::string& folder) {
             ReadFaceParameters(DataSetPath(folder, outcome.base, ".PAR"));
         const Vector3 facePlaneNormal = FacePlaneNormal(faceDip, faceDipDirection);
         std::vector<ConvexBlock> blocks = ReadConvexBlocks(DataSetPath(folder, outcome.base, ".cvx"));
+        if (blocks.empty()) {
+            // Every group of the file ended without a block: no block forms for the code.
+            Fail(FailureKind::ReadPastEnd, "");
+        }
         const SegmentList segments = BuildWireFrame(blocks, facePlaneNormal);
         WriteWireFrame(DataSetPath(folder, outcome.base, ""), segments);
     } catch (const BlkgeomError& error) {

@@ -88,7 +88,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     BlksafeInputs inputs;
     inputs.basePath = basePath;
     ReadBlksafeInputs(inputs, Translate);
-    const SlidingDecision sliding = DecodeSlidingCode(inputs.slidingCode, inputs.FamilyCount());
+    const SlidingDecision sliding = DecodeSlidingCode(inputs.slidingCode, inputs.families, inputs.pyramidCode);
 
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;

@@ -112,6 +112,7 @@ struct FailureCase {
 TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
     const FailureCase cases[] = {
         {"no group at all", "empty.cvx", nullptr, true, kNoBlockEnglish, nullptr},
+        {"groups that formed no block", "groups_without_blocks.cvx", nullptr, true, kNoBlockEnglish, nullptr},
         {"file ends inside a group", "truncated.cvx", nullptr, true, kNoBlockEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 13, "},
         {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kNoBlockEnglish,
