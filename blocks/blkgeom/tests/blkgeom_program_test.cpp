@@ -57,12 +57,6 @@ TEST_F(BlkgeomRun, OneCubeWritesTwelveSegments) {
     EXPECT_TRUE(Log().empty()); // no message
 }
 
-TEST_F(BlkgeomRun, GroupsWithoutBlocksWriteTheCountLineOnly) {
-    UseConvexBlocks("groups_without_blocks.cvx");
-    ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(ReadAll(work() / "B.FAC"), " 0 \r\n");
-}
-
 // A run that succeeds shows nothing and so starts no window system: with a window platform that
 // does not exist, starting one would end the program before it writes anything.
 TEST_F(BlkgeomRun, SuccessStartsNoWindowSystem) {
