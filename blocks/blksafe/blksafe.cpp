@@ -94,6 +94,16 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     std::vector<ReportNote> notes;
     inputs.solids = ReadSolids(basePath, inputs.segments);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
+    // Corners that blkgeom computed along different paths differ in their last digits: never
+    // weld more finely than that, whatever the smallest block.
+    Box around;
+    for (const Segment& s : inputs.segments) {
+        around.Add(s.p1);
+        around.Add(s.p2);
+    }
+    if (!inputs.segments.empty()) {
+        inputs.lengthTolerance = std::max(inputs.lengthTolerance, 1E-8 * geometry::VecDistance(around.lo, around.hi));
+    }
     const std::string forPath = basePath + ".FOR";
     Status status = WriteFileAtomic(forPath, FacePolygonsText(BuildFacePolygons(inputs, notes, Translate)));
     if (!status.ok()) {

@@ -169,6 +169,59 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
         }
         index[i] = index[r];
     }
+    // Segments that cross inside both (lines where faces of different block pairs meet in one
+    // plane) get a vertex at the crossing.
+    {
+        std::vector<std::size_t> byX;
+        for (std::size_t s = 0; s < segments.size(); ++s) {
+            if (index[2 * s] != index[2 * s + 1]) {
+                byX.push_back(s);
+            }
+        }
+        const auto lowX = [&](std::size_t s) { return std::min(segments[s].p1.x, segments[s].p2.x); };
+        const auto highX = [&](std::size_t s) { return std::max(segments[s].p1.x, segments[s].p2.x); };
+        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return lowX(a) < lowX(b); });
+        const std::size_t welded = g.points.size();
+        for (std::size_t i = 0; i < byX.size(); ++i) {
+            const Segment& S = segments[byX[i]];
+            const Vector3 A = g.points[static_cast<std::size_t>(index[2 * byX[i]])];
+            const Vector3 B = g.points[static_cast<std::size_t>(index[2 * byX[i] + 1])];
+            for (std::size_t j = i + 1; j < byX.size() && lowX(byX[j]) <= highX(byX[i]) + tol; ++j) {
+                const Segment& T = segments[byX[j]];
+                if (std::min(S.p1.y, S.p2.y) > std::max(T.p1.y, T.p2.y) + tol ||
+                    std::min(T.p1.y, T.p2.y) > std::max(S.p1.y, S.p2.y) + tol ||
+                    std::min(S.p1.z, S.p2.z) > std::max(T.p1.z, T.p2.z) + tol ||
+                    std::min(T.p1.z, T.p2.z) > std::max(S.p1.z, S.p2.z) + tol) {
+                    continue;
+                }
+                const Vector3 C = g.points[static_cast<std::size_t>(index[2 * byX[j]])];
+                const Vector3 D = g.points[static_cast<std::size_t>(index[2 * byX[j] + 1])];
+                // Closest points of the two lines.
+                const Vector3 u = VecSub(B, A), v = VecSub(D, C), w = VecSub(A, C);
+                const double a = VecDot(u, u), b = VecDot(u, v), c = VecDot(v, v), d = VecDot(u, w),
+                             e = VecDot(v, w);
+                const double den = a * c - b * b;
+                if (!(den > 1E-12 * a * c)) {
+                    continue; // parallel: pieces on one line are split at each other's ends below
+                }
+                const double sp = (b * e - c * d) / den, tp = (a * e - b * d) / den;
+                const Vector3 P = VecAdd(A, VecScale(u, sp)), Q = VecAdd(C, VecScale(v, tp));
+                if (sp <= 0.0 || sp >= 1.0 || tp <= 0.0 || tp >= 1.0 || VecDistance(P, Q) > tol ||
+                    PointsCoincide(P, A, tol) || PointsCoincide(P, B, tol) || PointsCoincide(Q, C, tol) ||
+                    PointsCoincide(Q, D, tol)) {
+                    continue;
+                }
+                const Vector3 X = VecScale(VecAdd(P, Q), 0.5);
+                bool known = false;
+                for (std::size_t k = welded; k < g.points.size() && !known; ++k) {
+                    known = PointsCoincide(g.points[k], X, tol);
+                }
+                if (!known) {
+                    g.points.push_back(X);
+                }
+            }
+        }
+    }
     // Split every segment at the vertices on it, then keep each piece once.
     std::vector<std::pair<int, int>> pieces;
     for (std::size_t s = 0; s < segments.size(); ++s) {
