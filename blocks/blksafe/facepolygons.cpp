@@ -539,7 +539,15 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
         double best = 0.0;
         for (const std::size_t f : inner) {
             if (walks[f].component == ring.component || !samePlane(walks[f].component, ring.component) ||
-                !InsideRing(walks[f].at, ring.at.front())) {
+                !(walks[f].twiceArea > -ring.twiceArea)) {
+                continue;
+            }
+            // Wholly inside, clear of the face's outline.
+            bool inside = true;
+            for (std::size_t q = 0; q < ring.at.size() && inside; ++q) {
+                inside = InsideRing(walks[f].at, ring.at[q]) && DistanceToRing(walks[f].at, ring.at[q]) > 10.0 * tol;
+            }
+            if (!inside) {
                 continue;
             }
             ++depth[static_cast<std::size_t>(ring.component)];
