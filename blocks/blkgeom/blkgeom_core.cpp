@@ -428,7 +428,39 @@ double ScaledTolerance(const std::vector<ConvexBlock>& blocks) {
     return kTolerance * std::max(smallest, kSmallestScale);
 }
 
+namespace {
+
+// Multiplies every vertex of the blocks by factor.
+void ScaleBlocks(std::vector<ConvexBlock>& blocks, double factor) {
+    for (ConvexBlock& block : blocks) {
+        for (BlockFace& face : block.faces) {
+            for (Vector3& p : face.vertices) {
+                p = VecScale(p, factor);
+            }
+        }
+    }
+}
+
+} // namespace
+
 SegmentList BuildWireFrame(std::vector<ConvexBlock>& blocks, const Vector3& facePlaneNormal) {
+    // The point tests compare lengths, products of directions and parameters with one tolerance,
+    // so blocks smaller than a metre or larger than a kilometre in all are brought to a size of
+    // some tens of metres by a power of two (exact in binary), and the segments are scaled back.
+    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+    for (const ConvexBlock& block : blocks) {
+        for (const BlockFace& face : block.faces) {
+            for (const Vector3& p : face.vertices) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+        }
+    }
+    const double extent = hi.x >= lo.x ? VecDistance(lo, hi) : 0.0;
+    const double unit = extent > 0.0 && std::isfinite(extent) && (extent < 1.0 || extent > 1000.0)
+                            ? std::exp2(std::floor(std::log2(extent / 64.0)))
+                            : 1.0;
+    ScaleBlocks(blocks, 1.0 / unit);
     const double tol = ScaledTolerance(blocks);
     OrientFaceNormals(blocks);
     SegmentList segments;
@@ -438,6 +470,11 @@ SegmentList BuildWireFrame(std::vector<ConvexBlock>& blocks, const Vector3& face
     MergeSegments(segments, tol);
     FlagParallelToPlane(segments, facePlaneNormal, tol);
     CentreOnBoundingBox(segments);
+    for (Segment& s : segments) {
+        s.p1 = VecScale(s.p1, unit);
+        s.p2 = VecScale(s.p2, unit);
+    }
+    ScaleBlocks(blocks, unit);
     return segments;
 }
 

@@ -519,7 +519,7 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
             extent = std::max({extent, std::fabs(q.first), std::fabs(q.second)});
         }
     }
-    const double flat = 1E-12 * std::max(extent * extent, 1.0);
+    const double flat = 1E-14 * extent * extent;
     std::vector<std::size_t> inner, outer;
     for (std::size_t w = 0; w < walks.size(); ++w) {
         if (walks[w].twiceArea > flat) {

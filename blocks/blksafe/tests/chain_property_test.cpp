@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <random>
@@ -143,10 +144,13 @@ std::vector<Solid> ReadSolids(const std::string& path) {
                 for (int v = 0; v < n; ++v) {
                     const std::string line = next();
                     P3 p{};
-                    if (line.size() == 45) {
-                        for (std::size_t k = 0; k < 3; ++k)
-                            p[k] = std::stod(line.substr(15 * k, 15));
-                    } else {
+                    bool fields = line.size() == 45;
+                    for (std::size_t k = 0; k < 3 && fields; ++k) {
+                        std::istringstream in(line.substr(15 * k, 15));
+                        std::string rest;
+                        fields = static_cast<bool>(in >> p[k]) && !(in >> rest);
+                    }
+                    if (!fields) {
                         std::istringstream in(line);
                         in >> p[0] >> p[1] >> p[2];
                     }
@@ -764,6 +768,92 @@ TEST(ChainProperty, ReportBlocksAreTheUnionsOfTheConvexBlocksWithTheirVolumesAnd
     EXPECT_GE(totals.unions, 5);
     EXPECT_GE(totals.planar, 5);
     EXPECT_GE(totals.largest, 20);
+}
+
+// The convex blocks written as one group of B.cvx, every coordinate times k in a field of 15
+// columns with as many decimals as regsplit's eight at scale 1 need.
+std::string ScaledConvexBlocks(const std::vector<Solid>& solids, double k) {
+    const int decimals = 8 - static_cast<int>(std::lround(std::log10(k)));
+    const auto field = [&](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%15.*f", decimals, k * v);
+        return std::string(text);
+    };
+    std::vector<std::string> lines{std::to_string(solids.size())};
+    for (const Solid& s : solids) {
+        lines.push_back(std::to_string(s.faces.size()));
+        for (const auto& f : s.faces) {
+            lines.push_back(std::to_string(f.size()));
+            for (const P3& v : f)
+                lines.push_back(field(v[0]) + field(v[1]) + field(v[2]));
+        }
+    }
+    lines.push_back(" -1000000 " + std::to_string(solids.size()) + " " + std::to_string(solids.size()));
+    return orvelt::JoinLinesCrLf(lines);
+}
+
+TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
+    // The textbook slope's blocks, without cohesion (its term alone would not scale as the weight),
+    // at 1 cm to 1 km. The unit weight is divided by k cubed, so the weights and bolt forces stay
+    // those of scale 1 exactly when the volumes grow by k cubed.
+    const DataSetSpec& spec = DataSets()[0];
+    std::mt19937 random(spec.seed);
+    const auto traces = MakeTraces(spec, random);
+    std::vector<Solid> solids;
+    std::string code;
+    int sliding = 0;
+    for (const auto& [c, s] : RemovableCodes(spec)) {
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+        const ChainRun run = RunChain(folder.path(), spec, traces, c, s);
+        if (run.solids.size() > solids.size()) {
+            solids = run.solids;
+            code = c;
+            sliding = s;
+        }
+    }
+    ASSERT_GE(solids.size(), 10u);
+    const auto pieces = Pieces(solids);
+    ASSERT_LT(pieces.size(), solids.size()); // some unions of several blocks
+    std::vector<BlockReport> base;
+    for (const double k : {1.0, 0.01, 100.0, 1000.0}) {
+        SCOPED_TRACE("scale " + Num(k));
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+        ASSERT_TRUE(orvelt::WriteFileAtomic((folder.path() / "B.cvx").string(), ScaledConvexBlocks(solids, k)).ok());
+        WriteBlockInputs(folder.path(), spec, code, sliding, 2.6 / (k * k * k), 0.0);
+        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(folder.path().string()).ok);
+        ASSERT_TRUE(orvelt::blksafe::RunBlksafe(folder.path().string(), Identity).ok);
+        const Report r = ReadReport((folder.path() / "B.FOS").string());
+        ASSERT_EQ(r.blocks.size(), pieces.size());
+        if (k == 1.0) {
+            base = r.blocks;
+            for (const BlockReport& b : base)
+                ASSERT_NE(b.volume, "non definito");
+            continue;
+        }
+        // The blocks may come in another order: compare the sorted figures.
+        const auto sorted = [](const std::vector<BlockReport>& blocks, std::string BlockReport::*figure, double k3) {
+            std::vector<double> values;
+            for (const BlockReport& b : blocks)
+                values.push_back(Parse(b.*figure) * k3);
+            std::sort(values.begin(), values.end());
+            return values;
+        };
+        for (const BlockReport& b : r.blocks)
+            for (const auto figure : {&BlockReport::volume, &BlockReport::factor, &BlockReport::bolt10, &BlockReport::bolt13})
+                ASSERT_NE(b.*figure, "non definito");
+        if (k >= 1.0) {
+            const auto scaled = sorted(r.blocks, &BlockReport::volume, 1.0);
+            const auto expected = sorted(base, &BlockReport::volume, k * k * k);
+            for (std::size_t b = 0; b < scaled.size(); ++b)
+                EXPECT_NEAR(scaled[b], expected[b], k * k * k * 0.01 + 1e-6 * expected[b]);
+        }
+        for (const auto figure : {&BlockReport::factor, &BlockReport::bolt10, &BlockReport::bolt13}) {
+            const auto got = sorted(r.blocks, figure, 1.0);
+            const auto expected = sorted(base, figure, 1.0);
+            for (std::size_t b = 0; b < got.size(); ++b)
+                EXPECT_NEAR(got[b], expected[b], 0.0101 + 1e-6 * std::fabs(expected[b]));
+        }
+    }
 }
 
 // Steep walls with six and eight families: unions of up to a hundred convex blocks still show
