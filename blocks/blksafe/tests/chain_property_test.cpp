@@ -7,6 +7,7 @@
 // safety of the plane-failure formula. Scaled copies of the unions give the same figures.
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/blksafe/blksafe.h"
+#include "blocks/blksafe/tests/chain_datasets.h"
 #include "blocks/blksafe/tests/report_reader.h"
 #include "engines/regsplit/regsplit_run.h"
 #include "engines/tracemap/run.h"
@@ -33,33 +34,7 @@
 namespace {
 
 using namespace blksafe_test;
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180;
-
-using P3 = std::array<double, 3>;
-P3 Sub(const P3& a, const P3& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-double Dot(const P3& a, const P3& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-P3 Cross(const P3& a, const P3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double Norm(const P3& a) {
-    return std::sqrt(Dot(a, a));
-}
-P3 Upward(double dip, double direction) {
-    return {std::sin(dip * kDeg) * std::sin(direction * kDeg), std::sin(dip * kDeg) * std::cos(direction * kDeg),
-            std::cos(dip * kDeg)};
-}
-
-std::string Num(double v) {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, r.ptr);
-}
+using namespace chain_data;
 
 // ---- convex blocks of B.cvx and their union ---------------------------------------------------
 
@@ -421,103 +396,8 @@ double UnionVolume(const std::vector<const Solid*>& solids) {
 
 // ---- the data sets -------------------------------------------------------------------------
 
-struct FamilySpec {
-    double dip, direction, friction, cohesion; // degrees, t/m2
-};
-
-struct DataSetSpec {
-    double faceDip, faceDirection, width, height;
-    std::vector<FamilySpec> families;
-    int traces;
-    unsigned seed;
-};
-
 double Parse(const std::string& text) {
     return std::stod(text);
-}
-
-// The files of blkgeom and blksafe beside B.cvx: face parameters, families, block-pyramid code.
-void WriteBlockInputs(const fs::path& folder, const DataSetSpec& spec, const std::string& code, int sliding,
-                      double unitWeight, double cohesionFactor) {
-    const std::string base = (folder / "B").string();
-    std::vector<std::string> par{Num(unitWeight), "0", Num(spec.faceDip), Num(spec.faceDirection),
-                                 Num(spec.width), Num(spec.height)};
-    ASSERT_TRUE(orvelt::WriteFileAtomic(base + ".PAR", orvelt::JoinLinesCrLf(par)).ok());
-    std::vector<std::string> fam(9, "");
-    fam.push_back(std::to_string(spec.families.size()));
-    for (const FamilySpec& f : spec.families) {
-        const double plunge = (90 - f.dip) * kDeg, angle = (90 - f.direction) * kDeg;
-        for (double v : {plunge, angle, plunge, angle, f.friction * kDeg, f.cohesion * cohesionFactor})
-            fam.push_back(Num(v));
-    }
-    fam.push_back(std::to_string(spec.families.size()));
-    ASSERT_TRUE(orvelt::WriteFileAtomic(base + ".FAM", orvelt::JoinLinesCrLf(fam)).ok());
-    ASSERT_TRUE(
-        orvelt::WriteFileAtomic(base + ".RJP", orvelt::JoinLinesCrLf({code + "1", " " + std::to_string(sliding) + " "}))
-            .ok());
-    ASSERT_TRUE(orvelt::WriteRunRequest(orvelt::MakeRunRequest(base, 0), folder.string()).ok());
-}
-
-// Upward family normals as the kinematic analysis takes them from the families file.
-std::vector<orvelt::kinematics::Vec3> KinematicNormals(const DataSetSpec& spec) {
-    std::vector<orvelt::kinematics::Vec3> normals;
-    for (const FamilySpec& f : spec.families)
-        normals.push_back(orvelt::kinematics::PlaneNormal(
-            orvelt::kinematics::FamilyFromPole((90 - f.dip) * kDeg, (90 - f.direction) * kDeg)));
-    return normals;
-}
-
-// The removable codes (pyramid non-empty, wholly on the free side of the face) with the sliding
-// code the kinematic analysis writes for each.
-std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetSpec& spec) {
-    namespace k = orvelt::kinematics;
-    const auto normals = KinematicNormals(spec);
-    const int m = static_cast<int>(normals.size());
-    const auto table = k::BuildDirectionTable(normals);
-    const P3 face = Upward(spec.faceDip, spec.faceDirection);
-    std::vector<std::pair<std::string, int>> codes;
-    for (unsigned p = 0; p < (1u << m); ++p) {
-        const std::string code = k::JointPyramidCode(p, m);
-        const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
-        const auto pyramid = k::LocateJointPyramid(code, table, marks, m);
-        if (pyramid.slidingCode < 0 || pyramid.status == k::PyramidStatus::Empty ||
-            !k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1))
-            continue;
-        codes.push_back({code, pyramid.slidingCode});
-    }
-    return codes;
-}
-
-// The traces: centres at random on the face, lengths 3 to 12 m along each family's trace
-// direction, cut to the face.
-std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetSpec& spec, std::mt19937& random) {
-    std::uniform_real_distribution<double> u(0, 1);
-    const auto frame = orvelt::pages::MakeFaceFrame(spec.faceDip, spec.faceDirection);
-    std::vector<orvelt::outside::MapTrace> traces;
-    while (static_cast<int>(traces.size()) < spec.traces) {
-        const int f = static_cast<int>(random() % spec.families.size());
-        const FamilySpec& fam = spec.families[static_cast<std::size_t>(f)];
-        const auto d = orvelt::pages::TraceDirection(
-            orvelt::pages::NormalFromDipAndDirection(fam.dip, fam.direction), frame);
-        if (!d)
-            continue;
-        const double cx = spec.width * u(random), cy = spec.height * u(random), half = 1.5 + 4.5 * u(random);
-        double t0 = -half, t1 = half;
-        const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {spec.width, spec.height};
-        for (int c = 0; c < 2; ++c) {
-            if (std::fabs(dd[c]) < 1e-12)
-                continue;
-            double a = (0 - p[c]) / dd[c], b = (hi[c] - p[c]) / dd[c];
-            if (a > b)
-                std::swap(a, b);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-        }
-        if (t1 - t0 < 0.5)
-            continue;
-        traces.push_back({cx + t0 * d->dx, cy + t0 * d->dy, cx + t1 * d->dx, cy + t1 * d->dy, f + 1});
-    }
-    return traces;
 }
 
 struct ChainRun {
@@ -529,29 +409,9 @@ struct ChainRun {
 ChainRun RunChain(const fs::path& folder, const DataSetSpec& spec, const std::vector<orvelt::outside::MapTrace>& traces,
                   const std::string& code, int sliding) {
     ChainRun run;
-    orvelt::outside::TraceMapInput input;
-    input.title = "PROVA";
-    input.traces = traces;
-    input.faceDip = spec.faceDip;
-    input.faceDirection = spec.faceDirection;
-    for (const FamilySpec& f : spec.families)
-        input.families.push_back({f.dip, f.direction});
-    input.codes = {code};
-    orvelt::tracemap::MemoryScratch scratch;
-    const auto maps = orvelt::tracemap::RunTracemap(orvelt::outside::TraceMapInputLines(input), scratch);
     const std::string base = (folder / "B").string();
-    EXPECT_TRUE(orvelt::WriteFileAtomic(base + ".p", orvelt::JoinLinesCrLf(maps.points)).ok());
-    EXPECT_TRUE(orvelt::WriteFileAtomic(base + ".mr", orvelt::JoinLinesCrLf(maps.regions)).ok());
-    std::vector<std::string> cvi{"PROVA", std::to_string(spec.families.size()), "1"};
-    for (const FamilySpec& f : spec.families)
-        cvi.push_back(Num(f.dip) + " " + Num(f.direction));
-    cvi.push_back(Num(spec.faceDip) + " " + Num(spec.faceDirection));
-    cvi.push_back(code + "1");
-    cvi.push_back("0");
-    EXPECT_TRUE(orvelt::WriteFileAtomic(base + ".cvi", orvelt::JoinLinesCrLf(cvi)).ok());
-    std::filesystem::remove(base + ".cvx");
-    orvelt::regsplit::RunRegionSplit({base + ".cvi", base + ".cvo", base + ".cvx", base + ".p", base + ".mr"});
-    WriteBlockInputs(folder, spec, code, sliding, 2.6, 1.0);
+    EXPECT_TRUE(PrepareConvexBlocks(folder, spec, traces, code));
+    EXPECT_TRUE(WriteBlockInputs(folder, spec, code, sliding, 2.6, 1.0));
     if (std::filesystem::exists(base + ".cvx"))
         run.solids = ReadSolids(base + ".cvx");
     const auto outcome = orvelt::blkgeom::RunBlkgeom(folder.string());
@@ -707,26 +567,6 @@ void CheckReport(const fs::path& folder, const DataSetSpec& spec, int sliding, c
     }
 }
 
-const std::vector<DataSetSpec>& DataSets() {
-    static const std::vector<DataSetSpec> sets{
-        // The textbook slope: 40 degrees towards 030, a family dipping 30 towards 040.
-        {40, 30, 40, 20, {{30, 40, 32, 0.5}, {80, 300, 30, 0}, {70, 130, 34, 1.0}}, 200, 1},
-        {90, 0, 30, 15, {{35, 350, 30, 0}, {80, 80, 32, 0.5}, {75, 280, 34, 0}, {60, 170, 28, 1.0}}, 250, 2},
-        {60, 135, 30, 15, {{35, 150, 33, 0.2}, {80, 60, 31, 0.8}, {75, 230, 35, 1.0}}, 150, 3},
-        {75, 250, 50, 20,
-         {{40, 240, 30, 0}, {85, 170, 32, 0}, {70, 330, 34, 0.5}, {55, 80, 29, 0}, {20, 200, 35, 0.3}}, 300, 4},
-        {85, 320, 25, 12,
-         {{30, 300, 30, 0}, {80, 40, 32, 0.4}, {65, 220, 33, 0}, {50, 10, 28, 0}, {75, 120, 34, 0},
-          {88, 270, 31, 0.2}},
-         250, 5},
-        {50, 200, 60, 25,
-         {{25, 190, 31, 0}, {80, 110, 33, 0.5}, {70, 290, 30, 0}, {45, 240, 32, 0}, {60, 150, 34, 0.3},
-          {85, 20, 29, 0}, {35, 260, 30, 0}, {75, 60, 33, 0}},
-         300, 6},
-    };
-    return sets;
-}
-
 // Runs every removable code (up to four) of the data sets through the chain and checks each report.
 Totals RunDataSets(std::size_t first, std::size_t last) {
     Totals totals;
@@ -819,7 +659,7 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
         SCOPED_TRACE("scale " + Num(k));
         orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
         ASSERT_TRUE(orvelt::WriteFileAtomic((folder.path() / "B.cvx").string(), ScaledConvexBlocks(solids, k)).ok());
-        WriteBlockInputs(folder.path(), spec, code, sliding, 2.6 / (k * k * k), 0.0);
+        ASSERT_TRUE(WriteBlockInputs(folder.path(), spec, code, sliding, 2.6 / (k * k * k), 0.0));
         ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(folder.path().string()).ok);
         ASSERT_TRUE(orvelt::blksafe::RunBlksafe(folder.path().string(), Identity).ok);
         const Report r = ReadReport((folder.path() / "B.FOS").string());
