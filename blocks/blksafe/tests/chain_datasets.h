@@ -116,6 +116,39 @@ inline std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetSpec
     return codes;
 }
 
+// The same for many families, where almost every pyramid is empty: the pyramids of random
+// directions on the free side of the face.
+inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const DataSetSpec& spec, int samples,
+                                                                          std::mt19937& random) {
+    namespace k = orvelt::kinematics;
+    const auto normals = KinematicNormals(spec);
+    const int m = static_cast<int>(normals.size());
+    const auto table = k::BuildDirectionTable(normals);
+    const P3 face = Upward(spec.faceDip, spec.faceDirection);
+    std::normal_distribution<double> g(0, 1);
+    std::vector<std::pair<std::string, int>> codes;
+    for (int i = 0; i < samples; ++i) {
+        P3 d{g(random), g(random), g(random)};
+        if (Dot(d, face) < 0)
+            d = {-d[0], -d[1], -d[2]};
+        std::string code;
+        for (const auto& n : normals)
+            code += d[0] * n.x + d[1] * n.y + d[2] * n.z > 0 ? '0' : '1';
+        bool known = false;
+        for (const auto& c : codes)
+            known = known || c.first == code;
+        if (known)
+            continue;
+        const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
+        const auto pyramid = k::LocateJointPyramid(code, table, marks, m);
+        if (pyramid.slidingCode < 0 || pyramid.status == k::PyramidStatus::Empty ||
+            !k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1))
+            continue;
+        codes.push_back({code, pyramid.slidingCode});
+    }
+    return codes;
+}
+
 // The traces: centres at random on the face, lengths 3 to 12 m along each family's trace
 // direction, cut to the face.
 inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetSpec& spec, std::mt19937& random) {
