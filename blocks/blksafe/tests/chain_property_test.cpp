@@ -696,10 +696,15 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
     }
 }
 
-// Steep walls with six and eight families: unions of up to a hundred convex blocks still show
-// faces that do not close and volumes a few parts in a thousand off.
-TEST(ChainProperty, DISABLED_SteepWallsWithSixAndEightFamilies) {
-    RunDataSets(4, 6);
+// Not yet met: on the steep wall of six families and the slope of eight, some unions of many convex
+// blocks get a wire frame with a piece of an outline missing (a face that does not close), the
+// report then parts a union, and a few volumes differ by some parts in a thousand.
+TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
+    RunDataSets(4, 5);
+}
+
+TEST(ChainProperty, DISABLED_SlopeWithEightFamilies) {
+    RunDataSets(5, 6);
 }
 
 } // namespace
