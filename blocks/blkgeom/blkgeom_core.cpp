@@ -260,13 +260,52 @@ void OrientFaceNormals(std::vector<ConvexBlock>& blocks) {
     }
 }
 
-std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& B,
-                                               const std::vector<int>& excluded,
-                                               const std::vector<ConvexBlock>& blocks, double tol) {
+namespace {
+
+// The box around a block, widened by the tolerance: no point of the block, nor any point within
+// the tolerance of it, lies outside.
+struct BlockBox {
+    Vector3 lo{1E+300, 1E+300, 1E+300};
+    Vector3 hi{-1E+300, -1E+300, -1E+300};
+    bool Holds(const Vector3& p) const {
+        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+    }
+    bool Meets(const BlockBox& o) const {
+        return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z &&
+               o.lo.z <= hi.z;
+    }
+};
+
+BlockBox SegmentBox(const Vector3& A, const Vector3& B) {
+    return {{std::min(A.x, B.x), std::min(A.y, B.y), std::min(A.z, B.z)},
+            {std::max(A.x, B.x), std::max(A.y, B.y), std::max(A.z, B.z)}};
+}
+
+std::vector<BlockBox> BlockBoxes(const std::vector<ConvexBlock>& blocks, double tol) {
+    std::vector<BlockBox> boxes(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        BlockBox& b = boxes[i];
+        for (const BlockFace& face : blocks[i].faces) {
+            for (const Vector3& p : face.vertices) {
+                b.lo = {std::min(b.lo.x, p.x - tol), std::min(b.lo.y, p.y - tol), std::min(b.lo.z, p.z - tol)};
+                b.hi = {std::max(b.hi.x, p.x + tol), std::max(b.hi.y, p.y + tol), std::max(b.hi.z, p.z + tol)};
+            }
+        }
+    }
+    return boxes;
+}
+
+// CutAtBlockFaces, passing over the blocks whose box the segment does not meet (boxes may be
+// empty: then every block is tried).
+std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
+                                              const std::vector<ConvexBlock>& blocks,
+                                              const std::vector<BlockBox>& boxes, double tol) {
     const Vector3 D = VecSub(B, A);
+    const BlockBox span = SegmentBox(A, B);
     std::vector<IntersectionPoint> cuts;
-    for (const ConvexBlock& block : blocks) {
-        if (IsExcluded(block.id, excluded)) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const ConvexBlock& block = blocks[i];
+        if (IsExcluded(block.id, excluded) || (!boxes.empty() && !boxes[i].Meets(span))) {
             continue;
         }
         for (std::size_t f = 0; f < block.faces.size(); ++f) {
@@ -312,19 +351,30 @@ std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& 
     return cuts;
 }
 
+} // namespace
+
+std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& B,
+                                               const std::vector<int>& excluded,
+                                               const std::vector<ConvexBlock>& blocks, double tol) {
+    return CutWithinBoxes(A, B, excluded, blocks, {}, tol);
+}
+
 namespace {
 
 // Appends the sections of A-B that the drop test keeps.
 template <typename DropTest>
 void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
-                     const std::vector<ConvexBlock>& blocks, DropTest drop, const Segment& fields,
-                     SegmentList& segments, double tol) {
-    std::vector<IntersectionPoint> cuts = CutAtBlockFaces(A, B, excluded, blocks, tol);
+                     const std::vector<ConvexBlock>& blocks, const std::vector<BlockBox>& boxes, DropTest drop,
+                     const Segment& fields, SegmentList& segments, double tol) {
+    std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, excluded, blocks, boxes, tol);
     for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
         const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
         cuts[m].keep = true;
-        for (const ConvexBlock& block : blocks) {
-            if (!IsExcluded(block.id, excluded) && drop(M, block, cuts[m].point, cuts[m + 1].point)) {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const ConvexBlock& block = blocks[i];
+            // A point outside a block's box is neither inside it nor on one of its faces.
+            if (!IsExcluded(block.id, excluded) && boxes[i].Holds(M) &&
+                drop(M, block, cuts[m].point, cuts[m + 1].point)) {
                 cuts[m].keep = false;
                 break;
             }
@@ -343,6 +393,7 @@ void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>&
 } // namespace
 
 void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
+    const std::vector<BlockBox> boxes = BlockBoxes(blocks, tol);
     for (const ConvexBlock& block : blocks) {
         for (std::size_t j = 0; j < block.faces.size(); ++j) {
             const auto& V = block.faces[j].vertices;
@@ -374,7 +425,7 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 fields.faceA = static_cast<int>(j) + 1;
                 fields.faceB = otherFace;
                 AddKeptSections(
-                    A, B, {block.id}, blocks,
+                    A, B, {block.id}, blocks, boxes,
                     [tol](const Vector3& M, const ConvexBlock& other, const Vector3& p, const Vector3& q) {
                         return PointInBlock(M, other, p, q, tol);
                     },
@@ -385,9 +436,14 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
 }
 
 void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
+    const std::vector<BlockBox> boxes = BlockBoxes(blocks, tol);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (std::size_t j = 0; j < blocks[i].faces.size(); ++j) {
             for (std::size_t i2 = i + 1; i2 < blocks.size(); ++i2) {
+                // Faces of blocks whose boxes do not meet have no segment in common.
+                if (!boxes[i].Meets(boxes[i2])) {
+                    continue;
+                }
                 for (std::size_t j2 = 0; j2 < blocks[i2].faces.size(); ++j2) {
                     Vector3 P1, P2;
                     FaceFaceIntersection(blocks[i].faces[j], blocks[i2].faces[j2], P1, P2, tol);
@@ -400,7 +456,7 @@ void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& s
                     fields.faceA = static_cast<int>(j) + 1;
                     fields.faceB = static_cast<int>(j2) + 1;
                     AddKeptSections(
-                        P1, P2, {blocks[i].id, blocks[i2].id}, blocks,
+                        P1, P2, {blocks[i].id, blocks[i2].id}, blocks, boxes,
                         [tol](const Vector3& M, const ConvexBlock& other, const Vector3&, const Vector3&) {
                             return PointStrictlyInsideBlock(M, other, tol);
                         },
@@ -428,7 +484,39 @@ double ScaledTolerance(const std::vector<ConvexBlock>& blocks) {
     return kTolerance * std::max(smallest, kSmallestScale);
 }
 
+namespace {
+
+// Multiplies every vertex of the blocks by factor.
+void ScaleBlocks(std::vector<ConvexBlock>& blocks, double factor) {
+    for (ConvexBlock& block : blocks) {
+        for (BlockFace& face : block.faces) {
+            for (Vector3& p : face.vertices) {
+                p = VecScale(p, factor);
+            }
+        }
+    }
+}
+
+} // namespace
+
 SegmentList BuildWireFrame(std::vector<ConvexBlock>& blocks, const Vector3& facePlaneNormal) {
+    // The point tests compare lengths, products of directions and parameters with one tolerance,
+    // so blocks smaller than a metre or larger than a kilometre in all are brought to a size of
+    // some tens of metres by a power of two (exact in binary), and the segments are scaled back.
+    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+    for (const ConvexBlock& block : blocks) {
+        for (const BlockFace& face : block.faces) {
+            for (const Vector3& p : face.vertices) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+        }
+    }
+    const double extent = hi.x >= lo.x ? VecDistance(lo, hi) : 0.0;
+    const double unit = extent > 0.0 && std::isfinite(extent) && (extent < 1.0 || extent > 1000.0)
+                            ? std::exp2(std::floor(std::log2(extent / 64.0)))
+                            : 1.0;
+    ScaleBlocks(blocks, 1.0 / unit);
     const double tol = ScaledTolerance(blocks);
     OrientFaceNormals(blocks);
     SegmentList segments;
@@ -438,6 +526,11 @@ SegmentList BuildWireFrame(std::vector<ConvexBlock>& blocks, const Vector3& face
     MergeSegments(segments, tol);
     FlagParallelToPlane(segments, facePlaneNormal, tol);
     CentreOnBoundingBox(segments);
+    for (Segment& s : segments) {
+        s.p1 = VecScale(s.p1, unit);
+        s.p2 = VecScale(s.p2, unit);
+    }
+    ScaleBlocks(blocks, unit);
     return segments;
 }
 
@@ -493,6 +586,10 @@ RunOutcome RunBlkgeom(const std::string& folder) {
             ReadFaceParameters(DataSetPath(folder, outcome.base, ".PAR"));
         const Vector3 facePlaneNormal = FacePlaneNormal(faceDip, faceDipDirection);
         std::vector<ConvexBlock> blocks = ReadConvexBlocks(DataSetPath(folder, outcome.base, ".cvx"));
+        if (blocks.empty()) {
+            // Every group of the file ended without a block: no block forms for the code.
+            Fail(FailureKind::ReadPastEnd, "");
+        }
         const SegmentList segments = BuildWireFrame(blocks, facePlaneNormal);
         WriteWireFrame(DataSetPath(folder, outcome.base, ""), segments);
     } catch (const BlkgeomError& error) {

@@ -9,6 +9,11 @@
 #include "blocks/blksafe/stability.h"
 #include "blocks/blksafe/stabilityreport.h"
 
+#include "blocks/blkgeom/blkgeom_core.h"
+#include "blocks/geometry/vector3.h"
+
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace orvelt::blksafe {
@@ -23,17 +28,82 @@ namespace {
     throw BlksafeFailure(text);
 }
 
+struct Box {
+    Vector3 lo{1E+300, 1E+300, 1E+300};
+    Vector3 hi{-1E+300, -1E+300, -1E+300};
+    void Add(const Vector3& p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    Vector3 Centre() const { return geometry::VecScale(geometry::VecAdd(lo, hi), 0.5); }
+};
+
+// The convex blocks of B.cvx moved as blkgeom moved the wire frame (the box around them centred
+// on the origin). Nothing when the file cannot be read or does not match the wire frame.
+std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vector<Segment>& segments) {
+    std::vector<geometry::ConvexBlock> blocks;
+    try {
+        blocks = blkgeom::ReadConvexBlocks(basePath + ".cvx");
+        blkgeom::OrientFaceNormals(blocks);
+    } catch (const std::exception&) {
+        return {};
+    }
+    Box solidBox, wireBox;
+    for (const geometry::ConvexBlock& b : blocks) {
+        for (const geometry::BlockFace& f : b.faces) {
+            for (const Vector3& p : f.vertices) {
+                solidBox.Add(p);
+            }
+        }
+    }
+    for (const Segment& s : segments) {
+        wireBox.Add(s.p1);
+        wireBox.Add(s.p2);
+    }
+    if (blocks.empty() || segments.empty()) {
+        return {};
+    }
+    const Vector3 size = geometry::VecSub(solidBox.hi, solidBox.lo);
+    const double tol = 1E-6 * std::max({size.x, size.y, size.z, 1E-3});
+    const Vector3 wireSize = geometry::VecSub(wireBox.hi, wireBox.lo);
+    if (!geometry::PointsCoincide(size, wireSize, tol) ||
+        !geometry::PointsCoincide(wireBox.Centre(), geometry::kZeroVector, tol)) {
+        return {};
+    }
+    const Vector3 shift = solidBox.Centre();
+    std::vector<BlockSolid> solids;
+    for (const geometry::ConvexBlock& b : blocks) {
+        BlockSolid solid;
+        for (const geometry::BlockFace& f : b.faces) {
+            solid.planes.emplace_back(f.normal, geometry::VecDot(f.normal, geometry::VecSub(f.vertices.front(), shift)));
+        }
+        solids.push_back(std::move(solid));
+    }
+    return solids;
+}
+
 } // namespace
 
 void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translate) {
     BlksafeInputs inputs;
     inputs.basePath = basePath;
     ReadBlksafeInputs(inputs, Translate);
-    const SlidingDecision sliding = DecodeSlidingCode(inputs.slidingCode, inputs.FamilyCount());
+    const SlidingDecision sliding = DecodeSlidingCode(inputs.slidingCode, inputs.families, inputs.pyramidCode);
 
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;
+    inputs.solids = ReadSolids(basePath, inputs.segments);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
+    // Corners that blkgeom computed along different paths differ in their last digits: never
+    // weld more finely than that, whatever the smallest block.
+    Box around;
+    for (const Segment& s : inputs.segments) {
+        around.Add(s.p1);
+        around.Add(s.p2);
+    }
+    if (!inputs.segments.empty()) {
+        inputs.lengthTolerance = std::max(inputs.lengthTolerance, 1E-8 * geometry::VecDistance(around.lo, around.hi));
+    }
     const std::string forPath = basePath + ".FOR";
     Status status = WriteFileAtomic(forPath, FacePolygonsText(BuildFacePolygons(inputs, notes, Translate)));
     if (!status.ok()) {

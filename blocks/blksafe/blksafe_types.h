@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvelt::blksafe {
@@ -57,6 +58,12 @@ struct SlidingDecision {
     }
 };
 
+// A convex block of the convex-blocks file in the frame of the wire frame: n . p <= d for the
+// outward unit normal n and offset d of each of its faces.
+struct BlockSolid {
+    std::vector<std::pair<Vector3, double>> planes;
+};
+
 // Everything blksafe reads.
 struct BlksafeInputs {
     std::string basePath;                                 // B
@@ -69,6 +76,9 @@ struct BlksafeInputs {
     std::vector<Segment> segments;                        // B.FAC in file order
     double lengthTolerance = geometry::kBlksafeTolerance; // for points; scaled to the smallest block
     std::vector<std::string> titles;                      // B.tit lines 1..4 (empty when there is no B.tit)
+    // The convex blocks the wire frame was made from, when B.cvx is there and agrees with B.FAC:
+    // they tell which regions of a family plane bound the blocks (empty: not known).
+    std::vector<BlockSolid> solids;
 
     int FamilyCount() const { return static_cast<int>(families.size()); }
     // Face angles alpha = 90 - dip and beta = 90 - dip direction, in radians.

@@ -22,74 +22,6 @@ namespace {
 
 constexpr double kTol = kBlksafeTolerance;
 
-struct ChainWork {
-    const std::vector<Segment>& segments;
-    std::vector<int> entries; // signed 1-based segment numbers
-
-    const Segment& Seg(int e) const { return segments[static_cast<std::size_t>(std::abs(e) - 1)]; }
-    Vector3 Start(int e) const { return e > 0 ? Seg(e).p1 : Seg(e).p2; }
-    Vector3 End(int e) const { return e > 0 ? Seg(e).p2 : Seg(e).p1; }
-};
-
-// Marks the segments that meet another one at an end point in a plane parallel to the family.
-std::vector<int> MarkedSegments(const std::vector<Segment>& segs, const Vector3& normal, double lt) {
-    const std::size_t count = segs.size();
-    std::vector<bool> marked(count, false);
-    for (std::size_t s = 0; s + 1 < count; ++s) {
-        Vector3 ds = VecSub(segs[s].p2, segs[s].p1);
-        if (!VecNormalize(ds)) {
-            continue; // a segment of no length spans no plane
-        }
-        for (std::size_t t = s + 1; t < count; ++t) {
-            const bool touch =
-                PointsCoincide(segs[t].p1, segs[s].p1, lt) || PointsCoincide(segs[t].p1, segs[s].p2, lt) ||
-                PointsCoincide(segs[t].p2, segs[s].p1, lt) || PointsCoincide(segs[t].p2, segs[s].p2, lt);
-            if (!touch) {
-                continue;
-            }
-            Vector3 dt = VecSub(segs[t].p2, segs[t].p1);
-            if (!VecNormalize(dt)) {
-                continue;
-            }
-            Vector3 c = VecCross(dt, ds);
-            if (!VecNormalize(c)) {
-                continue; // two segments on one line span no plane
-            }
-            if (VecSameOrOpposite(c, normal, kTol)) {
-                marked[s] = true;
-                marked[t] = true;
-            }
-        }
-    }
-    std::vector<int> list;
-    for (std::size_t s = 0; s < count; ++s) {
-        if (marked[s]) {
-            list.push_back(static_cast<int>(s) + 1);
-        }
-    }
-    return list;
-}
-
-// Orders the entries so that each starts where the one before it ends, as far as they link.
-void ChainEntries(ChainWork& w, double lt) {
-    std::vector<int>& e = w.entries;
-    for (std::size_t i = 0; i + 1 < e.size(); ++i) {
-        const Vector3 end = w.End(e[i]);
-        for (std::size_t j = i + 1; j < e.size(); ++j) {
-            const Segment& s = w.Seg(e[j]);
-            if (PointsCoincide(end, s.p1, lt)) {
-                std::swap(e[i + 1], e[j]);
-                break;
-            }
-            if (PointsCoincide(end, s.p2, lt)) {
-                std::swap(e[i + 1], e[j]);
-                e[i + 1] = -e[i + 1];
-                break;
-            }
-        }
-    }
-}
-
 // Where P lies against a closed polygon of the plane with the given normal: 1 inside, 0 on an edge
 // within tol, -1 outside. The polygon is seen across the largest component of the normal.
 int PointAgainstPolygon(const Vector3& P, const std::vector<Vector3>& polygon, const Vector3& normal,
@@ -187,80 +119,521 @@ std::vector<int> EnclosingFaces(const std::vector<FacePolygon>& faces, double to
 
 namespace {
 
-// Turns the loops of one family that lie inside an odd number of other loops of the same plane
-// into holes: reversed, so that their area counts negative and their edges run against the outer
-// loop's turning sense.
-void MarkHoles(std::vector<FacePolygon>& loops, std::size_t first, const Vector3& normal, double tol) {
-    std::vector<int> depth(loops.size(), 0);
-    for (std::size_t i = first; i < loops.size(); ++i) {
-        for (std::size_t j = first; j < loops.size(); ++j) {
-            if (i != j && std::fabs(loops[i].area) < std::fabs(loops[j].area) &&
-                LoopInsideLoop(loops[i].vertices, loops[j].vertices, tol)) {
-                ++depth[i];
+// The wire frame as a graph: end points within tol welded into one vertex, every segment split at
+// the vertices that lie on it (a corner of one block on another's edge, collinear pieces of one
+// edge), every piece once.
+struct WireGraph {
+    std::vector<Vector3> points;
+    std::vector<std::pair<int, int>> edges; // point indices, first < second
+};
+
+WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
+    WireGraph g;
+    const std::size_t ends = segments.size() * 2;
+    std::vector<Vector3> raw(ends);
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        raw[2 * s] = segments[s].p1;
+        raw[2 * s + 1] = segments[s].p2;
+    }
+    // Weld: sweep along x, join points within tol.
+    std::vector<std::size_t> order(ends);
+    for (std::size_t i = 0; i < ends; ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return raw[a].x < raw[b].x; });
+    std::vector<std::size_t> parent(ends);
+    for (std::size_t i = 0; i < ends; ++i) {
+        parent[i] = i;
+    }
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    for (std::size_t i = 0; i < ends; ++i) {
+        for (std::size_t j = i + 1; j < ends && raw[order[j]].x - raw[order[i]].x <= tol; ++j) {
+            if (PointsCoincide(raw[order[i]], raw[order[j]], tol)) {
+                const std::size_t ra = root(order[i]), rb = root(order[j]);
+                parent[std::max(ra, rb)] = std::min(ra, rb);
             }
         }
     }
-    for (std::size_t i = first; i < loops.size(); ++i) {
-        if (depth[i] % 2 == 1) {
-            std::reverse(loops[i].vertices.begin(), loops[i].vertices.end());
-            loops[i].area = PolygonArea(loops[i].vertices, normal, kTol);
+    std::vector<int> index(ends, -1);
+    for (std::size_t i = 0; i < ends; ++i) {
+        const std::size_t r = root(i);
+        if (index[r] < 0) {
+            index[r] = static_cast<int>(g.points.size());
+            g.points.push_back(raw[r]);
+        }
+        index[i] = index[r];
+    }
+    // Segments that cross inside both (lines where faces of different block pairs meet in one
+    // plane) get a vertex at the crossing.
+    {
+        std::vector<std::size_t> byX;
+        for (std::size_t s = 0; s < segments.size(); ++s) {
+            if (index[2 * s] != index[2 * s + 1]) {
+                byX.push_back(s);
+            }
+        }
+        const auto lowX = [&](std::size_t s) { return std::min(segments[s].p1.x, segments[s].p2.x); };
+        const auto highX = [&](std::size_t s) { return std::max(segments[s].p1.x, segments[s].p2.x); };
+        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return lowX(a) < lowX(b); });
+        const std::size_t welded = g.points.size();
+        for (std::size_t i = 0; i < byX.size(); ++i) {
+            const Segment& S = segments[byX[i]];
+            const Vector3 A = g.points[static_cast<std::size_t>(index[2 * byX[i]])];
+            const Vector3 B = g.points[static_cast<std::size_t>(index[2 * byX[i] + 1])];
+            for (std::size_t j = i + 1; j < byX.size() && lowX(byX[j]) <= highX(byX[i]) + tol; ++j) {
+                const Segment& T = segments[byX[j]];
+                if (std::min(S.p1.y, S.p2.y) > std::max(T.p1.y, T.p2.y) + tol ||
+                    std::min(T.p1.y, T.p2.y) > std::max(S.p1.y, S.p2.y) + tol ||
+                    std::min(S.p1.z, S.p2.z) > std::max(T.p1.z, T.p2.z) + tol ||
+                    std::min(T.p1.z, T.p2.z) > std::max(S.p1.z, S.p2.z) + tol) {
+                    continue;
+                }
+                const Vector3 C = g.points[static_cast<std::size_t>(index[2 * byX[j]])];
+                const Vector3 D = g.points[static_cast<std::size_t>(index[2 * byX[j] + 1])];
+                // Closest points of the two lines.
+                const Vector3 u = VecSub(B, A), v = VecSub(D, C), w = VecSub(A, C);
+                const double a = VecDot(u, u), b = VecDot(u, v), c = VecDot(v, v), d = VecDot(u, w),
+                             e = VecDot(v, w);
+                const double den = a * c - b * b;
+                if (!(den > 1E-12 * a * c)) {
+                    continue; // parallel: pieces on one line are split at each other's ends below
+                }
+                const double sp = (b * e - c * d) / den, tp = (a * e - b * d) / den;
+                const Vector3 P = VecAdd(A, VecScale(u, sp)), Q = VecAdd(C, VecScale(v, tp));
+                if (sp <= 0.0 || sp >= 1.0 || tp <= 0.0 || tp >= 1.0 || VecDistance(P, Q) > tol ||
+                    PointsCoincide(P, A, tol) || PointsCoincide(P, B, tol) || PointsCoincide(Q, C, tol) ||
+                    PointsCoincide(Q, D, tol)) {
+                    continue;
+                }
+                const Vector3 X = VecScale(VecAdd(P, Q), 0.5);
+                bool known = false;
+                for (std::size_t k = welded; k < g.points.size() && !known; ++k) {
+                    known = PointsCoincide(g.points[k], X, tol);
+                }
+                if (!known) {
+                    g.points.push_back(X);
+                }
+            }
         }
     }
+    // Split every segment at the vertices on it, then keep each piece once.
+    std::vector<std::pair<int, int>> pieces;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const int a = index[2 * s], b = index[2 * s + 1];
+        if (a == b) {
+            continue;
+        }
+        const Vector3 A = g.points[static_cast<std::size_t>(a)];
+        const Vector3 B = g.points[static_cast<std::size_t>(b)];
+        const Vector3 d = VecSub(B, A);
+        const double len2 = VecDot(d, d);
+        const Vector3 lo{std::min(A.x, B.x) - tol, std::min(A.y, B.y) - tol, std::min(A.z, B.z) - tol};
+        const Vector3 hi{std::max(A.x, B.x) + tol, std::max(A.y, B.y) + tol, std::max(A.z, B.z) + tol};
+        std::vector<std::pair<double, int>> cuts;
+        for (std::size_t p = 0; p < g.points.size(); ++p) {
+            const Vector3& P = g.points[p];
+            if (static_cast<int>(p) == a || static_cast<int>(p) == b || P.x < lo.x || P.x > hi.x || P.y < lo.y ||
+                P.y > hi.y || P.z < lo.z || P.z > hi.z) {
+                continue;
+            }
+            const double t = VecDot(VecSub(P, A), d) / len2;
+            if (t > 0.0 && t < 1.0 && VecDistance(P, VecAdd(A, VecScale(d, t))) <= tol) {
+                cuts.emplace_back(t, static_cast<int>(p));
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        int from = a;
+        for (const auto& cut : cuts) {
+            pieces.emplace_back(std::min(from, cut.second), std::max(from, cut.second));
+            from = cut.second;
+        }
+        pieces.emplace_back(std::min(from, b), std::max(from, b));
+    }
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    for (const auto& e : pieces) {
+        if (e.first != e.second) {
+            g.edges.push_back(e);
+        }
+    }
+    return g;
+}
+
+using Point2 = std::pair<double, double>;
+
+// Twice the signed area of a closed 2-D ring (counter-clockwise positive); ring[0] is not repeated.
+double TwiceArea(const std::vector<Point2>& ring) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point2& p = ring[i];
+        const Point2& q = ring[(i + 1) % ring.size()];
+        s += (p.first - ring[0].first) * (q.second - ring[0].second) -
+             (q.first - ring[0].first) * (p.second - ring[0].second);
+    }
+    return s;
+}
+
+bool InsideRing(const std::vector<Point2>& ring, const Point2& p) {
+    bool in = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Point2& a = ring[i];
+        const Point2& b = ring[j];
+        if ((a.second > p.second) != (b.second > p.second) &&
+            p.first < (b.first - a.first) * (p.second - a.second) / (b.second - a.second) + a.first) {
+            in = !in;
+        }
+    }
+    return in;
+}
+
+double DistanceToRing(const std::vector<Point2>& ring, const Point2& p) {
+    double best = 1E+300;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point2& a = ring[i];
+        const Point2& b = ring[(i + 1) % ring.size()];
+        const double dx = b.first - a.first, dy = b.second - a.second;
+        const double l2 = dx * dx + dy * dy;
+        const double t =
+            l2 > 0.0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy));
+    }
+    return best;
+}
+
+// A closed walk of one plane's graph: its vertices and their plane coordinates.
+struct Ring {
+    std::vector<int> vertices;
+    std::vector<Point2> at;
+    double twiceArea = 0.0;
+    int component = 0;
+    int hostFace = -1; // outer walks: the smallest face of another part of the plane holding it
+};
+
+// The point of a face (its outer walk less the outer walks of the parts inside it) used to tell on
+// which side of the plane the blocks lie; nothing when no point well inside is found.
+std::optional<std::pair<Point2, double>> PointWellInside(const Ring& face, const std::vector<const Ring*>& holes) {
+    std::vector<std::size_t> byLength(face.at.size());
+    for (std::size_t i = 0; i < byLength.size(); ++i) {
+        byLength[i] = i;
+    }
+    const auto length = [&](std::size_t i) {
+        const Point2& a = face.at[i];
+        const Point2& b = face.at[(i + 1) % face.at.size()];
+        return std::hypot(b.first - a.first, b.second - a.second);
+    };
+    std::sort(byLength.begin(), byLength.end(), [&](std::size_t a, std::size_t b) { return length(a) > length(b); });
+    for (const double share : {1E-3, 1E-2, 1E-1}) {
+        for (const std::size_t i : byLength) {
+            const Point2& a = face.at[i];
+            const Point2& b = face.at[(i + 1) % face.at.size()];
+            const double l = length(i);
+            if (!(l > 0.0)) {
+                continue;
+            }
+            const double delta = share * l;
+            // Counter-clockwise walk: the face lies to the left of each edge.
+            const Point2 p{(a.first + b.first) / 2 - delta * (b.second - a.second) / l,
+                           (a.second + b.second) / 2 + delta * (b.first - a.first) / l};
+            if (!InsideRing(face.at, p) || DistanceToRing(face.at, p) < 0.5 * delta) {
+                continue;
+            }
+            bool clear = true;
+            for (const Ring* h : holes) {
+                clear = clear && !InsideRing(h->at, p) && DistanceToRing(h->at, p) >= 0.5 * delta;
+            }
+            if (clear) {
+                return std::pair<Point2, double>{p, delta};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool InsideSomeSolid(const std::vector<BlockSolid>& solids, const Vector3& p, double margin) {
+    for (const BlockSolid& s : solids) {
+        bool inside = true;
+        for (const auto& [n, d] : s.planes) {
+            if (VecDot(n, p) - d > -margin) {
+                inside = false;
+                break;
+            }
+        }
+        if (inside) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Signed area about R as PolygonArea gives it (positive for corners turning clockwise seen from the
+// tip of R), from the whole polygon at once.
+double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
+    Vector3 sum{0, 0, 0};
+    const Vector3 o = polygon.front();
+    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+        sum = VecAdd(sum, VecCross(VecSub(polygon[k], o), VecSub(polygon[k + 1], o)));
+    }
+    return -0.5 * VecDot(sum, R);
+}
+
+// The faces of family k: each plane of the family that the wire frame spans is cut by its segments
+// into regions; the regions that bound the blocks become faces, the parts inside them holes.
+// Returns false when an outline of the family turns a corner and stops without closing.
+bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const std::vector<BlockSolid>& solids,
+                 double tol, std::vector<FacePolygon>& faces) {
+    const std::size_t np = g.points.size();
+    // Edges parallel to the family's planes.
+    std::vector<std::vector<int>> adjacent(np);
+    for (const auto& [a, b] : g.edges) {
+        const Vector3& A = g.points[static_cast<std::size_t>(a)];
+        const Vector3& B = g.points[static_cast<std::size_t>(b)];
+        if (std::fabs(VecDot(normal, VecSub(B, A))) <= kTol * VecDistance(A, B) + 2.0 * tol) {
+            adjacent[static_cast<std::size_t>(a)].push_back(b);
+            adjacent[static_cast<std::size_t>(b)].push_back(a);
+        }
+    }
+    // Prune the ends that bound nothing.
+    std::vector<int> degree(np);
+    std::vector<int> stack;
+    for (std::size_t p = 0; p < np; ++p) {
+        degree[p] = static_cast<int>(adjacent[p].size());
+        if (degree[p] == 1) {
+            stack.push_back(static_cast<int>(p));
+        }
+    }
+    std::vector<bool> gone(np, false);
+    while (!stack.empty()) {
+        const std::size_t p = static_cast<std::size_t>(stack.back());
+        stack.pop_back();
+        if (gone[p] || degree[p] > 1) {
+            continue;
+        }
+        gone[p] = true;
+        for (int q : adjacent[p]) {
+            if (!gone[static_cast<std::size_t>(q)] && --degree[static_cast<std::size_t>(q)] == 1) {
+                stack.push_back(q);
+            }
+        }
+    }
+    bool closes = true;
+    for (std::size_t p = 0; p < np && closes; ++p) {
+        const std::vector<int>& around = adjacent[p];
+        for (std::size_t i = 0; gone[p] && i < around.size() && closes; ++i) {
+            for (std::size_t j = i + 1; j < around.size() && closes; ++j) {
+                Vector3 a = VecSub(g.points[static_cast<std::size_t>(around[i])], g.points[p]);
+                Vector3 b = VecSub(g.points[static_cast<std::size_t>(around[j])], g.points[p]);
+                if (VecNormalize(a) && VecNormalize(b) && VecLength(VecCross(a, b)) > 1E-3) {
+                    closes = false;
+                }
+            }
+        }
+    }
+    for (std::size_t p = 0; p < np; ++p) {
+        if (gone[p]) {
+            adjacent[p].clear();
+        } else {
+            std::erase_if(adjacent[p], [&](int q) { return gone[static_cast<std::size_t>(q)]; });
+        }
+    }
+    // Plane coordinates: u, v and the normal turn counter-clockwise.
+    Vector3 u = std::fabs(normal.x) < 0.9 ? VecCross(normal, Vector3{1, 0, 0}) : VecCross(normal, Vector3{0, 1, 0});
+    VecNormalize(u);
+    const Vector3 v = VecCross(normal, u);
+    const auto plane = [&](int p) {
+        const Vector3& P = g.points[static_cast<std::size_t>(p)];
+        return Point2{VecDot(u, P), VecDot(v, P)};
+    };
+    // Connected parts, each in one plane of the family.
+    std::vector<int> component(np, -1);
+    std::vector<double> offset;
+    for (std::size_t p = 0; p < np; ++p) {
+        if (adjacent[p].empty() || component[p] >= 0) {
+            continue;
+        }
+        const int c = static_cast<int>(offset.size());
+        offset.push_back(VecDot(normal, g.points[p]));
+        std::vector<int> todo{static_cast<int>(p)};
+        component[p] = c;
+        while (!todo.empty()) {
+            const int q = todo.back();
+            todo.pop_back();
+            for (int r : adjacent[static_cast<std::size_t>(q)]) {
+                if (component[static_cast<std::size_t>(r)] < 0) {
+                    component[static_cast<std::size_t>(r)] = c;
+                    todo.push_back(r);
+                }
+            }
+        }
+    }
+    // Around each vertex its neighbours counter-clockwise.
+    for (std::size_t p = 0; p < np; ++p) {
+        const Point2 o = plane(static_cast<int>(p));
+        std::sort(adjacent[p].begin(), adjacent[p].end(), [&](int a, int b) {
+            const Point2 pa = plane(a), pb = plane(b);
+            return std::atan2(pa.second - o.second, pa.first - o.first) <
+                   std::atan2(pb.second - o.second, pb.first - o.first);
+        });
+    }
+    // Walk every side of every edge with the region on its left.
+    std::vector<std::vector<bool>> walked(np);
+    for (std::size_t p = 0; p < np; ++p) {
+        walked[p].assign(adjacent[p].size(), false);
+    }
+    std::vector<Ring> walks;
+    for (std::size_t p = 0; p < np; ++p) {
+        for (std::size_t i = 0; i < adjacent[p].size(); ++i) {
+            if (walked[p][i]) {
+                continue;
+            }
+            Ring ring;
+            ring.component = component[p];
+            std::size_t a = p, at = i;
+            std::size_t steps = 0;
+            while (!walked[a][at] && steps++ <= 2 * g.edges.size()) {
+                walked[a][at] = true;
+                ring.vertices.push_back(static_cast<int>(a));
+                ring.at.push_back(plane(static_cast<int>(a)));
+                const std::size_t b = static_cast<std::size_t>(adjacent[a][at]);
+                const auto back = std::find(adjacent[b].begin(), adjacent[b].end(), static_cast<int>(a));
+                const std::size_t j = static_cast<std::size_t>(back - adjacent[b].begin());
+                const std::size_t count = adjacent[b].size();
+                at = (j + count - 1) % count;
+                a = b;
+            }
+            if (ring.vertices.size() >= 3) {
+                ring.twiceArea = TwiceArea(ring.at);
+                walks.push_back(std::move(ring));
+            }
+        }
+    }
+    // A part that spans no area (every walk flat) bounds nothing.
+    double extent = 0.0;
+    for (const Ring& w : walks) {
+        for (const Point2& q : w.at) {
+            extent = std::max({extent, std::fabs(q.first), std::fabs(q.second)});
+        }
+    }
+    const double flat = 1E-14 * extent * extent;
+    std::vector<std::size_t> inner, outer;
+    for (std::size_t w = 0; w < walks.size(); ++w) {
+        if (walks[w].twiceArea > flat) {
+            inner.push_back(w);
+        } else if (walks[w].twiceArea < -flat) {
+            outer.push_back(w);
+        }
+    }
+    const auto samePlane = [&](int c1, int c2) {
+        return std::fabs(offset[static_cast<std::size_t>(c1)] - offset[static_cast<std::size_t>(c2)]) <=
+               kTol * std::max(extent, 1.0) + 2.0 * tol;
+    };
+    // The face of another part that holds each part, and the count of faces around it.
+    std::vector<int> depth(offset.size(), 0);
+    for (const std::size_t o : outer) {
+        Ring& ring = walks[o];
+        double best = 0.0;
+        for (const std::size_t f : inner) {
+            if (walks[f].component == ring.component || !samePlane(walks[f].component, ring.component) ||
+                !(walks[f].twiceArea > -ring.twiceArea)) {
+                continue;
+            }
+            // Wholly inside, clear of the face's outline.
+            bool inside = true;
+            for (std::size_t q = 0; q < ring.at.size() && inside; ++q) {
+                inside = InsideRing(walks[f].at, ring.at[q]) && DistanceToRing(walks[f].at, ring.at[q]) > 10.0 * tol;
+            }
+            if (!inside) {
+                continue;
+            }
+            ++depth[static_cast<std::size_t>(ring.component)];
+            if (ring.hostFace < 0 || walks[f].twiceArea < best) {
+                ring.hostFace = static_cast<int>(f);
+                best = walks[f].twiceArea;
+            }
+        }
+    }
+    const auto polygonOf = [&](const Ring& r, bool reversed) {
+        std::vector<Vector3> polygon;
+        for (int p : r.vertices) {
+            polygon.push_back(g.points[static_cast<std::size_t>(p)]);
+        }
+        if (reversed) {
+            std::reverse(polygon.begin(), polygon.end());
+        }
+        polygon.push_back(polygon.front());
+        return polygon;
+    };
+    for (const std::size_t f : inner) {
+        const Ring& face = walks[f];
+        std::vector<const Ring*> holes;
+        for (const std::size_t o : outer) {
+            if (walks[o].hostFace == static_cast<int>(f)) {
+                holes.push_back(&walks[o]);
+            }
+        }
+        // Which side of the region the blocks lie on.
+        Vector3 outward = normal;
+        bool bounds = depth[static_cast<std::size_t>(face.component)] % 2 == 0;
+        if (!solids.empty()) {
+            const auto sample = PointWellInside(face, holes);
+            if (sample) {
+                double level = 0.0;
+                for (int p : face.vertices) {
+                    level += VecDot(normal, g.points[static_cast<std::size_t>(p)]);
+                }
+                level /= static_cast<double>(face.vertices.size());
+                const Vector3 P = VecAdd(VecAdd(VecScale(u, sample->first.first), VecScale(v, sample->first.second)),
+                                         VecScale(normal, level));
+                const double eps = 1E-2 * sample->second;
+                const bool below = InsideSomeSolid(solids, VecSub(P, VecScale(normal, eps)), 1E-3 * eps);
+                const bool above = InsideSomeSolid(solids, VecAdd(P, VecScale(normal, eps)), 1E-3 * eps);
+                bounds = below != above;
+                if (above && !below) {
+                    outward = VecScale(normal, -1.0);
+                }
+            }
+        }
+        if (!bounds) {
+            continue;
+        }
+        // The walk runs counter-clockwise about the family normal; faces turn clockwise about
+        // their outward normal, holes the other way.
+        const bool reverseOuter = AreaAbout(polygonOf(face, false), outward) < 0.0;
+        FacePolygon out;
+        out.family = family;
+        out.vertices = polygonOf(face, reverseOuter);
+        out.area = AreaAbout(out.vertices, outward);
+        faces.push_back(std::move(out));
+        for (const Ring* h : holes) {
+            FacePolygon hole;
+            hole.family = family;
+            hole.vertices = polygonOf(*h, reverseOuter);
+            hole.area = AreaAbout(hole.vertices, outward);
+            faces.push_back(std::move(hole));
+        }
+    }
+    return closes;
 }
 
 } // namespace
 
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate) {
-    const double lt = inputs.lengthTolerance;
+    const WireGraph graph = WeldAndSplit(inputs.segments, inputs.lengthTolerance);
     std::vector<FacePolygon> faces;
     for (int k = 1; k <= inputs.FamilyCount(); ++k) {
-        const std::size_t familyFirst = faces.size();
         const Vector3 normal = FamilyOutwardNormal(inputs.families[static_cast<std::size_t>(k - 1)],
                                                    PyramidCharacter(inputs.pyramidCode, k));
-        ChainWork w{inputs.segments, MarkedSegments(inputs.segments, normal, lt)};
-        ChainEntries(w, lt);
-        const std::size_t count = w.entries.size();
-        std::size_t first = 0;
-        while (first < count) {
-            // Follow the linked entries from `first` until one ends where `first` starts.
-            const Vector3 start = w.Start(w.entries[first]);
-            std::size_t last = first;
-            bool closed = false;
-            for (std::size_t m = first; m < count; ++m) {
-                last = m;
-                if (m > first && PointsCoincide(w.End(w.entries[m]), start, lt)) {
-                    closed = true;
-                    break;
-                }
-                if (m + 1 >= count || !PointsCoincide(w.End(w.entries[m]), w.Start(w.entries[m + 1]), lt)) {
-                    break;
-                }
-            }
-            if (!closed) {
-                // clang-format off
-                notes.push_back({Translate("Contorno di una faccia non chiuso: la faccia non \xE8 stata considerata. Famiglia"), k});
-                // clang-format on
-                first = last + 1;
-                continue;
-            }
-            std::vector<Vector3> polygon;
-            for (std::size_t i = first; i <= last; ++i) {
-                polygon.push_back(w.Start(w.entries[i]));
-            }
-            polygon.push_back(polygon.front());
-            OrderPolygonVertices(polygon, lt, polygon.size() * polygon.size() + 4);
-            if (PolygonArea(polygon, normal, kTol) < 0.0) {
-                std::reverse(polygon.begin(), polygon.end());
-            }
-            FacePolygon face;
-            face.family = k;
-            face.area = PolygonArea(polygon, normal, kTol);
-            face.vertices = std::move(polygon);
-            faces.push_back(std::move(face));
-            first = last + 1;
+        if (!FamilyFaces(graph, normal, k, inputs.solids, inputs.lengthTolerance, faces)) {
+            // clang-format off
+            notes.push_back({Translate("Contorno di una faccia non chiuso: la faccia non \xE8 stata considerata. Famiglia"), k});
+            // clang-format on
         }
-        MarkHoles(faces, familyFirst, normal, lt);
     }
     return faces;
 }

@@ -8,11 +8,12 @@
 
 namespace orvelt::blksafe {
 
-// For every family 1..M: the segments that meet another segment in a plane parallel to the family
-// are chained end to end; each closed chain becomes a polygon without self-crossings, turned
-// clockwise about the family's outward normal, with its area. A loop that lies inside an odd number
-// of other loops of the same plane is a hole in the face around it: it is turned the other way and
-// its area is negative. A chain that never closes is dropped and a note says so.
+// For every family 1..M: the segments are welded at their ends and split at the corners that lie on
+// them; those parallel to the family that join into a plane divide it into regions. A region on
+// which the blocks lie on one side only (the convex blocks tell, when known; otherwise every region
+// not inside an odd number of others) becomes a face, turned clockwise about its outward normal,
+// with its area; the parts of the plane inside it are its holes, turned the other way with a
+// negative area.
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate);
 

@@ -1,6 +1,9 @@
 #include "blocks/blksafe/sliding.h"
 
+#include "kinematics/kinematics_core.h"
+
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace orvelt::blksafe {
@@ -56,20 +59,21 @@ SlidingDecision DecodeDigits(std::string_view code, int familyCount) {
     return Fall(planes, true);
 }
 
-// The code as the number 10 i + j (ten families or more).
-SlidingDecision DecodeNumber(std::string_view code, int familyCount) {
+// The readings of the code as the number 10 i + j (ten families or more): family i alone, or
+// families i < j; more than one when the number can be read both ways.
+std::vector<SlidingDecision> NumberReadings(std::string_view code, int familyCount) {
     for (char c : code) {
         if (!IsDigit(c)) {
-            return Fall(1, true);
+            return {Fall(1, true)};
         }
     }
     long long value = 0;
     const auto result = std::from_chars(code.data(), code.data() + code.size(), value);
     if (result.ec != std::errc() || result.ptr != code.data() + code.size()) {
-        return Fall(1, true);
+        return {Fall(1, true)};
     }
     if (value == 0) {
-        return Fall(1, false);
+        return {Fall(1, false)};
     }
     std::vector<SlidingDecision> readings;
     if (value <= familyCount) {
@@ -81,16 +85,74 @@ SlidingDecision DecodeNumber(std::string_view code, int familyCount) {
             readings.push_back(TwoPlanes(i, static_cast<int>(j)));
         }
     }
-    return readings.size() == 1 ? readings.front() : Fall(1, true);
+    if (readings.empty()) {
+        return {Fall(1, true)};
+    }
+    return readings;
+}
+
+std::vector<SlidingDecision> Readings(std::string_view code, int familyCount) {
+    if (code.empty()) {
+        return {Fall(0, false)};
+    }
+    return familyCount <= 9 ? std::vector<SlidingDecision>{DecodeDigits(code, familyCount)}
+                            : NumberReadings(code, familyCount);
 }
 
 } // namespace
 
 SlidingDecision DecodeSlidingCode(std::string_view code, int familyCount) {
-    if (code.empty()) {
-        return Fall(0, false);
+    const std::vector<SlidingDecision> readings = Readings(code, familyCount);
+    return readings.size() == 1 ? readings.front() : Fall(1, true);
+}
+
+SlidingDecision DecodeSlidingCode(std::string_view code, const std::vector<FamilyRow>& families,
+                                  std::string_view pyramidCode) {
+    const int familyCount = static_cast<int>(families.size());
+    const std::vector<SlidingDecision> readings = Readings(code, familyCount);
+    if (readings.size() == 1) {
+        return readings.front();
     }
-    return familyCount <= 9 ? DecodeDigits(code, familyCount) : DecodeNumber(code, familyCount);
+    // The kinematic analysis writes the code of the steepest candidate direction that lies in the
+    // block pyramid: take the reading whose direction does, the steepest one if several do.
+    using kinematics::Vec3;
+    std::vector<Vec3> normals;
+    for (const FamilyRow& row : families) {
+        normals.push_back(kinematics::PlaneNormal(kinematics::FamilyFromPole(row.polePlunge, row.poleAngle)));
+    }
+    const auto inPyramid = [&](const Vec3& d) {
+        for (int k = 0; k < familyCount; ++k) {
+            const char c = static_cast<std::size_t>(k) < pyramidCode.size() ? pyramidCode[static_cast<std::size_t>(k)] : '2';
+            const double s = kinematics::Dot(d, normals[static_cast<std::size_t>(k)]);
+            if ((c == '0' && s < -1E-6) || (c == '1' && s > 1E-6)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const SlidingDecision* best = nullptr;
+    bool bestInside = false;
+    double bestAngle = 0.0;
+    for (const SlidingDecision& r : readings) {
+        Vec3 d;
+        if (r.mode == SlidingMode::OnePlane) {
+            d = kinematics::DownDipDirection(normals[static_cast<std::size_t>(r.family1 - 1)]);
+        } else {
+            d = kinematics::NormalisedCrossProduct(normals[static_cast<std::size_t>(r.family1 - 1)],
+                                                   normals[static_cast<std::size_t>(r.family2 - 1)]);
+            if (kinematics::Dot(d, kinematics::kDownVector) <= 0.0) {
+                d = kinematics::Negated(d);
+            }
+        }
+        const bool inside = inPyramid(d);
+        const double angle = kinematics::AngleFromVertical(d);
+        if (best == nullptr || (inside && !bestInside) || (inside == bestInside && angle < bestAngle)) {
+            best = &r;
+            bestInside = inside;
+            bestAngle = angle;
+        }
+    }
+    return *best;
 }
 
 } // namespace orvelt::blksafe

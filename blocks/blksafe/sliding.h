@@ -4,6 +4,7 @@
 #include "blocks/blksafe/blksafe_types.h"
 
 #include <string_view>
+#include <vector>
 
 namespace orvelt::blksafe {
 
@@ -12,9 +13,15 @@ namespace orvelt::blksafe {
 //    "21") the wedge on families 1 and 2; the count of characters is the count of planes;
 //  - with ten families or more, the number 10 i + j (i < j) for a wedge, i for one family and 0
 //    for a fall, so that 10 and 11 name families 10 and 11; a number that can be read in two ways
-//    (possible only above eleven families) names nothing.
+//    (possible only above eleven families) names nothing here (see the overload below).
 // An empty code is a fall. A code that names no existing family for each of its planes, the same
 // family twice, or three or more planes is taken as a fall with invalidCode set.
 SlidingDecision DecodeSlidingCode(std::string_view code, int familyCount);
+
+// The same for the families of the run, with a number that can be read in two ways read as the
+// kinematic analysis wrote it: the reading whose sliding direction lies in the block pyramid of
+// `pyramidCode` (the steepest such one), else the steepest reading.
+SlidingDecision DecodeSlidingCode(std::string_view code, const std::vector<FamilyRow>& families,
+                                  std::string_view pyramidCode);
 
 } // namespace orvelt::blksafe

@@ -57,12 +57,6 @@ TEST_F(BlkgeomRun, OneCubeWritesTwelveSegments) {
     EXPECT_TRUE(Log().empty()); // no message
 }
 
-TEST_F(BlkgeomRun, GroupsWithoutBlocksWriteTheCountLineOnly) {
-    UseConvexBlocks("groups_without_blocks.cvx");
-    ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(ReadAll(work() / "B.FAC"), " 0 \r\n");
-}
-
 // A run that succeeds shows nothing and so starts no window system: with a window platform that
 // does not exist, starting one would end the program before it writes anything.
 TEST_F(BlkgeomRun, SuccessStartsNoWindowSystem) {
@@ -112,6 +106,7 @@ struct FailureCase {
 TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
     const FailureCase cases[] = {
         {"no group at all", "empty.cvx", nullptr, true, kNoBlockEnglish, nullptr},
+        {"groups that formed no block", "groups_without_blocks.cvx", nullptr, true, kNoBlockEnglish, nullptr},
         {"file ends inside a group", "truncated.cvx", nullptr, true, kNoBlockEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 13, "},
         {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kNoBlockEnglish,

@@ -1,0 +1,234 @@
+// Slopes and walls made as a user would make them, for the tests and benchmarks of the block chain:
+// families, traces on the face, the removable codes as the kinematic analysis finds them, and the
+// files that tracemap, regsplit, blkgeom and blksafe read.
+#pragma once
+
+#include "base/handover.h"
+#include "base/textfile.h"
+#include "engines/regsplit/regsplit_run.h"
+#include "engines/tracemap/run.h"
+#include "engines/tracemap/scratch.h"
+#include "kinematics/kinematics_core.h"
+#include "outside/feed_core.h"
+#include "pages/trace_segment.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace chain_data {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180;
+
+using P3 = std::array<double, 3>;
+inline P3 Sub(const P3& a, const P3& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+inline double Dot(const P3& a, const P3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline P3 Cross(const P3& a, const P3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline double Norm(const P3& a) {
+    return std::sqrt(Dot(a, a));
+}
+inline P3 Upward(double dip, double direction) {
+    return {std::sin(dip * kDeg) * std::sin(direction * kDeg), std::sin(dip * kDeg) * std::cos(direction * kDeg),
+            std::cos(dip * kDeg)};
+}
+
+inline std::string Num(double v) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+struct FamilySpec {
+    double dip, direction, friction, cohesion; // degrees, t/m2
+};
+
+struct DataSetSpec {
+    double faceDip, faceDirection, width, height;
+    std::vector<FamilySpec> families;
+    int traces;
+    unsigned seed;
+};
+
+// The files of blkgeom and blksafe beside B.cvx: face parameters, families, block-pyramid code.
+inline bool WriteBlockInputs(const fs::path& folder, const DataSetSpec& spec, const std::string& code, int sliding,
+                      double unitWeight, double cohesionFactor) {
+    const std::string base = (folder / "B").string();
+    std::vector<std::string> par{Num(unitWeight), "0", Num(spec.faceDip), Num(spec.faceDirection),
+                                 Num(spec.width), Num(spec.height)};
+    if (!orvelt::WriteFileAtomic(base + ".PAR", orvelt::JoinLinesCrLf(par)).ok())
+        return false;
+    std::vector<std::string> fam(9, "");
+    fam.push_back(std::to_string(spec.families.size()));
+    for (const FamilySpec& f : spec.families) {
+        const double plunge = (90 - f.dip) * kDeg, angle = (90 - f.direction) * kDeg;
+        for (double v : {plunge, angle, plunge, angle, f.friction * kDeg, f.cohesion * cohesionFactor})
+            fam.push_back(Num(v));
+    }
+    fam.push_back(std::to_string(spec.families.size()));
+    return orvelt::WriteFileAtomic(base + ".FAM", orvelt::JoinLinesCrLf(fam)).ok() &&
+           orvelt::WriteFileAtomic(base + ".RJP",
+                                   orvelt::JoinLinesCrLf({code + "1", " " + std::to_string(sliding) + " "}))
+               .ok() &&
+           orvelt::WriteRunRequest(orvelt::MakeRunRequest(base, 0), folder.string()).ok();
+}
+
+// Upward family normals as the kinematic analysis takes them from the families file.
+inline std::vector<orvelt::kinematics::Vec3> KinematicNormals(const DataSetSpec& spec) {
+    std::vector<orvelt::kinematics::Vec3> normals;
+    for (const FamilySpec& f : spec.families)
+        normals.push_back(orvelt::kinematics::PlaneNormal(
+            orvelt::kinematics::FamilyFromPole((90 - f.dip) * kDeg, (90 - f.direction) * kDeg)));
+    return normals;
+}
+
+// The removable codes (pyramid non-empty, wholly on the free side of the face) with the sliding
+// code the kinematic analysis writes for each; every step-th pyramid is looked at.
+inline std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetSpec& spec, unsigned step = 1) {
+    namespace k = orvelt::kinematics;
+    const auto normals = KinematicNormals(spec);
+    const int m = static_cast<int>(normals.size());
+    const auto table = k::BuildDirectionTable(normals);
+    const P3 face = Upward(spec.faceDip, spec.faceDirection);
+    std::vector<std::pair<std::string, int>> codes;
+    for (unsigned p = 0; p < (1u << m); p += step) {
+        const std::string code = k::JointPyramidCode(p, m);
+        const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
+        const auto pyramid = k::LocateJointPyramid(code, table, marks, m);
+        if (pyramid.slidingCode < 0 || pyramid.status == k::PyramidStatus::Empty ||
+            !k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1))
+            continue;
+        codes.push_back({code, pyramid.slidingCode});
+    }
+    return codes;
+}
+
+// The same for many families, where almost every pyramid is empty: the pyramids of random
+// directions on the free side of the face.
+inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const DataSetSpec& spec, int samples,
+                                                                          std::mt19937& random) {
+    namespace k = orvelt::kinematics;
+    const auto normals = KinematicNormals(spec);
+    const int m = static_cast<int>(normals.size());
+    const auto table = k::BuildDirectionTable(normals);
+    const P3 face = Upward(spec.faceDip, spec.faceDirection);
+    std::normal_distribution<double> g(0, 1);
+    std::vector<std::pair<std::string, int>> codes;
+    for (int i = 0; i < samples; ++i) {
+        P3 d{g(random), g(random), g(random)};
+        if (Dot(d, face) < 0)
+            d = {-d[0], -d[1], -d[2]};
+        std::string code;
+        for (const auto& n : normals)
+            code += d[0] * n.x + d[1] * n.y + d[2] * n.z > 0 ? '0' : '1';
+        bool known = false;
+        for (const auto& c : codes)
+            known = known || c.first == code;
+        if (known)
+            continue;
+        const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
+        const auto pyramid = k::LocateJointPyramid(code, table, marks, m);
+        if (pyramid.slidingCode < 0 || pyramid.status == k::PyramidStatus::Empty ||
+            !k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1))
+            continue;
+        codes.push_back({code, pyramid.slidingCode});
+    }
+    return codes;
+}
+
+// The traces: centres at random on the face, lengths 3 to 12 m along each family's trace
+// direction, cut to the face.
+inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetSpec& spec, std::mt19937& random) {
+    std::uniform_real_distribution<double> u(0, 1);
+    const auto frame = orvelt::pages::MakeFaceFrame(spec.faceDip, spec.faceDirection);
+    std::vector<orvelt::outside::MapTrace> traces;
+    while (static_cast<int>(traces.size()) < spec.traces) {
+        const int f = static_cast<int>(random() % spec.families.size());
+        const FamilySpec& fam = spec.families[static_cast<std::size_t>(f)];
+        const auto d = orvelt::pages::TraceDirection(
+            orvelt::pages::NormalFromDipAndDirection(fam.dip, fam.direction), frame);
+        if (!d)
+            continue;
+        const double cx = spec.width * u(random), cy = spec.height * u(random), half = 1.5 + 4.5 * u(random);
+        double t0 = -half, t1 = half;
+        const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {spec.width, spec.height};
+        for (int c = 0; c < 2; ++c) {
+            if (std::fabs(dd[c]) < 1e-12)
+                continue;
+            double a = (0 - p[c]) / dd[c], b = (hi[c] - p[c]) / dd[c];
+            if (a > b)
+                std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        if (t1 - t0 < 0.5)
+            continue;
+        traces.push_back({cx + t0 * d->dx, cy + t0 * d->dy, cx + t1 * d->dx, cy + t1 * d->dy, f + 1});
+    }
+    return traces;
+}
+
+// tracemap and regsplit for one code: B.p, B.mr, B.cvi, then B.cvo and B.cvx (when a block forms).
+inline bool PrepareConvexBlocks(const fs::path& folder, const DataSetSpec& spec,
+                                const std::vector<orvelt::outside::MapTrace>& traces, const std::string& code) {
+    orvelt::outside::TraceMapInput input;
+    input.title = "PROVA";
+    input.traces = traces;
+    input.faceDip = spec.faceDip;
+    input.faceDirection = spec.faceDirection;
+    for (const FamilySpec& f : spec.families)
+        input.families.push_back({f.dip, f.direction});
+    input.codes = {code};
+    orvelt::tracemap::MemoryScratch scratch;
+    const auto maps = orvelt::tracemap::RunTracemap(orvelt::outside::TraceMapInputLines(input), scratch);
+    const std::string base = (folder / "B").string();
+    std::vector<std::string> cvi{"PROVA", std::to_string(spec.families.size()), "1"};
+    for (const FamilySpec& f : spec.families)
+        cvi.push_back(Num(f.dip) + " " + Num(f.direction));
+    cvi.push_back(Num(spec.faceDip) + " " + Num(spec.faceDirection));
+    cvi.push_back(code + "1");
+    cvi.push_back("0");
+    if (!orvelt::WriteFileAtomic(base + ".p", orvelt::JoinLinesCrLf(maps.points)).ok() ||
+        !orvelt::WriteFileAtomic(base + ".mr", orvelt::JoinLinesCrLf(maps.regions)).ok() ||
+        !orvelt::WriteFileAtomic(base + ".cvi", orvelt::JoinLinesCrLf(cvi)).ok())
+        return false;
+    std::error_code ignored;
+    fs::remove(base + ".cvx", ignored);
+    orvelt::regsplit::RunRegionSplit({base + ".cvi", base + ".cvo", base + ".cvx", base + ".p", base + ".mr"});
+    return true;
+}
+
+inline const std::vector<DataSetSpec>& DataSets() {
+    static const std::vector<DataSetSpec> sets{
+        // The textbook slope: 40 degrees towards 030, a family dipping 30 towards 040.
+        {40, 30, 40, 20, {{30, 40, 32, 0.5}, {80, 300, 30, 0}, {70, 130, 34, 1.0}}, 200, 1},
+        {90, 0, 30, 15, {{35, 350, 30, 0}, {80, 80, 32, 0.5}, {75, 280, 34, 0}, {60, 170, 28, 1.0}}, 250, 2},
+        {60, 135, 30, 15, {{35, 150, 33, 0.2}, {80, 60, 31, 0.8}, {75, 230, 35, 1.0}}, 150, 3},
+        {75, 250, 50, 20,
+         {{40, 240, 30, 0}, {85, 170, 32, 0}, {70, 330, 34, 0.5}, {55, 80, 29, 0}, {20, 200, 35, 0.3}}, 300, 4},
+        {85, 320, 25, 12,
+         {{30, 300, 30, 0}, {80, 40, 32, 0.4}, {65, 220, 33, 0}, {50, 10, 28, 0}, {75, 120, 34, 0},
+          {88, 270, 31, 0.2}},
+         250, 5},
+        {50, 200, 60, 25,
+         {{25, 190, 31, 0}, {80, 110, 33, 0.5}, {70, 290, 30, 0}, {45, 240, 32, 0}, {60, 150, 34, 0.3},
+          {85, 20, 29, 0}, {35, 260, 30, 0}, {75, 75, 33, 0}},
+         300, 6},
+    };
+    return sets;
+}
+
+} // namespace chain_data

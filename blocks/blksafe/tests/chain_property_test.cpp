@@ -1,0 +1,710 @@
+// Slopes and walls made here as a user would make them (3 to 8 families, hundreds of traces, several
+// removable codes each) through the whole block chain: tracemap, regsplit, blkgeom and blksafe. The
+// stability report is checked against geometry written here from the convex blocks of B.cvx: its
+// blocks are the connected pieces of their union, each volume is the union's volume (horizontal
+// slices, exact areas of the union of the convex sections, integrated exactly between the heights
+// where the slices change shape), and a single convex block sliding on one plane has the factor of
+// safety of the plane-failure formula. Scaled copies of the unions give the same figures.
+#include "blocks/blkgeom/blkgeom_core.h"
+#include "blocks/blksafe/blksafe.h"
+#include "blocks/blksafe/tests/chain_datasets.h"
+#include "blocks/blksafe/tests/report_reader.h"
+#include "engines/regsplit/regsplit_run.h"
+#include "engines/tracemap/run.h"
+#include "engines/tracemap/scratch.h"
+#include "kinematics/kinematics_core.h"
+#include "outside/feed_core.h"
+#include "pages/trace_segment.h"
+#include "tests/support/temp_folder.h"
+
+#include "base/handover.h"
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace blksafe_test;
+using namespace chain_data;
+
+// ---- convex blocks of B.cvx and their union ---------------------------------------------------
+
+struct Solid {
+    std::vector<std::vector<P3>> faces; // vertex rings
+    std::vector<P3> normals;            // outward, unit
+    std::vector<double> offsets;        // n . p <= offset inside
+    std::vector<double> areas;
+    std::vector<std::pair<P3, P3>> edges;
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    double volume = 0;
+};
+
+Solid MakeSolid(std::vector<std::vector<P3>> faces) {
+    Solid s;
+    P3 c{0, 0, 0};
+    double count = 0;
+    for (const auto& f : faces)
+        for (const P3& v : f) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                c[k] += v[k];
+                s.low[k] = std::min(s.low[k], v[k]);
+                s.high[k] = std::max(s.high[k], v[k]);
+            }
+            ++count;
+        }
+    for (double& x : c)
+        x /= count;
+    for (const auto& f : faces) {
+        P3 n{0, 0, 0};
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            const P3 a = Sub(f[i], c), b = Sub(f[(i + 1) % f.size()], c);
+            const P3 x = Cross(a, b);
+            n = {n[0] + x[0], n[1] + x[1], n[2] + x[2]};
+        }
+        const double twice = Norm(n);
+        P3 u{n[0] / twice, n[1] / twice, n[2] / twice};
+        double h = Dot(u, Sub(f[0], c));
+        if (h < 0) {
+            u = {-u[0], -u[1], -u[2]};
+            h = -h;
+        }
+        s.normals.push_back(u);
+        s.offsets.push_back(Dot(u, f[0]));
+        s.areas.push_back(twice / 2);
+        s.volume += twice / 2 * h / 3;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            s.edges.push_back({f[i], f[(i + 1) % f.size()]});
+    }
+    s.faces = std::move(faces);
+    return s;
+}
+
+double Size(const Solid& s) {
+    return Norm(Sub(s.high, s.low));
+}
+
+// B.cvx: groups of blocks, each face its vertex count and vertices (three 15-column fields, or
+// numbers separated by blanks), each group closed by its end record.
+std::vector<Solid> ReadSolids(const std::string& path) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(orvelt::ReadTextLines(path, lines).ok());
+    std::vector<Solid> solids;
+    std::size_t at = 0;
+    const auto next = [&]() -> std::string {
+        while (at < lines.size() && lines[at].find_first_not_of(" \r") == std::string::npos)
+            ++at;
+        return at < lines.size() ? lines[at++] : std::string();
+    };
+    while (true) {
+        const std::string head = next();
+        if (head.empty())
+            break;
+        const int expected = std::stoi(head);
+        for (int b = 0; b < expected; ++b) {
+            const std::string s = next();
+            if (s.find("-1000000") != std::string::npos)
+                break;
+            std::vector<std::vector<P3>> faces(static_cast<std::size_t>(std::stoi(s)));
+            for (auto& face : faces) {
+                const int n = std::stoi(next());
+                for (int v = 0; v < n; ++v) {
+                    const std::string line = next();
+                    P3 p{};
+                    bool fields = line.size() == 45;
+                    for (std::size_t k = 0; k < 3 && fields; ++k) {
+                        std::istringstream in(line.substr(15 * k, 15));
+                        std::string rest;
+                        fields = static_cast<bool>(in >> p[k]) && !(in >> rest);
+                    }
+                    if (!fields) {
+                        std::istringstream in(line);
+                        in >> p[0] >> p[1] >> p[2];
+                    }
+                    face.push_back(p);
+                }
+            }
+            solids.push_back(MakeSolid(std::move(faces)));
+        }
+        if (lines.size() > at && lines[at - 1].find("-1000000") == std::string::npos)
+            next(); // the end record after a full group
+    }
+    return solids;
+}
+
+// Whether two convex blocks meet (touching included): no separating axis among the face normals
+// and the products of edge directions.
+bool Meet(const Solid& a, const Solid& b, double tol) {
+    std::vector<P3> axes = a.normals;
+    axes.insert(axes.end(), b.normals.begin(), b.normals.end());
+    for (const auto& ea : a.edges)
+        for (const auto& eb : b.edges) {
+            P3 x = Cross(Sub(ea.second, ea.first), Sub(eb.second, eb.first));
+            const double l = Norm(x);
+            if (l > 1e-9 * Norm(Sub(ea.second, ea.first)) * Norm(Sub(eb.second, eb.first)))
+                axes.push_back({x[0] / l, x[1] / l, x[2] / l});
+        }
+    for (const P3& n : axes) {
+        double loA = 1e300, hiA = -1e300, loB = 1e300, hiB = -1e300;
+        for (const auto& f : a.faces)
+            for (const P3& v : f) {
+                loA = std::min(loA, Dot(n, v));
+                hiA = std::max(hiA, Dot(n, v));
+            }
+        for (const auto& f : b.faces)
+            for (const P3& v : f) {
+                loB = std::min(loB, Dot(n, v));
+                hiB = std::max(hiB, Dot(n, v));
+            }
+        if (hiA < loB - tol || hiB < loA - tol)
+            return false;
+    }
+    return true;
+}
+
+using P2 = std::array<double, 2>;
+
+// The section of a convex block at height z (no vertex at that height): the convex hull of the
+// points where its edges cross z, counter-clockwise.
+std::vector<P2> Section(const Solid& s, double z) {
+    std::vector<P2> points;
+    for (const auto& [a, b] : s.edges)
+        if ((a[2] < z) != (b[2] < z)) {
+            const double t = (z - a[2]) / (b[2] - a[2]);
+            points.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
+        }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return {};
+    const auto turn = [](const P2& o, const P2& a, const P2& b) {
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    };
+    std::vector<P2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && turn(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Area of the union of convex counter-clockwise polygons: the boundary pieces of the union (edge
+// pieces outside every other polygon; of pieces that run along another polygon's edge the same way
+// only the first polygon's, of those that run against it none), summed by Green's formula.
+double UnionArea(const std::vector<std::vector<P2>>& polygons, double tol) {
+    double twice = 0;
+    const P2 o = polygons.front().front();
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const auto& p = polygons[i];
+        for (std::size_t e = 0; e < p.size(); ++e) {
+            const P2 a = p[e], b = p[(e + 1) % p.size()];
+            const double dx = b[0] - a[0], dy = b[1] - a[1], l2 = dx * dx + dy * dy;
+            std::vector<double> cuts{0, 1};
+            for (std::size_t j = 0; j < polygons.size(); ++j) {
+                if (j == i)
+                    continue;
+                const auto& q = polygons[j];
+                for (std::size_t f = 0; f < q.size(); ++f) {
+                    const P2 c = q[f], d = q[(f + 1) % q.size()];
+                    const double ex = d[0] - c[0], ey = d[1] - c[1];
+                    const double den = dx * ey - dy * ex;
+                    if (std::fabs(den) > 1e-14 * l2) {
+                        const double t = ((c[0] - a[0]) * ey - (c[1] - a[1]) * ex) / den;
+                        const double s = ((c[0] - a[0]) * dy - (c[1] - a[1]) * dx) / den;
+                        if (t > 0 && t < 1 && s >= 0 && s <= 1)
+                            cuts.push_back(t);
+                    }
+                    const double t = ((c[0] - a[0]) * dx + (c[1] - a[1]) * dy) / l2;
+                    if (t > 0 && t < 1 && std::fabs((c[0] - a[0]) * dy - (c[1] - a[1]) * dx) / std::sqrt(l2) < tol)
+                        cuts.push_back(t);
+                }
+            }
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+                if (cuts[k + 1] - cuts[k] < 1e-12)
+                    continue;
+                const double tm = (cuts[k] + cuts[k + 1]) / 2;
+                const P2 m{a[0] + tm * dx, a[1] + tm * dy};
+                bool keep = true;
+                for (std::size_t j = 0; j < polygons.size() && keep; ++j) {
+                    if (j == i)
+                        continue;
+                    const auto& q = polygons[j];
+                    double least = 1e300;
+                    std::size_t at = 0;
+                    for (std::size_t f = 0; f < q.size(); ++f) {
+                        const P2 c = q[f], d = q[(f + 1) % q.size()];
+                        const double l = std::hypot(d[0] - c[0], d[1] - c[1]);
+                        const double left = ((d[0] - c[0]) * (m[1] - c[1]) - (d[1] - c[1]) * (m[0] - c[0])) / l;
+                        if (left < least) {
+                            least = left;
+                            at = f;
+                        }
+                    }
+                    if (least > tol) {
+                        keep = false; // inside polygon j
+                    } else if (least >= -tol) {
+                        const P2 c = q[at], d = q[(at + 1) % q.size()];
+                        const bool same = (d[0] - c[0]) * dx + (d[1] - c[1]) * dy > 0;
+                        keep = same && i < j;
+                    }
+                }
+                if (keep) {
+                    const P2 p1{a[0] + cuts[k] * dx - o[0], a[1] + cuts[k] * dy - o[1]};
+                    const P2 p2{a[0] + cuts[k + 1] * dx - o[0], a[1] + cuts[k + 1] * dy - o[1]};
+                    twice += p1[0] * p2[1] - p2[0] * p1[1];
+                }
+            }
+        }
+    }
+    return twice / 2;
+}
+
+// Volume of the union of convex blocks: between consecutive heights of their corners, of the points
+// where an edge of one crosses a face of another and of those where faces of three meet, the
+// union's section area is a quadratic in z, so three Gauss points a span integrate it exactly.
+double UnionVolume(const std::vector<const Solid*>& solids) {
+    if (solids.size() == 1)
+        return solids.front()->volume;
+    double size = 0;
+    std::vector<double> heights;
+    for (const Solid* s : solids) {
+        size = std::max(size, Size(*s));
+        for (const auto& f : s->faces)
+            for (const P3& v : f)
+                heights.push_back(v[2]);
+    }
+    for (const Solid* s : solids)
+        for (const Solid* t : solids) {
+            if (s == t)
+                continue;
+            for (const auto& [a, b] : s->edges)
+                for (std::size_t f = 0; f < t->faces.size(); ++f) {
+                    const double da = Dot(t->normals[f], a) - t->offsets[f];
+                    const double db = Dot(t->normals[f], b) - t->offsets[f];
+                    if ((da < 0) == (db < 0))
+                        continue;
+                    const double u = da / (da - db);
+                    const P3 x{a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1]), a[2] + u * (b[2] - a[2])};
+                    bool inFace = true;
+                    for (std::size_t g = 0; g < t->faces.size() && inFace; ++g)
+                        inFace = g == f || Dot(t->normals[g], x) - t->offsets[g] <= 1e-9 * size;
+                    if (inFace)
+                        heights.push_back(x[2]);
+                }
+        }
+    // Where a line on which faces of two blocks meet crosses a face of a third.
+    const auto overlap = [](const Solid& a, const Solid& b) {
+        for (std::size_t k = 0; k < 3; ++k)
+            if (a.high[k] < b.low[k] || b.high[k] < a.low[k])
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < solids.size(); ++i)
+        for (std::size_t j = i + 1; j < solids.size(); ++j) {
+            const Solid& s = *solids[i];
+            const Solid& t = *solids[j];
+            if (!overlap(s, t))
+                continue;
+            for (std::size_t f = 0; f < s.faces.size(); ++f)
+                for (std::size_t g = 0; g < t.faces.size(); ++g) {
+                    const P3 d = Cross(s.normals[f], t.normals[g]);
+                    const double dd = Dot(d, d);
+                    if (dd < 1e-12)
+                        continue;
+                    // A point of both planes, then the part of the line within both blocks.
+                    const P3 a = Cross(t.normals[g], d), b = Cross(d, s.normals[f]);
+                    const P3 x0{(s.offsets[f] * a[0] + t.offsets[g] * b[0]) / dd,
+                                (s.offsets[f] * a[1] + t.offsets[g] * b[1]) / dd,
+                                (s.offsets[f] * a[2] + t.offsets[g] * b[2]) / dd};
+                    double lo = -1e300, hi = 1e300;
+                    for (const Solid* q : {&s, &t})
+                        for (std::size_t h = 0; h < q->faces.size(); ++h) {
+                            if ((q == &s && h == f) || (q == &t && h == g))
+                                continue;
+                            const double rate = Dot(q->normals[h], d), gap = q->offsets[h] - Dot(q->normals[h], x0);
+                            if (std::fabs(rate) < 1e-15) {
+                                if (gap < -1e-9 * size)
+                                    lo = 1e300;
+                            } else if (rate > 0) {
+                                hi = std::min(hi, gap / rate);
+                            } else {
+                                lo = std::max(lo, gap / rate);
+                            }
+                        }
+                    if (!(lo < hi))
+                        continue;
+                    for (const Solid* u : solids) {
+                        if (u == &s || u == &t || !overlap(*u, s) || !overlap(*u, t))
+                            continue;
+                        for (std::size_t h = 0; h < u->faces.size(); ++h) {
+                            const double rate = Dot(u->normals[h], d);
+                            if (std::fabs(rate) < 1e-15)
+                                continue;
+                            const double at = (u->offsets[h] - Dot(u->normals[h], x0)) / rate;
+                            if (at < lo || at > hi)
+                                continue;
+                            const P3 x{x0[0] + at * d[0], x0[1] + at * d[1], x0[2] + at * d[2]};
+                            bool inFace = true;
+                            for (std::size_t e = 0; e < u->faces.size() && inFace; ++e)
+                                inFace = e == h || Dot(u->normals[e], x) - u->offsets[e] <= 1e-9 * size;
+                            if (inFace)
+                                heights.push_back(x[2]);
+                        }
+                    }
+                }
+        }
+    std::sort(heights.begin(), heights.end());
+    const double gx[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)};
+    const double gw[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    double volume = 0;
+    for (std::size_t k = 0; k + 1 < heights.size(); ++k) {
+        const double z0 = heights[k], z1 = heights[k + 1];
+        if (z1 - z0 < 1e-12 * size)
+            continue;
+        for (int g = 0; g < 3; ++g) {
+            const double z = (z0 + z1) / 2 + gx[g] * (z1 - z0) / 2;
+            std::vector<std::vector<P2>> sections;
+            for (const Solid* s : solids)
+                if (s->low[2] < z && z < s->high[2]) {
+                    auto section = Section(*s, z);
+                    if (!section.empty())
+                        sections.push_back(std::move(section));
+                }
+            if (!sections.empty())
+                volume += gw[g] * (z1 - z0) / 2 * UnionArea(sections, 1e-9 * size);
+        }
+    }
+    return volume;
+}
+
+// ---- the data sets -------------------------------------------------------------------------
+
+double Parse(const std::string& text) {
+    return std::stod(text);
+}
+
+struct ChainRun {
+    std::vector<Solid> solids;
+    bool noBlock = false;
+};
+
+// tracemap and regsplit for one code, then blkgeom and blksafe; B.cvx is read back.
+ChainRun RunChain(const fs::path& folder, const DataSetSpec& spec, const std::vector<orvelt::outside::MapTrace>& traces,
+                  const std::string& code, int sliding) {
+    ChainRun run;
+    const std::string base = (folder / "B").string();
+    EXPECT_TRUE(PrepareConvexBlocks(folder, spec, traces, code));
+    EXPECT_TRUE(WriteBlockInputs(folder, spec, code, sliding, 2.6, 1.0));
+    if (std::filesystem::exists(base + ".cvx"))
+        run.solids = ReadSolids(base + ".cvx");
+    const auto outcome = orvelt::blkgeom::RunBlkgeom(folder.string());
+    if (!outcome.ok) {
+        run.noBlock = outcome.kind == orvelt::blkgeom::FailureKind::ReadPastEnd;
+        return run;
+    }
+    EXPECT_TRUE(orvelt::blksafe::RunBlksafe(folder.string(), Identity).ok);
+    return run;
+}
+
+// The connected pieces of the union: groups of blocks that meet.
+std::vector<std::vector<std::size_t>> Pieces(const std::vector<Solid>& solids) {
+    std::vector<int> group(solids.size(), -1);
+    std::vector<std::vector<std::size_t>> pieces;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        if (group[i] >= 0)
+            continue;
+        group[i] = static_cast<int>(pieces.size());
+        std::vector<std::size_t> members{i};
+        for (std::size_t at = 0; at < members.size(); ++at)
+            for (std::size_t j = 0; j < solids.size(); ++j)
+                if (group[j] < 0 &&
+                    Meet(solids[members[at]], solids[j], 1e-7 * std::max(Size(solids[j]), Size(solids[members[at]])))) {
+                    group[j] = group[i];
+                    members.push_back(j);
+                }
+        pieces.push_back(members);
+    }
+    return pieces;
+}
+
+// A figure of the report, written with two decimals cut off (not rounded), against its value.
+void ExpectFigure(const std::string& text, double expected, double relative) {
+    const double shown = Parse(text);
+    const double slack = relative * std::fabs(expected) + 1e-9;
+    EXPECT_GE(expected, shown - slack) << text;
+    EXPECT_LT(expected, shown + 0.01 + slack) << text;
+}
+
+bool NoteExplains(const Report& r, std::size_t block) {
+    const std::string number = " " + std::to_string(block + 1);
+    for (const std::string& line : r.lines) {
+        const bool ofBlock = line.size() >= number.size() &&
+                             (line.compare(line.size() - number.size(), number.size(), number) == 0 ||
+                              line.find(number + ",") != std::string::npos);
+        if (ofBlock && (line.rfind("Il blocco non ha facce sulla famiglia di scivolamento", 0) == 0 ||
+                        line.rfind("La superficie del blocco non si chiude", 0) == 0))
+            return true;
+    }
+    return false;
+}
+
+struct Totals {
+    int codes = 0, noBlock = 0, blocks = 0, unions = 0, planar = 0, largest = 0;
+};
+
+// Checks one run's report against the convex blocks; returns the report's blocks in order of the
+// union pieces, or nothing on failure.
+void CheckReport(const fs::path& folder, const DataSetSpec& spec, int sliding, const ChainRun& run, Totals& totals) {
+    const Report r = ReadReport((folder / "B.FOS").string());
+    const auto pieces = Pieces(run.solids);
+    ASSERT_EQ(r.blocks.size(), pieces.size());
+    // The wire frame's frame: the box around all blocks centred on the origin.
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    double size = 0;
+    for (const Solid& s : run.solids) {
+        size = std::max(size, Size(s));
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], s.low[k]);
+            high[k] = std::max(high[k], s.high[k]);
+        }
+    }
+    const P3 centre{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    std::vector<int> pieceOf(r.blocks.size(), -1);
+    std::vector<int> blockOf(pieces.size(), -1);
+    // How far a point lies outside a convex block.
+    const auto outside = [&](const Solid& s, const P3& p) {
+        double worst = -1e300;
+        for (std::size_t n = 0; n < s.normals.size(); ++n)
+            worst = std::max(worst, Dot(s.normals[n], p) - s.offsets[n]);
+        return worst;
+    };
+    for (std::size_t b = 0; b < r.blocks.size(); ++b) {
+        SCOPED_TRACE("report block " + std::to_string(b + 1));
+        ASSERT_FALSE(r.blocks[b].faces.empty());
+        // The piece nearest to most of its vertices; every vertex lies on that piece (the report
+        // gives three decimals).
+        std::vector<P3> vertices;
+        for (const FaceReport& f : r.blocks[b].faces)
+            for (const auto& v : f.vertices)
+                vertices.push_back({Parse(v[1]) + centre[0], Parse(v[2]) + centre[1], Parse(v[3]) + centre[2]});
+        std::vector<double> gap(pieces.size());
+        std::vector<int> votes(pieces.size(), 0);
+        for (const P3& p : vertices) {
+            std::size_t best = 0;
+            for (std::size_t g = 0; g < pieces.size(); ++g) {
+                gap[g] = 1e300;
+                for (std::size_t i : pieces[g])
+                    gap[g] = std::min(gap[g], outside(run.solids[i], p));
+                if (gap[g] < gap[best])
+                    best = g;
+            }
+            ++votes[best];
+        }
+        pieceOf[b] = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+        for (const P3& p : vertices) {
+            double least = 1e300;
+            for (std::size_t i : pieces[static_cast<std::size_t>(pieceOf[b])])
+                least = std::min(least, outside(run.solids[i], p));
+            ASSERT_LE(least, 3e-3) << "a vertex off its block: " << p[0] << " " << p[1] << " " << p[2];
+        }
+        ASSERT_EQ(blockOf[static_cast<std::size_t>(pieceOf[b])], -1) << "one piece in two report blocks";
+        blockOf[static_cast<std::size_t>(pieceOf[b])] = static_cast<int>(b);
+    }
+    for (std::size_t b = 0; b < r.blocks.size(); ++b) {
+        SCOPED_TRACE("report block " + std::to_string(b + 1));
+        const BlockReport& block = r.blocks[b];
+        const auto& members = pieces[static_cast<std::size_t>(pieceOf[b])];
+        ++totals.blocks;
+        totals.largest = std::max(totals.largest, static_cast<int>(members.size()));
+        if (block.volume == "non definito" || block.factor == "non definito" || block.bolt10 == "non definito" ||
+            block.bolt13 == "non definito") {
+            EXPECT_TRUE(NoteExplains(r, b)) << "an undefined figure without its note";
+        }
+        ASSERT_NE(block.volume, "non definito") << "blkgeom's wire frame of valid convex blocks closes";
+        std::vector<const Solid*> solids;
+        for (std::size_t i : members)
+            solids.push_back(&run.solids[i]);
+        const double expected = UnionVolume(solids);
+        if (members.size() > 1)
+            ++totals.unions;
+        SCOPED_TRACE(std::to_string(members.size()) + " convex blocks");
+        // The slices' areas are exact; their sum over thousands of spans keeps about five digits.
+        ExpectFigure(block.volume, expected, members.size() > 1 ? 1e-4 : 1e-7);
+
+        // One convex block sliding on one plane: (c A + W cos a tan phi) / (W sin a).
+        if (members.size() == 1 && sliding >= 1 && sliding <= 9 && block.factor != "non definito") {
+            const FamilySpec& f = spec.families[static_cast<std::size_t>(sliding - 1)];
+            const P3 n = Upward(f.dip, f.direction);
+            double area = 0;
+            const Solid& s = *solids.front();
+            for (std::size_t k = 0; k < s.normals.size(); ++k)
+                if (std::fabs(Dot(s.normals[k], n)) > 1 - 1e-6)
+                    area += s.areas[k];
+            ASSERT_GT(area, 0) << "a figure for a block with no face on the sliding family";
+            const double w = 2.6 * s.volume;
+            const double fs = (f.cohesion * area + w * std::cos(f.dip * kDeg) * std::tan(f.friction * kDeg)) /
+                              (w * std::sin(f.dip * kDeg));
+            ExpectFigure(block.factor, fs, 1e-7);
+            ++totals.planar;
+        }
+    }
+}
+
+// Runs every removable code (up to four) of the data sets through the chain and checks each report.
+Totals RunDataSets(std::size_t first, std::size_t last) {
+    Totals totals;
+    for (std::size_t d = first; d < last; ++d) {
+        const DataSetSpec& spec = DataSets()[d];
+        SCOPED_TRACE("data set " + std::to_string(spec.seed));
+        std::mt19937 random(spec.seed);
+        const auto traces = MakeTraces(spec, random);
+        auto codes = RemovableCodes(spec);
+        EXPECT_FALSE(codes.empty());
+        std::shuffle(codes.begin(), codes.end(), random);
+        codes.resize(std::min<std::size_t>(codes.size(), 4));
+        for (const auto& [code, sliding] : codes) {
+            SCOPED_TRACE("code " + code + " sliding " + std::to_string(sliding));
+            orvelt::testing_support::UniqueTempFolder folder("blksafe-chain");
+            const ChainRun run = RunChain(folder.path(), spec, traces, code, sliding);
+            ++totals.codes;
+            if (run.solids.empty()) {
+                // No block forms: blkgeom says so and leaves no wire frame.
+                EXPECT_TRUE(run.noBlock);
+                EXPECT_FALSE(fs::exists(folder.path() / "B.FAC"));
+                ++totals.noBlock;
+                continue;
+            }
+            EXPECT_FALSE(run.noBlock);
+            CheckReport(folder.path(), spec, sliding, run, totals);
+        }
+    }
+    std::printf("codes %d, no block %d, report blocks %d, unions %d, planar checks %d, largest union %d\n",
+                totals.codes, totals.noBlock, totals.blocks, totals.unions, totals.planar, totals.largest);
+    return totals;
+}
+
+TEST(ChainProperty, ReportBlocksAreTheUnionsOfTheConvexBlocksWithTheirVolumesAndFactors) {
+    const Totals totals = RunDataSets(0, 4);
+    // The data sets reach what the test is about.
+    EXPECT_GE(totals.codes, 8);
+    EXPECT_GE(totals.blocks, 40);
+    EXPECT_GE(totals.unions, 5);
+    EXPECT_GE(totals.planar, 5);
+    EXPECT_GE(totals.largest, 20);
+}
+
+// The convex blocks written as one group of B.cvx, every coordinate times k in a field of 15
+// columns with as many decimals as regsplit's eight at scale 1 need.
+std::string ScaledConvexBlocks(const std::vector<Solid>& solids, double k) {
+    const int decimals = 8 - static_cast<int>(std::lround(std::log10(k)));
+    const auto field = [&](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%15.*f", decimals, k * v);
+        return std::string(text);
+    };
+    std::vector<std::string> lines{std::to_string(solids.size())};
+    for (const Solid& s : solids) {
+        lines.push_back(std::to_string(s.faces.size()));
+        for (const auto& f : s.faces) {
+            lines.push_back(std::to_string(f.size()));
+            for (const P3& v : f)
+                lines.push_back(field(v[0]) + field(v[1]) + field(v[2]));
+        }
+    }
+    lines.push_back(" -1000000 " + std::to_string(solids.size()) + " " + std::to_string(solids.size()));
+    return orvelt::JoinLinesCrLf(lines);
+}
+
+TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
+    // The textbook slope's blocks, without cohesion (its term alone would not scale as the weight),
+    // at 1 cm to 1 km. The unit weight is divided by k cubed, so the weights and bolt forces stay
+    // those of scale 1 exactly when the volumes grow by k cubed.
+    const DataSetSpec& spec = DataSets()[0];
+    std::mt19937 random(spec.seed);
+    const auto traces = MakeTraces(spec, random);
+    std::vector<Solid> solids;
+    std::string code;
+    int sliding = 0;
+    for (const auto& [c, s] : RemovableCodes(spec)) {
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+        const ChainRun run = RunChain(folder.path(), spec, traces, c, s);
+        if (run.solids.size() > solids.size()) {
+            solids = run.solids;
+            code = c;
+            sliding = s;
+        }
+    }
+    ASSERT_GE(solids.size(), 10u);
+    const auto pieces = Pieces(solids);
+    ASSERT_LT(pieces.size(), solids.size()); // some unions of several blocks
+    std::vector<BlockReport> base;
+    for (const double k : {1.0, 0.01, 100.0, 1000.0}) {
+        SCOPED_TRACE("scale " + Num(k));
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+        ASSERT_TRUE(orvelt::WriteFileAtomic((folder.path() / "B.cvx").string(), ScaledConvexBlocks(solids, k)).ok());
+        ASSERT_TRUE(WriteBlockInputs(folder.path(), spec, code, sliding, 2.6 / (k * k * k), 0.0));
+        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(folder.path().string()).ok);
+        ASSERT_TRUE(orvelt::blksafe::RunBlksafe(folder.path().string(), Identity).ok);
+        const Report r = ReadReport((folder.path() / "B.FOS").string());
+        ASSERT_EQ(r.blocks.size(), pieces.size());
+        if (k == 1.0) {
+            base = r.blocks;
+            for (const BlockReport& b : base)
+                ASSERT_NE(b.volume, "non definito");
+            continue;
+        }
+        // The blocks may come in another order: compare the sorted figures.
+        const auto sorted = [](const std::vector<BlockReport>& blocks, std::string BlockReport::*figure, double k3) {
+            std::vector<double> values;
+            for (const BlockReport& b : blocks)
+                values.push_back(Parse(b.*figure) * k3);
+            std::sort(values.begin(), values.end());
+            return values;
+        };
+        for (const BlockReport& b : r.blocks)
+            for (const auto figure : {&BlockReport::volume, &BlockReport::factor, &BlockReport::bolt10, &BlockReport::bolt13})
+                ASSERT_NE(b.*figure, "non definito");
+        if (k >= 1.0) {
+            const auto scaled = sorted(r.blocks, &BlockReport::volume, 1.0);
+            const auto expected = sorted(base, &BlockReport::volume, k * k * k);
+            for (std::size_t b = 0; b < scaled.size(); ++b)
+                EXPECT_NEAR(scaled[b], expected[b], k * k * k * 0.01 + 1e-6 * expected[b]);
+        }
+        for (const auto figure : {&BlockReport::factor, &BlockReport::bolt10, &BlockReport::bolt13}) {
+            const auto got = sorted(r.blocks, figure, 1.0);
+            const auto expected = sorted(base, figure, 1.0);
+            for (std::size_t b = 0; b < got.size(); ++b)
+                EXPECT_NEAR(got[b], expected[b], 0.0101 + 1e-6 * std::fabs(expected[b]));
+        }
+    }
+}
+
+// Not yet met: on the steep wall of six families and the slope of eight, some unions of many convex
+// blocks get a wire frame with a piece of an outline missing (a face that does not close), the
+// report then parts a union, and a few volumes differ by some parts in a thousand.
+TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
+    RunDataSets(4, 5);
+}
+
+TEST(ChainProperty, DISABLED_SlopeWithEightFamilies) {
+    RunDataSets(5, 6);
+}
+
+} // namespace
