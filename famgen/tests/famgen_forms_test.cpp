@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -328,6 +329,9 @@ TEST(ClusteringScreenTest, SetUpTakesTheScreensSize) {
     const CircleFound found = FindCircle(image, image.width() / 2.0, image.height() / 2.0, r);
     EXPECT_NEAR(found.right - found.left, found.bottom - found.top, 2);
     EXPECT_TRUE(found.whole);
+    // Maximised: the window system keeps it in the screen's work area.
+    ASSERT_NE(screen.screen(), nullptr);
+    EXPECT_TRUE(screen.screen()->availableGeometry().contains(screen.frameGeometry()));
     platform::SetScreenMetrics(nullptr);
 }
 
