@@ -38,6 +38,16 @@ int Y(int twips) {
     return platform::TwipsToPixelsY(twips);
 }
 
+// The screen's work area (the screen less the window system's bars), in pixels: the forms' places
+// are measured from its edges.
+QRect WorkArea() {
+    const platform::ScreenMetrics& screen = platform::Screen();
+    platform::TwipsRect area = screen.WorkAreaTwips();
+    if (area.width <= 0 || area.height <= 0)
+        area = {0, 0, screen.ScreenWidthTwips(), screen.ScreenHeightTwips()};
+    return {X(area.left), Y(area.top), X(area.width), Y(area.height)};
+}
+
 QFont FormFont(const QWidget& widget) {
     QFont font = widget.font();
     font.setPointSizeF(8.25);
@@ -67,10 +77,10 @@ std::unique_ptr<QDialog> MakeDialog(const char* name, int widthTwips, int height
     return dialog;
 }
 
-// Places a form 20 pixels below the top edge and 20 pixels left of the right edge of the screen.
+// Places a form 20 pixels below the top edge and 20 pixels left of the right edge of the work area.
 void PlaceTopRight(QDialog& dialog) {
-    const int screenWidth = platform::TwipsToPixelsX(platform::Screen().ScreenWidthTwips());
-    dialog.move(screenWidth - 20 - dialog.frameGeometry().width(), 20);
+    const QRect area = WorkArea();
+    dialog.move(area.right() + 1 - 20 - dialog.frameGeometry().width(), area.top() + 20);
 }
 
 QString Text(std::string_view italian) {
@@ -330,7 +340,7 @@ std::optional<std::string> AskNumberBox(const std::string& prompt, const std::st
     box.adjustSize();
     // At the top-left corner; below the level and cluster-count panels when they are open there,
     // so that they never cover the box or its prompt.
-    QPoint place(X(20), Y(20));
+    QPoint place = WorkArea().topLeft() + QPoint(X(20), Y(20));
     for (bool moved = true; moved;) { // each move only goes down: it ends below the last panel
         moved = false;
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -377,7 +387,7 @@ bool AskConfirm() {
 LabelForm::LabelForm(const char* name, int labelCount) {
     const bool numbers = labelCount == 2;
     dialog_ = MakeDialog(name, numbers ? 1995 : 1695, numbers ? 840 : 465, false);
-    dialog_->move(X(numbers ? 330 : 150), Y(numbers ? 255 : 480));
+    dialog_->move(WorkArea().topLeft() + QPoint(X(numbers ? 330 : 150), Y(numbers ? 255 : 480)));
     for (int i = 0; i < labelCount && i < 2; ++i) {
         labels_[i] = new QLabel(dialog_.get());
         labels_[i]->setGeometry(X(120), Y(120 + 360 * i), X(numbers ? 1815 : 1575), Y(255));

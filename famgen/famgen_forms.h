@@ -83,8 +83,8 @@ QPixmap ArrowPicture(Arrow arrow);
 bool AskConfirm(); // okoesc: true "&Conferma", false "&Ritorna"
 
 // The level and maximum-angle input boxes: without default text, 20 twips from the left and top
-// edges of the screen, clear of the projection, and below the level or cluster-count panel when
-// one of them stands there. The text typed, or nothing when cancelled.
+// edges of the screen's work area, clear of the projection, and below the level or cluster-count
+// panel when one of them stands there. The text typed, or nothing when cancelled.
 // Scripted kind: inputbox (the text, or <cancel>).
 std::optional<std::string> AskNumberBox(const std::string& prompt, const std::string& title);
 

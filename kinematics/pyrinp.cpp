@@ -46,10 +46,15 @@ PyramidCodeForm::PyramidCodeForm(const std::string& labelText)
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
 
-    // At the top-left corner of the screen, as wide as the screen.
-    setFixedSize(platform::TwipsToPixelsX(platform::Screen().ScreenWidthTwips()),
-                 std::max(y(435), label->geometry().bottom() + 1));
-    move(0, 0);
+    // At the top-left corner of the screen's work area (the screen less the window system's bars),
+    // as wide as the work area.
+    const platform::ScreenMetrics& screen = platform::Screen();
+    platform::TwipsRect area = screen.WorkAreaTwips();
+    if (area.width <= 0 || area.height <= 0)
+        area = {0, 0, screen.ScreenWidthTwips(), screen.ScreenHeightTwips()};
+    setFixedSize(std::max(x(area.width), ok->geometry().right() + 1),
+                 std::max({y(435), label->geometry().bottom() + 1, text_->geometry().bottom() + 1}));
+    move(x(area.left), y(area.top));
     text_->setFocus();
 }
 

@@ -90,7 +90,11 @@ const std::array<ButtonLayout, 15> kButtons{{
     {Button::Exit, "Picture6", 6720, "Uscita dall'anteprima"},
 }};
 
-constexpr int kButtonTwips = 495;
+// The strip's buttons stand 480 twips apart and the surface begins 480 twips down: square buttons
+// of that side touch without covering each other or the surface. The strip keeps 495 twips of the
+// window's height.
+constexpr int kButtonTwips = 480;
+constexpr int kStripTwips = 495;
 constexpr int kSurfaceTopTwips = 480;
 
 std::optional<PanButton> PanOf(Button button) {
@@ -742,7 +746,7 @@ SurfaceSize PlotHost::LayOutSurface() {
         2 * platform::TwipsToPixelsY(screen.BorderHeightTwips()) + platform::TwipsToPixelsY(screen.CaptionHeightTwips());
     const int windowWidth = std::max(1, platform::TwipsToPixelsX(area.width) - frameX);
     const int windowHeight = std::max(1, platform::TwipsToPixelsY(area.height) - frameY);
-    const int strip = platform::TwipsToPixelsY(kButtonTwips);
+    const int strip = platform::TwipsToPixelsY(kStripTwips);
     const int border = 1;
     SurfaceSize size{std::max(1, windowWidth - 2 * border), std::max(1, windowHeight - strip - 2 * border)};
     window_->setFixedSize(windowWidth, windowHeight);

@@ -37,9 +37,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     list1_->installEventFilter(this);
     list1_->viewport()->installEventFilter(this);
 
+    // The screen's work area (the screen less the window system's bars), so that the foot of the
+    // list is on the screen.
     const platform::ScreenMetrics& screen = platform::Screen();
-    setGeometry(0, 0, platform::TwipsToPixelsX(screen.ScreenWidthTwips()),
-                platform::TwipsToPixelsY(screen.ScreenHeightTwips()));
+    platform::TwipsRect area = screen.WorkAreaTwips();
+    if (area.width <= 0 || area.height <= 0)
+        area = {0, 0, screen.ScreenWidthTwips(), screen.ScreenHeightTwips()};
+    setGeometry(platform::TwipsToPixelsX(area.left), platform::TwipsToPixelsY(area.top),
+                platform::TwipsToPixelsX(area.width), platform::TwipsToPixelsY(area.height));
     list1_->setGeometry(0, 0, std::max(0, width() - platform::TwipsToPixelsX(kListGapTwips)), height());
 }
 

@@ -9,12 +9,13 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -96,8 +97,7 @@ ViewerWindow::ViewerWindow(ViewerInput input, bool autoSpin)
         boxFont.setBold(true);
         Text1->setFont(boxFont);
     }
-    Text1->setGeometry(platform::TwipsToPixelsX(960), 0, platform::TwipsToPixelsX(735),
-                       platform::TwipsToPixelsY(kTextBoxHeightTwips));
+    PlaceOnBar(*Text1, 960, platform::TwipsToPixelsX(735), platform::TwipsToPixelsY(kTextBoxHeightTwips));
     Text1->installEventFilter(this);
     Command1 = AddButton("Command1", "&Ferma", 1800, 855, 2);
     AddButton("Command2", "&Riavvia", 2640, 855, 3);
@@ -136,8 +136,11 @@ QPushButton* ViewerWindow::AddButton(const char* name, const char* caption, int 
     buttonFont.setPointSizeF(8.25);
     buttonFont.setBold(false);
     button->setFont(buttonFont);
-    button->setGeometry(platform::TwipsToPixelsX(leftTwips), 0, platform::TwipsToPixelsX(widthTwips),
-                        platform::TwipsToPixelsY(kButtonHeightTwips));
+    // As wide as designed, or as its translated caption needs (an access-key "&" takes no room).
+    const int captionWidth =
+        button->fontMetrics().horizontalAdvance(button->text().remove(QRegularExpression("&(?!&)"))) + 16;
+    PlaceOnBar(*button, leftTwips, std::max(platform::TwipsToPixelsX(widthTwips), captionWidth),
+               platform::TwipsToPixelsY(kButtonHeightTwips));
     button->setAutoDefault(false);
     if (command != 0) {
         connect(button, &QPushButton::clicked, this, [this, command] { GiveCommand(command); });
@@ -145,8 +148,17 @@ QPushButton* ViewerWindow::AddButton(const char* name, const char* caption, int 
     return button;
 }
 
+void ViewerWindow::PlaceOnBar(QWidget& control, int leftTwips, int width, int height) {
+    // At its designed place unless the control before it reaches there: then just after it.
+    const int left = std::max(platform::TwipsToPixelsX(leftTwips), barRight_);
+    control.setGeometry(left, 0, width, height);
+    barRight_ = left + width;
+    barHeight_ = std::max(barHeight_, height);
+}
+
 void ViewerWindow::PlacePictures() {
-    const int top = Command1 ? Command1->height() : 0;
+    // Below the whole bar: the tilt box, higher than the buttons, stays uncovered.
+    const int top = barHeight_;
     const int height = std::max(1, this->height() - top);
     const int width = std::max(1, this->width());
     for (BlockPicture* picture : {Pi1, Pi2}) {
@@ -161,10 +173,18 @@ void ViewerWindow::ApplyScale() {
 }
 
 void ViewerWindow::SetUpViewer() {
-    // The whole screen.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                          : QRect(0, 0, 1024, 768);
-    setGeometry(screen);
+    // The window with its title bar and borders fills the screen's work area (the screen less the
+    // window system's bars).
+    const platform::ScreenMetrics& screen = platform::Screen();
+    platform::TwipsRect area = screen.WorkAreaTwips();
+    if (area.width <= 0 || area.height <= 0)
+        area = {0, 0, screen.ScreenWidthTwips(), screen.ScreenHeightTwips()};
+    const int frameX = 2 * platform::TwipsToPixelsX(screen.BorderWidthTwips());
+    const int frameY = 2 * platform::TwipsToPixelsY(screen.BorderHeightTwips()) +
+                       platform::TwipsToPixelsY(screen.CaptionHeightTwips());
+    resize(std::max(1, platform::TwipsToPixelsX(area.width) - frameX),
+           std::max(1, platform::TwipsToPixelsY(area.height) - frameY));
+    move(platform::TwipsToPixelsX(area.left), platform::TwipsToPixelsY(area.top)); // the frame's corner
     PlacePictures();
     ApplyScale();
     show();

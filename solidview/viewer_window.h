@@ -91,6 +91,9 @@ protected:
 
 private:
     QPushButton* AddButton(const char* name, const char* caption, int leftTwips, int widthTwips, int command);
+    // Puts a control of the bar at its designed left edge (twips), or just right of the control
+    // before it when that one was widened to its caption.
+    void PlaceOnBar(QWidget& control, int leftTwips, int width, int height);
     void PlacePictures();
     void ApplyScale();
     void SetTurning(bool on);
@@ -101,6 +104,8 @@ private:
     bool turning_ = false;
     bool frontIsPi1_ = false; // which picture is in front
     UserScale scale_;
+    int barRight_ = 0;  // right edge of the bar's last control, pixels
+    int barHeight_ = 0; // height of the bar's highest control, pixels
     QLineEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr;
     BlockPicture* Pi1 = nullptr;

@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 
 #include <stdlib.h>
@@ -156,10 +158,18 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber) {
             form.accept();
         });
     }
-    const int width = platform::TwipsToPixelsX(layout.width);
+    // As wide as the pictures need, or as the caption needs on the window system's title bar (in a
+    // bold font a fifth larger than the form's, with room for the system's icon, buttons and
+    // margins) when few languages are offered; the pictures keep their places.
+    const int bar = form.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &form);
+    QFont titleFont = form.font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(form.windowTitle()) + 3 * bar;
+    const int width = std::max(platform::TwipsToPixelsX(layout.width), titleWidth);
     const int height = platform::TwipsToPixelsY(layout.height - platform::Screen().CaptionHeightTwips());
     form.setFixedSize(width, std::max(height, size + 2 * top));
-    const int left = platform::TwipsToPixelsX((platform::Screen().ScreenWidthTwips() - layout.width) / 2.0);
+    const int left = (platform::TwipsToPixelsX(platform::Screen().ScreenWidthTwips()) - width) / 2;
     const int topEdge =
         platform::TwipsToPixelsY((platform::Screen().ScreenHeightTwips() - layout.height) / 2.0);
     form.move(left, topEdge);

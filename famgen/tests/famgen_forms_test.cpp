@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -175,8 +176,16 @@ TEST(FamgenFormsTest, InputBoxesOpenAtTheTopLeftCorner) {
 
 // Each form laid out in each of the six languages of the text table: every text fits its widget,
 // no widget covers another, titles fit their title bar; the input boxes open clear of the panels.
+// Every form lies in the screen's work area: a 1280 x 1024 screen whose top 27 and left 64 pixels
+// are the window system's bars.
 TEST(FamgenFormsTest, FormsFitTheirTextsInEveryLanguage) {
     namespace fs = std::filesystem;
+    auto metrics = std::make_unique<platform::FixedScreenMetrics>();
+    metrics->screenWidthTwips = 1280 * 15;
+    metrics->screenHeightTwips = 1024 * 15;
+    metrics->workArea = {64 * 15, 27 * 15, (1280 - 64) * 15, (1024 - 27) * 15};
+    platform::SetScreenMetrics(std::move(metrics));
+    const QRect workArea(64, 27, 1280 - 64, 1024 - 27);
     const testing_support::UniqueTempFolder folder("famgen-forms-languages");
     for (const char* name : {"texts01.txt", "texts47.txt"})
         fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, folder.path() / name);
@@ -185,11 +194,12 @@ TEST(FamgenFormsTest, FormsFitTheirTextsInEveryLanguage) {
         InitLanguage(false, folder.path().string());
         const std::string where = "language " + std::to_string(language) + ": ";
 
-        const auto check = [&where](const char* formName, const char* click) {
-            QTimer::singleShot(0, [&where, formName, click] {
+        const auto check = [&where, &workArea](const char* formName, const char* click) {
+            QTimer::singleShot(0, [&where, &workArea, formName, click] {
                 QWidget* form = QApplication::activeModalWidget();
                 ASSERT_NE(form, nullptr);
                 EXPECT_EQ(form->objectName(), formName);
+                EXPECT_TRUE(workArea.contains(form->frameGeometry())) << where << formName;
                 testing_support::ExpectFormLaidOut(*form, where + formName);
                 testing_support::ExpectTitleFits(*form, where + formName);
                 QAbstractButton* button = *click ? form->findChild<QAbstractButton*>(click)
@@ -214,6 +224,8 @@ TEST(FamgenFormsTest, FormsFitTheirTextsInEveryLanguage) {
         numbers.SetLabel(1, Translate("n. min. poli") + ":  300");
         numbers.Show();
         testing_support::ExpectFormLaidOut(*numbers.Form(), where + "NumeriCluster");
+        EXPECT_TRUE(workArea.contains(level.Area())) << where << "curlevel";
+        EXPECT_TRUE(workArea.contains(numbers.Area())) << where << "NumeriCluster";
 
         // The maximum-angle box opens with both panels up: neither covers it.
         QTimer::singleShot(0, [&] {
@@ -221,6 +233,7 @@ TEST(FamgenFormsTest, FormsFitTheirTextsInEveryLanguage) {
             ASSERT_NE(box, nullptr);
             EXPECT_FALSE(box->frameGeometry().intersects(numbers.Area())) << where << "NumeriCluster covers the box";
             EXPECT_FALSE(box->frameGeometry().intersects(level.Area())) << where << "curlevel covers the box";
+            EXPECT_TRUE(workArea.contains(box->frameGeometry())) << where << "inputbox";
             box->setTextValue("20");
             box->accept();
         });
@@ -229,6 +242,7 @@ TEST(FamgenFormsTest, FormsFitTheirTextsInEveryLanguage) {
                                Translate("CLUSTERING NON GERARCHICO")),
                   std::optional<std::string>("20"));
     }
+    platform::SetScreenMetrics(nullptr);
 }
 
 // ---- the clustering screen's projection circle ----
@@ -315,6 +329,9 @@ TEST(ClusteringScreenTest, SetUpTakesTheScreensSize) {
     const CircleFound found = FindCircle(image, image.width() / 2.0, image.height() / 2.0, r);
     EXPECT_NEAR(found.right - found.left, found.bottom - found.top, 2);
     EXPECT_TRUE(found.whole);
+    // Maximised: the window system keeps it in the screen's work area.
+    ASSERT_NE(screen.screen(), nullptr);
+    EXPECT_TRUE(screen.screen()->availableGeometry().contains(screen.frameGeometry()));
     platform::SetScreenMetrics(nullptr);
 }
 

@@ -4,6 +4,9 @@
 
 #include "kinematics/tests/qt_app.h"
 #include "platform/screen.h"
+#include "tests/support/every_language.h"
+#include "tests/support/layout_check.h"
+#include "texts/translate.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +129,23 @@ TEST(PyrinpLabel, EveryLanguageKeepsItsLabelWhole) {
         EXPECT_LE(label->geometry().bottom(), form.height()) << caption;
     }
     orvelt::platform::SetScreenMetrics(nullptr);
+}
+
+// The caption of the text table in each language: the form's texts fit, nothing covers anything,
+// and the strip lies in the screen's work area (a 1280 x 1024 screen whose top 27 and left 64
+// pixels are the window system's bars), as wide as it.
+TEST(PyrinpLayout, FitsItsTextsAndTheWorkAreaInEveryLanguage) {
+    k::testing::App();
+    orvelt::testing_support::InEveryLanguage("pyrinp-languages", [](const std::string& where) {
+        auto metrics = std::make_unique<orvelt::platform::FixedScreenMetrics>();
+        metrics->screenWidthTwips = 1280 * 15;
+        metrics->screenHeightTwips = 1024 * 15;
+        metrics->workArea = {64 * 15, 27 * 15, (1280 - 64) * 15, (1024 - 27) * 15};
+        orvelt::platform::SetScreenMetrics(std::move(metrics));
+        k::PyramidCodeForm form(orvelt::Translate("Codice della Block Pyramid:"));
+        form.show();
+        orvelt::testing_support::ExpectFormLaidOut(form, where);
+        EXPECT_EQ(QRect(form.pos(), form.size()), QRect(64, 27, 1280 - 64, form.height())) << where;
+        orvelt::platform::SetScreenMetrics(nullptr);
+    });
 }

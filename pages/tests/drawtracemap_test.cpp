@@ -1,10 +1,14 @@
 // DrawTraceMap in the plot window, headless with scripted answers: the page stays open, and a
 // missing data-set file gives its message with nothing drawn.
 #include "pages/drawtracemap.h"
+#include "pages/kinematic/kinematic_page.h"
 
 #include "base/handover.h"
 #include "base/textfile.h"
+#include "platform/screen.h"
 #include "plot/plotwindow.h"
+#include "tests/support/every_language.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/script_fixture.h"
 
 #include <QApplication>
@@ -105,6 +109,39 @@ TEST_F(DrawTraceMapWindow, TracemapStopAtALimitIsTold) {
                            "massimo 25 tracce"),
         std::string::npos)
         << transcript[0];
+}
+
+// Both pages in each language: the window's buttons cover nothing and fit it, and the window with
+// its frame stays in the screen's work area (a 1280 x 1024 screen whose top 27 and left 64 pixels
+// are the window system's bars).
+TEST_F(DrawTraceMapWindow, PageWindowsFitTheWorkAreaInEveryLanguage) {
+    testing_support::InEveryLanguage("pages-languages", [this](const std::string& where) {
+        auto metrics = std::make_unique<platform::FixedScreenMetrics>();
+        metrics->screenWidthTwips = 1280 * 15;
+        metrics->screenHeightTwips = 1024 * 15;
+        metrics->workArea = {64 * 15, 27 * 15, (1280 - 64) * 15, (1024 - 27) * 15};
+        platform::SetScreenMetrics(std::move(metrics));
+        const auto check = [this](const std::string& page) {
+            QWidget* window = host_.Window();
+            ASSERT_NE(window, nullptr) << page;
+            testing_support::ExpectFormLaidOut(*window, page);
+            testing_support::ExpectTitleFits(*window, page);
+            // Frame: borders of 4 pixels (60 twips) each side, title bar of 22 pixels (330 twips).
+            const QRect frame(window->pos(), QSize(window->width() + 8, window->height() + 8 + 22));
+            EXPECT_TRUE(QRect(64, 27, 1280 - 64, 1024 - 27).contains(frame)) << page;
+            host_.Close();
+            QApplication::processEvents();
+        };
+        Script("");
+        Draw();
+        check(where + ", trace-map page");
+        kinematics::FamilyTable table;
+        table.families = {{55.0, 160.0}, {70.0, 250.0}, {65.0, 80.0}};
+        table.face = {89.985, 180.0};
+        DrawKinematicPageOn(host_.plotter(), table, {"Galleria", "", "Fronte 1", ""});
+        check(where + ", kinematic page");
+        platform::SetScreenMetrics(nullptr);
+    });
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/screen.h"
 #include "plot/plotwindow.h"
 #include "test_support.h"
+#include "tests/support/every_language.h"
+#include "tests/support/layout_check.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,24 @@ TEST_F(PlotWindowTest, WindowFitsTheScreensWorkArea) {
     // The button strip and the surface are inside the window.
     EXPECT_TRUE(window->rect().contains(Surface()->geometry()));
     EXPECT_TRUE(window->rect().contains(Button("Picture6")->geometry()));
+}
+
+// In each language: the buttons of the strip touch without covering each other or the surface,
+// each lies inside the window, and the window with its frame stays in the work area.
+TEST_F(PlotWindowTest, ButtonStripCoversNothingInEveryLanguage) {
+    testing_support::InEveryLanguage("plotwindow-languages", [this](const std::string& where) {
+        DrawKnownPlot();
+        QWidget* window = host.Window();
+        ASSERT_NE(window, nullptr);
+        testing_support::ExpectFormLaidOut(*window, where);
+        testing_support::ExpectTitleFits(*window, where);
+        EXPECT_EQ(Button("Picture2")->x(), Button("Picture1")->geometry().right() + 1) << where;
+        EXPECT_EQ(Surface()->y(), Button("Picture1")->geometry().bottom() + 1) << where;
+        const QRect frame(window->pos(), QSize(window->width() + 8, window->height() + 8 + 22));
+        EXPECT_TRUE(QRect(0, 0, 1024, 736).contains(frame)) << where;
+        host.Close();
+        QApplication::processEvents();
+    });
 }
 
 // A wide line cut by the drawing's left edge is one stroke up to the edge: every column it crosses

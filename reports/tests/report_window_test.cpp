@@ -7,6 +7,8 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "reports/tests/test_support.h"
+#include "tests/support/every_language.h"
+#include "tests/support/layout_check.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -116,6 +118,31 @@ TEST(ReportWindow, TwoPreviewsInARowDoNotRunTogether) {
     }
     form->close();
     Settle();
+}
+
+// In each language the preview fills the screen's work area (a 1280 x 1024 screen whose top 27 and
+// left 64 pixels are the window system's bars), its list lies inside it, and no line of the report
+// is wider than the list.
+TEST(ReportWindow, PreviewFitsTheWorkAreaInEveryLanguage) {
+    orvelt::testing_support::InEveryLanguage("report-window-languages", [](const std::string& where) {
+        auto metrics = std::make_unique<orvelt::platform::FixedScreenMetrics>();
+        metrics->screenWidthTwips = 1280 * 15;
+        metrics->screenHeightTwips = 1024 * 15;
+        metrics->workArea = {64 * 15, 27 * 15, (1280 - 64) * 15, (1024 - 27) * 15};
+        orvelt::platform::SetScreenMetrics(std::move(metrics));
+        orvelt::reports::PreviewReport(nullptr, FixturePath("blksafe_planar_tetrahedron.FOS"));
+        Form1* form = OpenReportWindow();
+        ASSERT_NE(form, nullptr) << where;
+        EXPECT_EQ(QRect(form->pos(), form->size()), QRect(64, 27, 1280 - 64, 1024 - 27)) << where;
+        orvelt::testing_support::ExpectFormLaidOut(*form, where);
+        QListWidget* list = form->List1();
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(i)->text()), list->viewport()->width())
+                << where << ": " << list->item(i)->text().toStdString();
+        form->close();
+        Settle();
+        orvelt::platform::SetScreenMetrics(nullptr);
+    });
 }
 
 // Scripted answers and a transcript for one test; the printer output as the test sets it.

@@ -1,6 +1,10 @@
 // The viewer window on Qt's offscreen platform: set-up, the button bar, the pictures, the printed page.
 #include "solidview/viewer_window.h"
 
+#include "platform/screen.h"
+#include "tests/support/every_language.h"
+#include "tests/support/layout_check.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -240,6 +244,32 @@ TEST(ViewerWindowLarge, EverySegmentOfALargeWireFrameIsDrawn) {
     EXPECT_TRUE(ColourNear(image, PixelOf(window, 0, -0.5), QColor(0, 0, 0)));
     EXPECT_TRUE(ColourNear(image, PixelOf(window, 0, 0.75), QColor(0, 128, 0)));
     EXPECT_FALSE(ColourNear(image, PixelOf(window, 0, 0.25), QColor(0, 128, 0)));
+}
+
+// In each language: the bar's captions fit their buttons, no control of the bar covers another
+// and the pictures below it cover none; the window with its frame fills the screen's work area (a
+// 1280 x 1024 screen whose top 27 and left 64 pixels are the window system's bars).
+TEST(ViewerWindowLayout, BarFitsItsTextsAndTheWindowTheWorkAreaInEveryLanguage) {
+    testing_support::InEveryLanguage("solidview-languages", [](const std::string& where) {
+        auto metrics = std::make_unique<platform::FixedScreenMetrics>();
+        metrics->screenWidthTwips = 1280 * 15;
+        metrics->screenHeightTwips = 1024 * 15;
+        metrics->workArea = {64 * 15, 27 * 15, (1280 - 64) * 15, (1024 - 27) * 15};
+        platform::SetScreenMetrics(std::move(metrics));
+        ViewerWindow window(TwoEdges(), false);
+        window.SetUpViewer();
+        window.Click("Command1"); // Ferma
+        // Frame: borders of 4 pixels (60 twips) each side, title bar of 22 pixels (330 twips).
+        const QRect frame(window.pos(), QSize(window.width() + 8, window.height() + 8 + 22));
+        EXPECT_EQ(frame, QRect(64, 27, 1280 - 64, 1024 - 27)) << where;
+        testing_support::ExpectTitleFits(window, where);
+        // The two pictures lie on each other as a double buffer: the one behind is left out.
+        QWidget* back = window.findChild<QWidget*>("Pi2");
+        ASSERT_NE(back, nullptr);
+        back->hide();
+        testing_support::ExpectFormLaidOut(window, where);
+        platform::SetScreenMetrics(nullptr);
+    });
 }
 
 } // namespace

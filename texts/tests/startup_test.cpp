@@ -3,6 +3,7 @@
 
 #include "base/failure_reason.h"
 
+#include "tests/support/layout_check.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/script_fixture.h"
 
@@ -270,7 +271,10 @@ TEST_F(StartupTest, ClickOnTheFrenchPictureWritesCode3) {
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->objectName(), QString("selezling"));
         EXPECT_EQ(form->windowTitle(), QString("Select your language..."));
-        EXPECT_EQ(form->width(), 165); // three pictures: 240 + 3 * 720 + 70 = 2470 twips, 164.67 pixels
+        // Three pictures take 240 + 3 * 720 + 70 = 2470 twips, 164.67 pixels; the form is widened
+        // to its caption.
+        EXPECT_GE(form->width(), 165);
+        testing_support::ExpectTitleFits(*form, "three pictures");
         for (QToolButton* button : form->findChildren<QToolButton*>()) {
             shown.emplace_back(button->objectName().toStdString(), button->x());
         }
@@ -282,6 +286,32 @@ TEST_F(StartupTest, ClickOnTheFrenchPictureWritesCode3) {
     // English at 240 twips, French at 960, Italian at 1680 (16, 64 and 112 pixels at 96 dpi).
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{
                          {"Picture1", 16}, {"Picture2", 64}, {"Picture4", 112}}));
+}
+
+// With one to six languages installed the form's caption stays whole on its title bar, every
+// picture lies inside the form and none covers another, and the form is on the screen.
+TEST_F(StartupTest, TheFormFitsItsCaptionWithAnyNumberOfLanguages) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    platform::SetScreenMetrics(std::make_unique<platform::FixedScreenMetrics>());
+    const std::vector<std::string> suffixes = {"ita", "deu", "fra", "esp", "eng", "por"};
+    for (std::size_t count = 1; count <= suffixes.size(); ++count) {
+        PenTables({suffixes[count - 1]});
+        const std::string where = std::to_string(count) + " languages";
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr) << where;
+            seen = true;
+            testing_support::ExpectTitleFits(*form, where);
+            testing_support::ExpectFormLaidOut(*form, where);
+            EXPECT_EQ(form->findChildren<QToolButton*>().size(), static_cast<qsizetype>(count)) << where;
+            EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(QRect(form->pos(), form->size()))) << where;
+            form->findChildren<QToolButton*>().value(0)->click();
+        });
+        EXPECT_GT(ShowLanguageForm(Folder(), 47), 0) << where;
+        EXPECT_TRUE(seen) << where;
+    }
+    platform::SetScreenMetrics(nullptr);
 }
 
 using RunAndWaitTest = ScriptedTest;
