@@ -934,9 +934,15 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(faceBox))
                         continue;
                     // A block bounded by this face's plane on the same side (the plane of a side
-                    // on the same trace) holds nothing of the face.
-                    if (std::any_of(result.blocks[c].planes.begin(), result.blocks[c].planes.end(),
-                                    [&](const BlockPlane& q) { return SamePlaneSameSide(own, q, samePlane); }))
+                    // on the same trace, one face plane of the whole block) holds nothing of the
+                    // face. A plane of another face that lies only millimetres off (sides
+                    // nearly in line at a concave corner) is left to the clipping.
+                    const auto& cPlanes = result.blocks[c].planes;
+                    const auto& cSet = result.blocks[c].planeSet;
+                    bool sameFace = false;
+                    for (std::size_t e = 0; e < cPlanes.size() && e < cSet.size() && !sameFace; ++e)
+                        sameFace = wholeName(cSet[e]) == l && SamePlaneSameSide(own, cPlanes[e], samePlane);
+                    if (sameFace)
                         continue;
                     std::vector<Vec3> held = face.ring;
                     for (const BlockPlane& q : result.blocks[c].planes) {
