@@ -1,6 +1,7 @@
 #include "shell/calc_commands.h"
 
 #include "base/handover.h"
+#include "base/numbers.h"
 #include "base/textfile.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
@@ -43,6 +44,44 @@ std::string MissingOutputMessage(const std::string& program, const std::string& 
                        platform::FileNameText(output);
     if (reason) text += "\n" + StatusMessage(*reason);
     return text;
+}
+
+std::vector<UncoveredRegion> UncoveredRegions(const std::vector<std::string>& listing) {
+    static constexpr std::string_view kLine = " Area della regione senza poligoni convessi (e senza blocchi)=";
+    static constexpr std::string_view kRegion = "nella regione";
+    std::vector<UncoveredRegion> found;
+    for (const std::string& line : listing) {
+        if (line.rfind(kLine, 0) != 0) continue;
+        UncoveredRegion entry;
+        const std::string rest = line.substr(kLine.size());
+        const auto colon = rest.find(':');
+        entry.area = std::string(TrimBlanks(std::string_view(rest).substr(0, colon)));
+        if (const auto at = rest.find(kRegion); at != std::string::npos)
+            entry.region = static_cast<int>(ParseInteger(rest.substr(at + kRegion.size())).value_or(0));
+        found.push_back(std::move(entry));
+    }
+    return found;
+}
+
+std::string UncoveredAreaMessage(const std::vector<UncoveredRegion>& regions, const std::string& listingPath) {
+    // A map of many regions lists the first ones and counts the others.
+    constexpr std::size_t kShown = 10;
+    std::string text =
+        Translate("Il calcolo dei blocchi prosegue, ma nessun blocco copre una parte di queste regioni:") + "\n";
+    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i) {
+        if (regions[i].region > 0)
+            text += Translate("Regione") + " " + std::to_string(regions[i].region) + ": ";
+        text += Translate("area senza blocchi") + " " + regions[i].area + " m\xB2\n";
+    }
+    if (regions.size() > kShown)
+        text += Translate("Altre regioni con area senza blocchi:") + " " + std::to_string(regions.size() - kShown) +
+                "\n";
+    return text +
+           Translate("I blocchi di quest'area mancano nei volumi e nel calcolo della stabilit\xE0. Controllare nel "
+                     "listato del calcolo dei blocchi le tracce che delimitano queste regioni (tracce quasi "
+                     "parallele o molto vicine), correggere la mappa delle tracce e ripetere il calcolo dei "
+                     "blocchi. Listato:") +
+           " " + platform::FileNameText(listingPath);
 }
 
 namespace {
@@ -183,6 +222,12 @@ void CalcoloBlocchi(CalcContext& context) {
     if (!Report(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
     if (!RunStep(context, "polyfeed", {base + ".cvi"})) return;
     if (!RunStep(context, "regsplit", {base + ".cvo", base + ".cvx"})) return;
+    // Area of a region that no block covers is told; the blocks that did form go on.
+    std::vector<std::string> listing;
+    if (ReadTextLines(base + ".cvo", listing).ok())
+        if (const auto uncovered = UncoveredRegions(listing); !uncovered.empty())
+            platform::MessageBox(UncoveredAreaMessage(uncovered, base + ".cvo"), Title(),
+                                 platform::MsgIcon::Exclamation);
     // When no block forms, blkgeom says so itself and leaves no wire frame: blksafe is not run.
     std::optional<Status> reason;
     if (!context.run("blkgeom", reason) || !FileExists(base + ".fac")) return;

@@ -51,6 +51,18 @@ private:
 std::string MissingOutputMessage(const std::string& program, const std::string& output,
                                  const std::optional<Status>& reason);
 
+// A region that regsplit's listing reports partly without convex blocks: its number in the
+// maximum regions file (0 when the line names none) and the area left, as the listing writes it.
+struct UncoveredRegion {
+    int region = 0;
+    std::string area;
+};
+// The regions of regsplit's listing (its lines) whose area no block covers, in listing order.
+std::vector<UncoveredRegion> UncoveredRegions(const std::vector<std::string>& listing);
+// The message telling them in the chosen language: each region with its area, what it means and
+// what to do, naming the listing file.
+std::string UncoveredAreaMessage(const std::vector<UncoveredRegion>& regions, const std::string& listingPath);
+
 void CalcoliGenerazioneFamiglie(CalcContext& context);
 void CalcoliMappeReali(CalcContext& context);
 void CalcoliMappePseudoCasuali(CalcContext& context);

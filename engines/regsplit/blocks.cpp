@@ -595,7 +595,8 @@ double Area2D(const std::vector<Vec2>& poly) {
 // counter-clockwise): every face less its covers and less the faces before it is cut into
 // disjoint convex pieces, whose areas add up.
 double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
-                     const std::vector<std::vector<std::vector<Vec2>>>& covers) {
+                     const std::vector<std::vector<std::vector<Vec2>>>& covers,
+                     std::vector<std::vector<Vec2>>* disjoint = nullptr) {
     double area = 0;
     for (std::size_t k = 0; k < faces.size(); ++k) {
         std::vector<std::vector<Vec2>> pieces{faces[k]};
@@ -620,8 +621,11 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
             subtract(c);
         for (std::size_t j = 0; j < k && !pieces.empty(); ++j)
             subtract(faces[j]);
-        for (const auto& piece : pieces)
+        for (auto& piece : pieces) {
             area += Area2D(piece);
+            if (disjoint)
+                disjoint->push_back(std::move(piece));
+        }
     }
     return area;
 }
@@ -930,9 +934,15 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(faceBox))
                         continue;
                     // A block bounded by this face's plane on the same side (the plane of a side
-                    // on the same trace) holds nothing of the face.
-                    if (std::any_of(result.blocks[c].planes.begin(), result.blocks[c].planes.end(),
-                                    [&](const BlockPlane& q) { return SamePlaneSameSide(own, q, samePlane); }))
+                    // on the same trace, one face plane of the whole block) holds nothing of the
+                    // face. A plane of another face that lies only millimetres off (sides
+                    // nearly in line at a concave corner) is left to the clipping.
+                    const auto& cPlanes = result.blocks[c].planes;
+                    const auto& cSet = result.blocks[c].planeSet;
+                    bool sameFace = false;
+                    for (std::size_t e = 0; e < cPlanes.size() && e < cSet.size() && !sameFace; ++e)
+                        sameFace = wholeName(cSet[e]) == l && SamePlaneSameSide(own, cPlanes[e], samePlane);
+                    if (sameFace)
                         continue;
                     std::vector<Vec3> held = face.ring;
                     for (const BlockPlane& q : result.blocks[c].planes) {
@@ -1023,7 +1033,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         // distance in its cell or the cells around it.
         std::unordered_map<long long, std::vector<int>> cells;
         const auto cellOf = [&](double v) { return static_cast<long long>(std::floor(v / snap)); };
-        const auto nodeAt = [&](const Vec2& q) {
+        const auto nodeAt = [&](const Vec2& q, double radius) {
             const long long cx = cellOf(q.x), cy = cellOf(q.y);
             int found = -1;
             for (long long i = cx - 1; i <= cx + 1; ++i)
@@ -1034,7 +1044,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     for (int k : it->second)
                         if ((found < 0 || k < found) &&
                             std::hypot(node[static_cast<std::size_t>(k)].x - q.x,
-                                       node[static_cast<std::size_t>(k)].y - q.y) <= snap)
+                                       node[static_cast<std::size_t>(k)].y - q.y) <= radius)
                             found = k;
                 }
             if (found >= 0)
@@ -1090,8 +1100,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             for (std::size_t k = 0; k + 1 < at.size(); ++k) {
                 const Vec2 p{a.x + at[k] * r.x, a.y + at[k] * r.y};
                 const Vec2 q{a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y};
-                const int from = nodeAt(p);
-                const int to = nodeAt(q);
+                const int from = nodeAt(p, snap);
+                const int to = nodeAt(q, snap);
                 if (from == to || !seen.insert({std::min(from, to), std::max(from, to)}).second)
                     continue;
                 const Vec2 m{(node[static_cast<std::size_t>(from)].x + node[static_cast<std::size_t>(to)].x) / 2,
@@ -1115,70 +1125,168 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             return std::atan2(node[static_cast<std::size_t>(b)].y - node[static_cast<std::size_t>(a)].y,
                               node[static_cast<std::size_t>(b)].x - node[static_cast<std::size_t>(a)].x);
         };
-        std::vector<bool> walked(edges.size(), false);
         const double bridge = 1e-3 * std::max(1.0, 1e-2 * scale);
         struct WalkRing {
             std::vector<int> nodes; // 0-based vertex indices, closed
             bool mended = false;
         };
-        std::vector<WalkRing> rings;
-        for (std::size_t s = 0; s < edges.size(); ++s) {
-            if (walked[s])
-                continue;
-            WalkRing ring;
-            ring.nodes.push_back(edges[s].from);
-            std::size_t cur = s;
-            while (true) {
-                walked[cur] = true;
-                const int at = edges[cur].to;
-                ring.nodes.push_back(at);
-                if (at == ring.nodes.front())
-                    break;
-                const double back = angle(at, edges[cur].from);
-                std::size_t next = edges.size();
-                double best = 1e300;
-                for (std::size_t g = 0; g < edges.size(); ++g) {
-                    if (walked[g] || edges[g].from != at)
-                        continue;
-                    double turn = std::fmod(back - angle(at, edges[g].to) + 4 * std::numbers::pi,
-                                            2 * std::numbers::pi);
-                    if (turn <= 0)
-                        turn += 2 * std::numbers::pi;
-                    if (turn < best) {
-                        best = turn;
-                        next = g;
-                    }
-                }
-                if (next == edges.size()) {
-                    // No edge leads on: where the face pinches to a sliver narrower than the
-                    // sampling can follow, the walk goes on from the nearest edge not yet
-                    // walked within a millimetre (a step across the sliver); the ring is
-                    // closed on its first node when that is nearer or no edge is that near.
-                    const Vec2& here = node[static_cast<std::size_t>(at)];
-                    const Vec2& first = node[static_cast<std::size_t>(ring.nodes.front())];
-                    double nearest = std::hypot(first.x - here.x, first.y - here.y);
-                    for (std::size_t g = 0; g < edges.size(); ++g) {
+        const auto walkRings = [&](const std::vector<Edge>& edges) {
+            std::vector<bool> walked(edges.size(), false);
+            std::vector<std::vector<std::size_t>> leaving(node.size());
+            for (std::size_t g = 0; g < edges.size(); ++g)
+                leaving[static_cast<std::size_t>(edges[g].from)].push_back(g);
+            std::vector<WalkRing> rings;
+            for (std::size_t s = 0; s < edges.size(); ++s) {
+                if (walked[s])
+                    continue;
+                WalkRing ring;
+                ring.nodes.push_back(edges[s].from);
+                std::size_t cur = s;
+                while (true) {
+                    walked[cur] = true;
+                    const int at = edges[cur].to;
+                    ring.nodes.push_back(at);
+                    if (at == ring.nodes.front())
+                        break;
+                    const double back = angle(at, edges[cur].from);
+                    std::size_t next = edges.size();
+                    double best = 1e300;
+                    for (const std::size_t g : leaving[static_cast<std::size_t>(at)]) {
                         if (walked[g])
                             continue;
-                        const Vec2& f = node[static_cast<std::size_t>(edges[g].from)];
-                        const double d = std::hypot(f.x - here.x, f.y - here.y);
-                        if (d < nearest && d <= bridge) {
-                            nearest = d;
+                        double turn = std::fmod(back - angle(at, edges[g].to) + 4 * std::numbers::pi,
+                                                2 * std::numbers::pi);
+                        if (turn <= 0)
+                            turn += 2 * std::numbers::pi;
+                        if (turn < best) {
+                            best = turn;
                             next = g;
                         }
                     }
-                    ring.mended = true;
                     if (next == edges.size()) {
-                        ring.nodes.push_back(ring.nodes.front());
-                        break;
+                        // No edge leads on: where the face pinches to a sliver narrower than the
+                        // sampling can follow, the walk goes on from the nearest edge not yet
+                        // walked within a millimetre (a step across the sliver); the ring is
+                        // closed on its first node when that is nearer or no edge is that near.
+                        const Vec2& here = node[static_cast<std::size_t>(at)];
+                        const Vec2& first = node[static_cast<std::size_t>(ring.nodes.front())];
+                        double nearest = std::hypot(first.x - here.x, first.y - here.y);
+                        for (std::size_t g = 0; g < edges.size(); ++g) {
+                            if (walked[g])
+                                continue;
+                            const Vec2& f = node[static_cast<std::size_t>(edges[g].from)];
+                            const double d = std::hypot(f.x - here.x, f.y - here.y);
+                            if (d < nearest && d <= bridge) {
+                                nearest = d;
+                                next = g;
+                            }
+                        }
+                        ring.mended = true;
+                        if (next == edges.size()) {
+                            ring.nodes.push_back(ring.nodes.front());
+                            break;
+                        }
+                        ring.nodes.push_back(edges[next].from);
+                        if (edges[next].from == ring.nodes.front())
+                            break;
                     }
-                    ring.nodes.push_back(edges[next].from);
-                    if (edges[next].from == ring.nodes.front())
-                        break;
+                    cur = next;
                 }
-                cur = next;
+                rings.push_back(std::move(ring));
             }
-            rings.push_back(std::move(ring));
+            return rings;
+        };
+        std::vector<WalkRing> rings = walkRings(edges);
+        std::vector<std::vector<Vec2>> pieces;
+        const double unionArea = UnionFaceArea(faces2d, covers2d, &pieces);
+        // The area of the rings as they are listed: a node where the boundary runs straight on
+        // within `straight` is left out unless it is a vertex of the block.
+        const auto ringsArea = [&](const std::vector<WalkRing>& found, double straight) {
+            double sum = 0;
+            for (const WalkRing& ring : found) {
+                const std::size_t open = ring.nodes.size() - 1;
+                std::vector<Vec2> kept;
+                for (std::size_t k = 0; k < open; ++k) {
+                    const Vec2& before = node[static_cast<std::size_t>(ring.nodes[(k + open - 1) % open])];
+                    const Vec2& here = node[static_cast<std::size_t>(ring.nodes[k])];
+                    const Vec2& after = node[static_cast<std::size_t>(ring.nodes[(k + 1) % open])];
+                    const double span = std::hypot(after.x - before.x, after.y - before.y);
+                    const double off = span > 0 ? std::abs((here.x - before.x) * (after.y - before.y) -
+                                                           (here.y - before.y) * (after.x - before.x)) /
+                                                      span
+                                                : 0;
+                    const Vec3 p = lift(here);
+                    if (off > straight || std::any_of(whole.begin(), whole.end(), [&](const BlockVertex& v) {
+                            return Norm(Sub(v.p, p)) <= nameTol;
+                        }))
+                        kept.push_back(here);
+                }
+                sum += kept.size() >= 3 ? Area2D(kept) : 0.0;
+            }
+            return sum;
+        };
+        const auto offArea = [&](const std::vector<WalkRing>& found, double straight) {
+            return std::abs(ringsArea(found, straight) - unionArea) > 1e-6 * std::max(1.0, unionArea) ||
+                   std::any_of(found.begin(), found.end(), [](const WalkRing& ring) { return ring.mended; });
+        };
+        // Where edges of the faces and of what other blocks hold lie less than the probes' reach
+        // apart, the stretches judged from both sides can leave the boundary open or take a sliver
+        // twice. The face is then bounded anew by the disjoint convex pieces whose areas make up
+        // the union's face: every piece's edges, cut where another piece's corner lies on them,
+        // less the stretches that two pieces share.
+        bool rebuilt = false;
+        // Corners of the pieces are told apart down to rounding: a wider snap would move them
+        // and change the area.
+        const double fine = 10 * tol;
+        if (offArea(rings, snap)) {
+            std::vector<std::pair<Vec2, Vec2>> sides;
+            for (const auto& piece : pieces)
+                for (std::size_t i = 0; i < piece.size(); ++i)
+                    if (std::hypot(piece[(i + 1) % piece.size()].x - piece[i].x,
+                                   piece[(i + 1) % piece.size()].y - piece[i].y) > 10 * tol)
+                        sides.emplace_back(piece[i], piece[(i + 1) % piece.size()]);
+            // the pieces' corners by abscissa
+            std::vector<Vec2> corners;
+            for (const auto& [a, b] : sides)
+                corners.push_back(a);
+            std::sort(corners.begin(), corners.end(), [](const Vec2& p, const Vec2& q) { return p.x < q.x; });
+            std::map<std::pair<int, int>, int>
+                net; // stretch (lower node, higher node): runs up less runs down
+            for (std::size_t i = 0; i < sides.size(); ++i) {
+                const Vec2 a = sides[i].first, b = sides[i].second;
+                const Vec2 r{b.x - a.x, b.y - a.y};
+                const double len = std::hypot(r.x, r.y);
+                std::vector<double> at{0.0, 1.0};
+                const double ylo = std::min(a.y, b.y) - snap, yhi = std::max(a.y, b.y) + snap;
+                for (auto e = std::lower_bound(corners.begin(), corners.end(), std::min(a.x, b.x) - snap,
+                                               [](const Vec2&p, double x) { return p.x < x; });
+                     e != corners.end() && e->x <= std::max(a.x, b.x) + snap; ++e) {
+                    if (e->y < ylo || e->y > yhi)
+                        continue;
+                    const double t = ((e->x - a.x) * r.x + (e->y - a.y) * r.y) / (len * len);
+                    const double off = std::abs((e->x - a.x) * r.y - (e->y - a.y) * r.x) / len;
+                    if (t > 0 && t < 1 && off <= fine)
+                        at.push_back(t);
+                }
+                std::sort(at.begin(), at.end());
+                for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+                    const int from = nodeAt({a.x + at[k] * r.x, a.y + at[k] * r.y}, fine);
+                    const int to = nodeAt({a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y}, fine);
+                    if (from != to)
+                        net[{std::min(from, to), std::max(from, to)}] += from < to ? 1 : -1;
+                }
+            }
+            std::vector<Edge> pieceEdges;
+            for (const auto& [stretch, count] : net)
+                for (int c = 0; c < std::abs(count); ++c)
+                    pieceEdges.push_back(count > 0 ? Edge{stretch.first, stretch.second}
+                                                   : Edge{stretch.second, stretch.first});
+            std::vector<WalkRing> again = walkRings(pieceEdges);
+            if (!offArea(again, fine) ||
+                std::abs(ringsArea(again, fine) - unionArea) < std::abs(ringsArea(rings, snap) - unionArea)) {
+                rings = std::move(again);
+                rebuilt = true;
+            }
         }
         listing.Line(" ---------------------------------");
         listing.Line(" Riepilogo - Trovati" + I(static_cast<long long>(rings.size()), 5) + " anelli chiusi:");
@@ -1210,7 +1318,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     span > 0 ? std::abs((here.x - before.x) * (after.y - before.y) -
                                         (here.y - before.y) * (after.x - before.x)) / span
                              : 0;
-                if (v < 0 && off <= snap)
+                if (v < 0 && off <= (rebuilt ? fine : snap))
                     continue;
                 if (v < 0) {
                     whole.push_back({p, {}});
@@ -1249,7 +1357,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         if (rings.size() > 1)
             listing.Line(" Faccia" + I(l, 5) + " contiene" + I(static_cast<long long>(rings.size()), 5) +
                          " aree parz. (anelli), Area tot.=" + F(total, 10, 3));
-        const double unionArea = UnionFaceArea(faces2d, covers2d);
+        if (rebuilt)
+            listing.Line(" Faccia" + I(l, 5) +
+                         ": anelli ricostruiti dai pezzi disgiunti della faccia dell'unione (spigoli di facce"
+                         " e di parti coperte troppo vicini per il percorso)");
         if (std::abs(total - unionArea) > 1e-6 * std::max(1.0, unionArea)) {
             listing.Line(" Faccia" + I(l, 5) + ": area anelli=" + F(total, 12, 4) + " diversa dall'area" +
                          F(unionArea, 12, 4) + " della faccia dell'unione dei blocchi convessi");

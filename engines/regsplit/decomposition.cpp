@@ -1274,8 +1274,9 @@ void DecomposeRegion(Region& region, Listing& listing) {
         last += added;
     }
     if (region.uncovered > kCoverTolerance)
-        listing.Line(" Area della regione senza poligoni convessi (e senza blocchi)=" + F(region.uncovered, 12, 6) +
-                     " : nessun altro punto interno forma un poligono");
+        listing.Line(
+            " Area della regione senza poligoni convessi (e senza blocchi)=" + F(region.uncovered, 16, 6) +
+            " : nessun altro punto interno forma un poligono nella regione" + I(region.number, 5));
 
     listing.Line(" # vert. origin.    x           y");
     for (int i = 1; i <= ns; ++i) {

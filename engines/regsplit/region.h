@@ -106,6 +106,7 @@ struct RegionProfile {
 
 // All tables of one region during decomposition and block building.
 struct Region {
+    int number = 0;                 // number in the maximum regions file
     int np = 0;                     // contour vertices read
     RegionCapacity capacity;
     std::vector<Vec2> vertex;       // VertexTable

@@ -56,5 +56,48 @@ TEST(CalcTexts, ViewMessagesHaveTheirIcons) {
     EXPECT_STREQ(BlocksViewPrerequisites()[5].text, BlocksViewPrerequisites()[4].text);
 }
 
+// regsplit's line for a region left partly without blocks: the region and the area as written,
+// only from lines that start with it.
+TEST(UncoveredScan, TakesEveryRegionLineAndNothingElse) {
+    const std::string head = " Area della regione senza poligoni convessi (e senza blocchi)=";
+    const std::string tail = " : nessun altro punto interno forma un poligono nella regione";
+    const std::vector<std::string> listing{
+        " Lunghezza lato  minimo poligono=     1.00000",
+        head + "        0.270000" + tail + "    3",
+        " Area poligono concavo (Unione)=     10.0000",
+        "x" + head + "        9.000000" + tail + "    4", // not at the start of its line
+        head + "  1234567.500000" + tail + "   12",
+        head + "    0.012000 : nessun altro punto interno forma un poligono", // no region named
+        head + "****************" + tail + "  700",
+        "",
+    };
+    const auto found = UncoveredRegions(listing);
+    const std::vector<std::pair<int, std::string>> expected{
+        {3, "0.270000"}, {12, "1234567.500000"}, {0, "0.012000"}, {700, "****************"}};
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(found[i].region, expected[i].first) << i;
+        EXPECT_EQ(found[i].area, expected[i].second) << i;
+    }
+    EXPECT_TRUE(UncoveredRegions({" Area poligono concavo (Unione)=     10.0000", ""}).empty());
+}
+
+TEST(UncoveredScan, MessageNamesEachRegionAndCountsThoseBeyondTen) {
+    std::vector<UncoveredRegion> regions;
+    for (int k = 1; k <= 13; ++k) regions.push_back({k, std::to_string(k) + ".500000"});
+    const std::string text = UncoveredAreaMessage(regions, "/dati/prova.cvo");
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_NE(text.find("Regione " + std::to_string(k) + ": area senza blocchi " + std::to_string(k) +
+                            ".500000 m\xB2\n"),
+                  std::string::npos)
+            << k;
+    EXPECT_EQ(text.find("Regione 11:"), std::string::npos);
+    EXPECT_NE(text.find("Altre regioni con area senza blocchi: 3\n"), std::string::npos);
+    EXPECT_NE(text.find("ripetere il calcolo dei blocchi. Listato: /dati/prova.cvo"), std::string::npos) << text;
+    // A line that names no region gives its area alone.
+    EXPECT_NE(UncoveredAreaMessage({{0, "0.012000"}}, "/dati/prova.cvo").find(":\narea senza blocchi 0.012000"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace orvelt::shell

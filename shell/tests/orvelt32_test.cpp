@@ -240,6 +240,54 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\nblksafe\n");
 }
 
+// A region that regsplit could not cover with blocks is told, with its area and what to do, in the
+// chosen language; the chain goes on to blkgeom and blksafe.
+TEST_F(Orvelt32, BlockCalculationTellsTheAreaWithoutBlocks) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    const std::string head = " Area della regione senza poligoni convessi (e senza blocchi)=";
+    const std::string tail = " : nessun altro punto interno forma un poligono nella regione";
+    Touch(root_ / "listing.cvo", " Lunghezza lato  minimo poligono=     1.00000\r\n" + head + "        0.270000" + tail +
+                                     "    3\r\n Area poligono concavo (Unione)=     10.0000\r\n" + head +
+                                     "  1234567.500000" + tail + "   12\r\n");
+    FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
+    FakeProgram("regsplit",
+                "cp '" + (root_ / "listing.cvo").string() + "' '" + Work("prova.cvo") + "'; touch '" + Work("prova.cvx") + "'");
+    FakeProgram("blkgeom", "touch '" + Work("prova.FAC") + "'");
+    FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
+    const std::string told = "\\nRegione 3: area senza blocchi 0.270000 m\xC2\xB2\\nRegione 12: area senza blocchi "
+                             "1234567.500000 m\xC2\xB2\\n";
+    struct Case {
+        int code;
+        std::string title;
+        std::string first;
+        std::string regions;
+        std::string last;
+    };
+    const Case languages[] = {
+        {1, "ATTENZIONE!", "Il calcolo dei blocchi prosegue, ma nessun blocco copre una parte di queste regioni:", told,
+         "e ripetere il calcolo dei blocchi. Listato: " + Work("prova.cvo")},
+        {5, "", "The block calculation goes on, but no block covers part of these regions:",
+         "\\nRegion 3: area without blocks 0.270000 m\xC2\xB2", "repeat the block calculation. Listing: " + Work("prova.cvo")},
+    };
+    for (const Case& language : languages) {
+        folder_.SetLanguage(language.code);
+        fs::remove(root_ / "chain.txt");
+        EXPECT_EQ(Run({Work("prova")}, "CalcoloBlocchi\nOK\nfine\n"), 0);
+        std::vector<std::vector<std::string>> boxes;
+        for (const auto& row : Log())
+            if (row[0] == "msgbox") boxes.push_back(row);
+        ASSERT_EQ(boxes.size(), 1u) << language.code;
+        if (!language.title.empty()) {
+            EXPECT_EQ(boxes[0][1], language.title);
+        }
+        const std::string& text = boxes[0][2];
+        EXPECT_EQ(text.rfind(language.first, 0), 0u) << text;
+        EXPECT_NE(text.find(language.regions), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), language.last.size())), language.last) << text;
+        EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\nblksafe\n");
+    }
+}
+
 // An analysis that ended without a code leaves a block-pyramid file with an empty first line: the
 // maps and block commands take it as no choice made, with their message, and start nothing.
 TEST_F(Orvelt32, BlockPyramidFileWithoutACodeIsNoChoice) {

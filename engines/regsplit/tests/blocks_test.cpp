@@ -363,12 +363,11 @@ TEST(ConvexBlocks, BlockBeyondTenThousandOnThePositiveSideIsWritten) {
 
 // The part of the plane of `h` inside a convex block: a large square on the plane clipped by
 // every half-space of the block, in a 2D frame of the plane.
-std::vector<P2> CrossSection(const std::vector<HalfSpace>& block, const HalfSpace& h) {
+std::vector<P2> CrossSection(const std::vector<HalfSpace>& block, const HalfSpace& h, double big = 1e4) {
     const P3 o{h.n.x * h.d, h.n.y * h.d, h.n.z * h.d};
     P3 e1 = Cross(h.n, std::abs(h.n.x) < 0.9 ? P3{1, 0, 0} : P3{0, 1, 0});
     e1 = {e1.x / Len(e1), e1.y / Len(e1), e1.z / Len(e1)};
     const P3 e2 = Cross(h.n, e1);
-    const double big = 1e4;
     std::vector<P3> poly;
     for (auto [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
         poly.push_back({o.x + big * (u * e1.x + v * e2.x), o.y + big * (u * e1.y + v * e2.y),
@@ -401,13 +400,14 @@ std::vector<P2> CrossSection(const std::vector<HalfSpace>& block, const HalfSpac
 
 // Area of the face of the union of the blocks on the plane of `h` (blocks on its inner side):
 // what the blocks with a face there cover of the plane, less what the other blocks hold.
-double UnionFaceArea(const std::vector<std::vector<HalfSpace>>& solids, const HalfSpace& h) {
+double UnionFaceArea(const std::vector<std::vector<HalfSpace>>& solids, const HalfSpace& h,
+                     double big = 1e4) {
     std::vector<std::vector<P2>> faces, others;
     for (const auto& block : solids) {
         const bool bounded = std::any_of(block.begin(), block.end(), [&](const HalfSpace& c) {
             return Dot(c.n, h.n) > 1 - 1e-12 && std::abs(c.d - h.d) < 1e-9;
         });
-        std::vector<P2> section = CrossSection(block, h);
+        std::vector<P2> section = CrossSection(block, h, big);
         if (section.size() < 3 || Area(section) <= 1e-12)
             continue;
         (bounded ? faces : others).push_back(std::move(section));
@@ -671,6 +671,129 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
     }
     EXPECT_GT(formedBlocks, 100);
     EXPECT_GT(wholeChecked, 50);
+}
+
+// Random star-shaped regions with one side split on its trace: its middle moved a few
+// millimetres across it (the map's precision), so that the two sides' planes lie millimetres
+// apart along their length and the faces and what other blocks hold of them have edges that
+// near. At 1 cm, 1 m and 1 km the rings of every plane add up to the face of the union of the
+// convex blocks there, computed here by clipping, and no ring needs a step off the edges.
+TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale) {
+    struct ScaleCase {
+        double scale;
+        std::vector<double> offsets; // of the split side's middle, in metres
+    };
+    const ScaleCase cases[] = {
+        {0.01, {0.00002, 0.00005}}, {1, {0.001, 0.002, 0.004}}, {1000, {0.002, 0.005, 0.5}}};
+    std::mt19937 rng(2512);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const ScaleCase& c : cases) {
+        int checked = 0;
+        int stopped = 0;
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            const int n = 4 + attempt % 4;
+            std::vector<double> ang;
+            for (int i = 0; i < n; ++i)
+                ang.push_back(unit(rng) * 2 * kPi);
+            std::sort(ang.begin(), ang.end());
+            bool ok = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
+            for (int i = 0; i + 1 < n; ++i)
+                ok =
+                    ok && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
+            std::vector<P2> base;
+            for (double t : ang) {
+                const double r = 2 + 3 * unit(rng);
+                base.push_back(
+                    {std::round(1000 * r * std::cos(t)) / 1000, std::round(1000 * r * std::sin(t)) / 1000});
+            }
+            for (int i = 0; i < n && ok; ++i) {
+                const P2& a = base[static_cast<std::size_t>(i)];
+                const P2& b = base[static_cast<std::size_t>((i + 1) % n)];
+                const P2& d = base[static_cast<std::size_t>((i + 2) % n)];
+                ok = std::hypot(b.x - a.x, b.y - a.y) > 0.6 &&
+                     std::abs((b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x)) > 0.1 &&
+                     (b.x - a.x) * (0 - a.y) - (b.y - a.y) * (0 - a.x) >
+                         0.2 * std::hypot(b.x - a.x, b.y - a.y);
+            }
+            if (!ok)
+                continue;
+            // the split side, its middle moved inwards or outwards
+            const std::size_t k = static_cast<std::size_t>(attempt) % static_cast<std::size_t>(n);
+            const double offset =
+                c.offsets[static_cast<std::size_t>(attempt) % c.offsets.size()] * (attempt % 2 == 0 ? 1 : -1);
+            std::vector<P2> pts;
+            std::vector<P3> shift;
+            for (std::size_t i = 0; i < base.size(); ++i) {
+                const P2& a = base[i];
+                const P2& b = base[(i + 1) % base.size()];
+                const P3 move{0.4 * (unit(rng) - 0.5) * c.scale, 0.4 * (unit(rng) - 0.5) * c.scale,
+                              0.4 * (unit(rng) - 0.5) * c.scale};
+                pts.push_back({a.x * c.scale, a.y * c.scale});
+                shift.push_back(move);
+                if (i == k) {
+                    const double len = std::hypot(b.x - a.x, b.y - a.y);
+                    // left of a -> b is inside
+                    pts.push_back({(a.x + b.x) / 2 * c.scale - offset * (b.y - a.y) / len,
+                                   (a.y + b.y) / 2 * c.scale + offset * (b.x - a.x) / len});
+                    shift.push_back(move); // both sides' planes through one point behind
+                }
+            }
+            const double zen = 30 + 60 * unit(rng);
+            const double az = 360 * unit(rng);
+            const Scene s = MakeScene(pts, zen, az, {0, 0}, (4 + 2 * unit(rng)) * c.scale, shift);
+            Listing listing;
+            RegionBlocks r;
+            try {
+                r = ProcessRegion(s.profile, s.planes, listing);
+            } catch (const EngineStop&) {
+                // the faces are checked where the region reaches its blocks
+                ++stopped;
+                continue;
+            }
+            for (const std::string& l : listing.Lines())
+                EXPECT_NE(l.rfind(" Anello con un passo", 0), 0u)
+                    << "scale " << c.scale << ", attempt " << attempt;
+            if (!r.wholeFormed || r.formed != r.expected || r.formed > 6)
+                continue;
+            ++checked;
+            std::vector<std::vector<HalfSpace>> solids;
+            for (const ConvexBlock3& b : r.blocks) {
+                std::vector<HalfSpace> hs;
+                for (int e : b.planeSet)
+                    hs.push_back(s.sideHalfSpace[static_cast<std::size_t>(e - 1)]);
+                solids.push_back(hs);
+            }
+            const int np = static_cast<int>(s.sideHalfSpace.size());
+            std::vector<double> ringArea(static_cast<std::size_t>(np) + 1, 0.0);
+            for (const auto& [plane, rings] : r.wholeFaceRings)
+                for (const auto& ring : rings)
+                    ringArea[static_cast<std::size_t>(plane)] += ring.area;
+            std::vector<double> want(static_cast<std::size_t>(np) + 1, 0.0);
+            for (int l = 1; l <= np; ++l)
+                want[static_cast<std::size_t>(l)] = UnionFaceArea(
+                    solids, s.sideHalfSpace[static_cast<std::size_t>(l - 1)], 1e4 * std::max(1.0, c.scale));
+            // The two halves of the split side are one trace where their lines agree to the map's
+            // precision (on a long side at 1 km): their faces may then be listed on one plane, so
+            // they are checked together.
+            const std::size_t half = k + 1;
+            ringArea[half] += ringArea[half + 1];
+            want[half] += want[half + 1];
+            ringArea[half + 1] = want[half + 1] = 0;
+            for (std::size_t l = 1; l <= static_cast<std::size_t>(np); ++l)
+                EXPECT_NEAR(ringArea[l], want[l], 1e-6 * std::max(1.0, want[l]))
+                    << "scale " << c.scale << ", attempt " << attempt << ", plane " << l;
+            EXPECT_EQ(r.wholeFacesOff, 0) << "scale " << c.scale << ", attempt " << attempt;
+            // where the listing's columns hold the areas, it reads as its records give it
+            if (c.scale <= 1)
+                ExpectWholeFacesAreTheUnionsFaces(r, listing, s, solids);
+            if (HasFailure()) {
+                ADD_FAILURE() << Dump(listing);
+                return;
+            }
+        }
+        EXPECT_GT(checked, 40) << "scale " << c.scale;
+        std::printf("scale %g: %d regions checked, %d stopped\n", c.scale, checked, stopped);
+    }
 }
 
 } // namespace
