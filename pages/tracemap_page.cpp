@@ -18,7 +18,7 @@ namespace orvelt::pages {
 namespace {
 
 PageFailure FileFailure(const Status& status) {
-    return {kBadDataSetFile, status.Message()};
+    return {kBadDataSetFile, StatusMessage(status)};
 }
 
 bool Contains(std::string_view line, std::string_view text) {

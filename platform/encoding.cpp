@@ -17,6 +17,10 @@ QString ToQString(std::string_view cp1252) {
     return out;
 }
 
+QString ShownTextToQString(std::string_view text) {
+    return QString::fromStdString(ShownTextToUtf8(text));
+}
+
 std::string FromQString(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));

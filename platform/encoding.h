@@ -15,6 +15,9 @@ namespace orvelt::platform {
 // the C1 control of the same number).
 QString ToQString(std::string_view cp1252);
 
+// A text shown to the user (Windows-1252 with marked file names, see FileNameText) as QString.
+QString ShownTextToQString(std::string_view text);
+
 // QString to Windows-1252 bytes; a character that Windows-1252 cannot hold becomes '?'.
 std::string FromQString(const QString& text);
 

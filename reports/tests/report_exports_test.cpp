@@ -2,6 +2,7 @@
 // program opens the result and what the user is told.
 #include "reports/report_exports.h"
 
+#include "platform/charset.h"
 #include "reports/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(ExportReportTxt, WithoutEditorTheDesktopOpensItOrTheUserIsTold) {
             EXPECT_EQ(rec.messages[0],
                       "ATTENZIONE!|Non \xE8 stato trovato un editor di testi per il formato TXT. "
                       "Il programma ha comunque creato il file:\n" +
-                          folder.File("set.txt"));
+                          orvelt::platform::FileNameText(folder.File("set.txt")));
         }
     }
 }
@@ -162,9 +163,11 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
         TxtRenderer renderer;
         ExportReportTxt(renderer, rec.services, folder.File("set.TBF"));
         ASSERT_EQ(rec.messages.size(), c.questions);
-        EXPECT_EQ(rec.messages[0], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("set.txt") + "?");
+        EXPECT_EQ(rec.messages[0], "ATTENZIONE!|Volete sovrascrivere il file\n" +
+                                       orvelt::platform::FileNameText(folder.File("set.txt")) + "?");
         if (c.questions == 2) {
-            EXPECT_EQ(rec.messages[1], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("notes.old") + "?");
+            EXPECT_EQ(rec.messages[1], "ATTENZIONE!|Volete sovrascrivere il file\n" +
+                                           orvelt::platform::FileNameText(folder.File("notes.old")) + "?");
         }
         const std::string expected = FileBytes(FixturePath("block_before_header.txt"));
         const std::string written = c.written == nullptr ? std::string() : std::string(c.written);
@@ -197,8 +200,9 @@ TEST(ExportReportTxt, ExportThatWritesNothingSaysSoAndOpensNothing) {
     TxtRenderer renderer;
     ExportReportTxt(renderer, rec.services, folder.File("set.FOS"));
     EXPECT_EQ(FileBytes(folder.File("set.txt")), "old");
-    EXPECT_EQ(rec.messages, std::vector<std::string>({"ATTENZIONE!|" + std::string(kNothingWritten) + "\n" +
-                                                      folder.File("set.FOS")}));
+    EXPECT_EQ(rec.messages,
+              std::vector<std::string>({"ATTENZIONE!|" + std::string(kNothingWritten) + "\n" +
+                                        orvelt::platform::FileNameText(folder.File("set.FOS"))}));
     EXPECT_TRUE(rec.desktopOpened.empty());
     EXPECT_TRUE(rec.started.empty());
 
@@ -259,7 +263,7 @@ TEST(ExportReportDoc, NoViewerNamesTheDocument) {
     EXPECT_EQ(rec.messages[0],
               "ATTENZIONE!|Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di testi "
               "per il formato DOC. Il programma ha comunque creato il file:\n" +
-                  folder.File("set.doc"));
+                  orvelt::platform::FileNameText(folder.File("set.doc")));
 }
 
 // An existing document is replaced only when the user agrees; a document that pagesmith did not
@@ -286,8 +290,9 @@ TEST(ExportReportDoc, ExistingDocumentAskedAboutAndKeptWhenNothingIsMade) {
     EXPECT_EQ(FileBytes(folder.File("set.doc")), "an old document");
     ASSERT_EQ(failed.messages.size(), 2u);
     // The message names the document and gives pagesmith's own reason.
-    EXPECT_EQ(failed.messages[1], "ATTENZIONE!|" + std::string(kDocumentNotMade) + "\n" + folder.File("set.doc") +
-                                      "\n" + *failed.pagesmithReason);
+    EXPECT_EQ(failed.messages[1], "ATTENZIONE!|" + std::string(kDocumentNotMade) + "\n" +
+                                      orvelt::platform::FileNameText(folder.File("set.doc")) + "\n" +
+                                      *failed.pagesmithReason);
     EXPECT_TRUE(failed.desktopOpened.empty());
     EXPECT_TRUE(failed.started.empty());
 }
