@@ -30,6 +30,11 @@ std::string FromQString(const QString& text) {
     return out;
 }
 
+std::string ShownTextFromQString(const QString& text) {
+    // Characters outside Windows-1252 travel as UTF-8, as file names do.
+    return UnencodableCharacter(text) ? FileNameText(text.toStdString()) : FromQString(text);
+}
+
 QString FileNameToQString(std::string_view fileName) {
     return QFile::decodeName(QByteArray(fileName.data(), static_cast<qsizetype>(fileName.size())));
 }

@@ -18,6 +18,9 @@ QString ToQString(std::string_view cp1252);
 // A text shown to the user (Windows-1252 with marked file names, see FileNameText) as QString.
 QString ShownTextToQString(std::string_view text);
 
+// A text Qt shows (a window's caption naming a file, say) as a shown text, every character kept.
+std::string ShownTextFromQString(const QString& text);
+
 // QString to Windows-1252 bytes; a character that Windows-1252 cannot hold becomes '?'.
 std::string FromQString(const QString& text);
 

@@ -158,7 +158,8 @@ TEST(MessageBoxShownTest, ButtonNamesAndClosing) {
 }
 
 // A message naming a file shows the name as the file system holds it, in the box a person sees
-// and in the transcript, while the text around it stays Windows-1252.
+// and in the transcript, while the text around it stays Windows-1252; so does a window's caption
+// in the transcript.
 using NamedFileMessageTest = ScriptedTest;
 
 TEST_F(NamedFileMessageTest, BoxAndTranscriptShowTheName) {
@@ -182,8 +183,14 @@ TEST_F(NamedFileMessageTest, BoxAndTranscriptShowTheName) {
         Script("OK\n");
         std::filesystem::remove(log_);
         EXPECT_EQ(MessageBox(text, "Titolo \xE8", MsgIcon::Critical), "OK");
+        QWidget window;
+        window.setWindowTitle(QString::fromStdString("ORVELT - " + folder));
+        window.show();
+        Script("close\n");
+        WaitForWindow(&window, "dati");
         EXPECT_EQ(Transcript(),
-                  std::vector<std::string>{"msgbox\tTitolo è\t" + expected.toStdString() + "\tOK"});
+                  (std::vector<std::string>{"msgbox\tTitolo è\t" + expected.toStdString() + "\tOK",
+                                            "wait:dati\tORVELT - " + folder + "\t\tclose"}));
     }
 }
 
