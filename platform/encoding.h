@@ -33,7 +33,7 @@ std::optional<std::string> UnencodableCharacter(const QString& text);
 QString FileNameToQString(std::string_view fileName);
 std::string FileNameFromQString(const QString& fileName);
 
-// A name the user typed (Windows-1252 text) as a file name; FileNameText (charset.h) is the way back.
+// A name the user typed (Windows-1252 text) as a file name.
 std::string TextToFileName(std::string_view text);
 
 } // namespace orvelt::platform
