@@ -1,5 +1,7 @@
 #include "base/status.h"
 
+#include <cerrno>
+
 namespace orvelt {
 
 const char* StatusText(StatusCode code) {
@@ -22,6 +24,41 @@ const char* StatusText(StatusCode code) {
         return "Superato il limite del file";
     }
     return "Errore";
+}
+
+const char* SystemErrorText(int errnum) {
+    switch (errnum) {
+    case ENOENT:
+        return "il file o la cartella non esiste";
+    case EACCES:
+    case EPERM:
+        return "accesso negato";
+    case ENOSPC:
+    case EDQUOT:
+        return "spazio su disco esaurito";
+    case EROFS:
+        return "il disco \xE8 di sola lettura";
+    case ENOTDIR:
+        return "una parte del percorso non \xE8 una cartella";
+    case EISDIR:
+        return kIsAFolder;
+    case ENAMETOOLONG:
+        return "il nome del file \xE8 troppo lungo";
+    case EMFILE:
+    case ENFILE:
+        return "troppi file aperti";
+    case EBUSY:
+    case ETXTBSY:
+        return "il file \xE8 in uso";
+    case EIO:
+        return "errore del disco";
+    default:
+        return "errore del sistema operativo";
+    }
+}
+
+Status SystemError(StatusCode code, std::string path, int errnum) {
+    return Status::ReaderError(code, std::move(path), 0, {}, SystemErrorText(errnum));
 }
 
 std::string ComposeDetail(std::string_view lineWord, std::size_t line, const std::string& item,

@@ -50,11 +50,22 @@ struct Status {
     std::string Message() const;
 };
 
+// Italian reasons of failed file operations (keys of the text table).
+inline constexpr const char* kIsAFolder = "\xE8 una cartella, non un file";
+inline constexpr const char* kFolderHasTheName = "esiste gi\xE0 una cartella con questo nome";
+inline constexpr const char* kNoFileName = "manca il nome del file";
+
 // "<lineWord> <line>: " (when line > 0), then "\"<item>\" " (when item is not empty), then reason.
 std::string ComposeDetail(std::string_view lineWord, std::size_t line, const std::string& item,
                           std::string_view reason);
 
 // The Italian text of a status kind (a key of the text table), e.g. "File non trovato".
 const char* StatusText(StatusCode code);
+
+// What a system error (an errno value) means for a file, in Italian: a key of the text table.
+const char* SystemErrorText(int errnum);
+
+// An error whose reason is a system error: shown in the chosen language like a reader's reason.
+Status SystemError(StatusCode code, std::string path, int errnum);
 
 } // namespace orvelt

@@ -93,10 +93,10 @@ Status ReadFileBytes(const std::string& path, std::string& bytes) {
         return Status::Error(StatusCode::NotFound, path);
     std::error_code ec;
     if (fs::is_directory(fs::path(*found), ec))
-        return Status::Error(StatusCode::CannotOpen, path, "is a folder");
+        return Status::ReaderError(StatusCode::CannotOpen, path, 0, {}, kIsAFolder);
     std::ifstream in(*found, std::ios::binary);
     if (!in)
-        return Status::Error(StatusCode::CannotOpen, path, std::strerror(errno));
+        return SystemError(StatusCode::CannotOpen, path, errno);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return Status::Error(StatusCode::ReadError, path);
@@ -196,11 +196,11 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (path.empty() || NameOf(path).empty())
-        return Status::Error(StatusCode::WriteError, path, "no file name");
+        return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kNoFileName);
     const std::string folder = FolderOf(path);
     std::error_code ec;
     if (fs::is_directory(fs::path(path), ec))
-        return Status::Error(StatusCode::WriteError, path, "a folder has that name");
+        return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kFolderHasTheName);
 
     // A private name in the same folder, so that the rename stays on one file system; "x"
     // creates it only when no such file exists yet.
@@ -218,7 +218,7 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
             break;
     }
     if (file == nullptr)
-        return Status::Error(StatusCode::WriteError, path, std::strerror(errno));
+        return SystemError(StatusCode::WriteError, path, errno);
 
     bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     good = std::fflush(file) == 0 && good;
@@ -231,16 +231,15 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
         good = !ec && size == bytes.size();
     }
     if (!good) {
-        std::string reason = std::strerror(errno);
+        const int error = errno;
         fs::remove(fs::path(temp), ec);
-        return Status::Error(StatusCode::WriteError, path, reason);
+        return SystemError(StatusCode::WriteError, path, error);
     }
     fs::rename(fs::path(temp), fs::path(path), ec);
     if (ec) {
-        std::string reason = ec.message();
         std::error_code ignored;
         fs::remove(fs::path(temp), ignored);
-        return Status::Error(StatusCode::WriteError, path, reason);
+        return SystemError(StatusCode::WriteError, path, ec.value());
     }
     // Temporary files of this file that an interrupted save left behind go now.
     RemoveStaleTemporaries(path);

@@ -8,6 +8,7 @@
 #include "famgen/famgen_files.h"
 #include "famgen/famgen_forms.h"
 #include "famgen/families_plot.h"
+#include "platform/charset.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "plot/plotprint.h"
@@ -37,7 +38,7 @@ void GenerateMode(const std::string& base) {
     if (Status status = ReadSurveyPoles(base, tables); !status) {
         if (status.code == StatusCode::LimitExceeded)
             platform::FatalError(Translate("Troppi record nel rilievo (al massimo 300)") + ": " +
-                                 status.path);
+                                 platform::FileNameText(status.path));
         Stop(status);
     }
     if (tables.poles.empty())

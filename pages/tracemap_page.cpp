@@ -5,6 +5,7 @@
 #include "base/textfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "platform/charset.h"
 #include "plot/plotter.h"
 #include "reports/markup.h"
 #include "texts/translate.h"
@@ -18,7 +19,7 @@ namespace orvelt::pages {
 namespace {
 
 PageFailure FileFailure(const Status& status) {
-    return {kBadDataSetFile, status.Message()};
+    return {kBadDataSetFile, StatusMessage(status)};
 }
 
 bool Contains(std::string_view line, std::string_view text) {
@@ -146,17 +147,18 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
     if (Status s = dataset::CheckSurveyValues(survey, base + ".ril"); !s)
         return FileFailure(s);
     if (survey.records.size() > kMaxTraceRecords)
-        return PageFailure{kTooManyRecords,
-                           base + ".ril: " + std::to_string(survey.records.size()) + " > 300"};
+        return PageFailure{kTooManyRecords, platform::FileNameText(base + ".ril") + ": " +
+                                                std::to_string(survey.records.size()) + " > 300"};
 
     dataset::FamiliesFile families;
     if (Status s = dataset::ReadFamiliesFile(base + ".FAM", families); !s)
         return FileFailure(s);
     if (families.rows.size() > kMaxTraceRecords)
-        return PageFailure{kTooManyRecords,
-                           base + ".FAM: " + std::to_string(families.rows.size()) + " > 300"};
+        return PageFailure{kTooManyRecords, platform::FileNameText(base + ".FAM") + ": " +
+                                                std::to_string(families.rows.size()) + " > 300"};
     if (families.familyCount > kMaxFamilies)
-        return PageFailure{kTooManyRecords, base + ".FAM: " + std::to_string(families.familyCount) + " > 30"};
+        return PageFailure{kTooManyRecords, platform::FileNameText(base + ".FAM") + ": " +
+                                                std::to_string(families.familyCount) + " > 30"};
 
     if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)
         return FileFailure(s);
@@ -476,8 +478,9 @@ TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::
     if (Status s = WriteTextLines(base + ".MPT", report); !s)
         outcome.warning = PageFailure{kReportNotWritten, base + ".MPT"};
     else if (outcome.scan.pointsOverLimit > 0)
-        outcome.warning = PageFailure{kTooManyListingPoints,
-                                      base + ".tro: " + std::to_string(outcome.scan.pointsOverLimit)};
+        outcome.warning =
+            PageFailure{kTooManyListingPoints, platform::FileNameText(base + ".tro") + ": " +
+                                                   std::to_string(outcome.scan.pointsOverLimit)};
     else if (outcome.scan.regionsWithoutPoints > 0)
         outcome.warning = PageFailure{kRegionsWithoutPoints, base + ".tro"};
     return outcome;

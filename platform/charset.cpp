@@ -134,17 +134,63 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 
 } // namespace
 
-std::string FileNameText(std::string_view fileName) {
-    std::string out;
+namespace {
+
+// A marked file name: kNameStart, its bytes (kNameStart, kNameEnd and kNameEscape written after a
+// kNameEscape), kNameEnd. The three bytes are undefined in Windows-1252, so no text holds them.
+constexpr char kNameStart = '\x81';
+constexpr char kNameEnd = '\x8D';
+constexpr char kNameEscape = '\x8F';
+
+// A file name's bytes as UTF-8: its UTF-8 sequences as they are, any other byte as Windows-1252.
+void AppendFileName(std::string& out, std::string_view name) {
     std::size_t i = 0;
-    while (i < fileName.size()) {
-        const std::size_t length = Utf8SequenceLength(fileName, i);
+    while (i < name.size()) {
+        const std::size_t length = Utf8SequenceLength(name, i);
         if (length == 0) {
-            out += fileName[i++]; // a byte that is no UTF-8 is taken as it is
+            AppendUtf8(out, CharOf(static_cast<unsigned char>(name[i++])));
             continue;
         }
-        out += Utf8ToCp1252(fileName.substr(i, length));
+        out += name.substr(i, length);
         i += length;
+    }
+}
+
+} // namespace
+
+std::string FileNameText(std::string_view fileName) {
+    std::string out;
+    out.reserve(fileName.size() + 2);
+    out += kNameStart;
+    for (char b : fileName) {
+        if (b == kNameStart || b == kNameEnd || b == kNameEscape) {
+            out += kNameEscape;
+        }
+        out += b;
+    }
+    out += kNameEnd;
+    return out;
+}
+
+std::string ShownTextToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != kNameStart) {
+            AppendUtf8(out, CharOf(static_cast<unsigned char>(text[i++])));
+            continue;
+        }
+        // A name runs to its end mark (or to the end of a text cut short).
+        std::string name;
+        for (++i; i < text.size() && text[i] != kNameEnd; ++i) {
+            if (text[i] == kNameEscape && i + 1 < text.size()) {
+                ++i;
+            }
+            name += text[i];
+        }
+        ++i;
+        AppendFileName(out, name);
     }
     return out;
 }

@@ -16,8 +16,14 @@ char Cp1252Byte(char32_t c);
 std::string Cp1252ToUtf8(std::string_view cp1252);
 std::string Utf8ToCp1252(std::string_view utf8);
 
-// A file name (file system bytes, UTF-8) as Windows-1252 text, to be shown inside a message or a
-// caption. Bytes that are no UTF-8 are kept as they are.
+// A file name (file system bytes, UTF-8) inside a text shown to the user. The name travels
+// marked in the Windows-1252 text (between two bytes that Windows-1252 leaves undefined), so that
+// message boxes, captions and transcripts show it as the file system holds it: convert shown
+// texts with ShownTextToUtf8 (or ShownTextToQString, encoding.h), never with Cp1252ToUtf8.
 std::string FileNameText(std::string_view fileName);
+
+// A shown text as UTF-8: Windows-1252 text with the marked file names as the file system holds
+// them (bytes of a name that are no UTF-8 are taken as Windows-1252).
+std::string ShownTextToUtf8(std::string_view text);
 
 } // namespace orvelt::platform

@@ -111,10 +111,10 @@ std::string MessageBox(const std::string& text, const std::string& title, MsgIco
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         // No window system yet (or at all): the message goes to the error stream.
-        std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str());
+        std::fprintf(stderr, "%s: %s\n", ShownTextToUtf8(title).c_str(), ShownTextToUtf8(text).c_str());
         return EscapeAnswer(names);
     }
-    QMessageBox box(QtIcon(icon), ToQString(title), ToQString(text), QMessageBox::NoButton,
+    QMessageBox box(QtIcon(icon), ShownTextToQString(title), ShownTextToQString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     for (const std::string& name : names) {
         box.addButton(QtButton(name));
@@ -139,8 +139,8 @@ std::optional<std::string> InputBox(const std::string& prompt, const std::string
     QString text = ToQString(defaultText);
     for (;;) {
         bool ok = false;
-        text = QInputDialog::getText(QApplication::activeWindow(), ToQString(title), ToQString(prompt),
-                                     QLineEdit::Normal, text, &ok);
+        text = QInputDialog::getText(QApplication::activeWindow(), ShownTextToQString(title),
+                                     ShownTextToQString(prompt), QLineEdit::Normal, text, &ok);
         if (!ok) {
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 // Message box, input box, file and colour dialogs. Every one of them takes a scripted answer when
-// ORVELT_UI_SCRIPT is set (see script.h). Texts, titles and paths are Windows-1252 std::string.
+// ORVELT_UI_SCRIPT is set (see script.h). Texts and titles are Windows-1252 std::string that may
+// carry file names marked by FileNameText (charset.h); they show as the file system holds them.
 #pragma once
 
 #include <functional>

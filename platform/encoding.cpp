@@ -17,6 +17,10 @@ QString ToQString(std::string_view cp1252) {
     return out;
 }
 
+QString ShownTextToQString(std::string_view text) {
+    return QString::fromStdString(ShownTextToUtf8(text));
+}
+
 std::string FromQString(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
@@ -24,6 +28,11 @@ std::string FromQString(const QString& text) {
         out += Cp1252Byte(c);
     }
     return out;
+}
+
+std::string ShownTextFromQString(const QString& text) {
+    // Characters outside Windows-1252 travel as UTF-8, as file names do.
+    return UnencodableCharacter(text) ? FileNameText(text.toStdString()) : FromQString(text);
 }
 
 QString FileNameToQString(std::string_view fileName) {

@@ -15,6 +15,12 @@ namespace orvelt::platform {
 // the C1 control of the same number).
 QString ToQString(std::string_view cp1252);
 
+// A text shown to the user (Windows-1252 with marked file names, see FileNameText) as QString.
+QString ShownTextToQString(std::string_view text);
+
+// A text Qt shows (a window's caption naming a file, say) as a shown text, every character kept.
+std::string ShownTextFromQString(const QString& text);
+
 // QString to Windows-1252 bytes; a character that Windows-1252 cannot hold becomes '?'.
 std::string FromQString(const QString& text);
 
@@ -27,7 +33,7 @@ std::optional<std::string> UnencodableCharacter(const QString& text);
 QString FileNameToQString(std::string_view fileName);
 std::string FileNameFromQString(const QString& fileName);
 
-// A name the user typed (Windows-1252 text) as a file name; FileNameText (charset.h) is the way back.
+// A name the user typed (Windows-1252 text) as a file name.
 std::string TextToFileName(std::string_view text);
 
 } // namespace orvelt::platform

@@ -35,8 +35,8 @@ bool ShowHelp(const std::string& helpFile, const std::string& anchor) {
     const auto found = FindFile(helpFile);
     std::string html;
     if (!found || !ReadFileBytes(*found, html).ok()) {
-        MessageBox(PlatformText("File della guida non trovato") + ": " + helpFile, PlatformText("Guida"),
-                   MsgIcon::Exclamation);
+        MessageBox(PlatformText("File della guida non trovato") + ": " + FileNameText(helpFile),
+                   PlatformText("Guida"), MsgIcon::Exclamation);
         return false;
     }
     if (!anchor.empty() && !HasAnchor(html, anchor)) {

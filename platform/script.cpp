@@ -23,9 +23,9 @@ std::optional<std::string> Env(const char* name) {
 }
 
 // A field of the transcript: UTF-8, line ends as \n, tabs as \t.
-std::string LogField(std::string_view cp1252) {
+std::string LogField(std::string_view shown) {
     std::string out;
-    const std::string utf8 = Cp1252ToUtf8(cp1252);
+    const std::string utf8 = ShownTextToUtf8(shown);
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         if (c == '\r') {
@@ -102,7 +102,7 @@ void LogInteraction(std::string_view kind, std::string_view title, std::string_v
 void EndForMissingAnswer(std::string_view kind, std::string_view title, std::string_view text) {
     LogInteraction(kind, title, text, "<none>");
     std::fprintf(stderr, "no scripted answer for %s \"%s\"\n", std::string(kind).c_str(),
-                 Cp1252ToUtf8(title).c_str());
+                 ShownTextToUtf8(title).c_str());
     std::fflush(nullptr);
     std::quick_exit(kMissingAnswerExitStatus); // runs the at_quick_exit clean-ups
 }

@@ -16,7 +16,8 @@
 //     } else {
 //         dialog.exec();                     // not scripted: shown to the person
 //     }
-// Titles, texts and answers are Windows-1252 (the suite's text); the files are UTF-8.
+// Titles, texts and answers are Windows-1252 (the suite's text; file names in titles and texts
+// marked by FileNameText are written as the file system holds them); the files are UTF-8.
 #pragma once
 
 #include <functional>

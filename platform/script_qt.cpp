@@ -43,7 +43,7 @@ ScriptedWindow* TopWindow() {
 }
 
 std::string TitleOf(const QWidget* window) {
-    return window ? FromQString(window->windowTitle()) : std::string();
+    return window ? ShownTextFromQString(window->windowTitle()) : std::string();
 }
 
 bool IsClose(const std::string& line) {

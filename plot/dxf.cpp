@@ -217,7 +217,7 @@ void DxfWriter::FlushBuffer() {
         return;
     }
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-        writeStatus_ = Status::Error(StatusCode::WriteError, path_, std::strerror(errno));
+        writeStatus_ = SystemError(StatusCode::WriteError, path_, errno);
         Discard();
         return;
     }
@@ -231,12 +231,13 @@ void DxfWriter::Finish() {
         return;
     }
     bool good = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    std::string reason = good ? std::string() : std::strerror(errno);
+    // The reason is an Italian key of the text table.
+    std::string reason = good ? std::string() : SystemErrorText(errno);
     const int closed = std::fclose(file_);
     file_ = nullptr;
     if (good && closed != 0) {
         good = false;
-        reason = std::strerror(errno);
+        reason = SystemErrorText(errno);
     }
     std::error_code ec;
     if (good) {
@@ -244,20 +245,20 @@ void DxfWriter::Finish() {
         const auto written = std::filesystem::file_size(tempPath_, ec);
         if (ec || written != size_) {
             good = false;
-            reason = ec ? ec.message() : "the file is shorter than the drawing";
+            reason = ec ? SystemErrorText(ec.value()) : "il file scritto \xE8 pi\xF9 corto del disegno";
         }
     }
     if (good) {
         std::filesystem::rename(tempPath_, path_, ec);
         if (ec) {
             good = false;
-            reason = ec.message();
+            reason = SystemErrorText(ec.value());
         } else {
             tempPath_.clear();
         }
     }
     if (!good) {
-        writeStatus_ = Status::Error(StatusCode::WriteError, path_, reason);
+        writeStatus_ = Status::ReaderError(StatusCode::WriteError, path_, 0, {}, reason);
         Discard();
     }
 }
@@ -271,11 +272,11 @@ void DxfWriter::DxfOpen(std::string path, double xmin, double ymin, double xmax,
     styleName_ = std::move(styleName);
     std::error_code ec;
     if (NameOf(path_).empty()) {
-        writeStatus_ = Status::Error(StatusCode::WriteError, path_, "no file name");
+        writeStatus_ = Status::ReaderError(StatusCode::WriteError, path_, 0, {}, kNoFileName);
     } else if (std::filesystem::is_directory(path_, ec)) {
-        writeStatus_ = Status::Error(StatusCode::WriteError, path_, "a folder has that name");
+        writeStatus_ = Status::ReaderError(StatusCode::WriteError, path_, 0, {}, kFolderHasTheName);
     } else if ((file_ = CreateTempBeside(path_, tempPath_)) == nullptr) {
-        writeStatus_ = Status::Error(StatusCode::WriteError, path_, std::strerror(errno));
+        writeStatus_ = SystemError(StatusCode::WriteError, path_, errno);
     }
     buffer_.reserve(kBufferBytes + 256);
     DxfHeader(xmin, ymin, xmax, ymax);

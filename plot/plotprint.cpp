@@ -132,7 +132,7 @@ std::string SettingsFolderOf(const Plotter& plotter) {
 
 PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fitToSheet, PlotSink& sink) {
     if (!plotter.RecordComplete()) {
-        sink.ReportFailure({Plotter::kSpillWriteFailure, {}}); // a print would miss part of the plot
+        sink.ReportFailure({Plotter::kSpillWriteFailure, {}, {}}); // a print would miss part of the plot
         return PlotPrintOutcome::NotStarted;
     }
     platform::SetWaitCursor(true);
@@ -143,12 +143,12 @@ PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fit
     double overlap = 1;
     if (Status status = ReadSheetOverlap(folder, overlap); !status) {
         platform::SetWaitCursor(false);
-        sink.ReportFailure({kOverlapReadFailure, status.Message()});
+        sink.ReportFailure({kOverlapReadFailure, status.Message(), status});
         return PlotPrintOutcome::NotStarted;
     }
     if (!fitToSheet && !SheetOverlapValid(overlap, geometry.W, geometry.H)) {
         platform::SetWaitCursor(false);
-        Message(kOverlapInvalid, JoinPath(folder, kSheetOverlapFileName));
+        Message(kOverlapInvalid, platform::FileNameText(JoinPath(folder, kSheetOverlapFileName)));
         return PlotPrintOutcome::NotStarted;
     }
     if (!fitToSheet) {
@@ -180,7 +180,7 @@ PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fit
     const bool ended = pages.End();
     platform::SetWaitCursor(false);
     if (!status) {
-        sink.ReportFailure({Plotter::kSpillReadFailure, status.Message()});
+        sink.ReportFailure({Plotter::kSpillReadFailure, status.Message(), status});
         return PlotPrintOutcome::NotStarted;
     }
     return ended ? PlotPrintOutcome::Printed : PlotPrintOutcome::Failed;
@@ -208,7 +208,7 @@ void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink, std::str
 
 void PlotExportDxf(const Plotter& plotter, const std::string& dataSet, std::string path, PlotSink& sink) {
     if (!plotter.RecordComplete()) {
-        sink.ReportFailure({Plotter::kSpillWriteFailure, {}}); // the drawing would miss part of the plot
+        sink.ReportFailure({Plotter::kSpillWriteFailure, {}, {}}); // the drawing would miss part of the plot
         return;
     }
     if (path.empty()) {
@@ -226,7 +226,7 @@ void PlotExportDxf(const Plotter& plotter, const std::string& dataSet, std::stri
     }
     platform::WaitCursor hourglass;
     if (Status status = WritePlotDxf(plotter, path, SettingsFolderOf(plotter)); !status) {
-        sink.ReportFailure({kDxfFailure, status.Message()});
+        sink.ReportFailure({kDxfFailure, status.Message(), status});
     }
 }
 

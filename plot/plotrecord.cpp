@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "plot/varsub.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -14,6 +15,9 @@
 namespace orvelt::plot {
 
 namespace {
+
+// The reason when the private folder of the spill files cannot be made (a key of the text table).
+constexpr const char* kNoTemporaryFolder = "impossibile creare la cartella temporanea";
 
 void RemoveSpillFoldersAtQuickExit();
 
@@ -168,12 +172,12 @@ Status WriteSpillFile(const std::filesystem::path& path, std::span<const Segment
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        return Status::Error(StatusCode::WriteError, path.string(), "cannot create the file");
+        return SystemError(StatusCode::WriteError, path.string(), errno);
     }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
-        return Status::Error(StatusCode::WriteError, path.string(), "cannot write the file");
+        return SystemError(StatusCode::WriteError, path.string(), errno);
     }
     return Status::Success();
 }
@@ -260,7 +264,7 @@ Status SegmentStore::Add(const Segment& segment) {
     if (BlockFull()) {
         std::filesystem::path path = SpillFilePath(spillCount_ + 1);
         if (path.empty()) {
-            return Status::Error(StatusCode::WriteError, "plttmp", "no temporary folder");
+            return Status::ReaderError(StatusCode::WriteError, "plttmp", 0, {}, kNoTemporaryFolder);
         }
         if (Status status = WriteSpillFile(path, block_); !status) {
             return status;
@@ -278,7 +282,7 @@ Status SegmentStore::EndPlot() {
     }
     std::filesystem::path path = SpillFilePath(spillCount_ + 1);
     if (path.empty()) {
-        return Status::Error(StatusCode::WriteError, "plttmp", "no temporary folder");
+        return Status::ReaderError(StatusCode::WriteError, "plttmp", 0, {}, kNoTemporaryFolder);
     }
     if (Status status = WriteSpillFile(path, block_); !status) {
         return status;

@@ -2,6 +2,7 @@
 // All coordinates are sheet centimetres (x to the right, y upwards) unless named pixels.
 #pragma once
 
+#include "base/status.h"
 #include "plot/plotrecord.h"
 
 #include <string>
@@ -35,10 +36,12 @@ struct ScreenTextRequest {
 };
 
 // A failure of the plot library: `text` is the Italian source text of the message (a key of the
-// text table, shown through Translate), `detail` names the file or value concerned (not translated).
+// text table, shown through Translate), `detail` names the file or value concerned (not translated);
+// a failed file operation also comes as `status`, which a window shows in the chosen language.
 struct PlotFailure {
     std::string text;
     std::string detail;
+    Status status;
 };
 
 class PlotSink {

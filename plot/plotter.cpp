@@ -77,16 +77,16 @@ void Plotter::SetPenTablePath(std::string path) {
     penTableSource_ = [path = std::move(path)] { return path; };
 }
 
-void Plotter::Fail(const char* text, std::string detail) const {
-    sink_.ReportFailure({text, std::move(detail)});
+void Plotter::Fail(const char* text, std::string detail, Status status) const {
+    sink_.ReportFailure({text, std::move(detail), std::move(status)});
 }
 
-void Plotter::FailOnce(const char* text, std::string detail) {
+void Plotter::FailOnce(const char* text, std::string detail, Status status) {
     if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) {
         return;
     }
     reported_.push_back(text);
-    Fail(text, std::move(detail));
+    Fail(text, std::move(detail), std::move(status));
 }
 
 // ---- primitives --------------------------------------------------------------------------
@@ -104,7 +104,7 @@ void Plotter::PlotOpen(double xmin, double ymin, double xmax, double ymax, int m
             penTable_ = std::move(table);
         } else {
             penTable_ = PenTable{};
-            Fail(kPenTableFailure, status.Message());
+            Fail(kPenTableFailure, status.Message(), status);
         }
         segments_.Clear();
         texts_.Clear();
@@ -150,7 +150,7 @@ void Plotter::Plot(double x, double y, int ipen) {
             sink_.SetBusy(false);
             if (!status) {
                 recordComplete_ = false;
-                FailOnce(kSpillWriteFailure, status.Message());
+                FailOnce(kSpillWriteFailure, status.Message(), status);
             }
         }
         sink_.Flush();
@@ -182,7 +182,7 @@ void Plotter::Plot(double x, double y, int ipen) {
                 }
                 if (!status) {
                     recordComplete_ = false;
-                    FailOnce(kSpillWriteFailure, status.Message());
+                    FailOnce(kSpillWriteFailure, status.Message(), status);
                 }
             }
         }
@@ -265,7 +265,7 @@ void Plotter::PlotRedrawAll() {
 bool Plotter::ReplaySegments(const std::function<void(std::span<const Segment>)>& visit) const {
     Status status = segments_.Replay(visit, [this](bool reading) { sink_.SetBusy(reading); });
     if (!status) {
-        Fail(kSpillReadFailure, status.Message());
+        Fail(kSpillReadFailure, status.Message(), status);
         return false;
     }
     return true;

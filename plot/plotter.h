@@ -146,10 +146,10 @@ private:
     void OpenWindow(const SheetRect& sheetWindow);
     void DrawOutline(RgbColour colour);
     void PlotRedraw();
-    void Fail(const char* text, std::string detail) const;
+    void Fail(const char* text, std::string detail, Status status = {}) const;
     // A failure of a drawing call, reported once per plot: a caller that goes on drawing after it
     // gets one message, not one for every call.
-    void FailOnce(const char* text, std::string detail);
+    void FailOnce(const char* text, std::string detail, Status status = {});
 
     PlotSink& sink_;
     std::function<std::string()> penTableSource_;

@@ -823,7 +823,9 @@ void PlotHost::SetBusy(bool busy) {
 
 void PlotHost::ReportFailure(const PlotFailure& failure) {
     std::string text = Translate(failure.text);
-    if (!failure.detail.empty()) {
+    if (!failure.status.ok()) {
+        text += "\n" + StatusMessage(failure.status);
+    } else if (!failure.detail.empty()) {
         text += "\n" + failure.detail;
     }
     // The user can go on: the program and its windows stay as they are.

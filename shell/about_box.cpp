@@ -19,13 +19,14 @@ namespace orvelt::shell {
 
 std::string CurrentFileCaption(const std::string& currentDataSet) {
     if (currentDataSet.empty()) return {};
-    std::string text = Translate("File corrente") + ": " + UpperCp1252(platform::FileNameText(currentDataSet)) + ".";
-    // Cut before the first "." of the file name (folders may hold dots).
-    const auto slash = text.rfind('/');
-    const auto dot = text.find('.', slash == std::string::npos ? 0 : slash);
-    if (dot != std::string::npos) text.erase(dot);
-    if (const auto amp = text.find('&'); amp != std::string::npos) text.insert(amp, "&");
-    return text;
+    // Upper-cased as Unicode text and cut before the first "." of the file name (folders may hold dots).
+    QString name = platform::FileNameToQString(currentDataSet).toUpper();
+    const qsizetype slash = name.lastIndexOf('/');
+    if (const qsizetype dot = name.indexOf('.', slash < 0 ? 0 : slash); dot >= 0)
+        name.truncate(dot);
+    if (const qsizetype amp = name.indexOf('&'); amp >= 0)
+        name.insert(amp, '&');
+    return Translate("File corrente") + ": " + platform::FileNameText(platform::FileNameFromQString(name));
 }
 
 QString CurrentFileLabelText(const std::string& currentDataSet) {

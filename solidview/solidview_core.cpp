@@ -13,8 +13,10 @@ namespace orvelt::solidview {
 
 namespace {
 
+constexpr const char* kFewerLines = "il file ha meno righe di quelle attese";
+
 Status EndedEarly(const std::string& path, const ItemReader& reader) {
-    return Status::Error(StatusCode::EndOfFile, path, "line " + std::to_string(reader.LineNumber()));
+    return Status::ReaderError(StatusCode::EndOfFile, path, reader.LineNumber(), {}, kFewerLines);
 }
 
 // The reader's own failure when it has one, else "ended early".
@@ -79,7 +81,7 @@ Status ReadTitles(const std::string& path, std::array<std::string, 10>& titles) 
     if (Status status = ReadTextLines(path, lines); !status.ok())
         return status;
     if (lines.size() < 4) {
-        return Status::Error(StatusCode::EndOfFile, path, "line " + std::to_string(lines.size() + 1));
+        return Status::ReaderError(StatusCode::EndOfFile, path, lines.size() + 1, {}, kFewerLines);
     }
     for (std::size_t i = 0; i < 4; ++i)
         titles[i + 1] = lines[i];

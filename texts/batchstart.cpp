@@ -88,7 +88,8 @@ std::string BatchMessageBox(const std::string& text, const std::string& title, M
               Language().languageCode, answer.data(), answer.size());
         return answer.data();
     }
-    std::fprintf(stderr, "%s: %s\n", platform::Cp1252ToUtf8(title).c_str(), platform::Cp1252ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::ShownTextToUtf8(title).c_str(),
+                 platform::ShownTextToUtf8(text).c_str());
     if (auto scripted = platform::ScriptedButton(title, text, buttons)) {
         return *scripted;
     }

@@ -9,6 +9,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "platform/charset.h"
 
 namespace orvelt::blkgeom {
 
@@ -33,7 +34,7 @@ constexpr const char* kNoMemory = "blkgeom: memoria insufficiente per i blocchi 
 // A failed read of an input file: past its end, or anything else.
 [[noreturn]] void FailStatus(const Status& status, const std::string& path) {
     Fail(status.code == StatusCode::EndOfFile ? FailureKind::ReadPastEnd : FailureKind::General,
-         StatusText(status.code), status.path.empty() ? path : status.path);
+         StatusText(status.code), platform::FileNameText(status.path.empty() ? path : status.path));
 }
 
 double ReadNumberOrFail(ItemReader& reader, const std::string& path) {
@@ -42,7 +43,7 @@ double ReadNumberOrFail(ItemReader& reader, const std::string& path) {
         FailStatus(reader.status(), path);
     }
     if (!std::isfinite(*value)) {
-        Fail(FailureKind::General, kParUnreadable, path);
+        Fail(FailureKind::General, kParUnreadable, platform::FileNameText(path));
     }
     return *value;
 }
@@ -64,7 +65,7 @@ public:
         if (at_ >= lines_.size()) {
             // A file without any group says no more than the message does.
             Fail(FailureKind::ReadPastEnd, read_ == 0 ? "" : kCvxUnreadable,
-                 read_ == 0 ? "" : std::to_string(at_ + 1) + ", " + path_);
+                 read_ == 0 ? "" : std::to_string(at_ + 1) + ", " + platform::FileNameText(path_));
         }
         ++read_;
         return lines_[at_++];
@@ -76,7 +77,8 @@ public:
         return at_ >= lines_.size();
     }
     [[noreturn]] void Malformed() const {
-        Fail(FailureKind::General, kCvxUnreadable, std::to_string(at_) + ", " + path_);
+        Fail(FailureKind::General, kCvxUnreadable,
+             std::to_string(at_) + ", " + platform::FileNameText(path_));
     }
     // A count: the first number of the line, a whole number from low to high.
     int Count(const std::string& line, int low, int high) const {

@@ -5,6 +5,7 @@
 
 #include "base/textfile.h"
 #include "blocks/blkgeom/blkgeom_core.h"
+#include "platform/charset.h"
 #include "texts/batchstart.h"
 #include "texts/translate.h"
 
@@ -20,7 +21,8 @@ int main() {
 
     const blkgeom::RunOutcome outcome = blkgeom::RunBlkgeom(".");
     if (!outcome.ok) {
-        std::fprintf(stderr, "blkgeom: %s: %s\n", outcome.cause.c_str(), outcome.detail.c_str());
+        std::fprintf(stderr, "blkgeom: %s: %s\n", outcome.cause.c_str(),
+                     platform::ShownTextToUtf8(outcome.detail).c_str());
         BatchMessageBox(
             blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); }),
             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical, platform::MsgButtons::OK);

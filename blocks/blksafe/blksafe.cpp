@@ -8,6 +8,7 @@
 #include "blocks/blksafe/sliding.h"
 #include "blocks/blksafe/stability.h"
 #include "blocks/blksafe/stabilityreport.h"
+#include "platform/charset.h"
 
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/geometry/vector3.h"
@@ -23,7 +24,7 @@ namespace {
 [[noreturn]] void FailStatus(const Translator& Translate, const Status& status) {
     std::string text = Translate(StatusText(status.code));
     if (!status.path.empty()) {
-        text += ": " + status.path;
+        text += ": " + platform::FileNameText(status.path);
     }
     throw BlksafeFailure(text);
 }
@@ -156,14 +157,15 @@ BlksafeOutcome RunBlksafe(const std::string& folder, const Translator& Translate
     if (!status.ok()) {
         std::string text = Translate(StatusText(status.code));
         if (!status.path.empty()) {
-            text += ": " + status.path;
+            text += ": " + platform::FileNameText(status.path);
         }
         return {false, heading + "\n" + text};
     }
     const std::string base = request.dataSet;
     const std::string report = base + ".FOS";
     if (!RemoveFileIfPresent(report)) {
-        return {false, heading + "\n" + Translate("Impossibile cancellare il file") + ": " + report};
+        return {false, heading + "\n" + Translate("Impossibile cancellare il file") + ": " +
+                           platform::FileNameText(report)};
     }
     try {
         RunBlksafeOnDataSet(base, Translate);

@@ -7,6 +7,7 @@
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "platform/charset.h"
 
 #include <cmath>
 #include <optional>
@@ -17,12 +18,16 @@ namespace {
 
 // "<reason>: <file>", the reason already translated.
 [[noreturn]] void Fail(const std::string& reason, const std::string& path) {
-    throw BlksafeFailure(reason + ": " + path);
+    throw BlksafeFailure(reason + ": " + platform::FileNameText(path));
 }
 
 [[noreturn]] void FailStatus(const Translator& Translate, const Status& status, const std::string& path) {
-    std::string text = Translate(StatusText(status.code)) + ": " + (status.path.empty() ? path : status.path);
-    if (!status.detail.empty()) {
+    std::string text = Translate(StatusText(status.code)) + ": " +
+                       platform::FileNameText(status.path.empty() ? path : status.path);
+    if (!status.reason.empty()) {
+        text +=
+            " (" + ComposeDetail(Translate("riga"), status.line, status.item, Translate(status.reason)) + ")";
+    } else if (!status.detail.empty()) {
         text += " (" + status.detail + ")";
     }
     throw BlksafeFailure(text);
@@ -94,7 +99,7 @@ void CheckPyramidCode(const std::string& code, int familyCount, const std::strin
         }
         // clang-format off
         throw BlksafeFailure(Translate("Il codice della piramide di blocco deve avere una cifra 0, 1 o 2 per ogni famiglia e una per il fronte. Ripetere l'analisi cinematica.") +
-                             " " + path + ": \"" + shown + (code.size() > 40 ? "...\"" : "\""));
+                             " " + platform::FileNameText(path) + ": \"" + shown + (code.size() > 40 ? "...\"" : "\""));
         // clang-format on
     }
 }
@@ -102,8 +107,8 @@ void CheckPyramidCode(const std::string& code, int familyCount, const std::strin
 void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const std::string& parPath,
                     const Translator& Translate) {
     if (!(in.unitWeight > 0.0)) {
-        throw BlksafeFailure(Translate("Il peso di volume deve essere maggiore di zero") + ": " + parPath +
-                             ", " + FormatShortest(in.unitWeight));
+        throw BlksafeFailure(Translate("Il peso di volume deve essere maggiore di zero") + ": " +
+                             platform::FileNameText(parPath) + ", " + FormatShortest(in.unitWeight));
     }
     const double degrees = 45.0 / std::atan(1.0);
     for (int k = 1; k <= in.FamilyCount(); ++k) {
@@ -112,12 +117,13 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
         if (!(row.friction >= 0.0 && row.friction * degrees < 90.0)) {
             // clang-format off
             throw BlksafeFailure(Translate("L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi") +
-                                 ": " + famPath + ", " + family + ", " + FormatShortest(row.friction * degrees) + "\xB0");
+                                 ": " + platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(row.friction * degrees) + "\xB0");
             // clang-format on
         }
         if (!(row.cohesion >= 0.0)) {
-            throw BlksafeFailure(Translate("La coesione non pu\xF2 essere negativa") + ": " + famPath + ", " +
-                                 family + ", " + FormatShortest(row.cohesion));
+            throw BlksafeFailure(Translate("La coesione non pu\xF2 essere negativa") + ": " +
+                                 platform::FileNameText(famPath) + ", " + family + ", " +
+                                 FormatShortest(row.cohesion));
         }
     }
 }
@@ -149,7 +155,7 @@ void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
         if (file.familyCount > kMaxFamilies) {
             // clang-format off
             throw BlksafeFailure(Translate("blksafe prende al massimo 30 famiglie. Riunire le famiglie in meno gruppi con il programma delle famiglie e ripetere i calcoli.") +
-                                 " " + path + ": " + std::to_string(file.familyCount));
+                                 " " + platform::FileNameText(path) + ": " + std::to_string(file.familyCount));
             // clang-format on
         }
         if (file.familyCount < 0 || static_cast<std::size_t>(file.familyCount) > file.rows.size()) {

@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
+#include "platform/charset.h"
 #include "plot/varsub.h"
 #include "texts/translate.h"
 
@@ -39,7 +40,7 @@ bool NoDataSet(const EditorContext& context) {
 void TooManyRows(const EditorContext& context, const std::string& path) {
     Message(context,
             Translate("Il file contiene pi\xF9 righe di quante l'editor ne possa gestire (al massimo 300):") +
-                "\r\n" + path,
+                "\r\n" + platform::FileNameText(path),
             true);
 }
 

@@ -5,6 +5,7 @@
 #include "base/textfile.h"
 #include "engines/tracemap/run.h"
 #include "engines/tracemap/scratch.h"
+#include "platform/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -408,7 +409,7 @@ TEST_F(TraceMapRun, MorePointsThanTheListingCarriesAreNamedInTheWarning) {
     ASSERT_FALSE(outcome.failure);
     ASSERT_TRUE(outcome.warning);
     EXPECT_EQ(outcome.warning->text, kTooManyListingPoints);
-    EXPECT_EQ(outcome.warning->detail, base_ + ".tro: 100000");
+    EXPECT_EQ(outcome.warning->detail, platform::FileNameText(base_ + ".tro") + ": 100000");
 }
 
 TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {

@@ -157,6 +157,43 @@ TEST(MessageBoxShownTest, ButtonNamesAndClosing) {
     EXPECT_EQ(answer(MsgButtons::OK, [](QMessageBox* box) { box->reject(); }), "OK");
 }
 
+// A message naming a file shows the name as the file system holds it, in the box a person sees
+// and in the transcript, while the text around it stays Windows-1252; so does a window's caption
+// in the transcript.
+using NamedFileMessageTest = ScriptedTest;
+
+TEST_F(NamedFileMessageTest, BoxAndTranscriptShowTheName) {
+    for (const std::string folder : {"łódź", "dati è", "データ"}) {
+        const std::string path = "/" + folder + "/galleria.FAM";
+        const std::string text = "File non trovato: " + FileNameText(path) + " (citt\xE0)";
+        const QString expected = QString::fromStdString("File non trovato: " + path + " (città)");
+
+        unsetenv("ORVELT_UI_SCRIPT");
+        QString shown;
+        QTimer::singleShot(50, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            box->accept();
+        });
+        MessageBox(text, "Titolo \xE8", MsgIcon::Critical);
+        EXPECT_EQ(shown, expected);
+
+        setenv("ORVELT_UI_SCRIPT", script_.c_str(), 1);
+        Script("OK\n");
+        std::filesystem::remove(log_);
+        EXPECT_EQ(MessageBox(text, "Titolo \xE8", MsgIcon::Critical), "OK");
+        QWidget window;
+        window.setWindowTitle(QString::fromStdString("ORVELT - " + folder));
+        window.show();
+        Script("close\n");
+        WaitForWindow(&window, "dati");
+        EXPECT_EQ(Transcript(),
+                  (std::vector<std::string>{"msgbox\tTitolo è\t" + expected.toStdString() + "\tOK",
+                                            "wait:dati\tORVELT - " + folder + "\t\tclose"}));
+    }
+}
+
 // Shown to a person: a caller with its own overwrite question turns Qt's off, so only one is asked;
 // the chosen name comes back in the file system's encoding.
 TEST(FileDialogShownTest, OwnOverwriteQuestionTurnsQtsOff) {
@@ -321,15 +358,24 @@ TEST(EncodingTest, UnrepresentableAndBrokenInput) {
     EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80!"), "?!"); // outside Windows-1252
 }
 
-// File names keep the file system's bytes (UTF-8) across Qt; only text shown in a message is
-// Windows-1252.
+// File names keep the file system's bytes (UTF-8) across Qt, and inside a shown text too, while
+// the text around them stays Windows-1252.
 TEST(FileNameTest, AccentedNamesCrossQtUnchanged) {
     const std::string name = "/dati \xC3\xA8/prova \xE2\x82\xAC.ril"; // "dati è", "prova €"
     EXPECT_EQ(FileNameToQString(name), QString::fromUtf8("/dati è/prova €.ril"));
     EXPECT_EQ(FileNameFromQString(FileNameToQString(name)), name);
-    EXPECT_EQ(FileNameText(name), "/dati \xE8/prova \x80.ril");
     EXPECT_EQ(TextToFileName("mappa\xE8"), "mappa\xC3\xA8");
-    EXPECT_EQ(FileNameText("\xE8 \xCE\xB1"), "\xE8 ?"); // bytes that are no UTF-8 stay; no Windows-1252 alpha
+
+    const std::string shown = "Citt\xE0: " + FileNameText(name) + " \x80";
+    EXPECT_EQ(ShownTextToUtf8(shown), "Città: /dati è/prova €.ril €");
+    EXPECT_EQ(ShownTextToQString(shown), QString::fromUtf8("Città: /dati è/prova €.ril €"));
+    // Letters outside Windows-1252; bytes that are no UTF-8 are Windows-1252; names holding the
+    // bytes that mark a name ("Á", "ō", "Ï"); a text cut inside a name.
+    EXPECT_EQ(ShownTextToUtf8(FileNameText("\xCE\xB1 \xE8")), "α è");
+    EXPECT_EQ(ShownTextToUtf8(FileNameText("\xC3\x81\xC5\x8D\xC3\x8F") + "!"), "ÁōÏ!");
+    EXPECT_EQ(ShownTextToUtf8(FileNameText("/d/\xC5\x82").substr(0, 4)), "/d/");
+    // A text without names converts as Windows-1252.
+    EXPECT_EQ(ShownTextToUtf8("l\x92 acqua"), "l’ acqua");
 }
 
 TEST(ProcessTest, ProgramAndArgumentsInAccentedFolders) {

@@ -2,6 +2,7 @@
 // program opens the result and what the user is told.
 #include "reports/report_exports.h"
 
+#include "platform/charset.h"
 #include "reports/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -123,10 +124,10 @@ TEST(ExportReportTxt, WithoutEditorTheUserIsToldWhereTheFileIs) {
         EXPECT_EQ(rec.messages[0],
                   "ATTENZIONE!|Non \xE8 stato trovato un editor di testi per il formato TXT. "
                   "Il programma ha comunque creato il file:\n" +
-                      folder.File("set.txt"));
+                      orvelt::platform::FileNameText(folder.File("set.txt")));
         if (!desktop) {
             EXPECT_EQ(rec.messages[1], "ATTENZIONE!|L'applicazione predefinita del sistema non ha potuto aprire il "
-                                       "file:\n" + folder.File("set.txt"));
+                                       "file:\n" + orvelt::platform::FileNameText(folder.File("set.txt")));
         }
     }
 }
@@ -165,9 +166,10 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
         ExportReportTxt(renderer, rec.services, folder.File("set.TBF"));
         // The questions, then, for a file written with no editor configured, where it is.
         ASSERT_EQ(rec.messages.size(), c.questions + (c.written == nullptr ? 0 : 1));
-        EXPECT_EQ(rec.messages[0], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("set.txt") + "?");
+        EXPECT_EQ(rec.messages[0], "ATTENZIONE!|Volete sovrascrivere il file\n" + orvelt::platform::FileNameText(folder.File("set.txt")) + "?");
         if (c.questions == 2) {
-            EXPECT_EQ(rec.messages[1], "ATTENZIONE!|Volete sovrascrivere il file\n" + folder.File("notes.old") + "?");
+            EXPECT_EQ(rec.messages[1], "ATTENZIONE!|Volete sovrascrivere il file\n" +
+                                           orvelt::platform::FileNameText(folder.File("notes.old")) + "?");
         }
         const std::string expected = FileBytes(FixturePath("block_before_header.txt"));
         const std::string written = c.written == nullptr ? std::string() : std::string(c.written);
@@ -185,7 +187,7 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
         } else {
             EXPECT_EQ(FileBytes(folder.File(written)), expected);
             EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File(written)}));
-            EXPECT_TRUE(rec.messages.back().ends_with("\n" + folder.File(written))) << rec.messages.back();
+            EXPECT_TRUE(rec.messages.back().ends_with("\n" + orvelt::platform::FileNameText(folder.File(written)))) << rec.messages.back();
         }
     }
 }
@@ -201,8 +203,9 @@ TEST(ExportReportTxt, ExportThatWritesNothingSaysSoAndOpensNothing) {
     TxtRenderer renderer;
     ExportReportTxt(renderer, rec.services, folder.File("set.FOS"));
     EXPECT_EQ(FileBytes(folder.File("set.txt")), "old");
-    EXPECT_EQ(rec.messages, std::vector<std::string>({"ATTENZIONE!|" + std::string(kNothingWritten) + "\n" +
-                                                      folder.File("set.FOS")}));
+    EXPECT_EQ(rec.messages,
+              std::vector<std::string>({"ATTENZIONE!|" + std::string(kNothingWritten) + "\n" +
+                                        orvelt::platform::FileNameText(folder.File("set.FOS"))}));
     EXPECT_TRUE(rec.desktopOpened.empty());
     EXPECT_TRUE(rec.started.empty());
 
@@ -264,7 +267,7 @@ TEST(ExportReportDoc, NoViewerNamesTheDocument) {
     EXPECT_EQ(rec.messages[0],
               "ATTENZIONE!|Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di testi "
               "per il formato DOC. Il programma ha comunque creato il file:\n" +
-                  folder.File("set.doc"));
+                  orvelt::platform::FileNameText(folder.File("set.doc")));
     EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File("set.doc")}));
 }
 
@@ -292,8 +295,9 @@ TEST(ExportReportDoc, ExistingDocumentAskedAboutAndKeptWhenNothingIsMade) {
     EXPECT_EQ(FileBytes(folder.File("set.doc")), "an old document");
     ASSERT_EQ(failed.messages.size(), 2u);
     // The message names the document and gives pagesmith's own reason.
-    EXPECT_EQ(failed.messages[1], "ATTENZIONE!|" + std::string(kDocumentNotMade) + "\n" + folder.File("set.doc") +
-                                      "\n" + *failed.pagesmithReason);
+    EXPECT_EQ(failed.messages[1], "ATTENZIONE!|" + std::string(kDocumentNotMade) + "\n" +
+                                      orvelt::platform::FileNameText(folder.File("set.doc")) + "\n" +
+                                      *failed.pagesmithReason);
     EXPECT_TRUE(failed.desktopOpened.empty());
     EXPECT_TRUE(failed.started.empty());
 }

@@ -1,4 +1,5 @@
 // Every message the calculation commands compose has a record in the shipped text tables.
+#include "platform/charset.h"
 #include "shell/calc_commands.h"
 #include "shell/view_commands.h"
 #include "texts/texttable.h"
@@ -93,7 +94,9 @@ TEST(UncoveredScan, MessageNamesEachRegionAndCountsThoseBeyondTen) {
             << k;
     EXPECT_EQ(text.find("Regione 11:"), std::string::npos);
     EXPECT_NE(text.find("Altre regioni con area senza blocchi: 3\n"), std::string::npos);
-    EXPECT_NE(text.find("ripetere il calcolo dei blocchi. Listato: /dati/prova.cvo"), std::string::npos) << text;
+    EXPECT_NE(text.find("ripetere il calcolo dei blocchi. Listato: " + platform::FileNameText("/dati/prova.cvo")),
+              std::string::npos)
+        << text;
     // A line that names no region gives its area alone.
     EXPECT_NE(UncoveredAreaMessage({{0, "0.012000"}}, "/dati/prova.cvo").find(":\narea senza blocchi 0.012000"),
               std::string::npos);

@@ -272,5 +272,60 @@ TEST_F(Shell, CodeWithoutTheFaceDigitIsAskedAgainAndTheMapsNeedACode) {
     EXPECT_TRUE(PlotWindowShown());
 }
 
+// Messages name files as the file system holds them, in folders whose names Windows-1252 cannot
+// hold too, and their details come in the chosen language: a failed step with its reason, and a
+// new data set whose name a folder holds already.
+struct FolderCase {
+    const char* folder; // UTF-8
+    int language;
+    const char* stepFailed;
+    const char* invalidValue;
+    const char* reason;
+    const char* writeError;
+    const char* folderExists;
+};
+
+class NamedFolders : public Shell, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
+    const FolderCase& c = GetParam();
+    folder_.SetLanguage(c.language);
+    const fs::path data = folder_.Root() / c.folder;
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    WriteAll(b + ".RJP", "011\r\n 1 \r\n");
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(boxes[0][2], std::string(c.stepFailed) + ": feedlines, " + b + ".tri\\n" + c.invalidValue +
+                               ": " + b + ".RJP (" + c.reason + ")");
+
+    WriteAll(b + ".RJP", "0111\r\n 1 \r\n");
+    const std::string v = (data / "casuale").string();
+    fs::create_directory(v + ".ril");
+    ASSERT_EQ(Run({b}, "CalcoliMappePseudoCasuali\ncasuale\nOK\nfine\n"), 0) << log_;
+    boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(boxes[0][2], std::string(c.stepFailed) + ": scatgen, " + v + ".tri\\n" + c.writeError + ": " +
+                               v + ".ril (" + c.folderExists + ")");
+}
+
+const char* const kGermanStep = "Das Programm hat die erwartete Datei nicht erzeugt";
+const char* const kGermanReason =
+    "Zeile 1: \"011\" ist kein Code aus einer Ziffer 0, 1 oder 2 je Familie, gefolgt "
+    "von der Ziffer der Wand: die kinematische Analyse wiederholen";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NamedFolders,
+    ::testing::Values(
+        FolderCase{"łódź", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
+                   "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"},
+        FolderCase{"dati è", 5, "The program did not produce the expected file", "Invalid value in the file",
+                   "line 1: \"011\" is not a code of one digit 0, 1 or 2 per family followed by the "
+                   "digit of the face: repeat the kinematic analysis",
+                   "Error writing the file", "a folder with this name already exists"},
+        FolderCase{"データ", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
+                   "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"}));
+
 } // namespace
 } // namespace orvelt::e2e

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,22 @@ TEST(ShippedTextsTest, TablesLoadWithinTheLimitAndEveryTextIsTranslated) {
             << "key with blanks: " << record.columns[0];
         EXPECT_FALSE(record.columns[4].empty() || record.columns[4][0] == '@')
             << "no English text for " << record.columns[0];
+    }
+}
+
+// The reasons of failed file operations, system errors included, are in every language.
+TEST(ShippedTextsTest, ReasonsOfFailedFileOperationsAreInEveryLanguage) {
+    const TextTable table = ShippedTable();
+    std::set<std::string> reasons = {kIsAFolder, kFolderHasTheName, kNoFileName};
+    for (int errnum : {ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, ENOTDIR, EISDIR, ENAMETOOLONG, EMFILE,
+                       ENFILE, EBUSY, ETXTBSY, EIO, EINVAL, 0})
+        reasons.insert(SystemErrorText(errnum));
+    EXPECT_EQ(reasons.size(), 13u); // one text for each kind, one for all others
+    for (const std::string& reason : reasons) {
+        const auto found = table.Find(reason);
+        ASSERT_TRUE(found.has_value()) << reason;
+        for (const std::string& text : table.Record(*found).columns)
+            EXPECT_FALSE(text.empty() || text[0] == '@') << reason;
     }
 }
 

@@ -1,6 +1,7 @@
 // Capacities, malformed inputs and deterministic random damage: never a crash, never a stale or
 // partial report, never a number that is not finite.
 #include "blocks/blksafe/tests/report_reader.h"
+#include "platform/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,9 @@ TEST_P(Capacities, AreCheckedAndReported) {
     EXPECT_EQ(ds.Has(".FOS"), c.ok);
     if (!c.ok) {
         EXPECT_NE(outcome.message.find('\n'), std::string::npos);
-        EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
+        // As shown: file names as the file system holds them.
+        const std::string shown = orvelt::platform::ShownTextToUtf8(outcome.message);
+        EXPECT_NE(shown.find(orvelt::platform::Cp1252ToUtf8(c.says)), std::string::npos) << shown;
     } else {
         EXPECT_NE(ds.Read(".FOS"), "stale\r\n");
     }

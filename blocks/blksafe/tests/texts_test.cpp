@@ -62,6 +62,7 @@ TEST(BlksafeTexts, EveryTranslatedTextHasARecord) {
     }
     EXPECT_GE(texts.size(), 25u);
     texts.erase("ATTENZIONE"); // the suite's common table holds it
+    texts.erase("riga");       // the line word of the readers' reasons, in the editors' table
     for (const std::string& text : texts) {
         EXPECT_TRUE(table.Find(text).has_value()) << text;
     }
