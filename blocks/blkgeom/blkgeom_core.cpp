@@ -438,14 +438,17 @@ bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexB
         if (wedge.empty()) {
             return true; // strictly inside a block
         }
+        wedges.push_back(std::move(wedge));
+    }
+    // The edge's own block alone: an edge of a convex block turns a corner.
+    if (wedges.size() < 2) {
+        return false;
+    }
+    for (const auto& wedge : wedges) {
         for (const Across& n : wedge) {
             rays.push_back(std::atan2(n.a, -n.b));
             rays.push_back(std::atan2(-n.a, n.b));
         }
-        wedges.push_back(std::move(wedge));
-    }
-    if (rays.size() < 2) {
-        return false;
     }
     // The distinct rays around the edge, then whether the union fills each sector between two.
     constexpr double kAngle = 1E-6;
