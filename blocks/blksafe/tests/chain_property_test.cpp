@@ -807,6 +807,14 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
     }
 }
 
+TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
+    const Totals totals = RunDataSets(6, 8);
+    EXPECT_GE(totals.codes, 3);
+    EXPECT_GE(totals.blocks, 10);
+    EXPECT_GE(totals.unions, 3);
+    EXPECT_GE(totals.planar, 5);
+}
+
 // Not yet met: on the steep wall of six families and the slope of eight (whose families 4 and 8 meet
 // along a horizontal line), some unions of many convex blocks hold corners of two blocks some
 // hundredths of a millimetre apart, joined by an edge that short: the outline of a face of the
