@@ -663,6 +663,41 @@ TEST(ChainProperty, TheProgramsRunTheChainFromTheirFiles) {
     EXPECT_EQ(totals.blocks, static_cast<int>(Pieces(run.solids).size()));
 }
 
+// The eight-family slope: families 4 (45/240) and 8 (75/060) strike alike, so they meet along a
+// horizontal line, and the kinematic analysis writes 48 for some pyramids. Nothing drives a block
+// along that line: no factor of safety, a note that says why, and both bolt forces D - R and
+// 1.3 D - R equal to -R, below zero.
+TEST(ChainProperty, AWedgeOnAHorizontalLineIsNotedAndHeldByItsResistance) {
+    const DataSetSpec& spec = DataSets()[5];
+    const P3 line = Cross(Upward(spec.families[3].dip, spec.families[3].direction),
+                          Upward(spec.families[7].dip, spec.families[7].direction));
+    ASSERT_LT(std::fabs(line[2]), 1e-12 * Norm(line));
+    std::mt19937 random(spec.seed);
+    const auto traces = MakeTraces(spec, random);
+    int checked = 0;
+    for (const auto& [code, sliding] : RemovableCodes(spec)) {
+        if (sliding != 48 || checked > 0)
+            continue;
+        SCOPED_TRACE("code " + code);
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-level");
+        const ChainRun run = RunChain(folder.path(), spec, traces, code, sliding);
+        if (run.solids.empty())
+            continue;
+        const Report r = ReadReport((folder.path() / "B.FOS").string());
+        for (std::size_t b = 0; b < r.blocks.size(); ++b) {
+            const BlockReport& block = r.blocks[b];
+            if (block.bolt10 == "non definito")
+                continue; // no face on a sliding family: noted as such
+            EXPECT_EQ(block.factor, "non definito");
+            EXPECT_TRUE(NoteExplains(r, b));
+            EXPECT_EQ(block.bolt10, block.bolt13);
+            EXPECT_LT(Parse(block.bolt10), 0.0);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // Twelve families: the kinematic analysis writes 12 for a block that slides along the line where
 // families 1 and 2 meet (it could be read as family 12 alone). blksafe reads it as the analysis
 // meant: exactly the faces on families 1 and 2 are sliding faces, and no fall is assumed.
