@@ -851,10 +851,11 @@ TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
 }
 
 // Not yet met: on the steep wall of six families and the slope of eight (whose families 4 and 8 meet
-// along a horizontal line), some unions of many convex blocks hold corners of two blocks some
-// hundredths of a millimetre apart, joined by an edge that short: the outline of a face of the
-// union then runs into a neighbouring region of the same plane, the face is lost (a surface that
-// does not close) and a few volumes differ by some parts in a thousand.
+// along a horizontal line), some unions of many convex blocks hold two blocks whose faces on one
+// plane of a family lie some hundredths of a millimetre apart in B.cvx; their corners are joined
+// by an edge that short, the outline of a face of the union then runs into a neighbouring region
+// of the same plane, the face is lost (a surface that does not close) and a few volumes differ by
+// some parts in a thousand.
 TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
     RunDataSets(4, 5);
 }
