@@ -392,6 +392,115 @@ void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>&
     }
 }
 
+// Whether the section of a block edge through M, running along e, lies inside the union of the
+// blocks or on a flat part of its surface, where it bounds no face of the union. Around the edge,
+// each block that holds M fills a wedge bounded by its faces through M; the section is kept where
+// the wedges together leave a crease.
+bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexBlock>& blocks,
+                   const std::vector<BlockBox>& boxes, double tol) {
+    Vector3 along = e;
+    if (!VecNormalize(along)) {
+        return false;
+    }
+    // A frame of the plane across the edge.
+    Vector3 u = std::fabs(along.x) < 0.6 ? Vector3{1.0, 0.0, 0.0} : Vector3{0.0, 1.0, 0.0};
+    u = VecSub(u, VecScale(along, VecDot(u, along)));
+    VecNormalize(u);
+    const Vector3 v = VecCross(along, u);
+    struct Across {
+        double a, b; // outward normal of a face through M, in the frame across the edge
+    };
+    std::vector<std::vector<Across>> wedges;
+    std::vector<double> rays;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!boxes[i].Holds(M)) {
+            continue;
+        }
+        std::vector<Across> wedge;
+        bool outside = false;
+        for (const BlockFace& face : blocks[i].faces) {
+            const double d = SignedDistanceToFace(M, face);
+            if (d > tol) {
+                outside = true;
+                break;
+            }
+            if (d < -tol) {
+                continue;
+            }
+            const Vector3 n = face.normal;
+            const double a = VecDot(n, u), b = VecDot(n, v);
+            const double length = std::hypot(a, b);
+            if (length > 1E-9) {
+                wedge.push_back({a / length, b / length});
+            }
+        }
+        if (outside) {
+            continue;
+        }
+        if (wedge.empty()) {
+            return true; // strictly inside a block
+        }
+        wedges.push_back(std::move(wedge));
+    }
+    // The edge's own block alone: an edge of a convex block turns a corner.
+    if (wedges.size() < 2) {
+        return false;
+    }
+    for (const auto& wedge : wedges) {
+        for (const Across& n : wedge) {
+            rays.push_back(std::atan2(n.a, -n.b));
+            rays.push_back(std::atan2(-n.a, n.b));
+        }
+    }
+    // The distinct rays around the edge, then whether the union fills each sector between two.
+    constexpr double kAngle = 1E-6;
+    std::sort(rays.begin(), rays.end());
+    std::vector<double> distinct;
+    for (const double r : rays) {
+        if (distinct.empty() || r - distinct.back() > kAngle) {
+            distinct.push_back(r);
+        }
+    }
+    if (distinct.size() > 1 && distinct.front() + 2.0 * Pi() - distinct.back() <= kAngle) {
+        distinct.pop_back();
+    }
+    const std::size_t count = distinct.size();
+    if (count < 2) {
+        return false;
+    }
+    std::vector<bool> filled(count);
+    std::vector<double> width(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const double next = k + 1 < count ? distinct[k + 1] : distinct.front() + 2.0 * Pi();
+        width[k] = next - distinct[k];
+        const double middle = distinct[k] + width[k] / 2.0;
+        const double x = std::cos(middle), y = std::sin(middle);
+        for (const auto& wedge : wedges) {
+            bool within = true;
+            for (const Across& n : wedge) {
+                within = within && n.a * x + n.b * y < 0.0;
+            }
+            if (within) {
+                filled[k] = true;
+                break;
+            }
+        }
+    }
+    // Filled all round: inside the union. One filled run of half a turn: a flat surface.
+    std::size_t starts = 0;
+    double filledWidth = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (filled[k]) {
+            filledWidth += width[k];
+            starts += filled[(k + count - 1) % count] ? 0 : 1;
+        }
+    }
+    if (starts == 0) {
+        return filledWidth > 0.0;
+    }
+    return starts == 1 && std::fabs(filledWidth - Pi()) <= 4.0 * kAngle;
+}
+
 } // namespace
 
 void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
@@ -426,12 +535,16 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 fields.blockB = block.id;
                 fields.faceA = static_cast<int>(j) + 1;
                 fields.faceB = otherFace;
-                AddKeptSections(
-                    A, B, {block.id}, blocks, boxes,
-                    [tol](const Vector3& M, const ConvexBlock& other, const Vector3& p, const Vector3& q) {
-                        return PointInBlock(M, other, p, q, tol);
-                    },
-                    fields, segments, tol);
+                std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, {block.id}, blocks, boxes, tol);
+                for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
+                    const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
+                    if (!HiddenInUnion(M, VecSub(B, A), blocks, boxes, tol)) {
+                        Segment segment = fields;
+                        segment.p1 = cuts[m].point;
+                        segment.p2 = cuts[m + 1].point;
+                        AppendSegment(segments, segment);
+                    }
+                }
             }
         }
     }

@@ -146,6 +146,12 @@ void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector
             // clang-format on
             continue;
         }
+        if (!blocks[b].factorDefined && sliding.mode != SlidingMode::Fall &&
+            blocks[b].drivingForce <= kNoDrivingForce * std::fabs(blocks[b].weight)) {
+            // clang-format off
+            notes.push_back({Translate("Il blocco non scivola: la linea o il piano di scivolamento \xE8 orizzontale e la forza motrice \xE8 nulla; il fattore di sicurezza non \xE8 definito. Blocco") + " " + number, 0});
+            // clang-format on
+        }
         for (int family : {sliding.family1, sliding.family2}) {
             if (sliding.mode == SlidingMode::Fall || family == 0 || hasFace(block, family)) {
                 continue;

@@ -48,7 +48,8 @@ std::vector<BlockStability> ComputeStability(const BlksafeInputs& inputs, const 
                                              const std::vector<double>& volumes);
 
 // A block whose surface does not close (closed[b] false) has no volume and no forces; a block with
-// no face on a family it slides on has no factor of safety and no bolt forces. Each gets a note.
+// no face on a family it slides on has no factor of safety and no bolt forces; a block that slides
+// on a horizontal plane or line has no driving force, so no factor of safety. Each gets a note.
 void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector<bool>& closed,
                           const SlidingDecision& sliding, const std::vector<FacePolygon>& faces,
                           std::vector<ReportNote>& notes, const Translator& Translate);

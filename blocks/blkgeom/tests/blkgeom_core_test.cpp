@@ -421,11 +421,12 @@ TEST(BuildWireFrame, CubesThatTouch) {
     const PairCase cases[] = {
         // Touching at a corner: the collinear edges through it join, no line.
         {"corner", {1, 1, 1}, {2, 2, 2}, 21, 24},
-        // Stacked: the shared square is kept once, the vertical edges join, no line.
-        {"face", {0, 0, 1}, {1, 1, 2}, 16, 20},
+        // Stacked: the shared square lies inside the flat sides of the union and goes; the vertical
+        // edges join.
+        {"face", {0, 0, 1}, {1, 1, 2}, 12, 16},
         // Standing on a larger slab: the bottom edges of the cube lie on the slab's face, away from
-        // its edges, and go.
-        {"on a larger face", {-1, -1, -1}, {2, 2, 0}, 20, 36},
+        // its edges, where the cube's sides meet that face: they stay and bound its hole.
+        {"on a larger face", {-1, -1, -1}, {2, 2, 0}, 24, 40},
         // Apart: both cubes whole.
         {"apart", {3, 0, 0}, {4, 1, 1}, 24, 24},
     };

@@ -181,9 +181,21 @@ inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetSpec& spec
     return traces;
 }
 
-// tracemap and regsplit for one code: B.p, B.mr, B.cvi, then B.cvo and B.cvx (when a block forms).
-inline bool PrepareConvexBlocks(const fs::path& folder, const DataSetSpec& spec,
-                                const std::vector<orvelt::outside::MapTrace>& traces, const std::string& code) {
+// regsplit's input for one code: title, families, face and code.
+inline std::vector<std::string> ConvexInputLines(const DataSetSpec& spec, const std::string& code) {
+    std::vector<std::string> cvi{"PROVA", std::to_string(spec.families.size()), "1"};
+    for (const FamilySpec& f : spec.families)
+        cvi.push_back(Num(f.dip) + " " + Num(f.direction));
+    cvi.push_back(Num(spec.faceDip) + " " + Num(spec.faceDirection));
+    cvi.push_back(code + "1");
+    cvi.push_back("0");
+    return cvi;
+}
+
+// tracemap's input for one code.
+inline orvelt::outside::TraceMapInput MapInput(const DataSetSpec& spec,
+                                               const std::vector<orvelt::outside::MapTrace>& traces,
+                                               const std::string& code) {
     orvelt::outside::TraceMapInput input;
     input.title = "PROVA";
     input.traces = traces;
@@ -192,15 +204,17 @@ inline bool PrepareConvexBlocks(const fs::path& folder, const DataSetSpec& spec,
     for (const FamilySpec& f : spec.families)
         input.families.push_back({f.dip, f.direction});
     input.codes = {code};
+    return input;
+}
+
+// tracemap and regsplit for one code: B.p, B.mr, B.cvi, then B.cvo and B.cvx (when a block forms).
+inline bool PrepareConvexBlocks(const fs::path& folder, const DataSetSpec& spec,
+                                const std::vector<orvelt::outside::MapTrace>& traces, const std::string& code) {
     orvelt::tracemap::MemoryScratch scratch;
-    const auto maps = orvelt::tracemap::RunTracemap(orvelt::outside::TraceMapInputLines(input), scratch);
+    const auto maps =
+        orvelt::tracemap::RunTracemap(orvelt::outside::TraceMapInputLines(MapInput(spec, traces, code)), scratch);
     const std::string base = (folder / "B").string();
-    std::vector<std::string> cvi{"PROVA", std::to_string(spec.families.size()), "1"};
-    for (const FamilySpec& f : spec.families)
-        cvi.push_back(Num(f.dip) + " " + Num(f.direction));
-    cvi.push_back(Num(spec.faceDip) + " " + Num(spec.faceDirection));
-    cvi.push_back(code + "1");
-    cvi.push_back("0");
+    const std::vector<std::string> cvi = ConvexInputLines(spec, code);
     if (!orvelt::WriteFileAtomic(base + ".p", orvelt::JoinLinesCrLf(maps.points)).ok() ||
         !orvelt::WriteFileAtomic(base + ".mr", orvelt::JoinLinesCrLf(maps.regions)).ok() ||
         !orvelt::WriteFileAtomic(base + ".cvi", orvelt::JoinLinesCrLf(cvi)).ok())
@@ -225,8 +239,11 @@ inline const std::vector<DataSetSpec>& DataSets() {
          250, 5},
         {50, 200, 60, 25,
          {{25, 190, 31, 0}, {80, 110, 33, 0.5}, {70, 290, 30, 0}, {45, 240, 32, 0}, {60, 150, 34, 0.3},
-          {85, 20, 29, 0}, {35, 260, 30, 0}, {75, 75, 33, 0}},
+          {85, 20, 29, 0}, {35, 260, 30, 0}, {75, 60, 33, 0}},
          300, 6},
+        // A slope facing east with four families and one facing north-west with three.
+        {70, 90, 35, 15, {{35, 100, 30, 0.3}, {80, 10, 32, 0}, {75, 190, 34, 0.5}, {55, 300, 30, 0}}, 200, 7},
+        {45, 300, 40, 20, {{25, 310, 31, 0.2}, {85, 220, 33, 0}, {70, 40, 30, 0}}, 180, 8},
     };
     return sets;
 }

@@ -15,6 +15,7 @@
 #include "kinematics/kinematics_core.h"
 #include "outside/feed_core.h"
 #include "pages/trace_segment.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include "base/handover.h"
@@ -459,7 +460,8 @@ bool NoteExplains(const Report& r, std::size_t block) {
                              (line.compare(line.size() - number.size(), number.size(), number) == 0 ||
                               line.find(number + ",") != std::string::npos);
         if (ofBlock && (line.rfind("Il blocco non ha facce sulla famiglia di scivolamento", 0) == 0 ||
-                        line.rfind("La superficie del blocco non si chiude", 0) == 0))
+                        line.rfind("La superficie del blocco non si chiude", 0) == 0 ||
+                        line.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0) == 0))
             return true;
     }
     return false;
@@ -610,6 +612,150 @@ TEST(ChainProperty, ReportBlocksAreTheUnionsOfTheConvexBlocksWithTheirVolumesAnd
     EXPECT_GE(totals.largest, 20);
 }
 
+// The programs themselves, each started in the data set's folder from the files the one before
+// left there, on the textbook slope's code with the most convex blocks.
+TEST(ChainProperty, TheProgramsRunTheChainFromTheirFiles) {
+    const DataSetSpec& spec = DataSets()[0];
+    std::mt19937 random(spec.seed);
+    const auto traces = MakeTraces(spec, random);
+    std::size_t most = 0;
+    std::string code;
+    int sliding = 0;
+    for (const auto& [c, s] : RemovableCodes(spec)) {
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-chain");
+        const ChainRun run = RunChain(folder.path(), spec, traces, c, s);
+        if (run.solids.size() > most) {
+            most = run.solids.size();
+            code = c;
+            sliding = s;
+        }
+    }
+    ASSERT_GE(most, 2u);
+
+    orvelt::testing_support::ProgramFolder program;
+    program.Install({"tracemap", "regsplit", "blkgeom", "blksafe", "texts01.txt", "texts47.txt"});
+    program.SetLanguage(1);
+    const fs::path data = program.Work();
+    const std::string base = (data / "B").string();
+    ASSERT_TRUE(orvelt::WriteFileAtomic(
+                    base + ".tmi", orvelt::JoinLinesCrLf(orvelt::outside::TraceMapInputLines(MapInput(spec, traces, code))))
+                    .ok());
+    ASSERT_TRUE(orvelt::WriteEngineFileList({{base + ".tmi", base + ".lst", base + ".p", base + ".mr"}}, data.string())
+                    .ok());
+    EXPECT_EQ(program.Run("tracemap", "", {}, data), 0);
+    ASSERT_TRUE(fs::exists(base + ".mr"));
+    ASSERT_TRUE(orvelt::WriteFileAtomic(base + ".cvi", orvelt::JoinLinesCrLf(ConvexInputLines(spec, code))).ok());
+    ASSERT_TRUE(orvelt::WriteEngineFileList({{base + ".cvi", base + ".cvo", base + ".cvx", base + ".p", base + ".mr"}},
+                                            data.string())
+                    .ok());
+    EXPECT_EQ(program.Run("regsplit", "", {}, data), 0);
+    ASSERT_TRUE(fs::exists(base + ".cvx"));
+    ASSERT_TRUE(WriteBlockInputs(data, spec, code, sliding, 2.6, 1.0));
+    EXPECT_EQ(program.Run("blkgeom", "", {}, data), 0);
+    ASSERT_TRUE(fs::exists(base + ".FAC"));
+    EXPECT_EQ(program.Run("blksafe", "", {}, data), 0);
+    EXPECT_EQ(program.Log(), ""); // nothing shown
+    ChainRun run;
+    run.solids = ReadSolids(base + ".cvx");
+    EXPECT_EQ(run.solids.size(), most);
+    Totals totals;
+    CheckReport(data, spec, sliding, run, totals);
+    EXPECT_EQ(totals.blocks, static_cast<int>(Pieces(run.solids).size()));
+}
+
+// The eight-family slope: families 4 (45/240) and 8 (75/060) strike alike, so they meet along a
+// horizontal line, and the kinematic analysis writes 48 for some pyramids. Nothing drives a block
+// along that line: no factor of safety, a note that says why, and both bolt forces D - R and
+// 1.3 D - R equal to -R, below zero.
+TEST(ChainProperty, AWedgeOnAHorizontalLineIsNotedAndHeldByItsResistance) {
+    const DataSetSpec& spec = DataSets()[5];
+    const P3 line = Cross(Upward(spec.families[3].dip, spec.families[3].direction),
+                          Upward(spec.families[7].dip, spec.families[7].direction));
+    ASSERT_LT(std::fabs(line[2]), 1e-12 * Norm(line));
+    std::mt19937 random(spec.seed);
+    const auto traces = MakeTraces(spec, random);
+    int checked = 0;
+    for (const auto& [code, sliding] : RemovableCodes(spec)) {
+        if (sliding != 48 || checked > 0)
+            continue;
+        SCOPED_TRACE("code " + code);
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-level");
+        const ChainRun run = RunChain(folder.path(), spec, traces, code, sliding);
+        if (run.solids.empty())
+            continue;
+        const Report r = ReadReport((folder.path() / "B.FOS").string());
+        for (std::size_t b = 0; b < r.blocks.size(); ++b) {
+            const BlockReport& block = r.blocks[b];
+            if (block.bolt10 == "non definito")
+                continue; // no face on a sliding family: noted as such
+            EXPECT_EQ(block.factor, "non definito");
+            EXPECT_TRUE(NoteExplains(r, b));
+            EXPECT_EQ(block.bolt10, block.bolt13);
+            EXPECT_LT(Parse(block.bolt10), 0.0);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Twelve families: the kinematic analysis writes 12 for a block that slides along the line where
+// families 1 and 2 meet (it could be read as family 12 alone). blksafe reads it as the analysis
+// meant: exactly the faces on families 1 and 2 are sliding faces, and no fall is assumed.
+TEST(ChainProperty, TwelveFamiliesSlideOnTheTwoPlanesTheKinematicAnalysisFound) {
+    namespace k = orvelt::kinematics;
+    // A wedge of families 1 and 2 whose line (plunge about 41 towards 180) daylights in the face.
+    const DataSetSpec spec{60,  180,
+                           30,  15,
+                           {{45, 150, 30, 0.2}, {45, 210, 32, 0.1}, {80, 60, 33, 0}, {75, 300, 31, 0},
+                            {85, 0, 34, 0}, {70, 100, 30, 0}, {80, 260, 29, 0}, {20, 20, 35, 0},
+                            {65, 30, 31, 0}, {88, 120, 32, 0}, {60, 330, 30, 0}, {30, 80, 33, 0}},
+                           300, 12};
+    const auto normals = KinematicNormals(spec);
+    const int m = static_cast<int>(normals.size());
+    const auto table = k::BuildDirectionTable(normals);
+    const P3 face = Upward(spec.faceDip, spec.faceDirection);
+    const k::Vec3 wedge = k::NormalisedCrossProduct(normals[0], normals[1]);
+    // The removable pyramids whose steepest direction is the wedge's line, written 12.
+    std::vector<std::string> codes;
+    for (unsigned p = 0; p < (1u << m); ++p) {
+        const std::string code = k::JointPyramidCode(p, m);
+        const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
+        const auto pyramid = k::LocateJointPyramid(code, table, marks, m);
+        if (pyramid.slidingCode == 12 && pyramid.status != k::PyramidStatus::Empty &&
+            k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1) &&
+            std::fabs(k::Dot(pyramid.slidingDirection, wedge)) > 1 - 1e-9)
+            codes.push_back(code);
+    }
+    ASSERT_FALSE(codes.empty());
+    std::mt19937 random(spec.seed);
+    const auto traces = MakeTraces(spec, random);
+    const auto onFamily = [&](const FaceReport& f, std::size_t family) {
+        const FamilySpec& s = spec.families[family];
+        return std::fabs(Parse(f.dip) - s.dip) < 0.011 && std::fabs(Parse(f.dipDirection) - s.direction) < 0.011;
+    };
+    int sliding = 0, other = 0;
+    for (std::size_t c = 0; c < codes.size() && sliding == 0; ++c) {
+        SCOPED_TRACE("code " + codes[c]);
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-twelve");
+        const ChainRun run = RunChain(folder.path(), spec, traces, codes[c], 12);
+        if (run.solids.empty())
+            continue;
+        const Report r = ReadReport((folder.path() / "B.FOS").string());
+        for (const std::string& line : r.lines)
+            EXPECT_EQ(line.find("Il codice di scivolamento non indica"), std::string::npos) << line;
+        for (const BlockReport& b : r.blocks) {
+            EXPECT_NE(b.factor, "0.00");
+            for (const FaceReport& f : b.faces) {
+                const bool wedgeFace = onFamily(f, 0) || onFamily(f, 1);
+                EXPECT_EQ(f.sliding, wedgeFace ? "SI" : "NO") << f.dip << " " << f.dipDirection;
+                (wedgeFace ? sliding : other) += 1;
+            }
+        }
+    }
+    EXPECT_GT(sliding, 0);
+    EXPECT_GT(other, 0);
+}
+
 // The convex blocks written as one group of B.cvx, every coordinate times k in a field of 15
 // columns with as many decimals as regsplit's eight at scale 1 need.
 std::string ScaledConvexBlocks(const std::vector<Solid>& solids, double k) {
@@ -696,9 +842,20 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
     }
 }
 
-// Not yet met: on the steep wall of six families and the slope of eight, some unions of many convex
-// blocks get a wire frame with a piece of an outline missing (a face that does not close), the
-// report then parts a union, and a few volumes differ by some parts in a thousand.
+TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
+    const Totals totals = RunDataSets(6, 8);
+    EXPECT_GE(totals.codes, 3);
+    EXPECT_GE(totals.blocks, 10);
+    EXPECT_GE(totals.unions, 3);
+    EXPECT_GE(totals.planar, 5);
+}
+
+// Not yet met: on the steep wall of six families and the slope of eight (whose families 4 and 8 meet
+// along a horizontal line), some unions of many convex blocks hold two blocks whose faces on one
+// plane of a family lie some hundredths of a millimetre apart in B.cvx; their corners are joined
+// by an edge that short, the outline of a face of the union then runs into a neighbouring region
+// of the same plane, the face is lost (a surface that does not close) and a few volumes differ by
+// some parts in a thousand.
 TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
     RunDataSets(4, 5);
 }

@@ -279,6 +279,21 @@ TEST(ChainVolumes, EveryVolumeMatchesTheUnion) {
     }
 }
 
+// A block standing on the outer side of A's face on family 1, its own face on that plane wholly
+// inside A's: the edges of that face lie on A's face, where the sides of the small block meet it.
+// They bound the hole of A's face and the union closes as one block of both volumes.
+TEST(ChainVolumes, BlockStandingOnAnothersFaceClosesAsOneBlock) {
+    const std::vector<HalfSpace> D{Make({0, 1, 0}, 0, 0), Make({-1, 1, 0}, -10, 1), Family(1, 14),
+                                   Family(2, 6),          Family(3, 7),            Family(4, 7)};
+    Chain chain("standing");
+    ASSERT_TRUE(chain.Run({kA, D}, "3").ok);
+    const Report r = ReadReport(chain.Path(".FOS"));
+    ASSERT_EQ(r.blocks.size(), 1u);
+    EXPECT_NEAR(Number(r.blocks[0].volume), Volume(kA) + Volume(D), kShown) << r.blocks[0].volume;
+    // Both blocks touch only: no volume in common.
+    EXPECT_NEAR(Volume(Both(kA, D)), 0.0, 1e-9);
+}
+
 // A block some tens of micrometres across keeps its corners apart and is reported; one below 0.01 mm
 // cannot be measured and gets a note line instead of vanishing.
 TEST(ChainVolumes, SmallBlocksAreMeasuredAndTinyOnesNoted) {

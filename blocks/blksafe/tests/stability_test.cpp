@@ -158,6 +158,44 @@ TEST(DegenerateStability, HorizontalLineOfIntersection) {
     EXPECT_NEAR(s.bolt13, -s.resistingForce, 1e-9);
 }
 
+// A symmetric wedge on planes dipping 40 degrees north and south: the horizontal weight parts
+// cancel, so each plane carries N = W / (2 cos 40); nothing drives the block along the line, so
+// the factor of safety R / 0 is not a number and the report says why, while the bolt forces
+// D - R and 1.3 D - R are both -R.
+TEST(DegenerateStability, HorizontalLineOfIntersectionHasItsClosedFormForcesAndANote) {
+    const double weight = 10.0, phi = 30 * kDeg;
+    std::vector<BlockStability> blocks{
+        WedgeStability(weight, {SlidingNormal(40, 0), 2, phi, 0.2}, {SlidingNormal(40, 180), 3, phi, 0.5}, 1e-4)};
+    const double n = weight / (2 * std::cos(40 * kDeg));
+    const double resisting = 2 * 0.2 + 2 * n * std::tan(phi) + 3 * 0.5;
+    EXPECT_NEAR(blocks[0].normalForce1, n, 1e-9);
+    EXPECT_NEAR(blocks[0].normalForce2, n, 1e-9);
+    EXPECT_NEAR(blocks[0].bolt10, -resisting, 1e-9);
+    EXPECT_NEAR(blocks[0].bolt13, -resisting, 1e-9);
+    EXPECT_FALSE(blocks[0].factorDefined);
+
+    SlidingDecision d;
+    d.mode = SlidingMode::TwoPlanes;
+    d.family1 = 1;
+    d.family2 = 2;
+    std::vector<FacePolygon> faces(2);
+    faces[0] = {1, 2.0, {}, 1, 1};
+    faces[1] = {2, 3.0, {}, 1, 5};
+    std::vector<ReportNote> notes;
+    MarkUndefinedFigures(blocks, {true}, d, faces, notes, [](std::string_view text) { return std::string(text); });
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0), 0u);
+    EXPECT_EQ(notes[0].text.substr(notes[0].text.size() - 8), "Blocco 1");
+    EXPECT_TRUE(blocks[0].forcesDefined);
+
+    // A wedge that slides gets no such note.
+    std::vector<BlockStability> sliding{
+        WedgeStability(weight, {SlidingNormal(60, 320), 2, phi, 0}, {SlidingNormal(60, 40), 3, phi, 0}, 1e-4)};
+    notes.clear();
+    MarkUndefinedFigures(sliding, {true}, d, faces, notes, [](std::string_view text) { return std::string(text); });
+    EXPECT_TRUE(notes.empty());
+}
+
 TEST(FamilyOutwardNormal, ReversedWhenTheBlockLiesAbove) {
     const FamilyRow row{std::asin(0.8), 2 * std::atan(1.0), 0, 0}; // dip 36.87, dip direction 0
     const Vector3 up = FamilyOutwardNormal(row, '1');
