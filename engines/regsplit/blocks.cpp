@@ -69,11 +69,17 @@ struct BlockVertex {
     std::vector<int> planes;
 };
 
-// Adds the plane numbers to a vertex within 1e-6 of p and returns true; false when none is near.
+// Distance within which two block corners are one: a micrometre, less on a region under a metre
+// across.
+double SameCorner(const Region& region) {
+    return 1e-6 * std::min(1.0, region.size);
+}
+
+// Adds the plane numbers to a vertex within `same` of p and returns true; false when none is near.
 bool AddVertexPlanes(std::vector<BlockVertex>& vertices, const Vec3& p, std::array<int, 3> names,
-                     int planeLimit, bool& overflow) {
+                     int planeLimit, double same, bool& overflow) {
     for (BlockVertex& v : vertices) {
-        if (Norm(Sub(v.p, p)) <= 1e-6) {
+        if (Norm(Sub(v.p, p)) <= same) {
             for (int n : names)
                 if (std::find(v.planes.begin(), v.planes.end(), n) == v.planes.end()) {
                     if (static_cast<int>(v.planes.size()) >= planeLimit) {
@@ -414,8 +420,8 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
                 if (!inside)
                     continue;
                 bool overflow = false;
-                if (!vertices.empty() &&
-                    AddVertexPlanes(vertices, p, {i, j, k}, Limits::kPlanesAtVertex, overflow)) {
+                if (!vertices.empty() && AddVertexPlanes(vertices, p, {i, j, k}, Limits::kPlanesAtVertex,
+                                                         SameCorner(region), overflow)) {
                     if (overflow)
                         LimitStop(listing, "PIANI PER VERTICE DEL BLOCCO", Limits::kPlanesAtVertex);
                     continue;
@@ -829,7 +835,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 bool overflow = false;
                 const std::array<int, 3> names{region.referenceSide[Ix(i)], region.referenceSide[Ix(j)],
                                                region.referenceSide[Ix(k)]};
-                if (AddVertexPlanes(whole, p, names, Limits::kWholePlanesAtVertex, overflow)) {
+                if (AddVertexPlanes(whole, p, names, Limits::kWholePlanesAtVertex, SameCorner(region),
+                                    overflow)) {
                     if (overflow) {
                         listing.Line(
                             " SUPERATO N. MAX PIANI PER VERTICE=" + I(Limits::kWholePlanesAtVertex, 6) +

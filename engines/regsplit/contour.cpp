@@ -69,10 +69,10 @@ SideLine MakeSideLine(const Vec2& p1, const Vec2& p2) {
     return line;
 }
 
-bool SameSideLine(const SideLine& l1, const SideLine& l2) {
+bool SameSideLine(const SideLine& l1, const SideLine& l2, double within) {
     // The offset alone is not the line: two parallel sides facing each other at the same
     // distance from the origin (on either side of it) have the same offset.
-    return l1.a * l2.a + l1.b * l2.b > 0 && std::abs(l1.d - l2.d) <= 0.005;
+    return l1.a * l2.a + l1.b * l2.b > 0 && std::abs(l1.d - l2.d) <= within;
 }
 
 Region RegionFromProfile(const RegionProfile& profile) {
@@ -117,6 +117,17 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
         dmin = std::min(dmin, std::hypot(q.x - p.x, q.y - p.y));
     }
     region.dmin = dmin;
+    double lo[2] = {1e300, 1e300};
+    double hi[2] = {-1e300, -1e300};
+    for (int i = 0; i < ns; ++i) {
+        const Vec2& p = region.V(region.contourOrder[static_cast<std::size_t>(i)]);
+        lo[0] = std::min(lo[0], p.x);
+        lo[1] = std::min(lo[1], p.y);
+        hi[0] = std::max(hi[0], p.x);
+        hi[1] = std::max(hi[1], p.y);
+    }
+    region.size = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    region.sameVertex = 0.005 * std::min(1.0, region.size);
     listing.Line(" Lunghezza lato  minimo poligono=" + F(dmin, 12, 5));
 
     // A clockwise contour is reversed together with the family of every side, so that side i
@@ -140,7 +151,8 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
             if (region.referenceSide[static_cast<std::size_t>(j)] == 0 &&
                 region.sideFamily[static_cast<std::size_t>(j)] ==
                     region.sideFamily[static_cast<std::size_t>(i)] &&
-                SameSideLine(region.side[static_cast<std::size_t>(i)], region.side[static_cast<std::size_t>(j)]))
+                SameSideLine(region.side[static_cast<std::size_t>(i)],
+                             region.side[static_cast<std::size_t>(j)], region.sameVertex))
                 region.referenceSide[static_cast<std::size_t>(j)] = i + 1;
     region.savedReference = region.referenceSide;
     region.savedFamily = region.sideFamily;

@@ -13,11 +13,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPlaneTolerance = 1e-5;
-constexpr double kSameVertex = 0.005;
 // The coordinates come with four decimals: an uncovered area below the square of a hundred of
 // those steps is no area.
 constexpr double kCoverTolerance = 1e-6;
-constexpr double kOnLine = 0.005;
 constexpr double kParallelAngle = 1e-7;
 
 // Euclidean distance of (dx, dy) at most `limit`.
@@ -48,7 +46,8 @@ struct LocalVertex {
 
 // Vertices of the intersection of the listed half-planes.
 std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list,
-                                           const RegionCapacity& capacity, Listing& listing) {
+                                           const RegionCapacity& capacity, double sameVertex,
+                                           Listing& listing) {
     std::vector<LocalVertex> local;
     for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
         for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
@@ -75,7 +74,7 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
                 continue;
             bool merged = false;
             for (LocalVertex& v : local) {
-                if (Near(v.x - x, v.y - y, kSameVertex)) {
+                if (Near(v.x - x, v.y - y, sameVertex)) {
                     // Both lines pass through the vertex: the walk around the polygon needs
                     // each of them, also when the pair that made the vertex was skipped.
                     for (int ref : {table.reference[Ix(s1)], table.reference[Ix(s2)]})
@@ -104,7 +103,8 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
     std::vector<int> numbers;
     // Vertices by cells of the merge distance: the first vertex within it lies in the cell of
     // the point or in one around it.
-    const auto cellOf = [](double c) { return static_cast<long long>(std::floor(c / kSameVertex)); };
+    const double sameVertex = region.sameVertex;
+    const auto cellOf = [&](double c) { return static_cast<long long>(std::floor(c / sameVertex)); };
     const auto key = [](long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); };
     for (; region.gridCount < region.vertex.size(); ++region.gridCount) {
         const Vec2& q = region.vertex[region.gridCount];
@@ -122,7 +122,7 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
                 for (int e : it->second)
                     if ((found == 0 || e + 1 < found) &&
                         Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
-                             region.vertex[static_cast<std::size_t>(e)].y - v.y, kSameVertex))
+                             region.vertex[static_cast<std::size_t>(e)].y - v.y, sameVertex))
                         found = e + 1;
             }
         if (found == 0) {
@@ -331,7 +331,8 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
             kept.push_back(s);
     }
     list = std::move(kept);
-    const std::vector<LocalVertex> local = HalfPlaneVertices(ContourTable(region), list, region.capacity, listing);
+    const std::vector<LocalVertex> local =
+        HalfPlaneVertices(ContourTable(region), list, region.capacity, region.sameVertex, listing);
     if (local.size() < 3)
         return {};
     const std::vector<int> numbers = AddVertices(region, local, listing);
@@ -700,7 +701,7 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method
     Vec2 point;
     for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
         const double width = xs[k + 1] - xs[k];
-        if (width <= 2 * kSameVertex)
+        if (width <= 2 * region.sameVertex)
             continue;
         auto cached = region.scanCache.find({xs[k], xs[k + 1]});
         if (cached == region.scanCache.end()) {
@@ -718,7 +719,7 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method
                 // uncovered stretches of [lo, hi]
                 double from = lo;
                 const auto consider = [&](double a, double b) {
-                    if (b - a > 2 * kSameVertex && (b - a) * width > slab.value) {
+                    if (b - a > 2 * region.sameVertex && (b - a) * width > slab.value) {
                         // a point off every side line, so that no line holds it on its border
                         for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
                             const Vec2 candidate{xm, a + f * (b - a)};
@@ -985,12 +986,13 @@ void VERINTSZ(Region& region, Listing& listing) {
                     for (int j = i; j < nl; ++j)
                         if (table.reference[Ix(j + 1)] == 0 &&
                             table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
-                            SameSideLine(table.line[Ix(i + 1)], table.line[Ix(j + 1)]))
+                            SameSideLine(table.line[Ix(i + 1)], table.line[Ix(j + 1)], region.sameVertex))
                             table.reference[Ix(j + 1)] = i + 1;
                 std::vector<int> all(static_cast<std::size_t>(nl));
                 for (int i = 0; i < nl; ++i)
                     all[static_cast<std::size_t>(i)] = i + 1;
-                const std::vector<LocalVertex> local = HalfPlaneVertices(table, all, region.capacity, listing);
+                const std::vector<LocalVertex> local =
+                    HalfPlaneVertices(table, all, region.capacity, region.sameVertex, listing);
                 // Polygons that do not meet, or only touch at a point or along a side, do not overlap.
                 if (local.size() < 3 || Collinear(local))
                     continue;
@@ -1047,12 +1049,12 @@ void AssignConcaveSides(Region& region, Listing& listing) {
             }
             const Vec2& p1 = region.V(p.ring[i]);
             const Vec2& p2 = region.V(p.ring[i + 1]);
-            // The contour side whose line passes closest to both vertices (within kOnLine)
+            // The contour side whose line passes closest to both vertices (within the vertex distance)
             // and that faces the polygon: where lines of the contour meet at a small angle, the
             // first line within the tolerance need not be the one the side lies on, and on a
             // line shared by two sides facing each other (a slit) only one bounds the polygon.
             int found = 0;
-            double closest = kOnLine;
+            double closest = region.sameVertex;
             for (int j = 1; j <= region.NS(); ++j) {
                 const SideLine& l = region.side[Ix(j)];
                 const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;

@@ -121,6 +121,10 @@ struct Region {
     double area = 0; // signed contour area as read
     double dmin = 0;
     double eps = 0;
+    // Distance within which two vertices are one and a vertex lies on a side line: 5 mm, less on
+    // a region under a metre across, so that a small region keeps its shape.
+    double sameVertex = 0.005;
+    double size = 1; // the larger side of the contour's box
     int npol = 1;
     std::vector<Vec2> exploratory;
     std::vector<ConvexPolygon> polygons;
@@ -158,7 +162,7 @@ long long BinomialCoefficient(int n, int k);
 SideLine MakeSideLine(const Vec2& p1, const Vec2& p2);
 
 // Lines of two sides are one line with the same inside: inward normals alike, offsets within 0.005.
-bool SameSideLine(const SideLine& l1, const SideLine& l2);
+bool SameSideLine(const SideLine& l1, const SideLine& l2, double within);
 
 // ---- contour preparation ----
 

@@ -676,8 +676,9 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
 // Random star-shaped regions with one side split on its trace: its middle moved a few
 // millimetres across it (the map's precision), so that the two sides' planes lie millimetres
 // apart along their length and the faces and what other blocks hold of them have edges that
-// near. At 1 cm, 1 m and 1 km the rings of every plane add up to the face of the union of the
-// convex blocks there, computed here by clipping, and no ring needs a step off the edges.
+// near. At 1 cm, 1 m and 1 km no region stops, the rings of every plane add up to the face of
+// the union of the convex blocks there, computed here by clipping, and no ring needs a step off
+// the edges.
 TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale) {
     struct ScaleCase {
         double scale;
@@ -689,7 +690,6 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
     std::uniform_real_distribution<double> unit(0, 1);
     for (const ScaleCase& c : cases) {
         int checked = 0;
-        int stopped = 0;
         for (int attempt = 0; attempt < 400; ++attempt) {
             const int n = 4 + attempt % 4;
             std::vector<double> ang;
@@ -746,9 +746,9 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
             try {
                 r = ProcessRegion(s.profile, s.planes, listing);
             } catch (const EngineStop&) {
-                // the faces are checked where the region reaches its blocks
-                ++stopped;
-                continue;
+                ADD_FAILURE() << "scale " << c.scale << ", attempt " << attempt << " stopped\n"
+                              << Dump(listing);
+                return;
             }
             for (const std::string& l : listing.Lines())
                 EXPECT_NE(l.rfind(" Anello con un passo", 0), 0u)
@@ -792,7 +792,6 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
             }
         }
         EXPECT_GT(checked, 40) << "scale " << c.scale;
-        std::printf("scale %g: %d regions checked, %d stopped\n", c.scale, checked, stopped);
     }
 }
 
