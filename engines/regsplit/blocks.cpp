@@ -570,26 +570,6 @@ struct Box {
 
 
 
-// The part of a convex counter-clockwise polygon on the left of the line a -> b (on its right
-// with `left` false).
-std::vector<Vec2> ClipByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
-    std::vector<Vec2> out;
-    const double sign = left ? 1.0 : -1.0;
-    const auto side = [&](const Vec2& p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& p = poly[i];
-        const Vec2& q = poly[(i + 1) % poly.size()];
-        const double sp = side(p), sq = side(q);
-        if (sp >= 0)
-            out.push_back(p);
-        if ((sp >= 0) != (sq >= 0)) {
-            const double t = sp / (sp - sq);
-            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
-        }
-    }
-    return out;
-}
-
 double Area2D(const std::vector<Vec2>& poly) {
     double s = 0;
     for (std::size_t i = 0; i < poly.size(); ++i)
@@ -615,10 +595,10 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                     const Vec2& b = cutter[(e + 1) % cutter.size()];
                     if (std::hypot(b.x - a.x, b.y - a.y) <= 0)
                         continue;
-                    std::vector<Vec2> outside = ClipByLine(inside, a, b, false);
+                    std::vector<Vec2> outside = ClipHalfPlane(inside, a, b, false);
                     if (outside.size() >= 3 && Area2D(outside) > 0)
                         next.push_back(std::move(outside));
-                    inside = ClipByLine(inside, a, b, true);
+                    inside = ClipHalfPlane(inside, a, b, true);
                 }
             }
             pieces = std::move(next);

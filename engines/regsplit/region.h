@@ -71,6 +71,25 @@ struct Vec2 {
     double y = 0;
 };
 
+// The part of a convex polygon on the left of the line a -> b (on its right with `left` false).
+inline std::vector<Vec2> ClipHalfPlane(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
+    std::vector<Vec2> out;
+    const double sign = left ? 1.0 : -1.0;
+    const auto side = [&](const Vec2& p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& p = poly[i];
+        const Vec2& q = poly[(i + 1) % poly.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0)
+            out.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+    return out;
+}
+
 // The longest uncovered stretch of one slab of the interior search (value = its length times the
 // slab's width, 0 for none) and the point chosen on it.
 struct SlabScan {
