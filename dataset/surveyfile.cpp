@@ -1,5 +1,8 @@
 #include "dataset/surveyfile.h"
 
+#include <cmath>
+#include <string>
+
 #include "base/fixedcol.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -53,7 +56,18 @@ Status ReadSurveyFile(const std::string& path, SurveyFile& survey) {
     Status status = ReadTextLines(path, lines);
     if (!status)
         return status;
-    survey = SurveyFromLines(lines);
+    SurveyFile read = SurveyFromLines(lines);
+    // No angle, coordinate or length of a survey comes near this: a larger value is a damaged file,
+    // and would overflow the computations that use it.
+    constexpr double kLargestValue = 1E7;
+    for (std::size_t k = 0; k < read.records.size(); ++k) {
+        const SurveyRecord& r = read.records[k];
+        for (double value : {r.dip, r.dipDirection, r.traceX, r.traceY, r.traceLength, r.friction, r.cohesion})
+            if (!(std::fabs(value) <= kLargestValue))
+                return Status::Error(StatusCode::Malformed, path,
+                                     "line " + std::to_string(kSurveyHeaderLines + k + 1));
+    }
+    survey = std::move(read);
     return Status::Success();
 }
 

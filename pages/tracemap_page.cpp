@@ -244,6 +244,24 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
     return scan;
 }
 
+namespace {
+
+// An angle brought into 0 to 360 degrees in one step, whatever its size: a negative one into
+// 0 to below 360, one above 360 into above 0 to 360 (a whole turn shows as 360).
+double WrapDegrees(double angle) {
+    if (angle < 0) {
+        angle = std::fmod(angle, 360.0) + 360.0;
+        return angle >= 360.0 ? 0.0 : angle;
+    }
+    if (angle > 360) {
+        angle = std::fmod(angle, 360.0);
+        return angle == 0 ? 360.0 : angle;
+    }
+    return angle;
+}
+
+} // namespace
+
 std::vector<std::string> MaxRegionReportLines(const std::array<std::string, 4>& titles,
                                               const dataset::FaceParameters& face, const FaceFrame& faceFrame,
                                               const std::vector<ListedRegion>& regions) {
@@ -271,14 +289,8 @@ std::vector<std::string> MaxRegionReportLines(const std::array<std::string, 4>& 
     const double degrees = 45.0 / std::atan(1.0);
     double dip = 90 - faceFrame.elevation * degrees;
     double direction = 90 - faceFrame.azimuth * degrees;
-    while (dip < 0)
-        dip += 360;
-    while (direction < 0)
-        direction += 360;
-    while (dip > 360)
-        dip -= 360;
-    while (direction > 360)
-        direction -= 360;
+    dip = WrapDegrees(dip);
+    direction = WrapDegrees(direction);
 
     w.StartList();
     w.Row({Translate("Larghezza") + " [m]", markup::FormatFixed(face.faceWidth, 2)});

@@ -16,8 +16,13 @@ constexpr double kTwipsPerPoint = 20.0;
 constexpr double kPaperWidth = 11906;
 constexpr double kPaperHeight = 16838;
 
+// A whole number as RTF takes it: readers keep 32 bits, so a value beyond them (a margin or a
+// size of 1E300 from the report) is written as the nearest end of that range, not as garbage.
 std::string Int(double value) {
-    return FormatInteger(static_cast<long long>(std::llround(value)));
+    constexpr double kLargest = 2147483647.0;
+    if (std::isnan(value))
+        value = 0;
+    return FormatInteger(static_cast<long long>(std::llround(std::clamp(value, -kLargest, kLargest))));
 }
 
 // Advance widths of the sans-serif face (Arial and its metric twins), thousandths of an em, for

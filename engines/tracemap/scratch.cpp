@@ -4,6 +4,8 @@
 #include "base/textfile.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <random>
 
@@ -89,7 +91,10 @@ std::optional<std::vector<Trace>> FileScratch::LoadTraces() {
     std::vector<Trace> traces;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         auto v = Numbers(lines[k]);
-        if (!v || v->size() != 5)
+        // The family is a whole number of int range as the run wrote it: anything else is a damaged copy.
+        if (!v || v->size() != 5 || !((*v)[4] >= std::numeric_limits<int>::min() &&
+                                      (*v)[4] <= std::numeric_limits<int>::max()) ||
+            (*v)[4] != std::floor((*v)[4]))
             return std::nullopt;
         traces.push_back({(*v)[0], (*v)[1], (*v)[2], (*v)[3], static_cast<int>((*v)[4])});
     }
