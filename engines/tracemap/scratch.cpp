@@ -5,8 +5,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 namespace orvelt::tracemap {
