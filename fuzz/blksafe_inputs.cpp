@@ -1,20 +1,52 @@
-// Everything blksafe reads of a data set: B.RJP, B.FAM, B.PAR, B.FAC and B.tit, cut by the file
-// separator (a missing part is a missing file).
+// blksafe's whole run on one data set: B.RJP, B.FAM, B.PAR, B.FAC and B.tit, cut by the file
+// separator (a missing part is a missing file), read, then through the face polygons, the blocks
+// and their volumes, the stability and the report. A run that succeeds leaves a report B.FOS that
+// the document export reads, with no number that is not finite; one that fails leaves none.
+#include "base/handover.h"
+#include "base/textfile.h"
+#include "blocks/blksafe/blksafe.h"
 #include "blocks/blksafe/inputs.h"
 #include "fuzz/fuzz_support.h"
+#include "reports/rtf_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvelt;
-    const auto parts = fuzz::SplitFiles(fuzz::AsText(data, size), 5);
+    static const bool requested =
+        WriteRunRequest(MakeRunRequest(fuzz::ScratchFolder() + "/B", 1), fuzz::ScratchFolder()).ok();
+    fuzz::Require(requested);
+    const std::string_view text = fuzz::AsText(data, size);
+    const auto parts = fuzz::SplitFiles(text, 5);
     const char* names[] = {"B.RJP", "B.FAM", "B.PAR", "B.FAC", "B.tit"};
     for (std::size_t i = 0; i < parts.size(); ++i)
         fuzz::PutScratchFile(names[i], parts[i]);
-    const blksafe::Translator same = [](std::string_view text) { return std::string(text); };
+    const blksafe::Translator same = [](std::string_view t) { return std::string(t); };
+
+    // The readers alone.
     blksafe::BlksafeInputs inputs;
     inputs.basePath = fuzz::ScratchFolder() + "/B";
+    bool readable = true;
     try {
         blksafe::ReadBlksafeInputs(inputs, same);
     } catch (const blksafe::BlksafeFailure&) {
+        readable = false;
     }
+
+    // The whole run.
+    const std::string fos = fuzz::ScratchFolder() + "/B.FOS";
+    const blksafe::BlksafeOutcome outcome = blksafe::RunBlksafe(fuzz::ScratchFolder(), same);
+    if (!outcome.ok) {
+        fuzz::Require(!fuzz::Exists(fos));
+        fuzz::Require(!outcome.message.empty());
+        return 0;
+    }
+    fuzz::Require(readable);
+    std::vector<std::string> lines;
+    fuzz::Require(ReadTextLines(fos, lines).ok());
+    fuzz::Require(reports::RtfDocumentFromMarkup(lines).has_value());
+    // Titles and header lines are copied as they stand: a "nan" of the input may come back.
+    if (!fuzz::HoldsNonFiniteNumber(text))
+        for (const auto& line : lines)
+            fuzz::Require(!fuzz::HoldsNonFiniteNumber(line));
+    RemoveFileIfPresent(fos);
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "fuzz/fuzz_support.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -65,6 +67,50 @@ std::string PutScratchFile(const std::string& name, std::optional<std::string_vi
     if (!out)
         std::abort(); // the target cannot test anything without its file
     return path;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+std::optional<std::string> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+void ClearScratch() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
+bool HoldsNonFiniteNumber(std::string_view text) {
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        std::string word;
+        for (std::size_t k = 0; k < 3; ++k)
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + k])));
+        if (word != "nan" && word != "inf")
+            continue;
+        if (i > 0 && letter(text[i - 1]))
+            continue;
+        std::size_t end = i + 3;
+        if (word == "inf" && text.substr(end, 5).size() == 5) {
+            std::string rest;
+            for (char c : text.substr(end, 5))
+                rest += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (rest == "inity")
+                end += 5;
+        }
+        if (end < text.size() && letter(text[end]))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 } // namespace orvelt::fuzz

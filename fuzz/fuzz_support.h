@@ -2,6 +2,7 @@
 // that take a path, and inputs that stand for several files of one data set.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,5 +31,29 @@ const std::string& ScratchFolder();
 // Writes `bytes` to ScratchFolder()/name, or removes that file when `bytes` is nullopt. Returns
 // the path.
 std::string PutScratchFile(const std::string& name, std::optional<std::string_view> bytes);
+
+// Stops the run as a finding when something that must hold does not (a wrong result is a fault as
+// much as a crash).
+inline void Require(bool holds) {
+    if (!holds)
+        __builtin_trap();
+}
+
+inline bool Finite(double value) {
+    return std::isfinite(value);
+}
+
+// Whether a file exists at `path`.
+bool Exists(const std::string& path);
+
+// The bytes of a file; nullopt when it cannot be read.
+std::optional<std::string> FileBytes(const std::string& path);
+
+// Removes every file of the scratch folder, so that an input starts from an empty data set.
+void ClearScratch();
+
+// Whether a text holds a number as a program writes one that is not finite: "nan" or "inf" (any
+// case) standing alone, not inside a word.
+bool HoldsNonFiniteNumber(std::string_view text);
 
 } // namespace orvelt::fuzz

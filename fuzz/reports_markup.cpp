@@ -1,11 +1,17 @@
 // A report's mark-up through every renderer: the preview, the printer (on a device that only
-// measures), the text export (into the scratch folder) and the document export.
+// measures), the text export (into the scratch folder) and the document export as the document
+// formatter makes it from the report's file. The document is well-formed RTF: groups balanced,
+// every control word's number within the 32-bit range RTF readers take.
 #include "base/textfile.h"
 #include "fuzz/fuzz_support.h"
 #include "reports/preview_renderer.h"
 #include "reports/printer_renderer.h"
+#include "reports/report_exports.h"
 #include "reports/rtf_document.h"
 #include "reports/txt_renderer.h"
+
+#include <cctype>
+#include <string>
 
 namespace {
 
@@ -40,6 +46,45 @@ private:
     double y_ = 0;
 };
 
+// Groups balance and no control word carries a number outside -2^31 .. 2^31 - 1.
+bool WellFormedRtf(const std::string& rtf) {
+    if (rtf.rfind("{\\rtf", 0) != 0)
+        return false;
+    long depth = 0;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth < 0)
+                return false;
+        } else if (c == '\\' && i + 1 < rtf.size()) {
+            std::size_t k = i + 1;
+            if (!std::isalpha(static_cast<unsigned char>(rtf[k]))) {
+                i = k; // a control symbol: \\, \{, \}, \'hh ...
+                continue;
+            }
+            while (k < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[k])))
+                ++k;
+            const std::size_t number = k;
+            if (k < rtf.size() && rtf[k] == '-')
+                ++k;
+            const std::size_t digits = k;
+            while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k])))
+                ++k;
+            if (k > digits) {
+                if (k - digits > 10)
+                    return false;
+                const long long value = std::stoll(rtf.substr(number, k - number));
+                if (value < -2147483648LL || value > 2147483647LL)
+                    return false;
+            }
+            i = k - 1;
+        }
+    }
+    return depth == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,6 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         txt.RenderTxtLine(line);
     }
     txt.FinishExport();
-    reports::RtfDocumentFromMarkup(lines);
+    if (const auto document = reports::RtfDocumentFromMarkup(lines))
+        orvelt::fuzz::Require(WellFormedRtf(*document));
+
+    // The document formatter: the report's file to B.doc beside it.
+    const std::string report = fuzz::PutScratchFile("B.FOS", fuzz::AsText(data, size));
+    std::vector<std::string> read;
+    fuzz::Require(ReadTextLines(report, read).ok() && read == lines);
+    if (const auto document = reports::RtfDocumentFromMarkup(read)) {
+        const std::string path = reports::ExportPathFor(report, "doc");
+        fuzz::Require(WriteFileAtomic(path, *document).ok());
+        fuzz::Require(fuzz::FileBytes(path) == *document);
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "base/textfile.h"
 #include "plot/varsub.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -109,6 +110,13 @@ Status ReadDxfStyleName(const std::string& programFolder, std::string& styleName
     std::optional<std::string> name = reader.ReadText();
     if (!name) {
         return reader.status() ? Status::Error(StatusCode::EndOfFile, path) : reader.status();
+    }
+    // The name goes on a line of its own in the drawing: an empty one or one holding a control
+    // character would leave a drawing that no reader takes.
+    const bool control = std::any_of(name->begin(), name->end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+    if (name->empty() || control) {
+        return Status::Error(StatusCode::Malformed, path);
     }
     styleName = *name;
     return Status::Success();

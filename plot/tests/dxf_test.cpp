@@ -147,11 +147,16 @@ TEST_F(DxfTest, StyleFileIsCreatedOnceThenReadAndAnExistingDrawingIsReplaced) {
 TEST_F(DxfTest, UnreadableStyleFileWritesNothing) {
     PlotFixture f;
     DrawSmallPlot(f.plotter);
-    std::ofstream(folder / "dxf.cfg").close(); // empty: no item to read
-    std::ofstream(folder / "out.dxf") << "old drawing";
-    const Status status = WritePlotDxf(f.plotter, Path("out.dxf"), folder.string());
-    EXPECT_FALSE(status);
-    EXPECT_EQ(ReadBytes(folder / "out.dxf"), "old drawing");
+    // Empty: no item to read; a blank line or empty quotes: an empty name; a control character
+    // inside the quotes has no place in the drawing's lines.
+    for (const char* style : {"", "\r\n", "\"\"\r\n", "\"A\x01" "B\"\r\n", "\"A\tB\"\r\n"}) {
+        SCOPED_TRACE(style);
+        std::ofstream(folder / "dxf.cfg", std::ios::binary) << style;
+        std::ofstream(folder / "out.dxf") << "old drawing";
+        const Status status = WritePlotDxf(f.plotter, Path("out.dxf"), folder.string());
+        EXPECT_FALSE(status);
+        EXPECT_EQ(ReadBytes(folder / "out.dxf"), "old drawing");
+    }
 }
 
 TEST_F(DxfTest, FailedWriteIsReportedAndLeavesNoFile) {
