@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::PutScratchFile(names[i], parts[i]);
     outside::MapDataSet set;
     if (const auto failure = outside::ReadMapDataSet(fuzz::ScratchFolder() + "/B", set)) {
-        Require(!failure->empty());
+        Require(!failure->ok() && !failure->Message().empty());
         return 0;
     }
     const auto digits = outside::FamilyDigits(set);

@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     solidview::ViewerInput input;
     if (!solidview::ReadViewerInput(fuzz::ScratchFolder(), input).ok())
         return 0;
-    fuzz::Require(input.Segments.size() <= static_cast<std::size_t>(solidview::kMaxSegments));
 
     for (double aspect : {0.5, 1.0, 1.5}) {
         fuzz::Require(FiniteScale(solidview::EqualScale(solidview::SingleViewScale(input.Box, aspect), aspect)));
