@@ -461,7 +461,8 @@ bool NoteExplains(const Report& r, std::size_t block) {
                               line.find(number + ",") != std::string::npos);
         if (ofBlock && (line.rfind("Il blocco non ha facce sulla famiglia di scivolamento", 0) == 0 ||
                         line.rfind("La superficie del blocco non si chiude", 0) == 0 ||
-                        line.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0) == 0))
+                        line.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0) == 0 ||
+                        line.rfind("I piani delle due famiglie di scivolamento sono paralleli", 0) == 0))
             return true;
     }
     return false;
@@ -850,12 +851,15 @@ TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
     EXPECT_GE(totals.planar, 5);
 }
 
-// Not yet met: on the steep wall of six families and the slope of eight (whose families 4 and 8 meet
-// along a horizontal line), some unions of many convex blocks hold two blocks whose faces on one
-// plane of a family lie some hundredths of a millimetre apart in B.cvx; their corners are joined
-// by an edge that short, the outline of a face of the union then runs into a neighbouring region
-// of the same plane, the face is lost (a surface that does not close) and a few volumes differ by
-// some parts in a thousand.
+// Not yet met. On the steep wall of six families, two traces of one family that run nearly in line
+// on the map (some millimetres apart and a few hundredths of a degree turned, so two lines, not
+// one) bound blocks of one union by planes some hundredths of a millimetre apart; their corners
+// are joined by an edge that short, the outline of a face of the union runs into a neighbouring
+// region of the same plane, the face is lost (a surface that does not close) and a union falls
+// into two report blocks. On the slope of eight families (whose families 4 and 8 meet along a
+// horizontal line) every report block is right but one union of ten convex blocks, for which the
+// slices of UnionVolume give 24.63 m3 while the report shows 24.70 and an exact inclusion-exclusion of the
+// blocks' intersections gives 24.7097: the slices' union areas miss something there.
 TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
     RunDataSets(4, 5);
 }
