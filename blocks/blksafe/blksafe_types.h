@@ -109,6 +109,7 @@ struct BlockStability {
     double weight = 0.0;
     double factorOfSafety = 0.0;
     bool factorDefined = true; // false: "non definito" (no driving force)
+    bool parallelPlanes = false; // two sliding planes that never meet: no line to slide along
     double bolt10 = 0.0;       // tonnes-force
     double bolt13 = 0.0;
     double normalForce1 = 0.0; // wedge: normal forces on the two planes; one plane: on that plane

@@ -68,6 +68,7 @@ BlockStability WedgeStability(double weight, const SlidingPlane& plane1, const S
     if (PointsCoincide(s, kZeroVector, tol)) {
         BlockStability fall = FallStability(weight);
         fall.factorDefined = false;
+        fall.parallelPlanes = true;
         return fall;
     }
     BlockStability result;
@@ -146,10 +147,15 @@ void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector
             // clang-format on
             continue;
         }
-        if (!blocks[b].factorDefined && sliding.mode != SlidingMode::Fall &&
+        if (!blocks[b].factorDefined && !blocks[b].parallelPlanes && sliding.mode != SlidingMode::Fall &&
             blocks[b].drivingForce <= kNoDrivingForce * std::fabs(blocks[b].weight)) {
             // clang-format off
             notes.push_back({Translate("Il blocco non scivola: la linea o il piano di scivolamento \xE8 orizzontale e la forza motrice \xE8 nulla; il fattore di sicurezza non \xE8 definito. Blocco") + " " + number, 0});
+            // clang-format on
+        }
+        if (blocks[b].parallelPlanes) {
+            // clang-format off
+            notes.push_back({Translate("I piani delle due famiglie di scivolamento sono paralleli: non c'\xE8 una linea di scivolamento e il fattore di sicurezza non \xE8 definito; i tiri sono quelli del blocco che cade. Blocco") + " " + number, 0});
             // clang-format on
         }
         for (int family : {sliding.family1, sliding.family2}) {

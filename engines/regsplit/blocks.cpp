@@ -692,6 +692,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         pl.c = std::cos(alpha);
         const int p = k <= ns ? region.contourOrder[Ix(k)] : region.freeSurfaceVertex[Ix(k - ns)];
         pl.d = pl.a * xyz[Ix(p)].x + pl.b * xyz[Ix(p)].y + pl.c * xyz[Ix(p)].z;
+        // Sides on one line of the map (one reference side) are one plane: through their own
+        // first vertices their planes would agree only to the precision of the map's points,
+        // and two blocks' faces on that plane would lie a hair apart.
+        if (k <= ns && region.referenceSide[Ix(k)] != k)
+            pl.d = planeSet[Ix(region.referenceSide[Ix(k)])].d;
         listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) + F(pl.d, 12, 5));
     }
     for (int i = 1; i <= np; ++i)

@@ -388,8 +388,11 @@ double UnionVolume(const std::vector<const Solid*>& solids) {
                     if (!section.empty())
                         sections.push_back(std::move(section));
                 }
+            // B.cvx gives coordinates to 8 decimals: a corner shared by two blocks is two points up
+            // to 1e-8 m apart, and where a slice cuts an edge that difference grows as the edge
+            // lies flatter. Edges of two sections closer than 1e-7 m are one edge.
             if (!sections.empty())
-                volume += gw[g] * (z1 - z0) / 2 * UnionArea(sections, 1e-9 * size);
+                volume += gw[g] * (z1 - z0) / 2 * UnionArea(sections, std::max(1e-9 * size, 1e-7));
         }
     }
     return volume;
@@ -461,7 +464,8 @@ bool NoteExplains(const Report& r, std::size_t block) {
                               line.find(number + ",") != std::string::npos);
         if (ofBlock && (line.rfind("Il blocco non ha facce sulla famiglia di scivolamento", 0) == 0 ||
                         line.rfind("La superficie del blocco non si chiude", 0) == 0 ||
-                        line.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0) == 0))
+                        line.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0) == 0 ||
+                        line.rfind("I piani delle due famiglie di scivolamento sono paralleli", 0) == 0))
             return true;
     }
     return false;
@@ -850,18 +854,21 @@ TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
     EXPECT_GE(totals.planar, 5);
 }
 
-// Not yet met: on the steep wall of six families and the slope of eight (whose families 4 and 8 meet
-// along a horizontal line), some unions of many convex blocks hold two blocks whose faces on one
-// plane of a family lie some hundredths of a millimetre apart in B.cvx; their corners are joined
-// by an edge that short, the outline of a face of the union then runs into a neighbouring region
-// of the same plane, the face is lost (a surface that does not close) and a few volumes differ by
-// some parts in a thousand.
+// Not yet met: on the steep wall of six families, two traces of one family that run nearly in
+// line on the map (some millimetres apart and a few hundredths of a degree turned, so two lines,
+// not one) bound blocks of one union by planes some hundredths of a millimetre apart; their
+// corners are joined by an edge that short, the outline of a face of the union runs into a
+// neighbouring region of the same plane, the face is lost (a surface that does not close) and a
+// union falls into two report blocks.
 TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
     RunDataSets(4, 5);
 }
 
-TEST(ChainProperty, DISABLED_SlopeWithEightFamilies) {
-    RunDataSets(5, 6);
+// The slope of eight families, whose families 4 and 8 meet along a horizontal line.
+TEST(ChainProperty, SlopeWithEightFamilies) {
+    const Totals totals = RunDataSets(5, 6);
+    EXPECT_GE(totals.codes, 3);
+    EXPECT_GE(totals.unions, 10);
 }
 
 } // namespace

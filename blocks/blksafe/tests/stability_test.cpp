@@ -148,6 +148,34 @@ TEST(DegenerateStability, ParallelWedgePlanesGiveTheBoltForcesOfAFall) {
     }
 }
 
+// Two sliding families whose planes are parallel never meet: there is no line for the block to
+// slide along, so the figures are those of a fall (T = W, 1.3 W) without a factor of safety, and
+// the report says why.
+TEST(DegenerateStability, ParallelWedgePlanesAreNoted) {
+    const Vector3 n = SlidingNormal(50, 10);
+    for (const double weight : {8.0, 0.0}) {
+        std::vector<BlockStability> blocks{WedgeStability(weight, {n, 2, 0.5, 0.1}, {n, 3, 0.5, 0.1}, 1e-4),
+                                           WedgeStability(weight, {SlidingNormal(60, 320), 2, 0.5, 0},
+                                                          {SlidingNormal(60, 40), 3, 0.5, 0}, 1e-4)};
+        EXPECT_DOUBLE_EQ(blocks[0].bolt10, weight);
+        EXPECT_DOUBLE_EQ(blocks[0].bolt13, 1.3 * weight);
+        SlidingDecision d;
+        d.mode = SlidingMode::TwoPlanes;
+        d.family1 = 1;
+        d.family2 = 2;
+        std::vector<FacePolygon> faces{{1, 2.0, {}, 1, 1}, {2, 3.0, {}, 1, 5}, {1, 2.0, {}, 2, 9}, {2, 3.0, {}, 2, 13}};
+        std::vector<ReportNote> notes;
+        MarkUndefinedFigures(blocks, {true, true}, d, faces, notes,
+                             [](std::string_view text) { return std::string(text); });
+        ASSERT_EQ(notes.size(), weight > 0 ? 1u : 2u);
+        EXPECT_EQ(notes[0].text.rfind("I piani delle due famiglie di scivolamento sono paralleli", 0), 0u);
+        EXPECT_EQ(notes[0].text.substr(notes[0].text.size() - 8), "Blocco 1");
+        EXPECT_TRUE(blocks[0].forcesDefined);
+        EXPECT_FALSE(blocks[0].factorDefined);
+        EXPECT_FALSE(blocks[1].parallelPlanes);
+    }
+}
+
 TEST(DegenerateStability, HorizontalLineOfIntersection) {
     // Planes dipping 40 degrees north and south meet along a horizontal east-west line.
     const BlockStability s = WedgeStability(10.0, {SlidingNormal(40, 0), 2, 30 * kDeg, 0.2},

@@ -13,6 +13,7 @@
 #include <functional>
 #include <numbers>
 #include <random>
+#include <set>
 
 namespace orvelt::regsplit {
 namespace {
@@ -274,6 +275,38 @@ INSTANTIATE_TEST_SUITE_P(Faces, NotchedRegion,
                                            FaceCase{"sloping_face", 60, 200},
                                            FaceCase{"horizontal_face", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A notch splits the top of the region into two sides of one family on one line of the map, the
+// second some hundredths of a millimetre off it (the map's precision). The blocks' faces on that
+// line are one plane, not two planes that far apart.
+TEST_P(NotchedRegion, SidesOnOneLineOfOneFamilyBoundTheirBlocksByOnePlane) {
+    const FaceCase& fc = GetParam();
+    const double off = 3e-5;
+    Scene s = MakeScene({{0, 0}, {6, 0}, {6, 4}, {4, 4}, {3, 2}, {2, 4 + off}, {0, 4 + off}}, fc.zen, fc.az,
+                        {3, 1}, 2.0);
+    s.profile.sideFamily[5] = s.profile.sideFamily[2];
+    const HalfSpace& top = s.sideHalfSpace[2];
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    ASSERT_GE(r.formed, 2) << Dump(listing);
+    double low = 1e300, high = -1e300;
+    std::set<std::size_t> blocks;
+    for (std::size_t b = 0; b < r.blocks.size(); ++b)
+        for (const BlockFace3& f : r.blocks[b].faces) {
+            bool onTop = true;
+            for (const Vec3& v : f.ring)
+                onTop = onTop && std::abs(Dot(top.n, {v.x, v.y, v.z}) - top.d) < 1e-3;
+            if (!onTop)
+                continue;
+            blocks.insert(b);
+            for (const Vec3& v : f.ring) {
+                low = std::min(low, Dot(top.n, {v.x, v.y, v.z}));
+                high = std::max(high, Dot(top.n, {v.x, v.y, v.z}));
+            }
+        }
+    EXPECT_GE(blocks.size(), 2u) << Dump(listing);
+    EXPECT_LT(high - low, 1e-9);
+}
 
 TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten) {
     Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, 90, 0, {2, 1}, 1.5);
