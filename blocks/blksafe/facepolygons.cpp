@@ -398,6 +398,55 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
             adjacent[static_cast<std::size_t>(b)].push_back(a);
         }
     }
+    // An outline may stop a hair short of the corner where it goes on: the corners of one edge
+    // that blkgeom computed along different paths (planes meeting at a small angle) can lie
+    // farther apart than the welding allows. Such an end is joined to the nearest corner of the
+    // family within a millionth of the frame.
+    {
+        Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+        for (const Vector3& P : g.points) {
+            lo = {std::min(lo.x, P.x), std::min(lo.y, P.y), std::min(lo.z, P.z)};
+            hi = {std::max(hi.x, P.x), std::max(hi.y, P.y), std::max(hi.z, P.z)};
+        }
+        const double reach = np > 0 ? 1E-6 * VecDistance(lo, hi) : 0.0;
+        std::vector<std::size_t> byX;
+        for (std::size_t p = 0; p < np; ++p) {
+            if (!adjacent[p].empty()) {
+                byX.push_back(p);
+            }
+        }
+        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return g.points[a].x < g.points[b].x; });
+        std::vector<std::pair<int, int>> joins;
+        for (std::size_t p = 0; p < np; ++p) {
+            if (adjacent[p].size() != 1) {
+                continue;
+            }
+            double best = reach;
+            int nearest = -1;
+            auto from = std::lower_bound(byX.begin(), byX.end(), g.points[p].x - reach,
+                                         [&](std::size_t q, double x) { return g.points[q].x < x; });
+            for (; from != byX.end() && g.points[*from].x <= g.points[p].x + reach; ++from) {
+                const std::size_t q = *from;
+                if (q == p || static_cast<int>(q) == adjacent[p].front()) {
+                    continue;
+                }
+                const double d = VecDistance(g.points[p], g.points[q]);
+                if (d <= best) {
+                    best = d;
+                    nearest = static_cast<int>(q);
+                }
+            }
+            if (nearest >= 0) {
+                joins.emplace_back(std::min(static_cast<int>(p), nearest), std::max(static_cast<int>(p), nearest));
+            }
+        }
+        std::sort(joins.begin(), joins.end());
+        joins.erase(std::unique(joins.begin(), joins.end()), joins.end());
+        for (const auto& [a, b] : joins) {
+            adjacent[static_cast<std::size_t>(a)].push_back(b);
+            adjacent[static_cast<std::size_t>(b)].push_back(a);
+        }
+    }
     // Prune the ends that bound nothing.
     std::vector<int> degree(np);
     std::vector<int> stack;

@@ -49,6 +49,33 @@ TEST(FacePolygons, TetrahedronFacesOnTheirFamilies) {
     }
 }
 
+// One end of an edge a few micrometres off the corner where the other edges meet (blkgeom
+// computed it along another path), farther than the welding of a run with a millimetre block:
+// the outlines still close.
+TEST(FacePolygons, AnEdgeEndAHairOffItsCornerStillClosesTheFaces) {
+    BlksafeInputs in = Fixture("planar_tetrahedron");
+    in.lengthTolerance = 1e-7;
+    ASSERT_FALSE(in.segments.empty());
+    Segment& edge = in.segments.front();
+    ASSERT_EQ(edge.p1, (Vector3{-2, 2, -1.5}));
+    edge.p1.z += 3e-6;
+    std::vector<ReportNote> notes;
+    const auto faces = BuildFacePolygons(in, notes, Identity);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(faces.size(), 3u);
+    // The faces of the tetrahedron as the exact corners give them (first test above), to within
+    // the area the offset can change.
+    const std::vector<std::pair<int, double>> expected{{1, 10.0}, {2, 6.0}, {3, 10.0}};
+    const auto got = FamiliesAndAreas(faces);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected[i].first);
+        EXPECT_NEAR(got[i].second, expected[i].second, 1e-4);
+    }
+    for (const FacePolygon& f : faces) {
+        EXPECT_EQ(f.vertices.front(), f.vertices.back());
+    }
+}
+
 // Segments out of order and with reversed directions chain into the same faces.
 TEST(FacePolygons, SegmentOrderAndDirectionDoNotMatter) {
     const BlksafeInputs in = Fixture("overlapping_tetrahedra");
