@@ -856,10 +856,9 @@ TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
 
 // Not yet met: on the steep wall of six families, two traces of one family that run nearly in
 // line on the map (some millimetres apart and a few hundredths of a degree turned, so two lines,
-// not one) bound blocks of one union by planes some hundredths of a millimetre apart; their
-// corners are joined by an edge that short, the outline of a face of the union runs into a
-// neighbouring region of the same plane, the face is lost (a surface that does not close) and a
-// union falls into two report blocks.
+// not one) bound blocks of one union by planes some hundredths of a millimetre apart. The surface
+// of that union of 94 convex blocks closes, but it misses a small part: its volume comes out about
+// 0.03 % short of the union's.
 TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
     RunDataSets(4, 5);
 }
