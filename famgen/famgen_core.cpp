@@ -93,8 +93,13 @@ std::optional<Pole> MeanPole(const std::vector<Pole>& poles, const std::vector<i
 }
 
 ProjectedPoint Project(const Pole& pole) {
-    const double r = std::cos(pole.plunge) / (1 + std::sin(pole.plunge));
-    return {r * std::cos(pole.angle), r * std::sin(pole.angle)};
+    // A pole is an axis: one pointing upwards (a plunge below 0, as a hand-made families file may
+    // hold) is drawn as its opposite end, so the point stays inside the circle and never divides by 0.
+    const double horizontal = std::cos(pole.plunge);
+    const double z = std::fabs(std::sin(pole.plunge));
+    const double sign = std::sin(pole.plunge) < 0 ? -1.0 : 1.0;
+    const double r = horizontal / (1 + z);
+    return {sign * r * std::cos(pole.angle), sign * r * std::sin(pole.angle)};
 }
 
 int DistanceTenths(const Pole& a, const Pole& b) {

@@ -40,6 +40,32 @@ TEST(AxisAngleTest, AcuteAngleBetweenAxes) {
         EXPECT_NEAR(AxisAngle(c.a, c.b), c.expected, 1e-7) << c.name;
 }
 
+// The projected point of a pole is that of its axis end on the lower hemisphere: (x, y) / (1 + z)
+// of the unit vector (cos p cos a, cos p sin a, sin p), its opposite where z < 0; never outside
+// the unit circle, never a division by zero.
+TEST(ProjectTest, PolesOfAnyPlungeLandInsideTheCircle) {
+    const double d = kPi / 180;
+    const struct {
+        double plunge, angle, x, y;
+    } cases[] = {
+        {0, 90 * d, 0, 1},                                   // horizontal axis
+        {30 * d, 0, std::sqrt(3.0) / 2 / 1.5, 0},            // cos 30 / (1 + sin 30)
+        {-30 * d, 0, -std::sqrt(3.0) / 2 / 1.5, 0},          // pointing up: the opposite end
+        {-90 * d, 0, 0, 0},                                  // straight up: the centre
+        {120 * d, 0, -0.5 / (1 + std::sqrt(3.0) / 2), 0},    // beyond the vertical
+    };
+    for (const auto& c : cases) {
+        const ProjectedPoint p = Project({c.plunge, c.angle});
+        EXPECT_NEAR(p.x, c.x, 1e-12) << c.plunge;
+        EXPECT_NEAR(p.y, c.y, 1e-12) << c.plunge;
+    }
+    for (double plunge : {1e300, -1e300, 1e10, -1.5707963267948966}) {
+        const ProjectedPoint p = Project({plunge, 1e300});
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << plunge;
+        EXPECT_LE(std::hypot(p.x, p.y), 1 + 1e-12) << plunge;
+    }
+}
+
 TEST(DistanceTenthsTest, TenthsOfADegreeRoundedUpwardFromTheHalf) {
     const struct {
         double degrees;
