@@ -28,17 +28,17 @@ struct BlockFolder {
     std::size_t traces = 0;
 };
 
-BlockFolder MostBlocks(const DataSetSpec& spec, std::size_t tries) {
-    std::mt19937 random(spec.seed);
-    const auto traces = MakeTraces(spec, random);
+BlockFolder MostBlocks(const DataSetPlan& plan, std::size_t tries) {
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
     BlockFolder best;
-    auto codes = spec.families.size() > 10 ? RemovableCodesOfDirections(spec, 4000, random) : RemovableCodes(spec);
+    auto codes = plan.families.size() > 10 ? RemovableCodesOfDirections(plan, 4000, random) : RemovableCodes(plan);
     if (codes.size() > tries)
         codes.resize(tries);
     for (const auto& [code, sliding] : codes) {
         auto folder = std::make_unique<orvelt::testing_support::UniqueTempFolder>("blksafe-bench");
-        if (!PrepareConvexBlocks(folder->path(), spec, traces, code) ||
-            !WriteBlockInputs(folder->path(), spec, code, sliding, 2.6, 1.0))
+        if (!PrepareConvexBlocks(folder->path(), plan, traces, code) ||
+            !WriteBlockInputs(folder->path(), plan, code, sliding, 2.6, 1.0))
             continue;
         std::size_t count = 0;
         try {
@@ -89,12 +89,12 @@ BENCHMARK(BM_BlkgeomBlksafe_LargestUnion)->Unit(benchmark::kMillisecond);
 
 void BM_BlkgeomBlksafe_700Traces20Families(benchmark::State& state) {
     static const BlockFolder data = [] {
-        DataSetSpec spec{70, 160, 60, 25, {}, 700, 20};
+        DataSetPlan plan{70, 160, 60, 25, {}, 700, 20};
         std::mt19937 random(20);
         std::uniform_real_distribution<double> u(0, 1);
         for (int f = 0; f < 20; ++f)
-            spec.families.push_back({20 + 65 * u(random), 18.0 * f + 9 * u(random), 30 + 5 * u(random), 0.5 * u(random)});
-        return MostBlocks(spec, 12);
+            plan.families.push_back({20 + 65 * u(random), 18.0 * f + 9 * u(random), 30 + 5 * u(random), 0.5 * u(random)});
+        return MostBlocks(plan, 12);
     }();
     RunBoth(state, data);
 }

@@ -52,33 +52,33 @@ inline std::string Num(double v) {
     return std::string(buffer, r.ptr);
 }
 
-struct FamilySpec {
+struct FamilyPlan {
     double dip, direction, friction, cohesion; // degrees, t/m2
 };
 
-struct DataSetSpec {
+struct DataSetPlan {
     double faceDip, faceDirection, width, height;
-    std::vector<FamilySpec> families;
+    std::vector<FamilyPlan> families;
     int traces;
     unsigned seed;
 };
 
 // The files of blkgeom and blksafe beside B.cvx: face parameters, families, block-pyramid code.
-inline bool WriteBlockInputs(const fs::path& folder, const DataSetSpec& spec, const std::string& code, int sliding,
+inline bool WriteBlockInputs(const fs::path& folder, const DataSetPlan& plan, const std::string& code, int sliding,
                       double unitWeight, double cohesionFactor) {
     const std::string base = (folder / "B").string();
-    std::vector<std::string> par{Num(unitWeight), "0", Num(spec.faceDip), Num(spec.faceDirection),
-                                 Num(spec.width), Num(spec.height)};
+    std::vector<std::string> par{Num(unitWeight), "0", Num(plan.faceDip), Num(plan.faceDirection),
+                                 Num(plan.width), Num(plan.height)};
     if (!orvelt::WriteFileAtomic(base + ".PAR", orvelt::JoinLinesCrLf(par)).ok())
         return false;
     std::vector<std::string> fam(9, "");
-    fam.push_back(std::to_string(spec.families.size()));
-    for (const FamilySpec& f : spec.families) {
+    fam.push_back(std::to_string(plan.families.size()));
+    for (const FamilyPlan& f : plan.families) {
         const double plunge = (90 - f.dip) * kDeg, angle = (90 - f.direction) * kDeg;
         for (double v : {plunge, angle, plunge, angle, f.friction * kDeg, f.cohesion * cohesionFactor})
             fam.push_back(Num(v));
     }
-    fam.push_back(std::to_string(spec.families.size()));
+    fam.push_back(std::to_string(plan.families.size()));
     return orvelt::WriteFileAtomic(base + ".FAM", orvelt::JoinLinesCrLf(fam)).ok() &&
            orvelt::WriteFileAtomic(base + ".RJP",
                                    orvelt::JoinLinesCrLf({code + "1", " " + std::to_string(sliding) + " "}))
@@ -87,9 +87,9 @@ inline bool WriteBlockInputs(const fs::path& folder, const DataSetSpec& spec, co
 }
 
 // Upward family normals as the kinematic analysis takes them from the families file.
-inline std::vector<orvelt::kinematics::Vec3> KinematicNormals(const DataSetSpec& spec) {
+inline std::vector<orvelt::kinematics::Vec3> KinematicNormals(const DataSetPlan& plan) {
     std::vector<orvelt::kinematics::Vec3> normals;
-    for (const FamilySpec& f : spec.families)
+    for (const FamilyPlan& f : plan.families)
         normals.push_back(orvelt::kinematics::PlaneNormal(
             orvelt::kinematics::FamilyFromPole((90 - f.dip) * kDeg, (90 - f.direction) * kDeg)));
     return normals;
@@ -97,12 +97,12 @@ inline std::vector<orvelt::kinematics::Vec3> KinematicNormals(const DataSetSpec&
 
 // The removable codes (pyramid non-empty, wholly on the free side of the face) with the sliding
 // code the kinematic analysis writes for each; every step-th pyramid is looked at.
-inline std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetSpec& spec, unsigned step = 1) {
+inline std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetPlan& plan, unsigned step = 1) {
     namespace k = orvelt::kinematics;
-    const auto normals = KinematicNormals(spec);
+    const auto normals = KinematicNormals(plan);
     const int m = static_cast<int>(normals.size());
     const auto table = k::BuildDirectionTable(normals);
-    const P3 face = Upward(spec.faceDip, spec.faceDirection);
+    const P3 face = Upward(plan.faceDip, plan.faceDirection);
     std::vector<std::pair<std::string, int>> codes;
     for (unsigned p = 0; p < (1u << m); p += step) {
         const std::string code = k::JointPyramidCode(p, m);
@@ -118,13 +118,13 @@ inline std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetSpec
 
 // The same for many families, where almost every pyramid is empty: the pyramids of random
 // directions on the free side of the face.
-inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const DataSetSpec& spec, int samples,
+inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const DataSetPlan& plan, int samples,
                                                                           std::mt19937& random) {
     namespace k = orvelt::kinematics;
-    const auto normals = KinematicNormals(spec);
+    const auto normals = KinematicNormals(plan);
     const int m = static_cast<int>(normals.size());
     const auto table = k::BuildDirectionTable(normals);
-    const P3 face = Upward(spec.faceDip, spec.faceDirection);
+    const P3 face = Upward(plan.faceDip, plan.faceDirection);
     std::normal_distribution<double> g(0, 1);
     std::vector<std::pair<std::string, int>> codes;
     for (int i = 0; i < samples; ++i) {
@@ -151,20 +151,20 @@ inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const
 
 // The traces: centres at random on the face, lengths 3 to 12 m along each family's trace
 // direction, cut to the face.
-inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetSpec& spec, std::mt19937& random) {
+inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetPlan& plan, std::mt19937& random) {
     std::uniform_real_distribution<double> u(0, 1);
-    const auto frame = orvelt::pages::MakeFaceFrame(spec.faceDip, spec.faceDirection);
+    const auto frame = orvelt::pages::MakeFaceFrame(plan.faceDip, plan.faceDirection);
     std::vector<orvelt::outside::MapTrace> traces;
-    while (static_cast<int>(traces.size()) < spec.traces) {
-        const int f = static_cast<int>(random() % spec.families.size());
-        const FamilySpec& fam = spec.families[static_cast<std::size_t>(f)];
+    while (static_cast<int>(traces.size()) < plan.traces) {
+        const int f = static_cast<int>(random() % plan.families.size());
+        const FamilyPlan& fam = plan.families[static_cast<std::size_t>(f)];
         const auto d = orvelt::pages::TraceDirection(
             orvelt::pages::NormalFromDipAndDirection(fam.dip, fam.direction), frame);
         if (!d)
             continue;
-        const double cx = spec.width * u(random), cy = spec.height * u(random), half = 1.5 + 4.5 * u(random);
+        const double cx = plan.width * u(random), cy = plan.height * u(random), half = 1.5 + 4.5 * u(random);
         double t0 = -half, t1 = half;
-        const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {spec.width, spec.height};
+        const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {plan.width, plan.height};
         for (int c = 0; c < 2; ++c) {
             if (std::fabs(dd[c]) < 1e-12)
                 continue;
@@ -182,39 +182,39 @@ inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetSpec& spec
 }
 
 // regsplit's input for one code: title, families, face and code.
-inline std::vector<std::string> ConvexInputLines(const DataSetSpec& spec, const std::string& code) {
-    std::vector<std::string> cvi{"PROVA", std::to_string(spec.families.size()), "1"};
-    for (const FamilySpec& f : spec.families)
+inline std::vector<std::string> ConvexInputLines(const DataSetPlan& plan, const std::string& code) {
+    std::vector<std::string> cvi{"PROVA", std::to_string(plan.families.size()), "1"};
+    for (const FamilyPlan& f : plan.families)
         cvi.push_back(Num(f.dip) + " " + Num(f.direction));
-    cvi.push_back(Num(spec.faceDip) + " " + Num(spec.faceDirection));
+    cvi.push_back(Num(plan.faceDip) + " " + Num(plan.faceDirection));
     cvi.push_back(code + "1");
     cvi.push_back("0");
     return cvi;
 }
 
 // tracemap's input for one code.
-inline orvelt::outside::TraceMapInput MapInput(const DataSetSpec& spec,
+inline orvelt::outside::TraceMapInput MapInput(const DataSetPlan& plan,
                                                const std::vector<orvelt::outside::MapTrace>& traces,
                                                const std::string& code) {
     orvelt::outside::TraceMapInput input;
     input.title = "PROVA";
     input.traces = traces;
-    input.faceDip = spec.faceDip;
-    input.faceDirection = spec.faceDirection;
-    for (const FamilySpec& f : spec.families)
+    input.faceDip = plan.faceDip;
+    input.faceDirection = plan.faceDirection;
+    for (const FamilyPlan& f : plan.families)
         input.families.push_back({f.dip, f.direction});
     input.codes = {code};
     return input;
 }
 
 // tracemap and regsplit for one code: B.p, B.mr, B.cvi, then B.cvo and B.cvx (when a block forms).
-inline bool PrepareConvexBlocks(const fs::path& folder, const DataSetSpec& spec,
+inline bool PrepareConvexBlocks(const fs::path& folder, const DataSetPlan& plan,
                                 const std::vector<orvelt::outside::MapTrace>& traces, const std::string& code) {
     orvelt::tracemap::MemoryScratch scratch;
     const auto maps =
-        orvelt::tracemap::RunTracemap(orvelt::outside::TraceMapInputLines(MapInput(spec, traces, code)), scratch);
+        orvelt::tracemap::RunTracemap(orvelt::outside::TraceMapInputLines(MapInput(plan, traces, code)), scratch);
     const std::string base = (folder / "B").string();
-    const std::vector<std::string> cvi = ConvexInputLines(spec, code);
+    const std::vector<std::string> cvi = ConvexInputLines(plan, code);
     if (!orvelt::WriteFileAtomic(base + ".p", orvelt::JoinLinesCrLf(maps.points)).ok() ||
         !orvelt::WriteFileAtomic(base + ".mr", orvelt::JoinLinesCrLf(maps.regions)).ok() ||
         !orvelt::WriteFileAtomic(base + ".cvi", orvelt::JoinLinesCrLf(cvi)).ok())
@@ -225,8 +225,8 @@ inline bool PrepareConvexBlocks(const fs::path& folder, const DataSetSpec& spec,
     return true;
 }
 
-inline const std::vector<DataSetSpec>& DataSets() {
-    static const std::vector<DataSetSpec> sets{
+inline const std::vector<DataSetPlan>& DataSets() {
+    static const std::vector<DataSetPlan> sets{
         // The textbook slope: 40 degrees towards 030, a family dipping 30 towards 040.
         {40, 30, 40, 20, {{30, 40, 32, 0.5}, {80, 300, 30, 0}, {70, 130, 34, 1.0}}, 200, 1},
         {90, 0, 30, 15, {{35, 350, 30, 0}, {80, 80, 32, 0.5}, {75, 280, 34, 0}, {60, 170, 28, 1.0}}, 250, 2},

@@ -410,12 +410,12 @@ struct ChainRun {
 };
 
 // tracemap and regsplit for one code, then blkgeom and blksafe; B.cvx is read back.
-ChainRun RunChain(const fs::path& folder, const DataSetSpec& spec, const std::vector<orvelt::outside::MapTrace>& traces,
+ChainRun RunChain(const fs::path& folder, const DataSetPlan& plan, const std::vector<orvelt::outside::MapTrace>& traces,
                   const std::string& code, int sliding) {
     ChainRun run;
     const std::string base = (folder / "B").string();
-    EXPECT_TRUE(PrepareConvexBlocks(folder, spec, traces, code));
-    EXPECT_TRUE(WriteBlockInputs(folder, spec, code, sliding, 2.6, 1.0));
+    EXPECT_TRUE(PrepareConvexBlocks(folder, plan, traces, code));
+    EXPECT_TRUE(WriteBlockInputs(folder, plan, code, sliding, 2.6, 1.0));
     if (std::filesystem::exists(base + ".cvx"))
         run.solids = ReadSolids(base + ".cvx");
     const auto outcome = orvelt::blkgeom::RunBlkgeom(folder.string());
@@ -477,7 +477,7 @@ struct Totals {
 
 // Checks one run's report against the convex blocks; returns the report's blocks in order of the
 // union pieces, or nothing on failure.
-void CheckReport(const fs::path& folder, const DataSetSpec& spec, int sliding, const ChainRun& run, Totals& totals) {
+void CheckReport(const fs::path& folder, const DataSetPlan& plan, int sliding, const ChainRun& run, Totals& totals) {
     const Report r = ReadReport((folder / "B.FOS").string());
     const auto pieces = Pieces(run.solids);
     ASSERT_EQ(r.blocks.size(), pieces.size());
@@ -556,7 +556,7 @@ void CheckReport(const fs::path& folder, const DataSetSpec& spec, int sliding, c
 
         // One convex block sliding on one plane: (c A + W cos a tan phi) / (W sin a).
         if (members.size() == 1 && sliding >= 1 && sliding <= 9 && block.factor != "non definito") {
-            const FamilySpec& f = spec.families[static_cast<std::size_t>(sliding - 1)];
+            const FamilyPlan& f = plan.families[static_cast<std::size_t>(sliding - 1)];
             const P3 n = Upward(f.dip, f.direction);
             double area = 0;
             const Solid& s = *solids.front();
@@ -577,18 +577,18 @@ void CheckReport(const fs::path& folder, const DataSetSpec& spec, int sliding, c
 Totals RunDataSets(std::size_t first, std::size_t last) {
     Totals totals;
     for (std::size_t d = first; d < last; ++d) {
-        const DataSetSpec& spec = DataSets()[d];
-        SCOPED_TRACE("data set " + std::to_string(spec.seed));
-        std::mt19937 random(spec.seed);
-        const auto traces = MakeTraces(spec, random);
-        auto codes = RemovableCodes(spec);
+        const DataSetPlan& plan = DataSets()[d];
+        SCOPED_TRACE("data set " + std::to_string(plan.seed));
+        std::mt19937 random(plan.seed);
+        const auto traces = MakeTraces(plan, random);
+        auto codes = RemovableCodes(plan);
         EXPECT_FALSE(codes.empty());
         std::shuffle(codes.begin(), codes.end(), random);
         codes.resize(std::min<std::size_t>(codes.size(), 4));
         for (const auto& [code, sliding] : codes) {
             SCOPED_TRACE("code " + code + " sliding " + std::to_string(sliding));
             orvelt::testing_support::UniqueTempFolder folder("blksafe-chain");
-            const ChainRun run = RunChain(folder.path(), spec, traces, code, sliding);
+            const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
             ++totals.codes;
             if (run.solids.empty()) {
                 // No block forms: blkgeom says so and leaves no wire frame.
@@ -598,7 +598,7 @@ Totals RunDataSets(std::size_t first, std::size_t last) {
                 continue;
             }
             EXPECT_FALSE(run.noBlock);
-            CheckReport(folder.path(), spec, sliding, run, totals);
+            CheckReport(folder.path(), plan, sliding, run, totals);
         }
     }
     std::printf("codes %d, no block %d, report blocks %d, unions %d, planar checks %d, largest union %d\n",
@@ -619,15 +619,15 @@ TEST(ChainProperty, ReportBlocksAreTheUnionsOfTheConvexBlocksWithTheirVolumesAnd
 // The programs themselves, each started in the data set's folder from the files the one before
 // left there, on the textbook slope's code with the most convex blocks.
 TEST(ChainProperty, TheProgramsRunTheChainFromTheirFiles) {
-    const DataSetSpec& spec = DataSets()[0];
-    std::mt19937 random(spec.seed);
-    const auto traces = MakeTraces(spec, random);
+    const DataSetPlan& plan = DataSets()[0];
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
     std::size_t most = 0;
     std::string code;
     int sliding = 0;
-    for (const auto& [c, s] : RemovableCodes(spec)) {
+    for (const auto& [c, s] : RemovableCodes(plan)) {
         orvelt::testing_support::UniqueTempFolder folder("blksafe-chain");
-        const ChainRun run = RunChain(folder.path(), spec, traces, c, s);
+        const ChainRun run = RunChain(folder.path(), plan, traces, c, s);
         if (run.solids.size() > most) {
             most = run.solids.size();
             code = c;
@@ -642,19 +642,19 @@ TEST(ChainProperty, TheProgramsRunTheChainFromTheirFiles) {
     const fs::path data = program.Work();
     const std::string base = (data / "B").string();
     ASSERT_TRUE(orvelt::WriteFileAtomic(
-                    base + ".tmi", orvelt::JoinLinesCrLf(orvelt::outside::TraceMapInputLines(MapInput(spec, traces, code))))
+                    base + ".tmi", orvelt::JoinLinesCrLf(orvelt::outside::TraceMapInputLines(MapInput(plan, traces, code))))
                     .ok());
     ASSERT_TRUE(orvelt::WriteEngineFileList({{base + ".tmi", base + ".lst", base + ".p", base + ".mr"}}, data.string())
                     .ok());
     EXPECT_EQ(program.Run("tracemap", "", {}, data), 0);
     ASSERT_TRUE(fs::exists(base + ".mr"));
-    ASSERT_TRUE(orvelt::WriteFileAtomic(base + ".cvi", orvelt::JoinLinesCrLf(ConvexInputLines(spec, code))).ok());
+    ASSERT_TRUE(orvelt::WriteFileAtomic(base + ".cvi", orvelt::JoinLinesCrLf(ConvexInputLines(plan, code))).ok());
     ASSERT_TRUE(orvelt::WriteEngineFileList({{base + ".cvi", base + ".cvo", base + ".cvx", base + ".p", base + ".mr"}},
                                             data.string())
                     .ok());
     EXPECT_EQ(program.Run("regsplit", "", {}, data), 0);
     ASSERT_TRUE(fs::exists(base + ".cvx"));
-    ASSERT_TRUE(WriteBlockInputs(data, spec, code, sliding, 2.6, 1.0));
+    ASSERT_TRUE(WriteBlockInputs(data, plan, code, sliding, 2.6, 1.0));
     EXPECT_EQ(program.Run("blkgeom", "", {}, data), 0);
     ASSERT_TRUE(fs::exists(base + ".FAC"));
     EXPECT_EQ(program.Run("blksafe", "", {}, data), 0);
@@ -663,7 +663,7 @@ TEST(ChainProperty, TheProgramsRunTheChainFromTheirFiles) {
     run.solids = ReadSolids(base + ".cvx");
     EXPECT_EQ(run.solids.size(), most);
     Totals totals;
-    CheckReport(data, spec, sliding, run, totals);
+    CheckReport(data, plan, sliding, run, totals);
     EXPECT_EQ(totals.blocks, static_cast<int>(Pieces(run.solids).size()));
 }
 
@@ -672,19 +672,19 @@ TEST(ChainProperty, TheProgramsRunTheChainFromTheirFiles) {
 // along that line: no factor of safety, a note that says why, and both bolt forces D - R and
 // 1.3 D - R equal to -R, below zero.
 TEST(ChainProperty, AWedgeOnAHorizontalLineIsNotedAndHeldByItsResistance) {
-    const DataSetSpec& spec = DataSets()[5];
-    const P3 line = Cross(Upward(spec.families[3].dip, spec.families[3].direction),
-                          Upward(spec.families[7].dip, spec.families[7].direction));
+    const DataSetPlan& plan = DataSets()[5];
+    const P3 line = Cross(Upward(plan.families[3].dip, plan.families[3].direction),
+                          Upward(plan.families[7].dip, plan.families[7].direction));
     ASSERT_LT(std::fabs(line[2]), 1e-12 * Norm(line));
-    std::mt19937 random(spec.seed);
-    const auto traces = MakeTraces(spec, random);
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
     int checked = 0;
-    for (const auto& [code, sliding] : RemovableCodes(spec)) {
+    for (const auto& [code, sliding] : RemovableCodes(plan)) {
         if (sliding != 48 || checked > 0)
             continue;
         SCOPED_TRACE("code " + code);
         orvelt::testing_support::UniqueTempFolder folder("blksafe-level");
-        const ChainRun run = RunChain(folder.path(), spec, traces, code, sliding);
+        const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
         if (run.solids.empty())
             continue;
         const Report r = ReadReport((folder.path() / "B.FOS").string());
@@ -708,16 +708,16 @@ TEST(ChainProperty, AWedgeOnAHorizontalLineIsNotedAndHeldByItsResistance) {
 TEST(ChainProperty, TwelveFamiliesSlideOnTheTwoPlanesTheKinematicAnalysisFound) {
     namespace k = orvelt::kinematics;
     // A wedge of families 1 and 2 whose line (plunge about 41 towards 180) daylights in the face.
-    const DataSetSpec spec{60,  180,
+    const DataSetPlan plan{60,  180,
                            30,  15,
                            {{45, 150, 30, 0.2}, {45, 210, 32, 0.1}, {80, 60, 33, 0}, {75, 300, 31, 0},
                             {85, 0, 34, 0}, {70, 100, 30, 0}, {80, 260, 29, 0}, {20, 20, 35, 0},
                             {65, 30, 31, 0}, {88, 120, 32, 0}, {60, 330, 30, 0}, {30, 80, 33, 0}},
                            300, 12};
-    const auto normals = KinematicNormals(spec);
+    const auto normals = KinematicNormals(plan);
     const int m = static_cast<int>(normals.size());
     const auto table = k::BuildDirectionTable(normals);
-    const P3 face = Upward(spec.faceDip, spec.faceDirection);
+    const P3 face = Upward(plan.faceDip, plan.faceDirection);
     const k::Vec3 wedge = k::NormalisedCrossProduct(normals[0], normals[1]);
     // The removable pyramids whose steepest direction is the wedge's line, written 12.
     std::vector<std::string> codes;
@@ -731,17 +731,17 @@ TEST(ChainProperty, TwelveFamiliesSlideOnTheTwoPlanesTheKinematicAnalysisFound) 
             codes.push_back(code);
     }
     ASSERT_FALSE(codes.empty());
-    std::mt19937 random(spec.seed);
-    const auto traces = MakeTraces(spec, random);
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
     const auto onFamily = [&](const FaceReport& f, std::size_t family) {
-        const FamilySpec& s = spec.families[family];
+        const FamilyPlan& s = plan.families[family];
         return std::fabs(Parse(f.dip) - s.dip) < 0.011 && std::fabs(Parse(f.dipDirection) - s.direction) < 0.011;
     };
     int sliding = 0, other = 0;
     for (std::size_t c = 0; c < codes.size() && sliding == 0; ++c) {
         SCOPED_TRACE("code " + codes[c]);
         orvelt::testing_support::UniqueTempFolder folder("blksafe-twelve");
-        const ChainRun run = RunChain(folder.path(), spec, traces, codes[c], 12);
+        const ChainRun run = RunChain(folder.path(), plan, traces, codes[c], 12);
         if (run.solids.empty())
             continue;
         const Report r = ReadReport((folder.path() / "B.FOS").string());
@@ -786,15 +786,15 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
     // The textbook slope's blocks, without cohesion (its term alone would not scale as the weight),
     // at 1 cm to 1 km. The unit weight is divided by k cubed, so the weights and bolt forces stay
     // those of scale 1 exactly when the volumes grow by k cubed.
-    const DataSetSpec& spec = DataSets()[0];
-    std::mt19937 random(spec.seed);
-    const auto traces = MakeTraces(spec, random);
+    const DataSetPlan& plan = DataSets()[0];
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
     std::vector<Solid> solids;
     std::string code;
     int sliding = 0;
-    for (const auto& [c, s] : RemovableCodes(spec)) {
+    for (const auto& [c, s] : RemovableCodes(plan)) {
         orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
-        const ChainRun run = RunChain(folder.path(), spec, traces, c, s);
+        const ChainRun run = RunChain(folder.path(), plan, traces, c, s);
         if (run.solids.size() > solids.size()) {
             solids = run.solids;
             code = c;
@@ -809,7 +809,7 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
         SCOPED_TRACE("scale " + Num(k));
         orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
         ASSERT_TRUE(orvelt::WriteFileAtomic((folder.path() / "B.cvx").string(), ScaledConvexBlocks(solids, k)).ok());
-        ASSERT_TRUE(WriteBlockInputs(folder.path(), spec, code, sliding, 2.6 / (k * k * k), 0.0));
+        ASSERT_TRUE(WriteBlockInputs(folder.path(), plan, code, sliding, 2.6 / (k * k * k), 0.0));
         ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(folder.path().string()).ok);
         ASSERT_TRUE(orvelt::blksafe::RunBlksafe(folder.path().string(), Identity).ok);
         const Report r = ReadReport((folder.path() / "B.FOS").string());
