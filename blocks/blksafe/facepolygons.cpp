@@ -22,6 +22,30 @@ namespace {
 
 constexpr double kTol = kBlksafeTolerance;
 
+// Groups of indices joined pairwise; each group is named by its lowest index.
+class DisjointSets {
+public:
+    explicit DisjointSets(std::size_t n) : parent_(n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            parent_[i] = i;
+        }
+    }
+    std::size_t Root(std::size_t i) {
+        while (parent_[i] != i) {
+            parent_[i] = parent_[parent_[i]];
+            i = parent_[i];
+        }
+        return i;
+    }
+    void Join(std::size_t a, std::size_t b) {
+        const std::size_t ra = Root(a), rb = Root(b);
+        parent_[std::max(ra, rb)] = std::min(ra, rb);
+    }
+
+private:
+    std::vector<std::size_t> parent_;
+};
+
 // Where P lies against a closed polygon of the plane with the given normal: 1 inside, 0 on an edge
 // within tol, -1 outside. The polygon is seen across the largest component of the normal.
 int PointAgainstPolygon(const Vector3& P, const std::vector<Vector3>& polygon, const Vector3& normal,
@@ -141,22 +165,12 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
         order[i] = i;
     }
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return raw[a].x < raw[b].x; });
-    std::vector<std::size_t> parent(ends);
-    for (std::size_t i = 0; i < ends; ++i) {
-        parent[i] = i;
-    }
-    const auto root = [&](std::size_t i) {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
-    };
+    DisjointSets welded(ends);
+    const auto root = [&welded](std::size_t i) { return welded.Root(i); };
     for (std::size_t i = 0; i < ends; ++i) {
         for (std::size_t j = i + 1; j < ends && raw[order[j]].x - raw[order[i]].x <= tol; ++j) {
             if (PointsCoincide(raw[order[i]], raw[order[j]], tol)) {
-                const std::size_t ra = root(order[i]), rb = root(order[j]);
-                parent[std::max(ra, rb)] = std::min(ra, rb);
+                welded.Join(order[i], order[j]);
             }
         }
     }
@@ -690,17 +704,8 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
 double SetAsideTinyBlocks(std::vector<Segment>& segments, std::vector<ReportNote>& notes,
                           const Translator& Translate) {
     const std::size_t n = segments.size();
-    std::vector<std::size_t> parent(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        parent[i] = i;
-    }
-    const auto root = [&](std::size_t i) {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
-    };
+    DisjointSets joined(n);
+    const auto root = [&joined](std::size_t i) { return joined.Root(i); };
     std::vector<double> length(n);
     for (std::size_t i = 0; i < n; ++i) {
         length[i] = VecDistance(segments[i].p1, segments[i].p2);
@@ -713,7 +718,7 @@ double SetAsideTinyBlocks(std::vector<Segment>& segments, std::vector<ReportNote
             const Segment& b = segments[t];
             if (PointsCoincide(a.p1, b.p1, tol) || PointsCoincide(a.p1, b.p2, tol) ||
                 PointsCoincide(a.p2, b.p1, tol) || PointsCoincide(a.p2, b.p2, tol)) {
-                parent[root(s)] = root(t);
+                joined.Join(s, t);
             }
         }
     }
