@@ -517,20 +517,24 @@ bool ConvexSpan(const std::vector<Vec2>& poly, double xm, double& lo, double& hi
     return any;
 }
 
+// The smallest and largest x of a polygon.
+std::pair<double, double> XRange(const std::vector<Vec2>& poly) {
+    double lo = 1e300;
+    double hi = -1e300;
+    for (const Vec2& v : poly) {
+        lo = std::min(lo, v.x);
+        hi = std::max(hi, v.x);
+    }
+    return {lo, hi};
+}
+
 // The stretches of vertical lines x = xm that convex polygons cover, for lines taken from left
 // to right: only the polygons whose x range holds the line are looked at.
 class LineCover {
 public:
     explicit LineCover(const std::vector<std::vector<Vec2>>& polys) : polys_(polys) {
-        for (const auto& poly : polys) {
-            double lo = 1e300;
-            double hi = -1e300;
-            for (const Vec2& v : poly) {
-                lo = std::min(lo, v.x);
-                hi = std::max(hi, v.x);
-            }
-            range_.emplace_back(lo, hi);
-        }
+        for (const auto& poly : polys)
+            range_.push_back(XRange(poly));
         order_.resize(polys.size());
         for (std::size_t k = 0; k < polys.size(); ++k)
             order_[k] = k;
@@ -652,29 +656,17 @@ int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method
     // Each slab's best stretch is kept from one search to the next: only the slabs that the
     // polygons added since then reach are looked at again (and the new ones).
     for (std::size_t k = region.scanCount; k < polys.size(); ++k) {
-        double lo = 1e300;
-        double hi = -1e300;
-        for (const Vec2& v : polys[k]) {
-            lo = std::min(lo, v.x);
-            hi = std::max(hi, v.x);
-        }
+        const std::pair<double, double> range = XRange(polys[k]);
         std::erase_if(region.scanCache, [&](const auto& entry) {
             const double xm = (entry.first.first + entry.first.second) / 2;
-            return xm >= lo && xm <= hi;
+            return xm >= range.first && xm <= range.second;
         });
     }
     region.scanCount = polys.size();
     const auto ranges = [&] {
         std::vector<std::pair<double, double>> r;
-        for (const auto& poly : polys) {
-            double lo = 1e300;
-            double hi = -1e300;
-            for (const Vec2& v : poly) {
-                lo = std::min(lo, v.x);
-                hi = std::max(hi, v.x);
-            }
-            r.emplace_back(lo, hi);
-        }
+        for (const auto& poly : polys)
+            r.push_back(XRange(poly));
         return r;
     }();
     std::vector<std::pair<double, double>> cover;
