@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -95,6 +96,20 @@ inline std::vector<orvelt::kinematics::Vec3> KinematicNormals(const DataSetPlan&
     return normals;
 }
 
+// The sliding code the kinematic analysis writes for a removable code (pyramid non-empty, wholly on
+// the free side of the face), none for any other.
+inline std::optional<int> RemovableSlidingCode(const std::vector<orvelt::kinematics::Vec3>& normals,
+                                               const std::vector<orvelt::kinematics::Direction>& table, const P3& face,
+                                               const std::string& code) {
+    namespace k = orvelt::kinematics;
+    const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
+    const auto pyramid = k::LocateJointPyramid(code, table, marks, static_cast<int>(normals.size()));
+    if (pyramid.slidingCode < 0 || pyramid.status == k::PyramidStatus::Empty ||
+        !k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1))
+        return std::nullopt;
+    return pyramid.slidingCode;
+}
+
 // The removable codes (pyramid non-empty, wholly on the free side of the face) with the sliding
 // code the kinematic analysis writes for each; every step-th pyramid is looked at.
 inline std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetPlan& plan, unsigned step = 1) {
@@ -106,12 +121,8 @@ inline std::vector<std::pair<std::string, int>> RemovableCodes(const DataSetPlan
     std::vector<std::pair<std::string, int>> codes;
     for (unsigned p = 0; p < (1u << m); p += step) {
         const std::string code = k::JointPyramidCode(p, m);
-        const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
-        const auto pyramid = k::LocateJointPyramid(code, table, marks, m);
-        if (pyramid.slidingCode < 0 || pyramid.status == k::PyramidStatus::Empty ||
-            !k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1))
-            continue;
-        codes.push_back({code, pyramid.slidingCode});
+        if (const auto sliding = RemovableSlidingCode(normals, table, face, code))
+            codes.push_back({code, *sliding});
     }
     return codes;
 }
@@ -122,7 +133,6 @@ inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const
                                                                           std::mt19937& random) {
     namespace k = orvelt::kinematics;
     const auto normals = KinematicNormals(plan);
-    const int m = static_cast<int>(normals.size());
     const auto table = k::BuildDirectionTable(normals);
     const P3 face = Upward(plan.faceDip, plan.faceDirection);
     std::normal_distribution<double> g(0, 1);
@@ -139,12 +149,8 @@ inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const
             known = known || c.first == code;
         if (known)
             continue;
-        const auto marks = k::MarkDirectionsInPyramid(normals, k::HalfSpaceSigns(code), table);
-        const auto pyramid = k::LocateJointPyramid(code, table, marks, m);
-        if (pyramid.slidingCode < 0 || pyramid.status == k::PyramidStatus::Empty ||
-            !k::PyramidInHalfSpace(normals, code, {face[0], face[1], face[2]}, 1))
-            continue;
-        codes.push_back({code, pyramid.slidingCode});
+        if (const auto sliding = RemovableSlidingCode(normals, table, face, code))
+            codes.push_back({code, *sliding});
     }
     return codes;
 }
