@@ -174,11 +174,15 @@ bool Meet(const Solid& a, const Solid& b, double tol) {
 using P2 = std::array<double, 2>;
 
 // The section of a convex block at height z (no vertex at that height): the convex hull of the
-// points where its edges cross z, counter-clockwise.
+// points where its edges cross z, counter-clockwise. Each edge comes once from each of its two
+// faces, in opposite directions; it is taken from its lower end both times, so that both give the
+// same point and no sliver edge some 1e-15 m long is left in the hull.
 std::vector<P2> Section(const Solid& s, double z) {
     std::vector<P2> points;
-    for (const auto& [a, b] : s.edges)
+    for (auto [a, b] : s.edges)
         if ((a[2] < z) != (b[2] < z)) {
+            if (b < a)
+                std::swap(a, b);
             const double t = (z - a[2]) / (b[2] - a[2]);
             points.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
         }
@@ -211,15 +215,28 @@ std::vector<P2> Section(const Solid& s, double z) {
 double UnionArea(const std::vector<std::vector<P2>>& polygons, double tol) {
     double twice = 0;
     const P2 o = polygons.front().front();
+    // Boxes of the polygons, grown by tol: a polygon whose box misses an edge neither cuts it nor
+    // holds any of its pieces.
+    std::vector<std::array<double, 4>> boxes;
+    for (const auto& q : polygons) {
+        std::array<double, 4> box{1e300, 1e300, -1e300, -1e300};
+        for (const P2& v : q)
+            box = {std::min(box[0], v[0] - tol), std::min(box[1], v[1] - tol), std::max(box[2], v[0] + tol),
+                   std::max(box[3], v[1] + tol)};
+        boxes.push_back(box);
+    }
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         const auto& p = polygons[i];
         for (std::size_t e = 0; e < p.size(); ++e) {
             const P2 a = p[e], b = p[(e + 1) % p.size()];
             const double dx = b[0] - a[0], dy = b[1] - a[1], l2 = dx * dx + dy * dy;
             std::vector<double> cuts{0, 1};
-            for (std::size_t j = 0; j < polygons.size(); ++j) {
-                if (j == i)
-                    continue;
+            std::vector<std::size_t> near;
+            for (std::size_t j = 0; j < polygons.size(); ++j)
+                if (j != i && std::min(a[0], b[0]) <= boxes[j][2] && std::max(a[0], b[0]) >= boxes[j][0] &&
+                    std::min(a[1], b[1]) <= boxes[j][3] && std::max(a[1], b[1]) >= boxes[j][1])
+                    near.push_back(j);
+            for (const std::size_t j : near) {
                 const auto& q = polygons[j];
                 for (std::size_t f = 0; f < q.size(); ++f) {
                     const P2 c = q[f], d = q[(f + 1) % q.size()];
@@ -243,15 +260,18 @@ double UnionArea(const std::vector<std::vector<P2>>& polygons, double tol) {
                 const double tm = (cuts[k] + cuts[k + 1]) / 2;
                 const P2 m{a[0] + tm * dx, a[1] + tm * dy};
                 bool keep = true;
-                for (std::size_t j = 0; j < polygons.size() && keep; ++j) {
-                    if (j == i)
+                for (std::size_t n = 0; n < near.size() && keep; ++n) {
+                    const std::size_t j = near[n];
+                    if (m[0] < boxes[j][0] || m[0] > boxes[j][2] || m[1] < boxes[j][1] || m[1] > boxes[j][3])
                         continue;
                     const auto& q = polygons[j];
                     double least = 1e300;
                     std::size_t at = 0;
                     for (std::size_t f = 0; f < q.size(); ++f) {
                         const P2 c = q[f], d = q[(f + 1) % q.size()];
-                        const double l = std::hypot(d[0] - c[0], d[1] - c[1]);
+                        const double l = std::sqrt((d[0] - c[0]) * (d[0] - c[0]) + (d[1] - c[1]) * (d[1] - c[1]));
+                        if (l < tol)
+                            continue; // a corner, not an edge
                         const double left = ((d[0] - c[0]) * (m[1] - c[1]) - (d[1] - c[1]) * (m[0] - c[0])) / l;
                         if (left < least) {
                             least = left;
@@ -854,13 +874,14 @@ TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
     EXPECT_GE(totals.planar, 5);
 }
 
-// Not yet met: on the steep wall of six families, two traces of one family that run nearly in
-// line on the map (some millimetres apart and a few hundredths of a degree turned, so two lines,
-// not one) bound blocks of one union by planes some hundredths of a millimetre apart. The surface
-// of that union of 94 convex blocks closes, but it misses a small part: its volume comes out about
-// 0.03 % short of the union's.
-TEST(ChainProperty, DISABLED_SteepWallWithSixFamilies) {
-    RunDataSets(4, 5);
+// The steep wall of six families: two traces of one family run nearly in line on the map (some
+// millimetres apart and a few hundredths of a degree turned, so two lines, not one) and bound
+// blocks of one union of about a hundred convex blocks by planes some hundredths of a millimetre
+// apart.
+TEST(ChainProperty, SteepWallWithSixFamilies) {
+    const Totals totals = RunDataSets(4, 5);
+    EXPECT_GE(totals.codes, 3);
+    EXPECT_GE(totals.largest, 90);
 }
 
 // The slope of eight families, whose families 4 and 8 meet along a horizontal line.
