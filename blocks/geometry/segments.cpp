@@ -46,9 +46,15 @@ void SortAndDedupSegments(SegmentList& list, double tol) {
             SwapVec(s.p1, s.p2);
         }
     }
-    // The exchange sort of neighbours: by p2 where the p1 coincide, otherwise by p1. Written as the
-    // same passes of neighbour exchanges, so the order is the same as that of the plain sort even
-    // though "coincide" is not transitive.
+    // First the exact order of (p1, p2), stable; then passes of neighbour exchanges: by p2 where the
+    // p1 coincide, otherwise by p1. "Coincide" is not transitive, so the passes settle what the exact
+    // order leaves open; after it they end within a few passes instead of one per segment.
+    std::stable_sort(list.begin(), list.end(), [](const Segment& a, const Segment& b) {
+        if (PointGreater(b.p1, a.p1) || PointGreater(a.p1, b.p1)) {
+            return PointGreater(b.p1, a.p1);
+        }
+        return PointGreater(b.p2, a.p2);
+    });
     const std::size_t count = list.size();
     for (std::size_t a = 1; a < count; ++a) {
         bool swapped = false;

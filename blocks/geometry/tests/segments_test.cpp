@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 namespace orvelt::geometry {
 namespace {
 
@@ -36,6 +40,33 @@ TEST(SortAndDedupSegments, OrientsAndSortsByPointOrder) {
     EXPECT_EQ(list[1].p1, (Vector3{0, 1, 0}));
     EXPECT_EQ(list[1].p2, (Vector3{0, 5, 0}));
     EXPECT_EQ(list[2].p1, (Vector3{1, 0, 0}));
+}
+
+// A wire frame's worth of edges, each given by both of its faces (the second time reversed and moved
+// by less than the tolerance), shuffled: one copy of each is left, oriented.
+TEST(SortAndDedupSegments, ManyEdgesFromBothFacesLeaveOneEachInOrder) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-50, 50), shift(-0.4 * tol, 0.4 * tol);
+    SegmentList list;
+    const std::size_t edges = 3000;
+    for (std::size_t e = 0; e < edges; ++e) {
+        // Some edges share their first corner, as edges at one block corner do.
+        const Vector3 a = e % 3 == 0 || list.empty() ? Vector3{coordinate(random), coordinate(random), coordinate(random)}
+                                                   : list[list.size() - 2].p1;
+        const Vector3 b{coordinate(random), coordinate(random), coordinate(random)};
+        list.push_back(Seg(a, b, static_cast<int>(e), 1, 2));
+        list.push_back(Seg({b.x + shift(random), b.y + shift(random), b.z + shift(random)},
+                           {a.x + shift(random), a.y + shift(random), a.z + shift(random)}, static_cast<int>(e), 2, 1));
+    }
+    std::shuffle(list.begin(), list.end(), random);
+    SortAndDedupSegments(list, tol);
+    ASSERT_EQ(list.size(), edges);
+    std::vector<int> seen(edges, 0);
+    for (const Segment& s : list)
+        ++seen[static_cast<std::size_t>(s.blockA)];
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(edges));
+    for (const Segment& s : list)
+        EXPECT_TRUE(s.p1.x < s.p2.x || (s.p1.x == s.p2.x && s.p1.y <= s.p2.y)) << "oriented p1 <= p2";
 }
 
 struct MergeCase {
