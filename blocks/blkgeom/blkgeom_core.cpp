@@ -632,7 +632,7 @@ SegmentList BuildWireFrame(std::vector<ConvexBlock>& blocks, const Vector3& face
                             ? std::exp2(std::floor(std::log2(extent / 64.0)))
                             : 1.0;
     ScaleBlocks(blocks, 1.0 / unit);
-    const double tol = ScaledTolerance(blocks);
+    const double tol = std::max(ScaledTolerance(blocks), kCoordinateFloor / unit);
     OrientFaceNormals(blocks);
     SegmentList segments;
     AddBlockEdges(blocks, segments, tol);

@@ -23,6 +23,9 @@ using geometry::Vector3;
 // size (ScaledTolerance), to no less than kSmallestScale times it.
 inline constexpr double kTolerance = geometry::kBlkgeomTolerance;
 inline constexpr double kSmallestScale = 1E-5;
+// B.cvx gives coordinates with eight decimals: one corner read from two blocks, or a plane taken
+// through rounded corners, is off by some steps of 1E-8 m. No tolerance is finer than ten steps.
+inline constexpr double kCoordinateFloor = 1E-7;
 
 // The two messages of the failure exit (Italian source texts, passed through Translate).
 inline constexpr const char* kWarningTitle = "ATTENZIONE";

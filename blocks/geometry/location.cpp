@@ -280,13 +280,25 @@ void FaceFaceIntersection(const BlockFace& face1, const BlockFace& face2, Vector
         }
         points.push_back(cuts[i]);
     }
-    for (std::size_t j = 0; j + 1 < points.size(); ++j) {
-        const Vector3 M = VecScale(VecAdd(points[j].point, points[j + 1].point), 0.5);
-        if (PointInFace(M, face1, tol) && PointInFace(M, face2, tol)) {
-            X1 = points[j].point;
-            X2 = points[j + 1].point;
-            return;
+    // Both faces are convex, so what they have in common is one stretch of the line; cut points
+    // a hair apart (corners computed along different paths) split it into consecutive pieces.
+    // The longest run of pieces inside both faces is that stretch.
+    double longest = 0.0;
+    for (std::size_t j = 0; j + 1 < points.size();) {
+        std::size_t end = j;
+        while (end + 1 < points.size()) {
+            const Vector3 M = VecScale(VecAdd(points[end].point, points[end + 1].point), 0.5);
+            if (!PointInFace(M, face1, tol) || !PointInFace(M, face2, tol)) {
+                break;
+            }
+            ++end;
         }
+        if (end > j && points[end].t - points[j].t > longest) {
+            longest = points[end].t - points[j].t;
+            X1 = points[j].point;
+            X2 = points[end].point;
+        }
+        j = end > j ? end : j + 1;
     }
 }
 

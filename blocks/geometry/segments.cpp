@@ -85,42 +85,30 @@ void MergeSegments(SegmentList& list, double tol) {
     SortAndDedupSegments(list, tol);
     const std::size_t count = list.size();
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        const Vector3 Di = VecSub(list[i].p2, list[i].p1);
+        const Vector3 A = list[i].p1;
+        const Vector3 D = VecSub(list[i].p2, A);
+        const double length = VecLength(D);
+        if (!(length > 0.0)) {
+            continue; // the lists hold no point sections after the de-duplication
+        }
+        // Distances from the line of slot i and parameters along it: lengths against the
+        // tolerance, whatever the length of the sections.
+        const auto offLine = [&](const Vector3& P) { return VecLength(VecCross(VecSub(P, A), D)) / length; };
         for (std::size_t j = i + 1; j < count; ++j) {
             Segment& sj = list[j];
-            const Vector3 Dj = VecSub(sj.p2, sj.p1);
-            if (!PointsCoincide(VecCross(Di, Dj), kZeroVector, tol)) {
-                continue; // not parallel
-            }
-            const Vector3 W = PointsCoincide(list[i].p1, sj.p1, tol) ? VecSub(list[i].p2, sj.p1)
-                                                                     : VecSub(list[i].p1, sj.p1);
-            if (!PointsCoincide(VecCross(W, Dj), kZeroVector, tol)) {
+            if (offLine(sj.p1) > tol || offLine(sj.p2) > tol) {
                 continue; // not on one line
             }
-            const Vector3 A = list[i].p1;
-            const Vector3 D = Di;
-            const Vector3 a = VecSub(sj.p1, A);
-            const Vector3 b = VecSub(sj.p2, A);
-            double ta = 0.0, tb = 0.0;
-            if (std::fabs(D.x) > tol) {
-                ta = a.x / D.x;
-                tb = b.x / D.x;
-            } else if (std::fabs(D.y) > tol) {
-                ta = a.y / D.y;
-                tb = b.y / D.y;
-            } else if (std::fabs(D.z) > tol) {
-                ta = a.z / D.z;
-                tb = b.z / D.z;
-            } else {
-                continue; // slot i has no length (the lists hold none after the de-duplication)
-            }
-            const auto inside = [tol](double t) { return t >= -tol && t <= 1.0 + tol; };
+            const double ta = VecDot(VecSub(sj.p1, A), D) / (length * length);
+            const double tb = VecDot(VecSub(sj.p2, A), D) / (length * length);
+            const double slack = tol / length;
+            const auto inside = [slack](double t) { return t >= -slack && t <= 1.0 + slack; };
             double u = 0.0, v = 0.0;
             if (inside(ta)) {
-                if (tb >= 1.0 - tol) {
+                if (tb >= 1.0 - slack) {
                     u = 0.0;
                     v = tb;
-                } else if (tb > tol) {
+                } else if (tb > slack) {
                     u = 0.0;
                     v = 1.0;
                 } else {
@@ -128,7 +116,7 @@ void MergeSegments(SegmentList& list, double tol) {
                     v = 1.0;
                 }
             } else if (inside(tb)) {
-                if (ta >= 1.0 - tol) {
+                if (ta >= 1.0 - slack) {
                     u = 0.0;
                     v = ta;
                 } else {

@@ -636,6 +636,59 @@ TEST(ChainProperty, ReportBlocksAreTheUnionsOfTheConvexBlocksWithTheirVolumesAnd
     EXPECT_GE(totals.largest, 20);
 }
 
+// Slopes whose unions hold convex blocks on one family plane, overlapping and meeting where one
+// block's corner lies on another's edge, and very small blocks among large ones: B.cvx gives the
+// corners to eight decimals, so a plane two blocks share differs between them in its last digits.
+// Every union stays one report block with its faces closed.
+TEST(ChainProperty, UnionsOnSharedPlanesOfRoundedCornersStayWhole) {
+    struct Case {
+        DataSetPlan plan;
+        std::string code;
+    };
+    const Case cases[] = {
+        {{84.633680865364184, 262.5004312709687, 42.881954548122714, 10.656149054953994,
+          {{74.849119889875951, 333.07730897886302, 30.147380080053608, 0},
+           {85.585455754930948, 156.79877053089294, 30.335537535928612, 0},
+           {18.449086789928273, 79.31761900527647, 33.374009327370608, 0.022525013052560404},
+           {40.760954322417057, 102.49820306756057, 33.038907560388701, 0},
+           {35.509037730024993, 31.396396779381607, 34.522288365921725, 0.56952645448687456}},
+          264, 1008},
+         "00111"},
+        {{39.397634835013868, 328.80155237893752, 13.276538026269511, 8.3552756508502206,
+          {{17.3686056147613, 109.88962774266443, 33.099420286380408, 0.47752406537504455},
+           {65.003220228414534, 189.9439496946473, 34.109421361984815, 0.94417084203649404},
+           {21.869690595628242, 82.294702275653179, 29.813836910109707, 0.058733591325299414},
+           {46.125420544008968, 309.71416248878643, 31.911411490502864, 0.11436723481778897},
+           {74.943972048069043, 328.05238260876439, 31.739961258897289, 0.57614903448153842},
+           {49.088089756404884, 57.694675938043893, 31.625061134749018, 0}},
+          242, 1025},
+         "111000"},
+        {{75.734992792667782, 286.22636016973877, 38.760989199192011, 8.1754471064377476,
+          {{72.303006010764619, 137.30071045571768, 27.893329673737249, 0},
+           {14.750695185295381, 192.85516719510437, 25.549196844143772, 0.23581404737714379},
+           {84.149600652302652, 96.544430216078368, 26.537841461327766, 0.91846125575364879},
+           {83.050764967368679, 77.838559259980286, 29.753523858731857, 0.16338112125218979}},
+          142, 1030},
+         "1011"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("data set " + std::to_string(c.plan.seed) + " code " + c.code);
+        std::mt19937 random(c.plan.seed);
+        const auto traces = MakeTraces(c.plan, random);
+        int sliding = -1;
+        for (const auto& [code, s] : RemovableCodes(c.plan))
+            if (code == c.code)
+                sliding = s;
+        ASSERT_GE(sliding, 0) << "not a removable code";
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-shared");
+        const ChainRun run = RunChain(folder.path(), c.plan, traces, c.code, sliding);
+        ASSERT_FALSE(run.solids.empty());
+        ASSERT_LT(Pieces(run.solids).size(), run.solids.size()); // unions of several blocks
+        Totals totals;
+        CheckReport(folder.path(), c.plan, sliding, run, totals);
+    }
+}
+
 // The programs themselves, each started in the data set's folder from the files the one before
 // left there, on the textbook slope's code with the most convex blocks.
 TEST(ChainProperty, TheProgramsRunTheChainFromTheirFiles) {

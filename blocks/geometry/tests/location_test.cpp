@@ -285,6 +285,21 @@ TEST(FaceFaceIntersection, VerticalFacesAtAGeneralAzimuth) {
     EXPECT_TRUE(PointsCoincide(up ? X2 : X1, {10, 20, 2}, 1E-9));
 }
 
+// Where the faces' edges cross the common line 1.5 tolerances apart (corners computed along
+// different paths), the sliver between the two cut points lies in both faces within the
+// tolerance; the segment is still the whole stretch the faces share, x = 0 to 2, not the sliver.
+TEST(FaceFaceIntersection, CutPointsAHairApartKeepTheWholeStretch) {
+    const BlockFace flat = MakeFace({{0, -1, 0}, {4, -1, 0}, {4, 1, 0}, {0, 1, 0}}, {2, 0, -1});
+    const BlockFace upright = MakeFace({{1.5 * tol, 0, -1}, {2, 0, -1}, {2, 0, 1}, {1.5 * tol, 0, 1}}, {1, 1, 0});
+    for (const bool swapped : {false, true}) {
+        Vector3 X1, X2;
+        FaceFaceIntersection(swapped ? upright : flat, swapped ? flat : upright, X1, X2, tol);
+        const Vector3 low = X1.x < X2.x ? X1 : X2, high = X1.x < X2.x ? X2 : X1;
+        EXPECT_NEAR(low.x, 0.0, 2 * tol) << swapped;
+        EXPECT_TRUE(PointsCoincide(high, {2, 0, 0}, 1E-12)) << swapped;
+    }
+}
+
 TEST(FaceFaceIntersection, NoSegment) {
     const ConvexBlock cube = UnitCube();
     Vector3 X1{5, 5, 5}, X2{6, 6, 6};

@@ -93,6 +93,14 @@ TEST(MergeSegments, CollinearSectionsJoin) {
         {"three sections of a sloping line in reverse",
          {Seg({3, 3, 3}, {2, 2, 2}), Seg({2, 2, 2}, {1, 1, 1}), Seg({1.5, 1.5, 1.5}, {0, 0, 0})},
          {{{0, 0, 0}, {3, 3, 3}}}},
+        // Two millimetre-long sections from one corner 0.1 mm apart at their ends: the product of
+        // their lengths is far below the tolerance, but they do not lie on one line.
+        {"short sections at a small angle from one corner",
+         {Seg({0, 0, 0}, {1E-3, 0, 0}), Seg({0, 0, 0}, {1E-3, 1E-4, 0})},
+         {{{0, 0, 0}, {1E-3, 0, 0}}, {{0, 0, 0}, {1E-3, 1E-4, 0}}}},
+        {"short collinear sections join",
+         {Seg({0, 0, 0}, {1E-3, 1E-3, 0}), Seg({1E-3, 1E-3, 0}, {3E-3, 3E-3, 0})},
+         {{{0, 0, 0}, {3E-3, 3E-3, 0}}}},
         {"zero-length sections go",
          {Seg({0, 0, 0}, {1, 0, 0}), Seg({4, 4, 4}, {4, 4, 4})},
          {{{0, 0, 0}, {1, 0, 0}}}},
