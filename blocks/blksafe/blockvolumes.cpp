@@ -163,15 +163,62 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
     return closed;
 }
 
-std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount) {
+namespace {
+
+// The prism volume of the surface that closes block b on the excavation face, which has no polygon:
+// the edge pieces no other face meets, with both ends on z = 0, form its outline. The block's
+// corners there lie on z = 0 only up to the rounding of their coordinates (the lowest corner of all
+// blocks defines z = 0), so this cap is not zero: without it the volume gains or loses the face's
+// area times that offset, which matters for thin blocks.
+double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double tol) {
+    std::vector<Vector3> points;
+    for (const FacePolygon& f : frameFaces) {
+        if (f.block == b) {
+            points.insert(points.end(), f.vertices.begin(), f.vertices.end());
+        }
+    }
+    std::vector<std::pair<Vector3, Vector3>> open;
+    for (const FacePolygon& f : frameFaces) {
+        if (f.block != b) {
+            continue;
+        }
+        for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+            for (const auto& piece : SplitEdge(f.vertices[k], f.vertices[k + 1], points, tol)) {
+                const auto match = std::find_if(open.begin(), open.end(), [&](const auto& other) {
+                    return PointsCoincide(other.first, piece.second, tol) &&
+                           PointsCoincide(other.second, piece.first, tol);
+                });
+                if (match != open.end()) {
+                    open.erase(match);
+                } else {
+                    open.push_back(piece);
+                }
+            }
+        }
+    }
+    // The cap runs along the outline the other way; a fan from one of its corners.
+    double volume = 0.0;
+    for (const auto& [from, to] : open) {
+        if (std::fabs(from.z) <= tol && std::fabs(to.z) <= tol) {
+            const Vector3& apex = open.front().first;
+            volume += FacePrismVolume({apex, to, from, apex});
+        }
+    }
+    return volume;
+}
+
+} // namespace
+
+std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol) {
     std::vector<double> sums(static_cast<std::size_t>(blockCount), 0.0);
     for (const FacePolygon& f : frameFaces) {
         if (f.block >= 1 && f.block <= blockCount) {
             sums[static_cast<std::size_t>(f.block - 1)] += FacePrismVolume(f.vertices);
         }
     }
-    for (double& s : sums) {
-        s = std::fabs(s);
+    for (int b = 1; b <= blockCount; ++b) {
+        double& s = sums[static_cast<std::size_t>(b - 1)];
+        s = std::fabs(s + FaceCapVolume(frameFaces, b, tol));
     }
     return sums;
 }
