@@ -668,7 +668,9 @@ TEST(ChainProperty, ThinBlocksKeepTheirVolumesAndFactors) {
           125, 1024},
          "011101"},
     };
-    for (const auto& [plan, code] : cases) {
+    for (const auto& entry : cases) {
+        const DataSetPlan& plan = entry.first;
+        const std::string& code = entry.second;
         SCOPED_TRACE("data set " + std::to_string(plan.seed));
         std::mt19937 random(plan.seed);
         const auto traces = MakeTraces(plan, random);
