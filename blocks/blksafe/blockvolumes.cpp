@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace orvelt::blksafe {
 
@@ -171,10 +172,15 @@ namespace {
 // blocks defines z = 0), so this cap is not zero: without it the volume gains or loses the face's
 // area times that offset, which matters for thin blocks.
 double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double tol) {
+    // Only edges near the face can be on the outline or meet one of its pieces: a piece's partner has
+    // its ends within tol of the piece's, a point that cuts it lies within tol of it.
+    const double near = 3.0 * tol;
+    const auto onFace = [](const Vector3& p, double within) { return std::fabs(p.z) <= within; };
     std::vector<Vector3> points;
     for (const FacePolygon& f : frameFaces) {
         if (f.block == b) {
-            points.insert(points.end(), f.vertices.begin(), f.vertices.end());
+            std::copy_if(f.vertices.begin(), f.vertices.end(), std::back_inserter(points),
+                         [&](const Vector3& p) { return onFace(p, near); });
         }
     }
     std::vector<std::pair<Vector3, Vector3>> open;
@@ -183,6 +189,9 @@ double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double t
             continue;
         }
         for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+            if (!onFace(f.vertices[k], near) || !onFace(f.vertices[k + 1], near)) {
+                continue;
+            }
             for (const auto& piece : SplitEdge(f.vertices[k], f.vertices[k + 1], points, tol)) {
                 const auto match = std::find_if(open.begin(), open.end(), [&](const auto& other) {
                     return PointsCoincide(other.first, piece.second, tol) &&
@@ -196,12 +205,15 @@ double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double t
             }
         }
     }
-    // The cap runs along the outline the other way; a fan from one of its corners.
+    // The cap runs along the outline the other way: a fan from one of its corners.
     double volume = 0.0;
+    const Vector3* apex = nullptr;
     for (const auto& [from, to] : open) {
-        if (std::fabs(from.z) <= tol && std::fabs(to.z) <= tol) {
-            const Vector3& apex = open.front().first;
-            volume += FacePrismVolume({apex, to, from, apex});
+        if (onFace(from, tol) && onFace(to, tol)) {
+            if (apex == nullptr) {
+                apex = &from;
+            }
+            volume += FacePrismVolume({*apex, to, from, *apex});
         }
     }
     return volume;
