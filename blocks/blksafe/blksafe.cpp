@@ -129,7 +129,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     for (std::size_t i = 0; i < faces.size(); ++i) {
         faces[i].block = frame[i].block;
     }
-    const std::vector<double> volumes = ComputeBlockVolumes(frame, blockCount);
+    const std::vector<double> volumes = ComputeBlockVolumes(frame, blockCount, inputs.lengthTolerance);
     const std::vector<bool> closed = ClosedBlocks(frame, blockCount, inputs.lengthTolerance);
 
     StabilityReportData report;

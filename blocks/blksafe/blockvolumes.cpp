@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace orvelt::blksafe {
 
@@ -163,15 +164,73 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
     return closed;
 }
 
-std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount) {
+namespace {
+
+// The prism volume of the surface that closes block b on the excavation face, which has no polygon:
+// the edge pieces no other face meets, with both ends on z = 0, form its outline. The block's
+// corners there lie on z = 0 only up to the rounding of their coordinates (the lowest corner of all
+// blocks defines z = 0), so this cap is not zero: without it the volume gains or loses the face's
+// area times that offset, which matters for thin blocks.
+double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double tol) {
+    // Only edges near the face can be on the outline or meet one of its pieces: a piece's partner has
+    // its ends within tol of the piece's, a point that cuts it lies within tol of it.
+    const double near = 3.0 * tol;
+    const auto onFace = [](const Vector3& p, double within) { return std::fabs(p.z) <= within; };
+    std::vector<Vector3> points;
+    for (const FacePolygon& f : frameFaces) {
+        if (f.block == b) {
+            std::copy_if(f.vertices.begin(), f.vertices.end(), std::back_inserter(points),
+                         [&](const Vector3& p) { return onFace(p, near); });
+        }
+    }
+    std::vector<std::pair<Vector3, Vector3>> open;
+    for (const FacePolygon& f : frameFaces) {
+        if (f.block != b) {
+            continue;
+        }
+        for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+            if (!onFace(f.vertices[k], near) || !onFace(f.vertices[k + 1], near)) {
+                continue;
+            }
+            for (const auto& piece : SplitEdge(f.vertices[k], f.vertices[k + 1], points, tol)) {
+                const auto match = std::find_if(open.begin(), open.end(), [&](const auto& other) {
+                    return PointsCoincide(other.first, piece.second, tol) &&
+                           PointsCoincide(other.second, piece.first, tol);
+                });
+                if (match != open.end()) {
+                    open.erase(match);
+                } else {
+                    open.push_back(piece);
+                }
+            }
+        }
+    }
+    // The cap runs along the outline the other way: a fan from one of its corners.
+    double volume = 0.0;
+    const Vector3* apex = nullptr;
+    for (const auto& [from, to] : open) {
+        if (onFace(from, tol) && onFace(to, tol)) {
+            if (apex == nullptr) {
+                apex = &from;
+            }
+            volume += FacePrismVolume({*apex, to, from, *apex});
+        }
+    }
+    return volume;
+}
+
+} // namespace
+
+std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol) {
     std::vector<double> sums(static_cast<std::size_t>(blockCount), 0.0);
     for (const FacePolygon& f : frameFaces) {
         if (f.block >= 1 && f.block <= blockCount) {
             sums[static_cast<std::size_t>(f.block - 1)] += FacePrismVolume(f.vertices);
         }
     }
-    for (double& s : sums) {
-        s = std::fabs(s);
+    for (int b = 1; b <= blockCount; ++b) {
+        double& s = sums[static_cast<std::size_t>(b - 1)];
+        s = std::fabs(s + FaceCapVolume(frameFaces, b, tol));
     }
     return sums;
 }

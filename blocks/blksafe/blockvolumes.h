@@ -24,8 +24,9 @@ int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol = geometry:
 std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol);
 
 // Volume of blocks 1..blockCount: the absolute sum of the prism volumes of their faces down to
-// z = 0 of the face frame (FacesInFaceFrame).
-std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount);
+// z = 0 of the face frame (FacesInFaceFrame), and of the surface that closes each block on the
+// excavation face, whose outline is the block's edges on z = 0 (within tol) that no other face meets.
+std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol);
 
 // The face digit of a block-pyramid code for M families: character M + 1 (after the family
 // digits), '\0' when the code is shorter. Characters typed after it do not count.

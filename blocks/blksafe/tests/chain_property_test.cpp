@@ -468,12 +468,13 @@ std::vector<std::vector<std::size_t>> Pieces(const std::vector<Solid>& solids) {
     return pieces;
 }
 
-// A figure of the report, written with two decimals cut off (not rounded), against its value.
+// A figure of the report (not negative) against its value: the report rounds the value to four
+// decimals, then cuts it to two, so 1.75996 reads 1.76 and 2.99949 reads 2.99.
 void ExpectFigure(const std::string& text, double expected, double relative) {
     const double shown = Parse(text);
     const double slack = relative * std::fabs(expected) + 1e-9;
-    EXPECT_GE(expected, shown - slack) << text;
-    EXPECT_LT(expected, shown + 0.01 + slack) << text;
+    EXPECT_GE(expected, shown - 0.00005 - slack) << text;
+    EXPECT_LT(expected, shown + 0.00995 + slack) << text;
 }
 
 bool NoteExplains(const Report& r, std::size_t block) {
@@ -593,6 +594,24 @@ void CheckReport(const fs::path& folder, const DataSetPlan& plan, int sliding, c
     }
 }
 
+// Runs one code of a data set through the chain and checks its report.
+void RunCode(const DataSetPlan& plan, const std::vector<orvelt::outside::MapTrace>& traces, const std::string& code,
+             int sliding, Totals& totals) {
+    SCOPED_TRACE("code " + code + " sliding " + std::to_string(sliding));
+    orvelt::testing_support::UniqueTempFolder folder("blksafe-chain");
+    const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
+    ++totals.codes;
+    if (run.solids.empty()) {
+        // No block forms: blkgeom says so and leaves no wire frame.
+        EXPECT_TRUE(run.noBlock);
+        EXPECT_FALSE(fs::exists(folder.path() / "B.FAC"));
+        ++totals.noBlock;
+        return;
+    }
+    EXPECT_FALSE(run.noBlock);
+    CheckReport(folder.path(), plan, sliding, run, totals);
+}
+
 // Runs every removable code (up to four) of the data sets through the chain and checks each report.
 Totals RunDataSets(std::size_t first, std::size_t last) {
     Totals totals;
@@ -605,21 +624,8 @@ Totals RunDataSets(std::size_t first, std::size_t last) {
         EXPECT_FALSE(codes.empty());
         std::shuffle(codes.begin(), codes.end(), random);
         codes.resize(std::min<std::size_t>(codes.size(), 4));
-        for (const auto& [code, sliding] : codes) {
-            SCOPED_TRACE("code " + code + " sliding " + std::to_string(sliding));
-            orvelt::testing_support::UniqueTempFolder folder("blksafe-chain");
-            const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
-            ++totals.codes;
-            if (run.solids.empty()) {
-                // No block forms: blkgeom says so and leaves no wire frame.
-                EXPECT_TRUE(run.noBlock);
-                EXPECT_FALSE(fs::exists(folder.path() / "B.FAC"));
-                ++totals.noBlock;
-                continue;
-            }
-            EXPECT_FALSE(run.noBlock);
-            CheckReport(folder.path(), plan, sliding, run, totals);
-        }
+        for (const auto& [code, sliding] : codes)
+            RunCode(plan, traces, code, sliding, totals);
     }
     std::printf("codes %d, no block %d, report blocks %d, unions %d, planar checks %d, largest union %d\n",
                 totals.codes, totals.noBlock, totals.blocks, totals.unions, totals.planar, totals.largest);
@@ -686,6 +692,47 @@ TEST(ChainProperty, UnionsOnSharedPlanesOfRoundedCornersStayWhole) {
         ASSERT_LT(Pieces(run.solids).size(), run.solids.size()); // unions of several blocks
         Totals totals;
         CheckReport(folder.path(), c.plan, sliding, run, totals);
+    }
+}
+
+// Random slopes with thin blocks: on the first a sliver of 0.08 cm3 whose factor of safety, with
+// cohesion on its sliding plane, rests on its volume to the last digits (its corners on the
+// excavation face lie up to 1e-8 m off the plane that the lowest corner of all blocks defines); on
+// the second a block of 1.75996 m3, which the report shows as 1.76.
+TEST(ChainProperty, ThinBlocksKeepTheirVolumesAndFactors) {
+    const std::vector<std::pair<DataSetPlan, std::string>> cases{
+        {{74.754251461857208, 190.24586388873161, 11.779263214158341, 11.40471566752792,
+          {{73.843688839462658, 205.25690981639838, 30.978669115794986, 0},
+           {23.713434660409963, 237.87873683103015, 29.390638362127063, 0.97480393917331887},
+           {12.052956511802341, 99.132463850777128, 32.681334039186687, 0.59838972284393976},
+           {18.79016230578533, 79.54333253664818, 26.748317095167646, 0.53667295559268746},
+           {40.617022029763511, 193.48516120603122, 25.623087948952669, 0.31229567838221195},
+           {39.571260903076492, 113.40906176365912, 31.006784493956197, 0.70351431976424039},
+           {31.228545706935616, 5.3019670365593505, 28.270657030416732, 0.85198963447110831}},
+          273, 1032},
+         "0111011"},
+        {{55.498479255210022, 253.02358944874462, 31.629340498694258, 16.601210612142982,
+          {{20.899769674726322, 1.4821639688324186, 26.495088806864697, 0.59335256063399},
+           {81.993228117450585, 160.00466157897159, 28.167849940537309, 0.4658618600769493},
+           {73.869166195755625, 71.697135976508605, 33.145190058759091, 0},
+           {64.678810015560771, 20.381696057357711, 32.836752868834196, 0.77044435471682171},
+           {24.934056543678018, 17.991132593935543, 33.899811398486499, 0},
+           {71.854348254614123, 102.03822726285497, 31.559668330211007, 0.27378929015004172}},
+          125, 1024},
+         "011101"},
+    };
+    for (const auto& entry : cases) {
+        const DataSetPlan& plan = entry.first;
+        const std::string& code = entry.second;
+        SCOPED_TRACE("data set " + std::to_string(plan.seed));
+        std::mt19937 random(plan.seed);
+        const auto traces = MakeTraces(plan, random);
+        const auto codes = RemovableCodes(plan);
+        const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
+        ASSERT_NE(found, codes.end()) << code;
+        Totals totals;
+        RunCode(plan, traces, code, found->second, totals);
+        EXPECT_GT(totals.blocks, 0);
     }
 }
 

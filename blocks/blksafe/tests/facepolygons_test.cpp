@@ -159,4 +159,43 @@ TEST(BlockVolumes, ExcavationFaceAtZeroOnEitherSide) {
     EXPECT_EQ(FaceDigit("", 3), '\0');
 }
 
+// Blocks whose corners on the excavation face lie a few 1e-8 m off z = 0 (the rounding of the convex
+// blocks' coordinates; z = 0 is the lowest corner of all blocks): each volume is that of the
+// tetrahedron its corners give, a triple product, however thin the block.
+TEST(BlockVolumes, CornersOnTheFaceOffZeroKeepTheVolumeOfTheBlock) {
+    struct Case {
+        Vector3 a, b, c, apex; // a, b, c on the excavation face
+    };
+    const Case cases[] = {
+        // A sliver 13 cm long and 1.5 mm deep: the offsets were 2e-5 of its volume.
+        {{0, 0, 3e-8}, {0.13, -0.02, 1e-8}, {0.01, 0.02, 0}, {0.05, 0.0, 1.5e-3}},
+        {{0, 0, 1e-8}, {2, 0, 0}, {0, 3, 5e-9}, {0.5, 0.5, 1.5}},
+        {{10, 20, 0}, {60, 20, 4e-8}, {10, 70, 2e-8}, {30, 30, 0.2}},
+    };
+    std::vector<FacePolygon> faces;
+    std::vector<double> expected;
+    int block = 0;
+    for (const Case& k : cases) {
+        ++block;
+        // The faces on the families, turned one way all round; the face on the excavation face has
+        // no polygon.
+        for (const auto& [p, q] : {std::pair{k.a, k.b}, std::pair{k.b, k.c}, std::pair{k.c, k.a}}) {
+            FacePolygon f;
+            f.vertices = {p, q, k.apex, p};
+            f.block = block;
+            faces.push_back(f);
+        }
+        const auto d = [](const Vector3& u, const Vector3& v) { return Vector3{u.x - v.x, u.y - v.y, u.z - v.z}; };
+        const Vector3 u = d(k.b, k.a), v = d(k.c, k.a), w = d(k.apex, k.a);
+        expected.push_back(std::fabs(u.x * (v.y * w.z - v.z * w.y) - u.y * (v.x * w.z - v.z * w.x) +
+                                     u.z * (v.x * w.y - v.y * w.x)) /
+                           6);
+    }
+    const std::vector<double> volumes = ComputeBlockVolumes(faces, block, 1e-4);
+    ASSERT_EQ(volumes.size(), expected.size());
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        EXPECT_NEAR(volumes[i], expected[i], 1e-12 * expected[i]) << "block " << i + 1;
+    }
+}
+
 } // namespace
