@@ -85,63 +85,53 @@ void MergeSegments(SegmentList& list, double tol) {
     SortAndDedupSegments(list, tol);
     const std::size_t count = list.size();
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        const Vector3 Di = VecSub(list[i].p2, list[i].p1);
         for (std::size_t j = i + 1; j < count; ++j) {
-            Segment& sj = list[j];
-            const Vector3 Dj = VecSub(sj.p2, sj.p1);
-            if (!PointsCoincide(VecCross(Di, Dj), kZeroVector, tol)) {
-                continue; // not parallel
+            const Vector3 ends[4] = {list[i].p1, list[i].p2, list[j].p1, list[j].p2};
+            const auto apart = [&](double Vector3::*c) {
+                return std::min(ends[2].*c, ends[3].*c) > std::max(ends[0].*c, ends[1].*c) + tol ||
+                       std::min(ends[0].*c, ends[1].*c) > std::max(ends[2].*c, ends[3].*c) + tol;
+            };
+            if (apart(&Vector3::x) || apart(&Vector3::y) || apart(&Vector3::z)) {
+                continue;
             }
-            const Vector3 W = PointsCoincide(list[i].p1, sj.p1, tol) ? VecSub(list[i].p2, sj.p1)
-                                                                     : VecSub(list[i].p1, sj.p1);
-            if (!PointsCoincide(VecCross(W, Dj), kZeroVector, tol)) {
-                continue; // not on one line
+            // One line when the shorter segment's ends lie within tol of the longer one's line: a
+            // distance, so that short pieces meeting at an angle are not taken for collinear ones.
+            const bool iLonger = VecDistance(ends[0], ends[1]) >= VecDistance(ends[2], ends[3]);
+            const Vector3 O = iLonger ? ends[0] : ends[2];
+            Vector3 u = iLonger ? VecSub(ends[1], ends[0]) : VecSub(ends[3], ends[2]);
+            if (!VecNormalize(u)) {
+                continue;
             }
-            const Vector3 A = list[i].p1;
-            const Vector3 D = Di;
-            const Vector3 a = VecSub(sj.p1, A);
-            const Vector3 b = VecSub(sj.p2, A);
-            double ta = 0.0, tb = 0.0;
-            if (std::fabs(D.x) > tol) {
-                ta = a.x / D.x;
-                tb = b.x / D.x;
-            } else if (std::fabs(D.y) > tol) {
-                ta = a.y / D.y;
-                tb = b.y / D.y;
-            } else if (std::fabs(D.z) > tol) {
-                ta = a.z / D.z;
-                tb = b.z / D.z;
-            } else {
-                continue; // slot i has no length (the lists hold none after the de-duplication)
+            double at[4];
+            bool online = true;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const Vector3 w = VecSub(ends[k], O);
+                at[k] = VecDot(w, u);
+                online = online && VecLength(VecSub(w, VecScale(u, at[k]))) <= tol;
             }
-            const auto inside = [tol](double t) { return t >= -tol && t <= 1.0 + tol; };
-            double u = 0.0, v = 0.0;
-            if (inside(ta)) {
-                if (tb >= 1.0 - tol) {
-                    u = 0.0;
-                    v = tb;
-                } else if (tb > tol) {
-                    u = 0.0;
-                    v = 1.0;
-                } else {
-                    u = tb;
-                    v = 1.0;
-                }
-            } else if (inside(tb)) {
-                if (ta >= 1.0 - tol) {
-                    u = 0.0;
-                    v = ta;
-                } else {
-                    u = ta;
-                    v = 1.0;
-                }
+            if (!online) {
+                continue;
             }
-            if (u != 0.0 || v != 0.0) {
-                MarkRemoved(list[i]);
-                sj.p1 = VecAdd(A, VecScale(D, u));
-                sj.p2 = VecAdd(A, VecScale(D, v));
-                break;
+            // Positions along the line; apart when a gap wider than tol is left between them.
+            const double iLow = std::min(at[0], at[1]), iHigh = std::max(at[0], at[1]);
+            const double jLow = std::min(at[2], at[3]), jHigh = std::max(at[2], at[3]);
+            if (jLow > iHigh + tol || iLow > jHigh + tol) {
+                continue;
             }
+            // The joined segment runs between the outermost of the four ends, taken as they are.
+            std::size_t low = 0, high = 0;
+            for (std::size_t k = 1; k < 4; ++k) {
+                low = at[k] < at[low] ? k : low;
+                high = at[k] > at[high] ? k : high;
+            }
+            Segment& joined = list[j];
+            joined.p1 = ends[low];
+            joined.p2 = ends[high];
+            if (PointGreater(joined.p1, joined.p2)) {
+                SwapVec(joined.p1, joined.p2);
+            }
+            MarkRemoved(list[i]);
+            break;
         }
     }
     CompactSegments(list, tol);
