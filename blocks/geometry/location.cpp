@@ -280,12 +280,18 @@ void FaceFaceIntersection(const BlockFace& face1, const BlockFace& face2, Vector
         }
         points.push_back(cuts[i]);
     }
+    // Two convex faces share one stretch of the line: from the first piece in both faces to the
+    // last. Two cuts of one corner a little more than tol apart leave a sliver piece before the
+    // rest, which alone would stand for the whole segment.
+    bool found = false;
     for (std::size_t j = 0; j + 1 < points.size(); ++j) {
         const Vector3 M = VecScale(VecAdd(points[j].point, points[j + 1].point), 0.5);
         if (PointInFace(M, face1, tol) && PointInFace(M, face2, tol)) {
-            X1 = points[j].point;
+            if (!found) {
+                X1 = points[j].point;
+                found = true;
+            }
             X2 = points[j + 1].point;
-            return;
         }
     }
 }
