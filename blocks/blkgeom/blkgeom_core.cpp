@@ -297,6 +297,19 @@ std::vector<BlockBox> BlockBoxes(const std::vector<ConvexBlock>& blocks, double 
     return boxes;
 }
 
+// Whether a point of face f's plane lies within tol of the inner side of every other face of the
+// block, that is in the face. Measured across the planes, as the tests of which blocks hold a point
+// are: a point a hair off the edge where two faces meet at a narrow angle lies many times farther
+// from that edge within the face's plane.
+bool WithinOtherFaces(const Vector3& Q, const ConvexBlock& block, std::size_t f, double tol) {
+    for (std::size_t g = 0; g < block.faces.size(); ++g) {
+        if (g != f && SignedDistanceToFace(Q, block.faces[g]) > tol) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // CutAtBlockFaces, passing over the blocks whose box the segment does not meet (boxes may be
 // empty: then every block is tried).
 std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
@@ -322,7 +335,7 @@ std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B
             }
             const double t = std::clamp(sA / (sA - sB), 0.0, 1.0);
             const Vector3 Q = VecAdd(A, VecScale(D, t));
-            if (!PointInFace(Q, face, tol)) {
+            if (!PointInFace(Q, face, tol) && !WithinOtherFaces(Q, block, f, tol)) {
                 continue;
             }
             IntersectionPoint cut;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace orvelt::geometry {
 
@@ -103,31 +105,16 @@ void MergeSegments(SegmentList& list, double tol) {
             const double tb = VecDot(VecSub(sj.p2, A), D) / (length * length);
             const double slack = tol / length;
             const auto inside = [slack](double t) { return t >= -slack && t <= 1.0 + slack; };
-            double u = 0.0, v = 0.0;
-            if (inside(ta)) {
-                if (tb >= 1.0 - slack) {
-                    u = 0.0;
-                    v = tb;
-                } else if (tb > slack) {
-                    u = 0.0;
-                    v = 1.0;
-                } else {
-                    u = tb;
-                    v = 1.0;
-                }
-            } else if (inside(tb)) {
-                if (ta >= 1.0 - slack) {
-                    u = 0.0;
-                    v = ta;
-                } else {
-                    u = ta;
-                    v = 1.0;
-                }
-            }
-            if (u != 0.0 || v != 0.0) {
+            if (inside(ta) || inside(tb)) {
+                // The joined segment runs between the outermost of the four ends, kept as they are
+                // so that it still meets the segments that end where they do.
+                const std::pair<double, Vector3> ends[] = {{0.0, A}, {1.0, list[i].p2}, {ta, sj.p1}, {tb, sj.p2}};
+                const auto byT = [](const auto& x, const auto& y) { return x.first < y.first; };
+                const Vector3 first = std::min_element(std::begin(ends), std::end(ends), byT)->second;
+                const Vector3 last = std::max_element(std::begin(ends), std::end(ends), byT)->second;
                 MarkRemoved(list[i]);
-                sj.p1 = VecAdd(A, VecScale(D, u));
-                sj.p2 = VecAdd(A, VecScale(D, v));
+                sj.p1 = first;
+                sj.p2 = last;
                 break;
             }
         }

@@ -525,6 +525,33 @@ TEST(CutAtBlockFaces, EndsAndPlanes) {
     EXPECT_TRUE(PointsCoincide(cuts[2].point, {2, 0.5, 1}, 1E-12));
 }
 
+TEST(CutAtBlockFaces, NarrowWedgeCutsALineHalfATolerancePastItsFace) {
+    // A prism whose top face rises from its bottom face at 8 degrees along the y axis. A line half a
+    // tolerance below the bottom face (in its plane, as rounded coordinates leave it) crosses the
+    // top face's plane at x = -h / tan 8: within h of the block, yet 7 h from the top face's edge
+    // within that plane. It is cut there, where it leaves the block's outline.
+    const double t = std::tan(8.0 * geometry::Pi() / 180.0), h = 0.5 * kTolerance;
+    ConvexBlock wedge;
+    wedge.id = 2;
+    const std::vector<std::vector<Vector3>> faces{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                                                  {{0, 0, 0}, {1, 0, t}, {1, 1, t}, {0, 1, 0}},
+                                                  {{1, 0, 0}, {1, 1, 0}, {1, 1, t}, {1, 0, t}},
+                                                  {{0, 0, 0}, {1, 0, 0}, {1, 0, t}},
+                                                  {{0, 1, 0}, {1, 1, 0}, {1, 1, t}}};
+    for (auto f : faces) {
+        f.push_back(f.front());
+        wedge.faces.push_back({f, {}});
+    }
+    std::vector<ConvexBlock> blocks{Box(1, {-5, -5, -5}, {-4, -4, -4}), wedge};
+    OrientFaceNormals(blocks);
+    const auto cuts = CutAtBlockFaces({-1, 0.5, -h}, {2, 0.5, -h}, {1}, blocks);
+    ASSERT_EQ(cuts.size(), 4u);
+    EXPECT_NEAR(cuts[1].point.x, -h / t, 1E-12);
+    EXPECT_EQ(cuts[1].block, 2);
+    EXPECT_EQ(cuts[1].face, 2);
+    EXPECT_NEAR(cuts[2].point.x, 1.0, 1E-12);
+}
+
 TEST(WireFrameText, CountLineZonesAndWholeNumbers) {
     Segment s;
     s.p1 = {-0.5, 12.25, 1E-7};

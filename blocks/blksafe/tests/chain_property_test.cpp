@@ -991,4 +991,66 @@ TEST(ChainProperty, SlopeWithEightFamilies) {
     EXPECT_GE(totals.unions, 10);
 }
 
+// Slopes whose unions once came out with an open surface: short pieces of edges that meet at an
+// angle (1010), two cuts of one corner a little apart on the line where two faces meet (1020), an
+// edge lying in the face of a narrow wedge (1031). Each runs the one removable code that showed it.
+TEST(ChainProperty, UnionsWithCloseCornersAndNarrowWedgesClose) {
+    const std::vector<std::pair<DataSetPlan, std::string>> cases{
+        {{78.954873500311606,
+          230.08933219667833,
+          29.534658804450949,
+          7.4757124026859216,
+          {{71.006568476576263, 187.70756550626174, 29.10883214242677, 0.2705623138691477},
+           {44.666129928703235, 297.81586347763562, 27.718532221987392, 0.10024028146700842},
+           {49.822882677590876, 208.91370751712822, 30.766745757825792, 0},
+           {33.692260019528121, 323.05053439954969, 27.323067081895022, 0.40899384826306501},
+           {79.654444964340271, 188.26898229920022, 29.216321150984459, 0}},
+          283,
+          1010},
+         "10011"},
+        {{64.370801408201729,
+          229.45035448764062,
+          36.457653621785951,
+          23.585806886246282,
+          {{26.346575698094178, 299.02217572588245, 25.718645389072588, 0.51813357901192214},
+           {63.34668567031332, 133.75947391291695, 27.610497154322594, 0.41593878435852638},
+           {50.904932148658801, 325.62121298004473, 28.868008286903336, 0.025960622451447049},
+           {45.432233123327677, 255.7245603472422, 31.043915733378039, 0.058638829065010639},
+           {52.246716697871769, 249.05800135325052, 33.861320457717547, 0.89086957165701941}},
+          277,
+          1020},
+         "10100"},
+        {{76.09328124673597,
+          259.78732021811379,
+          42.123599554468164,
+          19.709961011159372,
+          {{25.700550263097171, 201.63183990896408, 33.288817735874616, 0.50709024593089447},
+           {70.663555656350326, 29.949440465499634, 31.473187354585811, 0},
+           {74.41067776629518, 287.13216628006171, 27.058858942261036, 0.19477185776958231},
+           {47.906046178011565, 72.157236427395063, 28.900078313961611, 0.37769063217381643},
+           {72.284406278013591, 252.2060433169128, 32.836771982689115, 0.057538418912458048},
+           {65.849429986193826, 207.73681010623571, 28.00091015868297, 0.57887200118698146},
+           {52.536255855550998, 302.34758244147696, 30.644672935373428, 0.034556248237042952}},
+          256,
+          1031},
+         "1001010"},
+    };
+    for (const auto& [plan, code] : cases) {
+        SCOPED_TRACE("data set " + std::to_string(plan.seed) + " code " + code);
+        std::mt19937 random(plan.seed);
+        const auto traces = MakeTraces(plan, random);
+        int sliding = -1;
+        for (const auto& [c, s] : RemovableCodes(plan))
+            if (c == code)
+                sliding = s;
+        ASSERT_GE(sliding, 0) << "not a removable code";
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-close");
+        const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
+        ASSERT_FALSE(run.solids.empty());
+        Totals totals;
+        CheckReport(folder.path(), plan, sliding, run, totals);
+        EXPECT_GE(totals.unions, 1);
+    }
+}
+
 } // namespace

@@ -300,6 +300,24 @@ TEST(FaceFaceIntersection, CutPointsAHairApartKeepTheWholeStretch) {
     }
 }
 
+TEST(FaceFaceIntersection, CutsOfOneCornerApartGiveTheWholeSegment) {
+    // The upright face ends 1.5 tol short of the flat face's edges x = 0 and x = 1: at each end the
+    // two cuts leave a sliver piece that lies in both faces within tol, beside the common segment.
+    const BlockFace flat = MakeFace({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0.5, 0.5, -1});
+    const double a = 1.5 * tol, b = 1 - 1.5 * tol;
+    const BlockFace upright = MakeFace({{a, 0.5, -1}, {b, 0.5, -1}, {b, 0.5, 1}, {a, 0.5, 1}}, {0.5, 0, 0});
+    Vector3 X1, X2;
+    FaceFaceIntersection(flat, upright, X1, X2, tol);
+    const bool forward = X1.x < X2.x;
+    const Vector3 start = forward ? X1 : X2, end = forward ? X2 : X1;
+    EXPECT_NEAR(start.x, 0.0, a + 1E-12);
+    EXPECT_NEAR(end.x, 1.0, a + 1E-12);
+    for (const Vector3& X : {start, end}) {
+        EXPECT_NEAR(X.y, 0.5, 1E-12);
+        EXPECT_NEAR(X.z, 0.0, 1E-12);
+    }
+}
+
 TEST(FaceFaceIntersection, NoSegment) {
     const ConvexBlock cube = UnitCube();
     Vector3 X1{5, 5, 5}, X2{6, 6, 6};

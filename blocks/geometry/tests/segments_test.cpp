@@ -104,6 +104,19 @@ TEST(MergeSegments, CollinearSectionsJoin) {
         {"zero-length sections go",
          {Seg({0, 0, 0}, {1, 0, 0}), Seg({4, 4, 4}, {4, 4, 4})},
          {{{0, 0, 0}, {1, 0, 0}}}},
+        // Collinear means every end within the tolerance of the other's line, whatever the lengths.
+        {"a triangle of millimetre sides keeps its three sides",
+         {Seg({0, 0, 0}, {1E-3, 0, 0}), Seg({1E-3, 0, 0}, {0, 1E-3, 0}), Seg({0, 1E-3, 0}, {0, 0, 0})},
+         {{{0, 0, 0}, {1E-3, 0, 0}}, {{0, 1E-3, 0}, {1E-3, 0, 0}}, {{0, 0, 0}, {0, 1E-3, 0}}}},
+        {"short parallel sections three tolerances apart stay apart",
+         {Seg({0, 0, 0}, {1E-3, 0, 0}), Seg({0, 3E-6, 0}, {1E-3, 3E-6, 0})},
+         {{{0, 0, 0}, {1E-3, 0, 0}}, {{0, 3E-6, 0}, {1E-3, 3E-6, 0}}}},
+        {"long sections within the tolerance of one line join",
+         {Seg({0, 0, 0}, {10, 0, 0}), Seg({5, 0, 0}, {20, 5E-7, 0})},
+         {{{0, 0, 0}, {20, 5E-7, 0}}}},
+        {"a kilometre section and a millimetre gap",
+         {Seg({0, 0, 0}, {0, 0, 1000}), Seg({0, 0, 1000.001}, {0, 0, 1500})},
+         {{{0, 0, 0}, {0, 0, 1000}}, {{0, 0, 1000.001}, {0, 0, 1500}}}},
     };
     for (const auto& c : cases) {
         SegmentList list = c.input;
