@@ -124,6 +124,20 @@ std::vector<std::pair<Vector3, Vector3>> SplitEdge(const Vector3& a, const Vecto
     return pieces;
 }
 
+// An edge piece met by another face runs the other way there: the two cancel; a piece no face
+// meets yet is kept open.
+void MatchOrKeep(std::vector<std::pair<Vector3, Vector3>>& open, const std::pair<Vector3, Vector3>& piece,
+                 double tol) {
+    const auto match = std::find_if(open.begin(), open.end(), [&](const auto& other) {
+        return PointsCoincide(other.first, piece.second, tol) && PointsCoincide(other.second, piece.first, tol);
+    });
+    if (match != open.end()) {
+        open.erase(match);
+    } else {
+        open.push_back(piece);
+    }
+}
+
 } // namespace
 
 std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol) {
@@ -147,15 +161,7 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
                     if (std::fabs(piece.first.z) <= tol && std::fabs(piece.second.z) <= tol) {
                         continue;
                     }
-                    const auto match = std::find_if(open.begin(), open.end(), [&](const auto& other) {
-                        return PointsCoincide(other.first, piece.second, tol) &&
-                               PointsCoincide(other.second, piece.first, tol);
-                    });
-                    if (match != open.end()) {
-                        open.erase(match);
-                    } else {
-                        open.push_back(piece);
-                    }
+                    MatchOrKeep(open, piece, tol);
                 }
             }
         }
@@ -193,15 +199,7 @@ double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double t
                 continue;
             }
             for (const auto& piece : SplitEdge(f.vertices[k], f.vertices[k + 1], points, tol)) {
-                const auto match = std::find_if(open.begin(), open.end(), [&](const auto& other) {
-                    return PointsCoincide(other.first, piece.second, tol) &&
-                           PointsCoincide(other.second, piece.first, tol);
-                });
-                if (match != open.end()) {
-                    open.erase(match);
-                } else {
-                    open.push_back(piece);
-                }
+                MatchOrKeep(open, piece, tol);
             }
         }
     }
