@@ -332,41 +332,64 @@ struct Ring {
 // The point of a face (its outer walk less the outer walks of the parts inside it) used to tell on
 // which side of the plane the blocks lie; nothing when no point well inside is found.
 std::optional<std::pair<Point2, double>> PointWellInside(const Ring& face, const std::vector<const Ring*>& holes) {
-    std::vector<std::size_t> byLength(face.at.size());
-    for (std::size_t i = 0; i < byLength.size(); ++i) {
-        byLength[i] = i;
+    // From the middle of each edge, straight into the face up to the first outline it meets; the
+    // point halfway there farthest from every outline is the sample. A sliver face far longer than
+    // wide so gets a point midway across, not a hair inside one of its short edges, where the last
+    // digits of the corners decide which side of the plane the blocks lie on.
+    std::vector<const std::vector<Point2>*> outlines{&face.at};
+    for (const Ring* h : holes) {
+        outlines.push_back(&h->at);
     }
-    const auto length = [&](std::size_t i) {
+    const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    std::optional<std::pair<Point2, double>> best;
+    const std::size_t n = face.at.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const Point2& a = face.at[i];
-        const Point2& b = face.at[(i + 1) % face.at.size()];
-        return std::hypot(b.first - a.first, b.second - a.second);
-    };
-    std::sort(byLength.begin(), byLength.end(), [&](std::size_t a, std::size_t b) { return length(a) > length(b); });
-    for (const double share : {1E-3, 1E-2, 1E-1}) {
-        for (const std::size_t i : byLength) {
-            const Point2& a = face.at[i];
-            const Point2& b = face.at[(i + 1) % face.at.size()];
-            const double l = length(i);
-            if (!(l > 0.0)) {
-                continue;
-            }
-            const double delta = share * l;
-            // Counter-clockwise walk: the face lies to the left of each edge.
-            const Point2 p{(a.first + b.first) / 2 - delta * (b.second - a.second) / l,
-                           (a.second + b.second) / 2 + delta * (b.first - a.first) / l};
-            if (!InsideRing(face.at, p) || DistanceToRing(face.at, p) < 0.5 * delta) {
-                continue;
-            }
-            bool clear = true;
-            for (const Ring* h : holes) {
-                clear = clear && !InsideRing(h->at, p) && DistanceToRing(h->at, p) >= 0.5 * delta;
-            }
-            if (clear) {
-                return std::pair<Point2, double>{p, delta};
+        const Point2& b = face.at[(i + 1) % n];
+        const double l = std::hypot(b.first - a.first, b.second - a.second);
+        if (!(l > 0.0)) {
+            continue;
+        }
+        // Counter-clockwise walk: the face lies to the left of each edge.
+        const double dx = -(b.second - a.second) / l, dy = (b.first - a.first) / l;
+        const Point2 m{(a.first + b.first) / 2, (a.second + b.second) / 2};
+        double reach = 1E+300;
+        for (const auto* outline : outlines) {
+            for (std::size_t j = 0; j < outline->size(); ++j) {
+                if (outline == &face.at && j == i) {
+                    continue;
+                }
+                const Point2& c = (*outline)[j];
+                const Point2& e = (*outline)[(j + 1) % outline->size()];
+                const double ex = e.first - c.first, ey = e.second - c.second;
+                const double den = cross(dx, dy, ex, ey);
+                if (den == 0.0) {
+                    continue;
+                }
+                const double wx = c.first - m.first, wy = c.second - m.second;
+                const double t = cross(wx, wy, ex, ey) / den;
+                const double u = cross(wx, wy, dx, dy) / den;
+                if (t > 0.0 && u >= 0.0 && u <= 1.0) {
+                    reach = std::min(reach, t);
+                }
             }
         }
+        if (!(reach < 1E+300)) {
+            continue;
+        }
+        const Point2 p{m.first + dx * reach / 2, m.second + dy * reach / 2};
+        if (!InsideRing(face.at, p)) {
+            continue;
+        }
+        double clearance = DistanceToRing(face.at, p);
+        for (const Ring* h : holes) {
+            clearance = InsideRing(h->at, p) ? 0.0 : std::min(clearance, DistanceToRing(h->at, p));
+        }
+        if (clearance > 0.0 && (!best || clearance > best->second)) {
+            best = std::pair<Point2, double>{p, clearance};
+        }
     }
-    return std::nullopt;
+    return best;
 }
 
 bool InsideSomeSolid(const std::vector<BlockSolid>& solids, const Vector3& p, double margin) {
@@ -638,6 +661,21 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
             if (walks[o].hostFace == static_cast<int>(f)) {
                 holes.push_back(&walks[o]);
             }
+        }
+        // A walk along edges parallel to the family within the tolerance, with ends joined across
+        // a hair, can climb from one plane of the family to another: its corners then lie at
+        // different levels, and it bounds nothing.
+        double low = 1E+300, high = -1E+300;
+        Point2 least{1E+300, 1E+300}, most{-1E+300, -1E+300};
+        for (std::size_t q = 0; q < face.vertices.size(); ++q) {
+            const double level = VecDot(normal, g.points[static_cast<std::size_t>(face.vertices[q])]);
+            low = std::min(low, level);
+            high = std::max(high, level);
+            least = {std::min(least.first, face.at[q].first), std::min(least.second, face.at[q].second)};
+            most = {std::max(most.first, face.at[q].first), std::max(most.second, face.at[q].second)};
+        }
+        if (high - low > kTol * std::hypot(most.first - least.first, most.second - least.second) + 2.0 * tol) {
+            continue;
         }
         // Which side of the region the blocks lie on.
         Vector3 outward = normal;
