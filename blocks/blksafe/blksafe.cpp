@@ -40,8 +40,10 @@ struct Box {
 };
 
 // The convex blocks of B.cvx moved as blkgeom moved the wire frame (the box around them centred
-// on the origin). Nothing when the file cannot be read or does not match the wire frame.
-std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vector<Segment>& segments) {
+// on the origin), and the size (box diagonal) of the smallest. Nothing when the file cannot be read
+// or does not match the wire frame.
+std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vector<Segment>& segments,
+                                   double& smallestBlock) {
     std::vector<geometry::ConvexBlock> blocks;
     try {
         blocks = blkgeom::ReadConvexBlocks(basePath + ".cvx");
@@ -74,6 +76,13 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
     const Vector3 shift = solidBox.Centre();
     std::vector<BlockSolid> solids;
     for (const geometry::ConvexBlock& b : blocks) {
+        Box box;
+        for (const geometry::BlockFace& f : b.faces) {
+            for (const Vector3& p : f.vertices) {
+                box.Add(p);
+            }
+        }
+        smallestBlock = std::min(smallestBlock, geometry::VecDistance(box.lo, box.hi));
         BlockSolid solid;
         for (const geometry::BlockFace& f : b.faces) {
             solid.planes.emplace_back(f.normal, geometry::VecDot(f.normal, geometry::VecSub(f.vertices.front(), shift)));
@@ -93,7 +102,8 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
 
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;
-    inputs.solids = ReadSolids(basePath, inputs.segments);
+    double smallestBlock = 1.0;
+    inputs.solids = ReadSolids(basePath, inputs.segments, smallestBlock);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
     // Corners that blkgeom computed along different paths differ in their last digits: never
     // weld more finely than that, whatever the smallest block.
@@ -103,7 +113,14 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
         around.Add(s.p2);
     }
     if (!inputs.segments.empty()) {
-        inputs.lengthTolerance = std::max(inputs.lengthTolerance, 1E-8 * geometry::VecDistance(around.lo, around.hi));
+        const double floor = 1E-8 * geometry::VecDistance(around.lo, around.hi);
+        inputs.lengthTolerance = std::max(inputs.lengthTolerance, floor);
+        // A piece of the frame is the union of many convex blocks: two corners of its smallest
+        // blocks may lie closer than a ten-thousandth of the union, and must not become one.
+        if (!inputs.solids.empty()) {
+            inputs.weldTolerance =
+                std::min(inputs.lengthTolerance, std::max(geometry::kBlksafeTolerance * smallestBlock, floor));
+        }
     }
     const std::string forPath = basePath + ".FOR";
     Status status = WriteFileAtomic(forPath, FacePolygonsText(BuildFacePolygons(inputs, notes, Translate)));

@@ -725,7 +725,8 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
 
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate) {
-    const WireGraph graph = WeldAndSplit(inputs.segments, inputs.lengthTolerance);
+    const WireGraph graph =
+        WeldAndSplit(inputs.segments, inputs.weldTolerance > 0.0 ? inputs.weldTolerance : inputs.lengthTolerance);
     std::vector<FacePolygon> faces;
     for (int k = 1; k <= inputs.FamilyCount(); ++k) {
         const Vector3 normal = FamilyOutwardNormal(inputs.families[static_cast<std::size_t>(k - 1)],

@@ -993,7 +993,9 @@ TEST(ChainProperty, SlopeWithEightFamilies) {
 
 // Slopes whose unions once came out with an open surface: short pieces of edges that meet at an
 // angle (1010), two cuts of one corner a little apart on the line where two faces meet (1020), an
-// edge lying in the face of a narrow wedge (1031). Each runs the one removable code that showed it.
+// edge lying in the face of a narrow wedge (1031), unions metres across whose small blocks have
+// corners a few hundredths of a millimetre apart (1044, 1052), faces a few hundredths of a
+// millimetre wide (1056, 1061, 1086). Each runs the one removable code that showed it.
 TEST(ChainProperty, UnionsWithCloseCornersAndNarrowWedgesClose) {
     const std::vector<std::pair<DataSetPlan, std::string>> cases{
         {{78.954873500311606,
@@ -1077,6 +1079,31 @@ TEST(ChainProperty, UnionsWithCloseCornersAndNarrowWedgesClose) {
           272,
           1086},
          "000001"},
+        {{67.912598947748819,
+          320.33726413205204,
+          15.708088722034237,
+          10.160906271180238,
+          {{47.161450399639307, 224.0975204007288, 34.047182149110142, 0},
+           {57.021761733259126, 18.16887406596954, 32.40919409584761, 0},
+           {69.056521664411292, 108.76536402789544, 32.743316930252647, 0.90873864490898248},
+           {53.833826992148232, 155.87028234736263, 28.744845892131774, 0.25746503008215654},
+           {24.225587627545018, 346.50150168263355, 26.984011511302953, 0},
+           {45.945478494387061, 144.54093419227817, 28.790215131061711, 0.9850957269964451}},
+          175,
+          1044},
+         "001101"},
+        {{89.596840636788613,
+          154.75505213652033,
+          14.064381653979336,
+          5.1609750518845354,
+          {{85.459328521783078, 279.54985715044143, 30.2429854362023, 0},
+           {54.598040855541392, 228.42523025885757, 27.808788912685202, 0.90925340237097807},
+           {34.543091390587016, 175.79445260827151, 31.961209295664514, 0.83476995814073485},
+           {15.787552574465149, 330.32314550101438, 33.029762739731673, 0.25507145458022695},
+           {68.217882735404373, 53.528233296773401, 29.718214554414864, 0}},
+          269,
+          1052},
+         "11011"},
     };
     for (const auto& [plan, code] : cases) {
         SCOPED_TRACE("data set " + std::to_string(plan.seed) + " code " + code);
