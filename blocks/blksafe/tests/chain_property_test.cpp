@@ -612,6 +612,23 @@ void RunCode(const DataSetPlan& plan, const std::vector<orvelt::outside::MapTrac
     CheckReport(folder.path(), plan, sliding, run, totals);
 }
 
+// One removable code of a plan written out in full, through the chain and checked: the totals of
+// its report.
+Totals RunPlanCode(const DataSetPlan& plan, const std::string& code) {
+    Totals totals;
+    SCOPED_TRACE("data set " + std::to_string(plan.seed));
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
+    const auto codes = RemovableCodes(plan);
+    const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
+    if (found == codes.end()) {
+        ADD_FAILURE() << code << " is not a removable code";
+        return totals;
+    }
+    RunCode(plan, traces, code, found->second, totals);
+    return totals;
+}
+
 // Runs every removable code (up to four) of the data sets through the chain and checks each report.
 Totals RunDataSets(std::size_t first, std::size_t last) {
     Totals totals;
@@ -677,22 +694,8 @@ TEST(ChainProperty, UnionsOnSharedPlanesOfRoundedCornersStayWhole) {
           142, 1030},
          "1011"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("data set " + std::to_string(c.plan.seed) + " code " + c.code);
-        std::mt19937 random(c.plan.seed);
-        const auto traces = MakeTraces(c.plan, random);
-        int sliding = -1;
-        for (const auto& [code, s] : RemovableCodes(c.plan))
-            if (code == c.code)
-                sliding = s;
-        ASSERT_GE(sliding, 0) << "not a removable code";
-        orvelt::testing_support::UniqueTempFolder folder("blksafe-shared");
-        const ChainRun run = RunChain(folder.path(), c.plan, traces, c.code, sliding);
-        ASSERT_FALSE(run.solids.empty());
-        ASSERT_LT(Pieces(run.solids).size(), run.solids.size()); // unions of several blocks
-        Totals totals;
-        CheckReport(folder.path(), c.plan, sliding, run, totals);
-    }
+    for (const Case& c : cases)
+        EXPECT_GE(RunPlanCode(c.plan, c.code).unions, 1) << "unions of several blocks";
 }
 
 // Random slopes with thin blocks: on the first a sliver of 0.08 cm3 whose factor of safety, with
@@ -721,19 +724,8 @@ TEST(ChainProperty, ThinBlocksKeepTheirVolumesAndFactors) {
           125, 1024},
          "011101"},
     };
-    for (const auto& entry : cases) {
-        const DataSetPlan& plan = entry.first;
-        const std::string& code = entry.second;
-        SCOPED_TRACE("data set " + std::to_string(plan.seed));
-        std::mt19937 random(plan.seed);
-        const auto traces = MakeTraces(plan, random);
-        const auto codes = RemovableCodes(plan);
-        const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
-        ASSERT_NE(found, codes.end()) << code;
-        Totals totals;
-        RunCode(plan, traces, code, found->second, totals);
-        EXPECT_GT(totals.blocks, 0);
-    }
+    for (const auto& [plan, code] : cases)
+        EXPECT_GT(RunPlanCode(plan, code).blocks, 0);
 }
 
 // The programs themselves, each started in the data set's folder from the files the one before
@@ -1105,22 +1097,8 @@ TEST(ChainProperty, UnionsWithCloseCornersAndNarrowWedgesClose) {
           1052},
          "11011"},
     };
-    for (const auto& [plan, code] : cases) {
-        SCOPED_TRACE("data set " + std::to_string(plan.seed) + " code " + code);
-        std::mt19937 random(plan.seed);
-        const auto traces = MakeTraces(plan, random);
-        int sliding = -1;
-        for (const auto& [c, s] : RemovableCodes(plan))
-            if (c == code)
-                sliding = s;
-        ASSERT_GE(sliding, 0) << "not a removable code";
-        orvelt::testing_support::UniqueTempFolder folder("blksafe-close");
-        const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
-        ASSERT_FALSE(run.solids.empty());
-        Totals totals;
-        CheckReport(folder.path(), plan, sliding, run, totals);
-        EXPECT_GE(totals.unions, 1);
-    }
+    for (const auto& [plan, code] : cases)
+        EXPECT_GE(RunPlanCode(plan, code).unions, 1);
 }
 
 } // namespace
