@@ -1101,4 +1101,23 @@ TEST(ChainProperty, UnionsWithCloseCornersAndNarrowWedgesClose) {
         EXPECT_GE(RunPlanCode(plan, code).unions, 1);
 }
 
+// Not yet met: on this slope of eight families (67.7/011), code 00101111 leaves one union's outline
+// on family 6 open ("Contorno di una faccia non chiuso"), so its volume is "non definito". The wire
+// frame's segments on that family's planes leave no loose end; what blksafe makes of them is not
+// yet known.
+TEST(ChainProperty, DISABLED_SlopeOfEightFamiliesWithAnOpenOutline) {
+    const DataSetPlan plan{67.70380508684201, 11.034452679136155, 47.362506202056572, 16.58001234718321,
+                           {{29.220546906377379, 297.15127715383755, 32.755498215709707, 0.58785592329751513},
+                            {72.497684424283307, 38.312423739263565, 32.141148221544846, 0.11422202907962098},
+                            {35.705771252095595, 180.43680229647376, 30.289050393104304, 0.9229911715966338},
+                            {58.963584287717062, 6.2770227881054614, 26.869416482023528, 0.94985803353605347},
+                            {17.719442674264112, 58.911392787417419, 25.296751287981358, 0},
+                            {51.983069987225065, 160.93627738039345, 29.193000944207903, 0},
+                            {81.423032639662864, 238.43611374563548, 31.932560836892627, 0},
+                            {16.742685547990824, 38.055907153948851, 30.830158651460096, 0.21105564611807556}},
+                           198,
+                           1130};
+    EXPECT_GT(RunPlanCode(plan, "00101111").blocks, 0);
+}
+
 } // namespace
