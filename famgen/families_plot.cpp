@@ -50,6 +50,10 @@ void DrawGreatCircle(const Pole& mean, PlotCalls& plot) {
     const double xc = (a2 * (py - s2y) + b2 * (s2y - s1y) + c2 * (s1y - py)) / d;
     const double yc = (a2 * (s2x - px) + b2 * (s1x - s2x) + c2 * (px - s1x)) / d;
     const double radius = std::hypot(s1x - xc, s1y - yc);
+    // Angles far outside their range (a damaged families file) can make the circle overflow:
+    // nothing to draw then.
+    if (!std::isfinite(xc) || !std::isfinite(yc) || !std::isfinite(radius))
+        return;
     const double v = AngleAbout(s1x, s1y, xc, yc);
     double j = AngleAbout(s2x, s2y, xc, yc);
     if (j < v)

@@ -225,13 +225,15 @@ double UnionArea(const std::vector<std::vector<P2>>& polygons, double tol) {
                    std::max(box[3], v[1] + tol)};
         boxes.push_back(box);
     }
+    std::vector<double> cuts;
+    std::vector<std::size_t> near;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         const auto& p = polygons[i];
         for (std::size_t e = 0; e < p.size(); ++e) {
             const P2 a = p[e], b = p[(e + 1) % p.size()];
             const double dx = b[0] - a[0], dy = b[1] - a[1], l2 = dx * dx + dy * dy;
-            std::vector<double> cuts{0, 1};
-            std::vector<std::size_t> near;
+            cuts.assign({0.0, 1.0});
+            near.clear();
             for (std::size_t j = 0; j < polygons.size(); ++j)
                 if (j != i && std::min(a[0], b[0]) <= boxes[j][2] && std::max(a[0], b[0]) >= boxes[j][0] &&
                     std::min(a[1], b[1]) <= boxes[j][3] && std::max(a[1], b[1]) >= boxes[j][1])
@@ -295,6 +297,50 @@ double UnionArea(const std::vector<std::vector<P2>>& polygons, double tol) {
         }
     }
     return twice / 2;
+}
+
+// Area of the union of the sections: groups whose boxes (grown by tol) meet are measured apart, a
+// lone section by its own corners.
+double SectionsArea(const std::vector<std::vector<P2>>& sections, double tol) {
+    const std::size_t n = sections.size();
+    std::vector<std::array<double, 4>> boxes(n, {1e300, 1e300, -1e300, -1e300});
+    for (std::size_t i = 0; i < n; ++i)
+        for (const P2& v : sections[i])
+            boxes[i] = {std::min(boxes[i][0], v[0] - tol), std::min(boxes[i][1], v[1] - tol),
+                        std::max(boxes[i][2], v[0] + tol), std::max(boxes[i][3], v[1] + tol)};
+    std::vector<int> group(n, -1);
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (group[i] >= 0)
+            continue;
+        group[i] = static_cast<int>(i);
+        std::vector<std::size_t> members{i};
+        for (std::size_t at = 0; at < members.size(); ++at) {
+            const auto& b = boxes[members[at]];
+            for (std::size_t j = 0; j < n; ++j)
+                if (group[j] < 0 && b[0] <= boxes[j][2] && boxes[j][0] <= b[2] && b[1] <= boxes[j][3] &&
+                    boxes[j][1] <= b[3]) {
+                    group[j] = static_cast<int>(i);
+                    members.push_back(j);
+                }
+        }
+        if (members.size() == 1) {
+            const auto& q = sections[i];
+            double twice = 0;
+            for (std::size_t k = 0; k < q.size(); ++k) {
+                const P2& a = q[k];
+                const P2& c = q[(k + 1) % q.size()];
+                twice += (a[0] - q[0][0]) * (c[1] - q[0][1]) - (c[0] - q[0][0]) * (a[1] - q[0][1]);
+            }
+            area += twice / 2;
+        } else {
+            std::vector<std::vector<P2>> together;
+            for (const std::size_t m : members)
+                together.push_back(sections[m]);
+            area += UnionArea(together, tol);
+        }
+    }
+    return area;
 }
 
 // Volume of the union of convex blocks: between consecutive heights of their corners, of the points
@@ -412,7 +458,7 @@ double UnionVolume(const std::vector<const Solid*>& solids) {
             // to 1e-8 m apart, and where a slice cuts an edge that difference grows as the edge
             // lies flatter. Edges of two sections closer than 1e-7 m are one edge.
             if (!sections.empty())
-                volume += gw[g] * (z1 - z0) / 2 * UnionArea(sections, std::max(1e-9 * size, 1e-7));
+                volume += gw[g] * (z1 - z0) / 2 * SectionsArea(sections, std::max(1e-9 * size, 1e-7));
         }
     }
     return volume;
