@@ -7,7 +7,6 @@
 #include "blocks/blksafe/blksafe.h"
 #include "blocks/blksafe/inputs.h"
 #include "fuzz/fuzz_support.h"
-#include "reports/rtf_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvelt;
@@ -40,13 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Require(readable);
-    std::vector<std::string> lines;
-    fuzz::Require(ReadTextLines(fos, lines).ok());
-    fuzz::Require(reports::RtfDocumentFromMarkup(lines).has_value());
-    // Titles and header lines are copied as they stand: a "nan" of the input may come back.
-    if (!fuzz::HoldsNonFiniteNumber(text))
-        for (const auto& line : lines)
-            fuzz::Require(!fuzz::HoldsNonFiniteNumber(line));
+    fuzz::CheckPrintedReport(fos, text);
     RemoveFileIfPresent(fos);
     return 0;
 }

@@ -11,7 +11,6 @@
 #include "famgen/famgen_files.h"
 #include "famgen/families_plot.h"
 #include "fuzz/fuzz_support.h"
-#include "reports/rtf_document.h"
 
 #include <algorithm>
 
@@ -49,15 +48,6 @@ public:
     }
     void NewPen(int) override {}
 };
-
-void CheckReport(const std::string& path, std::string_view input) {
-    std::vector<std::string> lines;
-    Require(ReadTextLines(path, lines).ok());
-    Require(reports::RtfDocumentFromMarkup(lines).has_value());
-    if (!fuzz::HoldsNonFiniteNumber(input))
-        for (const auto& line : lines)
-            Require(!fuzz::HoldsNonFiniteNumber(line));
-}
 
 void GenerateMode(const std::string& folder, const std::string& base, std::string_view input,
                   std::optional<std::string_view> levelFile) {
@@ -130,7 +120,7 @@ void GenerateMode(const std::string& folder, const std::string& base, std::strin
     Require(famgen::ReadFamgenFamilies(base, back).ok());
     Require(back.families.members == tables.families.members);
     Require(famgen::WriteClusterReport(base, tables, same).ok());
-    CheckReport(base + ".TBF", input);
+    fuzz::CheckPrintedReport(base + ".TBF", input);
 }
 
 void DrawMode(const std::string& base) {

@@ -1,5 +1,8 @@
 #include "fuzz/fuzz_support.h"
 
+#include "base/textfile.h"
+#include "reports/rtf_document.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +114,15 @@ bool HoldsNonFiniteNumber(std::string_view text) {
         return true;
     }
     return false;
+}
+
+void CheckPrintedReport(const std::string& path, std::string_view input) {
+    std::vector<std::string> lines;
+    Require(ReadTextLines(path, lines).ok());
+    Require(reports::RtfDocumentFromMarkup(lines).has_value());
+    if (!HoldsNonFiniteNumber(input))
+        for (const auto& line : lines)
+            Require(!HoldsNonFiniteNumber(line));
 }
 
 } // namespace orvelt::fuzz

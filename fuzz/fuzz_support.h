@@ -56,4 +56,8 @@ void ClearScratch();
 // case) standing alone, not inside a word.
 bool HoldsNonFiniteNumber(std::string_view text);
 
+// A printed report a program wrote from the input: readable, its markup makes a document, and no
+// figure in it is "nan" or "inf" unless the input held one (titles are copied as they stand).
+void CheckPrintedReport(const std::string& path, std::string_view input);
+
 } // namespace orvelt::fuzz

@@ -9,7 +9,6 @@
 #include "pages/tracemap_page.h"
 #include "plot/plotter.h"
 #include "plot/recordingsink.h"
-#include "reports/rtf_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvelt;
@@ -55,13 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(unwritten != fuzz::Exists(report));
     if (unwritten)
         return 0;
-    std::vector<std::string> lines;
-    Require(ReadTextLines(report, lines).ok());
-    Require(reports::RtfDocumentFromMarkup(lines).has_value());
-    // Titles are copied as they stand: a "nan" of the input may come back.
-    if (!fuzz::HoldsNonFiniteNumber(text))
-        for (const auto& line : lines)
-            Require(!fuzz::HoldsNonFiniteNumber(line));
+    fuzz::CheckPrintedReport(report, text);
     RemoveFileIfPresent(report);
     return 0;
 }

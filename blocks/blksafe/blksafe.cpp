@@ -53,10 +53,16 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
     }
     Box solidBox, wireBox;
     for (const geometry::ConvexBlock& b : blocks) {
+        Box box;
         for (const geometry::BlockFace& f : b.faces) {
             for (const Vector3& p : f.vertices) {
-                solidBox.Add(p);
+                box.Add(p);
             }
+        }
+        if (box.lo.x <= box.hi.x) {
+            solidBox.Add(box.lo);
+            solidBox.Add(box.hi);
+            smallestBlock = std::min(smallestBlock, geometry::VecDistance(box.lo, box.hi));
         }
     }
     for (const Segment& s : segments) {
@@ -76,13 +82,6 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
     const Vector3 shift = solidBox.Centre();
     std::vector<BlockSolid> solids;
     for (const geometry::ConvexBlock& b : blocks) {
-        Box box;
-        for (const geometry::BlockFace& f : b.faces) {
-            for (const Vector3& p : f.vertices) {
-                box.Add(p);
-            }
-        }
-        smallestBlock = std::min(smallestBlock, geometry::VecDistance(box.lo, box.hi));
         BlockSolid solid;
         for (const geometry::BlockFace& f : b.faces) {
             solid.planes.emplace_back(f.normal, geometry::VecDot(f.normal, geometry::VecSub(f.vertices.front(), shift)));

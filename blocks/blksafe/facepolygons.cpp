@@ -422,6 +422,12 @@ double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
 // The faces of family k: each plane of the family that the wire frame spans is cut by its segments
 // into regions; the regions that bound the blocks become faces, the parts inside them holes.
 // Returns false when an outline of the family turns a corner and stops without closing.
+// Whether a rise across the family's planes over a run of the given length still counts as lying
+// along the family: the angle tolerance, and the length tolerance at each end.
+bool LevelWithinTolerance(double rise, double run, double tol) {
+    return rise <= kTol * run + 2.0 * tol;
+}
+
 bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const std::vector<BlockSolid>& solids,
                  double tol, std::vector<FacePolygon>& faces) {
     const std::size_t np = g.points.size();
@@ -430,7 +436,7 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
     for (const auto& [a, b] : g.edges) {
         const Vector3& A = g.points[static_cast<std::size_t>(a)];
         const Vector3& B = g.points[static_cast<std::size_t>(b)];
-        if (std::fabs(VecDot(normal, VecSub(B, A))) <= kTol * VecDistance(A, B) + 2.0 * tol) {
+        if (LevelWithinTolerance(std::fabs(VecDot(normal, VecSub(B, A))), VecDistance(A, B), tol)) {
             adjacent[static_cast<std::size_t>(a)].push_back(b);
             adjacent[static_cast<std::size_t>(b)].push_back(a);
         }
@@ -674,7 +680,7 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
             least = {std::min(least.first, face.at[q].first), std::min(least.second, face.at[q].second)};
             most = {std::max(most.first, face.at[q].first), std::max(most.second, face.at[q].second)};
         }
-        if (high - low > kTol * std::hypot(most.first - least.first, most.second - least.second) + 2.0 * tol) {
+        if (!LevelWithinTolerance(high - low, std::hypot(most.first - least.first, most.second - least.second), tol)) {
             continue;
         }
         // Which side of the region the blocks lie on.
