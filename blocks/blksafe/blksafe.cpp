@@ -83,9 +83,17 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
     std::vector<BlockSolid> solids;
     for (const geometry::ConvexBlock& b : blocks) {
         BlockSolid solid;
+        Box box;
         for (const geometry::BlockFace& f : b.faces) {
             solid.planes.emplace_back(f.normal, geometry::VecDot(f.normal, geometry::VecSub(f.vertices.front(), shift)));
+            std::vector<Vector3>& corners = solid.faces.emplace_back();
+            for (const Vector3& p : f.vertices) {
+                corners.push_back(geometry::VecSub(p, shift));
+                box.Add(corners.back());
+            }
         }
+        solid.lo = box.lo;
+        solid.hi = box.hi;
         solids.push_back(std::move(solid));
     }
     return solids;

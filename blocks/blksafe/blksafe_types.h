@@ -62,6 +62,8 @@ struct SlidingDecision {
 // outward unit normal n and offset d of each of its faces.
 struct BlockSolid {
     std::vector<std::pair<Vector3, double>> planes;
+    std::vector<std::vector<Vector3>> faces; // the corners of each face, in the order of planes
+    Vector3 lo, hi;                          // the box around the corners
 };
 
 // Everything blksafe reads.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -149,6 +150,7 @@ namespace {
 struct WireGraph {
     std::vector<Vector3> points;
     std::vector<std::pair<int, int>> edges; // point indices, first < second
+    std::vector<int> endPoint;              // the point of each segment's ends 2s and 2s + 1
 };
 
 WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
@@ -183,6 +185,7 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
         }
         index[i] = index[r];
     }
+    g.endPoint = index;
     // Segments that cross inside both (lines where faces of different block pairs meet in one
     // plane) get a vertex at the crossing.
     {
@@ -428,15 +431,93 @@ bool LevelWithinTolerance(double rise, double run, double tol) {
     return rise <= kTol * run + 2.0 * tol;
 }
 
+using FamilySet = std::uint64_t; // bit k: family k
+static_assert(kMaxFamilies < 64);
+
+// For each corner of the wire frame, the families on whose faces of the convex blocks it lies:
+// within precision of the face's plane (the corners blkgeom computes lie on their planes to its
+// own precision) and within tol of the block. A corner welded from several segment ends counts
+// on every face one of them lies on. A face is of family k when its corners lie level along the
+// family's normal to within that precision.
+std::vector<FamilySet> FamiliesAtCorners(const WireGraph& g, const std::vector<Segment>& segments,
+                                         const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
+                                         double precision, double tol) {
+    // Every corner, and every segment end that was welded into one.
+    std::vector<std::pair<Vector3, std::size_t>> probes;
+    for (std::size_t p = 0; p < g.points.size(); ++p) {
+        probes.emplace_back(g.points[p], p);
+    }
+    for (std::size_t e = 0; e < g.endPoint.size(); ++e) {
+        const Vector3& end = e % 2 == 0 ? segments[e / 2].p1 : segments[e / 2].p2;
+        const std::size_t p = static_cast<std::size_t>(g.endPoint[e]);
+        if (!(end == g.points[p])) {
+            probes.emplace_back(end, p);
+        }
+    }
+    std::sort(probes.begin(), probes.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    std::vector<FamilySet> at(g.points.size(), 0);
+    for (const BlockSolid& s : solids) {
+        std::vector<FamilySet> ofFace(s.faces.size(), 0);
+        for (std::size_t f = 0; f < s.faces.size(); ++f) {
+            Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+            for (const Vector3& v : s.faces[f]) {
+                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+            }
+            for (std::size_t k = 0; k < normals.size() && !s.faces[f].empty(); ++k) {
+                double low = 1E+300, high = -1E+300;
+                for (const Vector3& v : s.faces[f]) {
+                    low = std::min(low, VecDot(normals[k], v));
+                    high = std::max(high, VecDot(normals[k], v));
+                }
+                if (LevelWithinTolerance(high - low, VecDistance(lo, hi), precision)) {
+                    ofFace[f] |= FamilySet{1} << (k + 1);
+                }
+            }
+        }
+        auto from = std::lower_bound(probes.begin(), probes.end(), s.lo.x - tol,
+                                     [](const auto& q, double x) { return q.first.x < x; });
+        for (; from != probes.end() && from->first.x <= s.hi.x + tol; ++from) {
+            const Vector3& P = from->first;
+            if (P.y < s.lo.y - tol || P.y > s.hi.y + tol || P.z < s.lo.z - tol || P.z > s.hi.z + tol) {
+                continue;
+            }
+            FamilySet on = 0;
+            bool inside = true;
+            for (std::size_t f = 0; f < s.planes.size() && inside; ++f) {
+                const double off = VecDot(s.planes[f].first, P) - s.planes[f].second;
+                inside = off <= tol;
+                if (std::fabs(off) <= precision && f < ofFace.size()) {
+                    on |= ofFace[f];
+                }
+            }
+            if (inside) {
+                at[from->second] |= on;
+            }
+        }
+    }
+    return at;
+}
+
+// onFamily: for each corner, the families whose faces of the convex blocks hold it (empty when the
+// convex blocks are not known). An edge along the family's planes bounds one of its faces only
+// where both ends lie on such faces: so the family's own edges are told from short edges of other
+// faces that cross one of its planes at a slant and, being short, keep within the length
+// tolerance of lying along it.
 bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const std::vector<BlockSolid>& solids,
-                 double tol, std::vector<FacePolygon>& faces) {
+                 const std::vector<FamilySet>& onFamily, double tol, std::vector<FacePolygon>& faces) {
     const std::size_t np = g.points.size();
+    const FamilySet bit = FamilySet{1} << family;
+    const auto ownCorner = [&](int p) {
+        return onFamily.empty() || (onFamily[static_cast<std::size_t>(p)] & bit) != 0;
+    };
     // Edges parallel to the family's planes.
     std::vector<std::vector<int>> adjacent(np);
     for (const auto& [a, b] : g.edges) {
         const Vector3& A = g.points[static_cast<std::size_t>(a)];
         const Vector3& B = g.points[static_cast<std::size_t>(b)];
-        if (LevelWithinTolerance(std::fabs(VecDot(normal, VecSub(B, A))), VecDistance(A, B), tol)) {
+        if (ownCorner(a) && ownCorner(b) &&
+            LevelWithinTolerance(std::fabs(VecDot(normal, VecSub(B, A))), VecDistance(A, B), tol)) {
             adjacent[static_cast<std::size_t>(a)].push_back(b);
             adjacent[static_cast<std::size_t>(b)].push_back(a);
         }
@@ -733,11 +814,33 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
                                            const Translator& Translate) {
     const WireGraph graph =
         WeldAndSplit(inputs.segments, inputs.weldTolerance > 0.0 ? inputs.weldTolerance : inputs.lengthTolerance);
+    std::vector<Vector3> normals;
+    for (int k = 1; k <= inputs.FamilyCount(); ++k) {
+        normals.push_back(FamilyOutwardNormal(inputs.families[static_cast<std::size_t>(k - 1)],
+                                              PyramidCharacter(inputs.pyramidCode, k)));
+    }
+    // blkgeom computes the corners to a millionth of the smallest block, never finer than 1E-7 m
+    // nor than the digits written for a large frame; a corner counts on a plane within ten times
+    // that.
+    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+    for (const Vector3& P : graph.points) {
+        lo = {std::min(lo.x, P.x), std::min(lo.y, P.y), std::min(lo.z, P.z)};
+        hi = {std::max(hi.x, P.x), std::max(hi.y, P.y), std::max(hi.z, P.z)};
+    }
+    double smallest = 1.0;
+    for (const BlockSolid& s : inputs.solids) {
+        smallest = std::min(smallest, VecDistance(s.lo, s.hi));
+    }
+    const double frame = graph.points.empty() ? 0.0 : VecDistance(lo, hi);
+    const double precision = 10.0 * std::max({1E-7, 1E-6 * smallest, 1E-8 * frame});
+    const std::vector<FamilySet> onFamily =
+        inputs.solids.empty() ? std::vector<FamilySet>{}
+                              : FamiliesAtCorners(graph, inputs.segments, inputs.solids, normals, precision,
+                                                  std::max(inputs.lengthTolerance, precision));
     std::vector<FacePolygon> faces;
     for (int k = 1; k <= inputs.FamilyCount(); ++k) {
-        const Vector3 normal = FamilyOutwardNormal(inputs.families[static_cast<std::size_t>(k - 1)],
-                                                   PyramidCharacter(inputs.pyramidCode, k));
-        if (!FamilyFaces(graph, normal, k, inputs.solids, inputs.lengthTolerance, faces)) {
+        if (!FamilyFaces(graph, normals[static_cast<std::size_t>(k - 1)], k, inputs.solids, onFamily,
+                         inputs.lengthTolerance, faces)) {
             // clang-format off
             notes.push_back({Translate("Contorno di una faccia non chiuso: la faccia non \xE8 stata considerata. Famiglia"), k});
             // clang-format on

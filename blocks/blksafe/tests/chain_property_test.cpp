@@ -1147,14 +1147,11 @@ TEST(ChainProperty, UnionsWithCloseCornersAndNarrowWedgesClose) {
         EXPECT_GE(RunPlanCode(plan, code).unions, 1);
 }
 
-// Not yet met: on this slope of eight families (67.7/011), code 00101111 leaves one union's outline
-// on family 6 open ("Contorno di una faccia non chiuso"), so its volume is "non definito". The wire
-// frame's segments on that family's planes leave no loose end. Three edges of other faces, each
-// under a millimetre long, cross close to one of those planes (their ends within 0.2 mm of it) and
-// pass blksafe's test for edges parallel to the family, whose allowance is two length tolerances
-// (here 7e-5 m each) on top of the angle; they form a loose piece that turns a corner. Narrowing
-// the allowance closes this one and opens small faces on the excavation face elsewhere.
-TEST(ChainProperty, DISABLED_SlopeOfEightFamiliesWithAnOpenOutline) {
+// A slope of eight families (67.7/011) where short edges of other faces cross close to the planes
+// of a family: on family 6 they formed a loose piece that turns a corner ("Contorno di una faccia
+// non chiuso"), on family 4 a corner of a face of another family, 0.07 mm off the plane, split a
+// small face in two; both left the union's surface open.
+TEST(ChainProperty, ShortEdgesCrossingAFamilysPlanesStayOffItsFaces) {
     const DataSetPlan plan{67.70380508684201, 11.034452679136155, 47.362506202056572, 16.58001234718321,
                            {{29.220546906377379, 297.15127715383755, 32.755498215709707, 0.58785592329751513},
                             {72.497684424283307, 38.312423739263565, 32.141148221544846, 0.11422202907962098},

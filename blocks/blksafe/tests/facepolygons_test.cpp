@@ -1,6 +1,7 @@
 #include "blocks/blksafe/blockvolumes.h"
 #include "blocks/blksafe/facepolygons.h"
 #include "blocks/blksafe/inputs.h"
+#include "blocks/blksafe/stability.h"
 
 #include "blocks/geometry/vector3.h"
 
@@ -95,6 +96,89 @@ TEST(FacePolygons, SegmentOrderAndDirectionDoNotMatter) {
         EXPECT_EQ(FamiliesAndAreas(BuildFacePolygons(shuffled, trialNotes, Identity)), expected) << trial;
         EXPECT_TRUE(trialNotes.empty());
     }
+}
+
+// A unit cube with one corner cut off by a small triangle, its sides a little longer than the
+// welding and short enough to lie within the length tolerance of the cube's faces they cross at 45
+// degrees: each face keeps to its own plane and corners, and the surface closes.
+TEST(FacePolygons, ASmallCornerCutKeepsEveryFaceOnItsOwnPlane) {
+    const double s = 2e-4, h = 0.5, c = h - s;
+    const Vector3 a{c, h, h}, b{h, c, h}, d{h, h, c}; // the cut's corners on the cube's edges
+    BlksafeInputs in;
+    in.pyramidCode = "1111";
+    const auto row = [](double x, double y, double z) {
+        const double l = std::sqrt(x * x + y * y + z * z);
+        return FamilyRow{std::asin(z / l), std::atan2(y, x), 0.5, 0.0};
+    };
+    in.families = {row(1, 0, 0), row(0, 1, 0), row(0, 0, 1), row(1, 1, 1)};
+    // The edges of the cube, the three at the cut corner shortened, and the cut's sides.
+    const auto corner = [&](int i) {
+        return Vector3{(i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h};
+    };
+    for (int i = 0; i < 8; ++i) {
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            const int j = i | bit;
+            if (j == i) {
+                continue;
+            }
+            Vector3 end = corner(j);
+            if (j == 7) {
+                end = bit == 1 ? a : bit == 2 ? b : d;
+            }
+            in.segments.push_back({corner(i), end});
+        }
+    }
+    in.segments.push_back({a, b});
+    in.segments.push_back({b, d});
+    in.segments.push_back({d, a});
+    // The block as B.cvx gives it: its planes, their corners and its box.
+    BlockSolid solid;
+    const auto face = [&](Vector3 n, std::vector<Vector3> corners) {
+        orvelt::geometry::VecNormalize(n);
+        solid.planes.emplace_back(n, orvelt::geometry::VecDot(n, corners.front()));
+        corners.push_back(corners.front());
+        solid.faces.push_back(corners);
+    };
+    face({1, 0, 0}, {corner(1), corner(3), d, b, corner(5)});
+    face({-1, 0, 0}, {corner(0), corner(4), corner(6), corner(2)});
+    face({0, 1, 0}, {corner(2), corner(6), a, d, corner(3)});
+    face({0, -1, 0}, {corner(0), corner(1), corner(5), corner(4)});
+    face({0, 0, 1}, {corner(4), corner(5), b, a, corner(6)});
+    face({0, 0, -1}, {corner(0), corner(2), corner(3), corner(1)});
+    face({1, 1, 1}, {a, d, b});
+    solid.lo = corner(0);
+    solid.hi = corner(7);
+    in.solids = {solid};
+    // As blksafe sets them for a block of this size: a ten-thousandth of its diagonal.
+    in.lengthTolerance = 1e-4 * std::sqrt(3.0);
+    in.weldTolerance = in.lengthTolerance;
+    ASSERT_GT(orvelt::geometry::VecDistance(a, b), in.weldTolerance);
+
+    std::vector<ReportNote> notes;
+    auto faces = BuildFacePolygons(in, notes, Identity);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(faces.size(), 7u);
+    // Areas by hand: the three cut faces lose a right triangle of legs s, the cut is an
+    // equilateral triangle of side s sqrt 2.
+    const double cut = 1 - s * s / 2;
+    const std::vector<std::pair<int, double>> expected{{1, cut}, {1, 1}, {2, cut}, {2, 1},
+                                                       {3, cut}, {3, 1}, {4, std::sqrt(3.0) / 2 * s * s}};
+    const auto got = FamiliesAndAreas(faces);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected[i].first);
+        EXPECT_NEAR(got[i].second, expected[i].second, 1e-9) << i; // areas rounded to 1e-9
+    }
+    for (const FacePolygon& f : faces) {
+        const Vector3 n = FamilyOutwardNormal(in.families[static_cast<std::size_t>(f.family - 1)], '1');
+        const double level = orvelt::geometry::VecDot(n, f.vertices.front());
+        for (const Vector3& v : f.vertices) {
+            EXPECT_NEAR(orvelt::geometry::VecDot(n, v), level, 1e-12) << "family " << f.family;
+        }
+        EXPECT_EQ(f.vertices.size(), f.family == 4 ? 4u : std::fabs(std::fabs(f.area) - 1) < 1e-9 ? 5u : 6u);
+    }
+    const int blocks = GroupFacesIntoBlocks(faces, in.lengthTolerance);
+    ASSERT_EQ(blocks, 1);
+    EXPECT_TRUE(ClosedBlocks(faces, blocks, in.lengthTolerance).front());
 }
 
 TEST(FacePolygons, FileTextReadsBackWithRunningVertexSlots) {
