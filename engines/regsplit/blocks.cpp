@@ -639,7 +639,26 @@ double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
     return v;
 }
 
-RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing) {
+double SharedPlaneOffsets::Share(int family, double offset) {
+    if (family < 0) {
+        return offset;
+    }
+    if (byFamily_.size() <= static_cast<std::size_t>(family)) {
+        byFamily_.resize(static_cast<std::size_t>(family) + 1);
+    }
+    std::vector<double>& used = byFamily_[static_cast<std::size_t>(family)];
+    const auto near = std::min_element(used.begin(), used.end(), [&](double a, double b) {
+        return std::abs(a - offset) < std::abs(b - offset);
+    });
+    if (near != used.end() && std::abs(*near - offset) <= kWithin) {
+        return *near;
+    }
+    used.push_back(offset);
+    return offset;
+}
+
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
+                               SharedPlaneOffsets& shared) {
     RegionBlocks result;
     // The kept convex polygons on the face, before their vertices move to space.
     for (const ConvexPolygon& p : region.polygons)
@@ -697,6 +716,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         // and two blocks' faces on that plane would lie a hair apart.
         if (k <= ns && region.referenceSide[Ix(k)] != k)
             pl.d = planeSet[Ix(region.referenceSide[Ix(k)])].d;
+        else if (k <= ns)
+            pl.d = shared.Share(f, pl.d);
         listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) + F(pl.d, 12, 5));
     }
     for (int i = 1; i <= np; ++i)
