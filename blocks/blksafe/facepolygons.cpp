@@ -151,6 +151,9 @@ struct WireGraph {
     std::vector<Vector3> points;
     std::vector<std::pair<int, int>> edges; // point indices, first < second
     std::vector<int> endPoint;              // the point of each segment's ends 2s and 2s + 1
+    // Where a point lies on the segments it splits or crosses (the nearest point of each), with
+    // the point's index: the point stands for these places on those segments' faces.
+    std::vector<std::pair<Vector3, int>> feet;
 };
 
 WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
@@ -229,13 +232,15 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
                     continue;
                 }
                 const Vector3 X = VecScale(VecAdd(P, Q), 0.5);
-                bool known = false;
-                for (std::size_t k = welded; k < g.points.size() && !known; ++k) {
-                    known = PointsCoincide(g.points[k], X, tol);
+                std::size_t at = welded;
+                while (at < g.points.size() && !PointsCoincide(g.points[at], X, tol)) {
+                    ++at;
                 }
-                if (!known) {
+                if (at == g.points.size()) {
                     g.points.push_back(X);
                 }
+                g.feet.emplace_back(P, static_cast<int>(at));
+                g.feet.emplace_back(Q, static_cast<int>(at));
             }
         }
     }
@@ -260,8 +265,10 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
                 continue;
             }
             const double t = VecDot(VecSub(P, A), d) / len2;
-            if (t > 0.0 && t < 1.0 && VecDistance(P, VecAdd(A, VecScale(d, t))) <= tol) {
+            const Vector3 foot = VecAdd(A, VecScale(d, t));
+            if (t > 0.0 && t < 1.0 && VecDistance(P, foot) <= tol) {
                 cuts.emplace_back(t, static_cast<int>(p));
+                g.feet.emplace_back(foot, static_cast<int>(p));
             }
         }
         std::sort(cuts.begin(), cuts.end());
@@ -437,15 +444,20 @@ static_assert(kMaxFamilies < 64);
 // For each corner of the wire frame, the families on whose faces of the convex blocks it lies:
 // within precision of the face's plane (the corners blkgeom computes lie on their planes to its
 // own precision) and within tol of the block. A corner welded from several segment ends counts
-// on every face one of them lies on. A face is of family k when its corners lie level along the
-// family's normal to within that precision.
+// on every face one of them lies on, and a corner that splits or crosses a segment within the
+// welding counts on the faces of that segment. A face is of family k when its corners lie level
+// along the family's normal to within that precision.
 std::vector<FamilySet> FamiliesAtCorners(const WireGraph& g, const std::vector<Segment>& segments,
                                          const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                          double precision, double tol) {
-    // Every corner, and every segment end that was welded into one.
+    // Every corner, every segment end that was welded into one, and the places on the segments
+    // that a corner splits or crosses.
     std::vector<std::pair<Vector3, std::size_t>> probes;
     for (std::size_t p = 0; p < g.points.size(); ++p) {
         probes.emplace_back(g.points[p], p);
+    }
+    for (const auto& [foot, p] : g.feet) {
+        probes.emplace_back(foot, static_cast<std::size_t>(p));
     }
     for (std::size_t e = 0; e < g.endPoint.size(); ++e) {
         const Vector3& end = e % 2 == 0 ? segments[e / 2].p1 : segments[e / 2].p2;

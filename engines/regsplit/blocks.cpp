@@ -616,6 +616,41 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
     return area;
 }
 
+// The offsets of the side planes of each family used so far in one region. A side's plane runs
+// through a point of the map, written to four decimals: a plane of its family whose offset lies
+// within that precision is the same trace's plane, and is taken as it stands, so that faces of
+// blocks on one trace meet exactly. (Sides on one line share their plane already; a short side's
+// direction on the map is too rough for that test.)
+class SharedPlaneOffsets {
+public:
+    // The map's points are within 0.5E-4 m of the traces in each coordinate; two of them put the
+    // planes through them up to 1.42E-4 m apart.
+    static constexpr double kWithin = 1.5E-4;
+    // The offset to use for a plane of the family with the given offset.
+    double Share(int family, double offset);
+
+private:
+    std::vector<std::vector<double>> byFamily_;
+};
+
+double SharedPlaneOffsets::Share(int family, double offset) {
+    if (family < 0) {
+        return offset;
+    }
+    if (byFamily_.size() <= static_cast<std::size_t>(family)) {
+        byFamily_.resize(static_cast<std::size_t>(family) + 1);
+    }
+    std::vector<double>& used = byFamily_[static_cast<std::size_t>(family)];
+    const auto near = std::min_element(used.begin(), used.end(), [&](double a, double b) {
+        return std::abs(a - offset) < std::abs(b - offset);
+    });
+    if (near != used.end() && std::abs(*near - offset) <= kWithin) {
+        return *near;
+    }
+    used.push_back(offset);
+    return offset;
+}
+
 } // namespace
 
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
@@ -639,26 +674,7 @@ double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
     return v;
 }
 
-double SharedPlaneOffsets::Share(int family, double offset) {
-    if (family < 0) {
-        return offset;
-    }
-    if (byFamily_.size() <= static_cast<std::size_t>(family)) {
-        byFamily_.resize(static_cast<std::size_t>(family) + 1);
-    }
-    std::vector<double>& used = byFamily_[static_cast<std::size_t>(family)];
-    const auto near = std::min_element(used.begin(), used.end(), [&](double a, double b) {
-        return std::abs(a - offset) < std::abs(b - offset);
-    });
-    if (near != used.end() && std::abs(*near - offset) <= kWithin) {
-        return *near;
-    }
-    used.push_back(offset);
-    return offset;
-}
-
-RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
-                               SharedPlaneOffsets& shared) {
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing) {
     RegionBlocks result;
     // The kept convex polygons on the face, before their vertices move to space.
     for (const ConvexPolygon& p : region.polygons)
@@ -700,6 +716,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // Plane table: the plane of each side's family through its first vertex, then the free
     // surfaces through their vertex.
     std::vector<BlockPlane> planeSet(static_cast<std::size_t>(np));
+    SharedPlaneOffsets shared;
     listing.Line(" Cos dir.:a,b,c, & dist.:d) dei" + I(ns, 4) + " piani roccia +" + I(nsl, 4) + " sup. lib.");
     for (int k = 1; k <= np; ++k) {
         const int f = region.sideFamily[Ix(k)];

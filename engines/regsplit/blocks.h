@@ -78,26 +78,9 @@ struct RegionBlocks {
 // Face point (x, y) in space for a free surface of zenith and azimuth in degrees.
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg);
 
-// The offsets of the side planes of each family used so far in one code's regions. A side's plane
-// runs through a point of the map, written to four decimals: a plane of its family whose offset
-// lies within that precision is the same trace's plane, and is taken as it stands, so that faces
-// of blocks on one trace meet exactly.
-class SharedPlaneOffsets {
-public:
-    // The map's points are within 0.5E-4 m of the traces in each coordinate; two of them put the
-    // planes through them up to 1.42E-4 m apart.
-    static constexpr double kWithin = 1.5E-4;
-    // The offset to use for a plane of the family with the given offset.
-    double Share(int family, double offset);
-
-private:
-    std::vector<std::vector<double>> byFamily_;
-};
-
 // 3D places of the contour vertices, the plane table and the whole block construction of one
-// region; listing lines as the engine writes them. Side planes take their offsets from `shared`.
-RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
-                               SharedPlaneOffsets& shared);
+// region; listing lines as the engine writes them.
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing);
 
 // Volume of a closed polyhedron from its faces (rings counter-clockwise seen from outside).
 double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces);

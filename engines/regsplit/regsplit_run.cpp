@@ -27,8 +27,7 @@ int ReadCount(ItemReader& in, Listing& listing) {
 
 } // namespace
 
-RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing,
-                           SharedPlaneOffsets& shared) {
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
     const double degrad = std::numbers::pi / 180.0;
     Region region = RegionFromProfile(profile);
     PrepareContour(region, listing, degrad);
@@ -41,7 +40,7 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
         listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
     }
     AssignConcaveSides(region, listing);
-    RegionBlocks blocks = BuildRegionBlocks(region, planes, listing, shared);
+    RegionBlocks blocks = BuildRegionBlocks(region, planes, listing);
     blocks.regionNumber = profile.regionNumber;
     blocks.uncovered = region.uncovered;
     return blocks;
@@ -49,10 +48,9 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
 
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
                   std::string& cvx, RunSummary& summary) {
-    SharedPlaneOffsets shared;
     for (const RegionProfile& profile : profiles) {
         try {
-            RegionBlocks blocks = ProcessRegion(profile, planes, listing, shared);
+            RegionBlocks blocks = ProcessRegion(profile, planes, listing);
             cvx += blocks.cvx;
             summary.regions.push_back(std::move(blocks));
         } catch (const RegionSkip&) {
