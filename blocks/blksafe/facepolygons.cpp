@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "blocks/blksafe/stability.h"
+#include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/geometry/location.h"
 #include "blocks/geometry/polygon.h"
 #include "blocks/geometry/vector3.h"
@@ -433,9 +434,12 @@ double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
 // into regions; the regions that bound the blocks become faces, the parts inside them holes.
 // Returns false when an outline of the family turns a corner and stops without closing.
 // Whether a rise across the family's planes over a run of the given length still counts as lying
-// along the family: the angle tolerance, and the length tolerance at each end.
+// along the family: an angle of 1E-5 rad, and the length tolerance at each end. The families file
+// and the convex blocks agree on a family's attitude to some 1E-7 rad; a wider angle lets edges of
+// a sliver face kilometres long climb metres across the family's planes.
 bool LevelWithinTolerance(double rise, double run, double tol) {
-    return rise <= kTol * run + 2.0 * tol;
+    constexpr double kAngle = 1E-5;
+    return rise <= kAngle * run + 2.0 * tol;
 }
 
 using FamilySet = std::uint64_t; // bit k: family k
@@ -870,10 +874,20 @@ double SetAsideTinyBlocks(std::vector<Segment>& segments, std::vector<ReportNote
     for (std::size_t i = 0; i < n; ++i) {
         length[i] = VecDistance(segments[i].p1, segments[i].p2);
     }
-    // Segments joined end to end, within blkgeom's tolerance scaled to the shorter of the two.
+    // Segments joined end to end, within blkgeom's tolerance scaled to the shorter of the two, but
+    // never finer than blkgeom computes the corners (1E-7 m, or a hundred-millionth of a large
+    // frame): a segment a few micrometres long belongs to the block whose corners it joins.
+    Vector3 low{1E+300, 1E+300, 1E+300}, high{-1E+300, -1E+300, -1E+300};
+    for (const Segment& s : segments) {
+        for (const Vector3& p : {s.p1, s.p2}) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+    }
+    const double floor = n > 0 ? std::max(blkgeom::kCoordinateFloor, 1E-8 * VecDistance(low, high)) : 0.0;
     for (std::size_t s = 0; s < n; ++s) {
         for (std::size_t t = s + 1; t < n; ++t) {
-            const double tol = kBlkgeomTolerance * std::min({1.0, length[s], length[t]});
+            const double tol = std::max(kBlkgeomTolerance * std::min({1.0, length[s], length[t]}), floor);
             const Segment& a = segments[s];
             const Segment& b = segments[t];
             if (PointsCoincide(a.p1, b.p1, tol) || PointsCoincide(a.p1, b.p2, tol) ||

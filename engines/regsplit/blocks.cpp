@@ -616,41 +616,6 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
     return area;
 }
 
-// The offsets of the side planes of each family used so far in one region. A side's plane runs
-// through a point of the map, written to four decimals: a plane of its family whose offset lies
-// within that precision is the same trace's plane, and is taken as it stands, so that faces of
-// blocks on one trace meet exactly. (Sides on one line share their plane already; a short side's
-// direction on the map is too rough for that test.)
-class SharedPlaneOffsets {
-public:
-    // The map's points are within 0.5E-4 m of the traces in each coordinate; two of them put the
-    // planes through them up to 1.42E-4 m apart.
-    static constexpr double kWithin = 1.5E-4;
-    // The offset to use for a plane of the family with the given offset.
-    double Share(int family, double offset);
-
-private:
-    std::vector<std::vector<double>> byFamily_;
-};
-
-double SharedPlaneOffsets::Share(int family, double offset) {
-    if (family < 0) {
-        return offset;
-    }
-    if (byFamily_.size() <= static_cast<std::size_t>(family)) {
-        byFamily_.resize(static_cast<std::size_t>(family) + 1);
-    }
-    std::vector<double>& used = byFamily_[static_cast<std::size_t>(family)];
-    const auto near = std::min_element(used.begin(), used.end(), [&](double a, double b) {
-        return std::abs(a - offset) < std::abs(b - offset);
-    });
-    if (near != used.end() && std::abs(*near - offset) <= kWithin) {
-        return *near;
-    }
-    used.push_back(offset);
-    return offset;
-}
-
 } // namespace
 
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
@@ -664,6 +629,51 @@ Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
     return {-c1 * x - c2 * s1 * y, s1 * x - c2 * c1 * y, 0 * x + s2 * y};
 }
 
+TracePlanes::TracePlanes(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes) {
+    if (planes.nsl < 1 || static_cast<int>(planes.zenith.size()) <= planes.npf ||
+        static_cast<int>(planes.azimuth.size()) <= planes.npf)
+        return;
+    for (const RegionProfile& profile : profiles)
+        for (std::size_t k = 0; k < profile.vertices.size() && k < profile.sideFamily.size(); ++k) {
+            const int f = profile.sideFamily[k];
+            if (f < 1 || f > planes.npf)
+                continue;
+            const Vec3 p = FacePointTo3D(profile.vertices[k].x, profile.vertices[k].y,
+                                         planes.zenith[Ix(planes.npf + 1)], planes.azimuth[Ix(planes.npf + 1)]);
+            const double beta = planes.azimuth[Ix(f)] * kDegrad;
+            const double alpha = planes.zenith[Ix(f)] * kDegrad;
+            const double d = std::sin(alpha) * std::sin(beta) * p.x + std::sin(alpha) * std::cos(beta) * p.y +
+                             std::cos(alpha) * p.z;
+            if (!std::isfinite(d))
+                continue;
+            if (groups_.size() <= static_cast<std::size_t>(f))
+                groups_.resize(static_cast<std::size_t>(f) + 1);
+            groups_[static_cast<std::size_t>(f)].push_back({d, d});
+        }
+    // Offsets of one family that follow each other within kWithin are one trace; its plane runs
+    // through the middle of them.
+    for (auto& family : groups_) {
+        std::sort(family.begin(), family.end(), [](const Group& a, const Group& b) { return a.low < b.low; });
+        std::vector<Group> merged;
+        for (const Group& g : family) {
+            if (!merged.empty() && g.low - merged.back().high <= kWithin)
+                merged.back().high = std::max(merged.back().high, g.high);
+            else
+                merged.push_back(g);
+        }
+        family = std::move(merged);
+    }
+}
+
+double TracePlanes::Offset(int family, double offset) const {
+    if (family < 0 || static_cast<std::size_t>(family) >= groups_.size())
+        return offset;
+    for (const Group& g : groups_[static_cast<std::size_t>(family)])
+        if (offset >= g.low - kWithin && offset <= g.high + kWithin)
+            return (g.low + g.high) / 2;
+    return offset;
+}
+
 double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
     double v = 0;
     for (const auto& face : faces) {
@@ -674,7 +684,8 @@ double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
     return v;
 }
 
-RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing) {
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
+                               const TracePlanes& traces) {
     RegionBlocks result;
     // The kept convex polygons on the face, before their vertices move to space.
     for (const ConvexPolygon& p : region.polygons)
@@ -716,7 +727,6 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // Plane table: the plane of each side's family through its first vertex, then the free
     // surfaces through their vertex.
     std::vector<BlockPlane> planeSet(static_cast<std::size_t>(np));
-    SharedPlaneOffsets shared;
     listing.Line(" Cos dir.:a,b,c, & dist.:d) dei" + I(ns, 4) + " piani roccia +" + I(nsl, 4) + " sup. lib.");
     for (int k = 1; k <= np; ++k) {
         const int f = region.sideFamily[Ix(k)];
@@ -734,7 +744,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         if (k <= ns && region.referenceSide[Ix(k)] != k)
             pl.d = planeSet[Ix(region.referenceSide[Ix(k)])].d;
         else if (k <= ns)
-            pl.d = shared.Share(f, pl.d);
+            pl.d = traces.Offset(f, pl.d);
         listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) + F(pl.d, 12, 5));
     }
     for (int i = 1; i <= np; ++i)

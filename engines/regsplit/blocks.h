@@ -78,9 +78,29 @@ struct RegionBlocks {
 // Face point (x, y) in space for a free surface of zenith and azimuth in degrees.
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg);
 
+// One plane for each trace of the regions of a code. A side's plane runs through a point of the
+// map, written to four decimals, so the planes of one trace through its points lie up to 1.42E-4 m
+// apart, and the faces of blocks on it (of one region or of several) would not meet exactly. The
+// offsets of each family's planes through the sides' first points are gathered; those that follow
+// each other within kWithin are one trace, whose plane runs through the middle of them.
+class TracePlanes {
+public:
+    static constexpr double kWithin = 1.5E-4;
+    TracePlanes(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes);
+    // The offset of the trace's plane for a plane of the family with the given offset.
+    double Offset(int family, double offset) const;
+
+private:
+    struct Group {
+        double low, high;
+    };
+    std::vector<std::vector<Group>> groups_; // by family
+};
+
 // 3D places of the contour vertices, the plane table and the whole block construction of one
-// region; listing lines as the engine writes them.
-RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing);
+// region; listing lines as the engine writes them. Side planes take their traces' offsets.
+RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
+                               const TracePlanes& traces);
 
 // Volume of a closed polyhedron from its faces (rings counter-clockwise seen from outside).
 double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces);

@@ -27,7 +27,8 @@ int ReadCount(ItemReader& in, Listing& listing) {
 
 } // namespace
 
-RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing,
+                           const TracePlanes& traces) {
     const double degrad = std::numbers::pi / 180.0;
     Region region = RegionFromProfile(profile);
     PrepareContour(region, listing, degrad);
@@ -40,7 +41,7 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
         listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
     }
     AssignConcaveSides(region, listing);
-    RegionBlocks blocks = BuildRegionBlocks(region, planes, listing);
+    RegionBlocks blocks = BuildRegionBlocks(region, planes, listing, traces);
     blocks.regionNumber = profile.regionNumber;
     blocks.uncovered = region.uncovered;
     return blocks;
@@ -48,9 +49,10 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
 
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
                   std::string& cvx, RunSummary& summary) {
+    const TracePlanes traces(profiles, planes);
     for (const RegionProfile& profile : profiles) {
         try {
-            RegionBlocks blocks = ProcessRegion(profile, planes, listing);
+            RegionBlocks blocks = ProcessRegion(profile, planes, listing, traces);
             cvx += blocks.cvx;
             summary.regions.push_back(std::move(blocks));
         } catch (const RegionSkip&) {

@@ -29,7 +29,12 @@ struct RunSummary {
 
 // One region from its profile to its blocks: contour preparation, decomposition, restoration,
 // side assignment and the block steps, with the listing lines of each.
-RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing);
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing,
+                           const TracePlanes& traces);
+// One region on its own.
+inline RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
+    return ProcessRegion(profile, planes, listing, TracePlanes({profile}, planes));
+}
 
 // The regions of one code line in turn, each group appended to `cvx`; a region whose tables
 // overflow is left out with its listing lines and counted in `summary.skipped`.

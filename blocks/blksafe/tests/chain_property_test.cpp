@@ -940,10 +940,57 @@ std::string ScaledConvexBlocks(const std::vector<Solid>& solids, double k) {
     return orvelt::JoinLinesCrLf(lines);
 }
 
+// The convex blocks of a run written at scales k (1 first), through blkgeom and blksafe without
+// cohesion (its term alone would not scale as the weight): the same report blocks, volumes times
+// k cubed, and the same factors of safety and bolt forces (the unit weight is divided by k cubed,
+// so the weights stay those of scale 1 exactly when the volumes grow by k cubed).
+void ExpectScaledReports(const DataSetPlan& plan, const std::string& code, int sliding,
+                         const std::vector<Solid>& solids, std::initializer_list<double> scales) {
+    const auto pieces = Pieces(solids);
+    std::vector<BlockReport> base;
+    for (const double k : scales) {
+        SCOPED_TRACE("scale " + Num(k));
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+        ASSERT_TRUE(orvelt::WriteFileAtomic((folder.path() / "B.cvx").string(), ScaledConvexBlocks(solids, k)).ok());
+        ASSERT_TRUE(WriteBlockInputs(folder.path(), plan, code, sliding, 2.6 / (k * k * k), 0.0));
+        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(folder.path().string()).ok);
+        ASSERT_TRUE(orvelt::blksafe::RunBlksafe(folder.path().string(), Identity).ok);
+        const Report r = ReadReport((folder.path() / "B.FOS").string());
+        ASSERT_EQ(r.blocks.size(), pieces.size());
+        if (k == 1.0) {
+            base = r.blocks;
+            for (const BlockReport& b : base)
+                ASSERT_NE(b.volume, "non definito");
+            continue;
+        }
+        // The blocks may come in another order: compare the sorted figures. A figure may be
+        // undefined (a block with no face on the sliding family) only as at scale 1.
+        const auto sorted = [](const std::vector<BlockReport>& blocks, std::string BlockReport::*figure, double k3) {
+            std::vector<double> values;
+            for (const BlockReport& b : blocks)
+                values.push_back(b.*figure == "non definito" ? -1e300 : Parse(b.*figure) * k3);
+            std::sort(values.begin(), values.end());
+            return values;
+        };
+        for (const BlockReport& b : r.blocks)
+            ASSERT_NE(b.volume, "non definito");
+        if (k >= 1.0) {
+            const auto scaled = sorted(r.blocks, &BlockReport::volume, 1.0);
+            const auto expected = sorted(base, &BlockReport::volume, k * k * k);
+            for (std::size_t b = 0; b < scaled.size(); ++b)
+                EXPECT_NEAR(scaled[b], expected[b], k * k * k * 0.01 + 1e-6 * expected[b]);
+        }
+        for (const auto figure : {&BlockReport::factor, &BlockReport::bolt10, &BlockReport::bolt13}) {
+            const auto got = sorted(r.blocks, figure, 1.0);
+            const auto expected = sorted(base, figure, 1.0);
+            for (std::size_t b = 0; b < got.size(); ++b)
+                EXPECT_NEAR(got[b], expected[b], 0.0101 + 1e-6 * std::fabs(expected[b]));
+        }
+    }
+}
+
 TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
-    // The textbook slope's blocks, without cohesion (its term alone would not scale as the weight),
-    // at 1 cm to 1 km. The unit weight is divided by k cubed, so the weights and bolt forces stay
-    // those of scale 1 exactly when the volumes grow by k cubed.
+    // The textbook slope's largest code, with unions of several blocks, at 1 cm to 1 km.
     const DataSetPlan& plan = DataSets()[0];
     std::mt19937 random(plan.seed);
     const auto traces = MakeTraces(plan, random);
@@ -960,48 +1007,38 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
         }
     }
     ASSERT_GE(solids.size(), 10u);
-    const auto pieces = Pieces(solids);
-    ASSERT_LT(pieces.size(), solids.size()); // some unions of several blocks
-    std::vector<BlockReport> base;
-    for (const double k : {1.0, 0.01, 100.0, 1000.0}) {
-        SCOPED_TRACE("scale " + Num(k));
-        orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
-        ASSERT_TRUE(orvelt::WriteFileAtomic((folder.path() / "B.cvx").string(), ScaledConvexBlocks(solids, k)).ok());
-        ASSERT_TRUE(WriteBlockInputs(folder.path(), plan, code, sliding, 2.6 / (k * k * k), 0.0));
-        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(folder.path().string()).ok);
-        ASSERT_TRUE(orvelt::blksafe::RunBlksafe(folder.path().string(), Identity).ok);
-        const Report r = ReadReport((folder.path() / "B.FOS").string());
-        ASSERT_EQ(r.blocks.size(), pieces.size());
-        if (k == 1.0) {
-            base = r.blocks;
-            for (const BlockReport& b : base)
-                ASSERT_NE(b.volume, "non definito");
-            continue;
-        }
-        // The blocks may come in another order: compare the sorted figures.
-        const auto sorted = [](const std::vector<BlockReport>& blocks, std::string BlockReport::*figure, double k3) {
-            std::vector<double> values;
-            for (const BlockReport& b : blocks)
-                values.push_back(Parse(b.*figure) * k3);
-            std::sort(values.begin(), values.end());
-            return values;
-        };
-        for (const BlockReport& b : r.blocks)
-            for (const auto figure : {&BlockReport::volume, &BlockReport::factor, &BlockReport::bolt10, &BlockReport::bolt13})
-                ASSERT_NE(b.*figure, "non definito");
-        if (k >= 1.0) {
-            const auto scaled = sorted(r.blocks, &BlockReport::volume, 1.0);
-            const auto expected = sorted(base, &BlockReport::volume, k * k * k);
-            for (std::size_t b = 0; b < scaled.size(); ++b)
-                EXPECT_NEAR(scaled[b], expected[b], k * k * k * 0.01 + 1e-6 * expected[b]);
-        }
-        for (const auto figure : {&BlockReport::factor, &BlockReport::bolt10, &BlockReport::bolt13}) {
-            const auto got = sorted(r.blocks, figure, 1.0);
-            const auto expected = sorted(base, figure, 1.0);
-            for (std::size_t b = 0; b < got.size(); ++b)
-                EXPECT_NEAR(got[b], expected[b], 0.0101 + 1e-6 * std::fabs(expected[b]));
-        }
-    }
+    ASSERT_LT(Pieces(solids).size(), solids.size()); // some unions of several blocks
+    ExpectScaledReports(plan, code, sliding, solids, {1.0, 0.01, 100.0, 1000.0});
+}
+
+// Twelve families: at 1 cm a segment a few micrometres long joins two corners of a union; it
+// belongs to that block, not to a block too small to measure set aside with a note.
+TEST(ChainProperty, MicrometreEdgesOfCentimetreBlocksStayWithTheirBlock) {
+    const DataSetPlan plan{34.616567225601258, 206.88896309813509, 17.727806301876591, 20.365787162970136,
+                           {{88.501550916139649, 22.948142232368181, 32.999597440413019, 0},
+                            {42.069420159271338, 238.37676068676828, 34.655859053390699, 0},
+                            {31.128983372968651, 211.4701647528392, 25.585785659924294, 0.44252329498025916},
+                            {52.672614982565932, 213.20921510273487, 29.094729621736761, 0.038934990714291302},
+                            {18.274852840975107, 101.61255809603486, 26.531149008904439, 0},
+                            {35.508628920578431, 250.75089575647237, 31.766269128016653, 0.40874646752661919},
+                            {56.462314898727243, 254.50370631016244, 26.088116553960916, 0},
+                            {37.574092000953868, 226.7920946811571, 28.695675814231578, 0},
+                            {16.306349466385392, 309.16843958301814, 34.112074650688022, 0.62265741500987548},
+                            {32.988128756573737, 144.44380955290893, 31.185371957439159, 0.91487543250334269},
+                            {81.877786633641961, 232.71945998376529, 28.893599388881764, 0.24071635690959481},
+                            {47.453392566653804, 311.15787116094037, 30.987829758014197, 0.42457989313583466}},
+                           428,
+                           5000};
+    const std::string code = "100000001001";
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
+    const auto codes = RemovableCodes(plan);
+    const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
+    ASSERT_NE(found, codes.end());
+    orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+    const ChainRun run = RunChain(folder.path(), plan, traces, code, found->second);
+    ASSERT_FALSE(run.solids.empty());
+    ExpectScaledReports(plan, code, found->second, run.solids, {1.0, 0.01});
 }
 
 TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
@@ -1189,8 +1226,8 @@ TEST(ChainProperty, ShortEdgesCrossingAFamilysPlanesStayOffItsFaces) {
 
 // Slopes of six to nine families where regsplit put one trace's plane through two of the map's
 // points (four decimals) a few micrometres apart: a short side, its direction too rough to be
-// known as on the same line, or another region further along the trace. The blocks' faces on it
-// lay apart by that much, and the union's surface did not close.
+// known as on the same line, or another region further along the trace (62.7/230). The blocks'
+// faces on it lay apart by that much, and the union's surface did not close.
 TEST(ChainProperty, FacesOnOneTraceLieOnOnePlane) {
     const std::vector<std::pair<DataSetPlan, std::string>> cases{
         {{54.640132124935185, 40.092437992614784, 59.757687417512869, 7.3546125298976177,
@@ -1240,9 +1277,42 @@ TEST(ChainProperty, FacesOnOneTraceLieOnOnePlane) {
           350,
           5176},
          "10000100"},
+        {{62.733762189671744, 230.49629541017777, 46.748580887904843, 21.602949127223432,
+          {{48.069114636226601, 177.42227115178488, 30.574478161789276, 0},
+           {31.041323431751131, 285.57028603535207, 25.869214623630572, 0},
+           {88.247448596736774, 36.854992990581223, 29.728941027037077, 0.72992820182669871},
+           {46.671134317846743, 88.142083196643284, 28.160897355239896, 0},
+           {85.708006835014473, 345.59049935191854, 28.108683121365399, 0},
+           {51.504884366365637, 325.38106732834694, 25.148181785232499, 0},
+           {80.614628776553388, 108.08731757700197, 28.475952350136176, 0}},
+          428,
+          5252},
+         "1011111"},
     };
     for (const auto& [plan, code] : cases)
         EXPECT_GE(RunPlanCode(plan, code).unions, 1);
+}
+
+// A wall of twelve families (85.2/228) whose key blocks include slivers 8 to 15 km long, their
+// planes meeting at angles of a few thousandths of a degree: the edges of those faces must not
+// pass for edges along another family, whose outline would then climb metres between its planes.
+TEST(ChainProperty, SliversKilometresLongKeepEveryFace) {
+    const DataSetPlan plan{85.184387869670317, 228.41699375910872, 54.381460272956204, 7.2082417075325944,
+                           {{72.238010877986127, 32.965190038732644, 34.165642168743318, 0},
+                            {53.534552072052634, 258.3127983751844, 33.625783422617516, 0.65145956150854933},
+                            {27.789403834501783, 7.5303764474405535, 31.883828523269848, 0.91376729737783624},
+                            {16.37822741507545, 99.885221210900625, 31.962843546668097, 0},
+                            {26.407582797480277, 309.34141179124418, 26.757907205737304, 0},
+                            {66.853534855766497, 189.02460915512961, 31.655860073467789, 0},
+                            {30.849681194221116, 20.206968083095553, 32.024183406747674, 0},
+                            {59.582826355782721, 73.083690586722398, 31.077233194219041, 0},
+                            {17.277795257398658, 111.37122321303131, 29.596164961313079, 0.69646908565315702},
+                            {63.678673266717254, 304.67958525357182, 33.761194723386872, 0},
+                            {88.103252715962185, 169.23404322444841, 27.50625990344421, 0},
+                            {57.246258905790668, 94.668164511365433, 25.715949524853944, 0}},
+                           474,
+                           5406};
+    EXPECT_GE(RunPlanCode(plan, "101111111111").unions, 1);
 }
 
 } // namespace

@@ -375,6 +375,45 @@ TEST(RegionTables, AnOverflowSkipsOnlyItsRegion) {
     }
 }
 
+// Two regions on the same side of one trace, one further along it than the other: their blocks'
+// faces on the trace lie on one plane when the map's points put the trace's two stretches within
+// the map's precision (four decimals) of each other, and stay apart when the traces lie a
+// millimetre apart.
+TEST(ConvexBlocks, RegionsOnOneTraceShareItsPlane) {
+    const Scene s = MakeScene({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 90, 0, {1, 0.5}, 1.5);
+    for (const double apart : {0.0001, 0.001}) {
+        SCOPED_TRACE(apart);
+        RegionProfile further = s.profile;
+        further.vertices = {{0, 1.5}, {2 + apart, 1.5}, {2 + apart, 2.5}, {0, 2.5}};
+        Listing listing;
+        std::string cvx;
+        RunSummary summary;
+        SplitRegions({s.profile, further}, s.planes, listing, cvx, summary);
+        std::string error;
+        const auto blocks = ReadConvexBlocksFile(cvx, error);
+        ASSERT_TRUE(blocks) << error;
+        ASSERT_EQ(blocks->size(), 2u) << Dump(listing);
+        // The level of each block's face on family 2 (the side at x = 2) along the family's normal.
+        const HalfSpace& side = s.sideHalfSpace[1];
+        std::vector<double> levels;
+        for (const ReadBlock& b : *blocks)
+            for (const auto& f : b.faces) {
+                double low = 1e300, high = -1e300;
+                for (const P3& p : f) {
+                    low = std::min(low, Dot(side.n, p));
+                    high = std::max(high, Dot(side.n, p));
+                }
+                if (high - low < 1e-7 && std::fabs(low - side.d) < 0.01)
+                    levels.push_back(low);
+            }
+        ASSERT_EQ(levels.size(), 2u);
+        // The face is vertical with x along its strike: the trace at x = 2 + apart lies `apart`
+        // times the normal's component along x from the one at x = 2.
+        const double shift = apart * std::fabs(Dot(side.n, FaceTo3D(1, 0, 90, 0)));
+        EXPECT_NEAR(std::fabs(levels[1] - levels[0]), apart < 5e-4 ? 0.0 : shift, 1e-8);
+    }
+}
+
 TEST(ConvexBlocks, BlockBeyondTenThousandOnThePositiveSideIsWritten) {
     // A coordinate of +12000 still leaves a blank in its 15 columns (a minus sign would not).
     std::vector<P2> pts{{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}};
