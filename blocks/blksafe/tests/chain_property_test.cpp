@@ -919,9 +919,10 @@ TEST(ChainProperty, TwelveFamiliesSlideOnTheTwoPlanesTheKinematicAnalysisFound) 
 }
 
 // The convex blocks written as one group of B.cvx, every coordinate times k in a field of 15
-// columns with as many decimals as regsplit's eight at scale 1 need.
+// columns: with regsplit's eight decimals when scaled down (it writes no more), and with as many as
+// the scaled corners are known to when scaled up (eight at scale 1).
 std::string ScaledConvexBlocks(const std::vector<Solid>& solids, double k) {
-    const int decimals = 8 - static_cast<int>(std::lround(std::log10(k)));
+    const int decimals = 8 - static_cast<int>(std::lround(std::max(0.0, std::log10(k))));
     const auto field = [&](double v) {
         char text[64];
         std::snprintf(text, sizeof text, "%15.*f", decimals, k * v);
@@ -1011,8 +1012,9 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
     ExpectScaledReports(plan, code, sliding, solids, {1.0, 0.01, 100.0, 1000.0});
 }
 
-// Twelve families: at 1 cm a segment a few micrometres long joins two corners of a union; it
-// belongs to that block, not to a block too small to measure set aside with a note.
+// Twelve families at 1 cm, the corners written to regsplit's eight decimals: a segment a few
+// micrometres long that joins two corners of a union belongs to that block, not to a block too
+// small to measure set aside with a note; and corners 1E-8 m off the excavation face lie on it.
 TEST(ChainProperty, MicrometreEdgesOfCentimetreBlocksStayWithTheirBlock) {
     const DataSetPlan plan{34.616567225601258, 206.88896309813509, 17.727806301876591, 20.365787162970136,
                            {{88.501550916139649, 22.948142232368181, 32.999597440413019, 0},
