@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -442,18 +441,23 @@ bool LevelWithinTolerance(double rise, double run, double tol) {
     return rise <= kAngle * run + 2.0 * tol;
 }
 
-using FamilySet = std::uint64_t; // bit k: family k
-static_assert(kMaxFamilies < 64);
+// A plane of a family that a corner lies on: the family, and the plane's level along the
+// family's normal.
+struct FamilyPlane {
+    int family;
+    double level;
+};
 
-// For each corner of the wire frame, the families on whose faces of the convex blocks it lies:
-// within precision of the face's plane (the corners blkgeom computes lie on their planes to its
-// own precision) and within tol of the block. A corner welded from several segment ends counts
-// on every face one of them lies on, and a corner that splits or crosses a segment within the
-// welding counts on the faces of that segment. A face is of family k when its corners lie level
-// along the family's normal to within that precision.
-std::vector<FamilySet> FamiliesAtCorners(const WireGraph& g, const std::vector<Segment>& segments,
-                                         const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
-                                         double precision, double tol) {
+// For each corner of the wire frame, the planes of the families on whose faces of the convex
+// blocks it lies: within precision of the face's plane (the corners blkgeom computes lie on their
+// planes to its own precision) and within tol of the block. A corner welded from several segment
+// ends counts on every face one of them lies on, and a corner that splits or crosses a segment
+// within the welding counts on the faces of that segment. A face is of family k when its corners
+// lie level along the family's normal to within that precision.
+std::vector<std::vector<FamilyPlane>> PlanesAtCorners(const WireGraph& g, const std::vector<Segment>& segments,
+                                                      const std::vector<BlockSolid>& solids,
+                                                      const std::vector<Vector3>& normals, double precision,
+                                                      double tol) {
     // Every corner, every segment end that was welded into one, and the places on the segments
     // that a corner splits or crosses.
     std::vector<std::pair<Vector3, std::size_t>> probes;
@@ -471,9 +475,9 @@ std::vector<FamilySet> FamiliesAtCorners(const WireGraph& g, const std::vector<S
         }
     }
     std::sort(probes.begin(), probes.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
-    std::vector<FamilySet> at(g.points.size(), 0);
+    std::vector<std::vector<FamilyPlane>> at(g.points.size());
     for (const BlockSolid& s : solids) {
-        std::vector<FamilySet> ofFace(s.faces.size(), 0);
+        std::vector<std::vector<FamilyPlane>> ofFace(s.faces.size());
         for (std::size_t f = 0; f < s.faces.size(); ++f) {
             Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
             for (const Vector3& v : s.faces[f]) {
@@ -487,7 +491,7 @@ std::vector<FamilySet> FamiliesAtCorners(const WireGraph& g, const std::vector<S
                     high = std::max(high, VecDot(normals[k], v));
                 }
                 if (LevelWithinTolerance(high - low, VecDistance(lo, hi), precision)) {
-                    ofFace[f] |= FamilySet{1} << (k + 1);
+                    ofFace[f].push_back({static_cast<int>(k) + 1, (low + high) / 2});
                 }
             }
         }
@@ -498,41 +502,60 @@ std::vector<FamilySet> FamiliesAtCorners(const WireGraph& g, const std::vector<S
             if (P.y < s.lo.y - tol || P.y > s.hi.y + tol || P.z < s.lo.z - tol || P.z > s.hi.z + tol) {
                 continue;
             }
-            FamilySet on = 0;
+            std::vector<FamilyPlane> on;
             bool inside = true;
             for (std::size_t f = 0; f < s.planes.size() && inside; ++f) {
                 const double off = VecDot(s.planes[f].first, P) - s.planes[f].second;
                 inside = off <= tol;
                 if (std::fabs(off) <= precision && f < ofFace.size()) {
-                    on |= ofFace[f];
+                    on.insert(on.end(), ofFace[f].begin(), ofFace[f].end());
                 }
             }
             if (inside) {
-                at[from->second] |= on;
+                std::vector<FamilyPlane>& here = at[from->second];
+                for (const FamilyPlane& q : on) {
+                    const bool known = std::any_of(here.begin(), here.end(), [&](const FamilyPlane& h) {
+                        return h.family == q.family && std::fabs(h.level - q.level) <= precision;
+                    });
+                    if (!known) {
+                        here.push_back(q);
+                    }
+                }
             }
         }
     }
     return at;
 }
 
-// onFamily: for each corner, the families whose faces of the convex blocks hold it (empty when the
-// convex blocks are not known). An edge along the family's planes bounds one of its faces only
-// where both ends lie on such faces: so the family's own edges are told from short edges of other
-// faces that cross one of its planes at a slant and, being short, keep within the length
-// tolerance of lying along it.
+// onPlanes: for each corner, the planes of the families whose faces of the convex blocks hold it
+// (empty when the convex blocks are not known). An edge along the family's planes bounds one of
+// its faces only where both ends lie on one such plane: so the family's own edges are told from
+// short edges of other faces that cross one of its planes at a slant and, being short, keep within
+// the length tolerance of lying along it, and from edges that join two planes of the family a
+// hair apart.
 bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const std::vector<BlockSolid>& solids,
-                 const std::vector<FamilySet>& onFamily, double tol, std::vector<FacePolygon>& faces) {
+                 const std::vector<std::vector<FamilyPlane>>& onPlanes, double tol, double precision,
+                 std::vector<FacePolygon>& faces) {
     const std::size_t np = g.points.size();
-    const FamilySet bit = FamilySet{1} << family;
-    const auto ownCorner = [&](int p) {
-        return onFamily.empty() || (onFamily[static_cast<std::size_t>(p)] & bit) != 0;
+    const auto onOnePlane = [&](int a, int b) {
+        if (onPlanes.empty()) {
+            return true;
+        }
+        for (const FamilyPlane& p : onPlanes[static_cast<std::size_t>(a)]) {
+            for (const FamilyPlane& q : onPlanes[static_cast<std::size_t>(b)]) {
+                if (p.family == family && q.family == family && std::fabs(p.level - q.level) <= 2.0 * precision) {
+                    return true;
+                }
+            }
+        }
+        return false;
     };
     // Edges parallel to the family's planes.
     std::vector<std::vector<int>> adjacent(np);
     for (const auto& [a, b] : g.edges) {
         const Vector3& A = g.points[static_cast<std::size_t>(a)];
         const Vector3& B = g.points[static_cast<std::size_t>(b)];
-        if (ownCorner(a) && ownCorner(b) &&
+        if (onOnePlane(a, b) &&
             LevelWithinTolerance(std::fabs(VecDot(normal, VecSub(B, A))), VecDistance(A, B), tol)) {
             adjacent[static_cast<std::size_t>(a)].push_back(b);
             adjacent[static_cast<std::size_t>(b)].push_back(a);
@@ -849,14 +872,14 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
     }
     const double frame = graph.points.empty() ? 0.0 : VecDistance(lo, hi);
     const double precision = 10.0 * std::max({1E-7, 1E-6 * smallest, 1E-8 * frame});
-    const std::vector<FamilySet> onFamily =
-        inputs.solids.empty() ? std::vector<FamilySet>{}
-                              : FamiliesAtCorners(graph, inputs.segments, inputs.solids, normals, precision,
-                                                  std::max(inputs.lengthTolerance, precision));
+    const std::vector<std::vector<FamilyPlane>> onPlanes =
+        inputs.solids.empty() ? std::vector<std::vector<FamilyPlane>>{}
+                              : PlanesAtCorners(graph, inputs.segments, inputs.solids, normals, precision,
+                                                std::max(inputs.lengthTolerance, precision));
     std::vector<FacePolygon> faces;
     for (int k = 1; k <= inputs.FamilyCount(); ++k) {
-        if (!FamilyFaces(graph, normals[static_cast<std::size_t>(k - 1)], k, inputs.solids, onFamily,
-                         inputs.lengthTolerance, faces)) {
+        if (!FamilyFaces(graph, normals[static_cast<std::size_t>(k - 1)], k, inputs.solids, onPlanes,
+                         inputs.lengthTolerance, precision, faces)) {
             // clang-format off
             notes.push_back({Translate("Contorno di una faccia non chiuso: la faccia non \xE8 stata considerata. Famiglia"), k});
             // clang-format on

@@ -1043,6 +1043,37 @@ TEST(ChainProperty, MicrometreEdgesOfCentimetreBlocksStayWithTheirBlock) {
     ExpectScaledReports(plan, code, found->second, run.solids, {1.0, 0.01});
 }
 
+// Eleven families at 10 cm: two traces of family 10 some 1.5 mm apart at full size give planes
+// 0.15 mm apart, and an edge of another face 0.4 mm long joins them. Taken as an edge along the
+// family, it joined a small face on one plane to a large one on the other, and the small face was
+// lost.
+TEST(ChainProperty, EdgesBetweenTwoPlanesOfAFamilyBoundNoFace) {
+    const DataSetPlan plan{37.194025318989048, 43.383324327062155, 15.209105527495176, 18.830476649949869,
+                           {{80.268570964658196, 320.87938287915773, 31.99005577422141, 0},
+                            {66.19441474105497, 290.77839744751611, 34.138301648236343, 0},
+                            {39.853918980334257, 147.28615437323452, 31.070251516548055, 0},
+                            {31.759502963260985, 116.41438968865101, 29.574496245061212, 0},
+                            {45.415842599168116, 310.0320381656519, 34.376902865894408, 0.038457937649621556},
+                            {68.40006558955784, 209.56151320346282, 32.338148272620771, 0.69865511468706265},
+                            {32.881610559545805, 4.0617038611533598, 25.404717657184364, 0.46572068500565106},
+                            {49.383408554102608, 353.47068755416331, 33.492571000558428, 0},
+                            {39.094555282051516, 122.80185662194435, 30.234306475504805, 0},
+                            {27.381285231477534, 51.981691424237283, 33.127293963058733, 0.046141527541821319},
+                            {15.273973163308771, 207.91589546487987, 33.583492683999282, 0.99705166454974969}},
+                           386,
+                           5001};
+    const std::string code = "01101100001";
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
+    const auto codes = RemovableCodes(plan);
+    const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
+    ASSERT_NE(found, codes.end());
+    orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+    const ChainRun run = RunChain(folder.path(), plan, traces, code, found->second);
+    ASSERT_FALSE(run.solids.empty());
+    ExpectScaledReports(plan, code, found->second, run.solids, {1.0, 0.1});
+}
+
 TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
     const Totals totals = RunDataSets(6, 8);
     EXPECT_GE(totals.codes, 3);
