@@ -47,6 +47,17 @@ private:
     std::vector<std::size_t> parent_;
 };
 
+// The diagonal of the box around the points (0 for none).
+template <typename Points>
+double BoxDiagonal(const Points& points) {
+    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+    for (const Vector3& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return lo.x <= hi.x ? VecDistance(lo, hi) : 0.0;
+}
+
 // Where P lies against a closed polygon of the plane with the given normal: 1 inside, 0 on an edge
 // within tol, -1 outside. The polygon is seen across the largest component of the normal.
 int PointAgainstPolygon(const Vector3& P, const std::vector<Vector3>& polygon, const Vector3& normal,
@@ -479,18 +490,14 @@ std::vector<std::vector<FamilyPlane>> PlanesAtCorners(const WireGraph& g, const 
     for (const BlockSolid& s : solids) {
         std::vector<std::vector<FamilyPlane>> ofFace(s.faces.size());
         for (std::size_t f = 0; f < s.faces.size(); ++f) {
-            Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
-            for (const Vector3& v : s.faces[f]) {
-                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
-                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
-            }
+            const double extent = BoxDiagonal(s.faces[f]);
             for (std::size_t k = 0; k < normals.size() && !s.faces[f].empty(); ++k) {
                 double low = 1E+300, high = -1E+300;
                 for (const Vector3& v : s.faces[f]) {
                     low = std::min(low, VecDot(normals[k], v));
                     high = std::max(high, VecDot(normals[k], v));
                 }
-                if (LevelWithinTolerance(high - low, VecDistance(lo, hi), precision)) {
+                if (LevelWithinTolerance(high - low, extent, precision)) {
                     ofFace[f].push_back({static_cast<int>(k) + 1, (low + high) / 2});
                 }
             }
@@ -566,12 +573,7 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
     // farther apart than the welding allows. Such an end is joined to the nearest corner of the
     // family within a millionth of the frame.
     {
-        Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
-        for (const Vector3& P : g.points) {
-            lo = {std::min(lo.x, P.x), std::min(lo.y, P.y), std::min(lo.z, P.z)};
-            hi = {std::max(hi.x, P.x), std::max(hi.y, P.y), std::max(hi.z, P.z)};
-        }
-        const double reach = np > 0 ? 1E-6 * VecDistance(lo, hi) : 0.0;
+        const double reach = 1E-6 * BoxDiagonal(g.points);
         std::vector<std::size_t> byX;
         for (std::size_t p = 0; p < np; ++p) {
             if (!adjacent[p].empty()) {
@@ -861,16 +863,11 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
     // blkgeom computes the corners to a millionth of the smallest block, never finer than 1E-7 m
     // nor than the digits written for a large frame; a corner counts on a plane within ten times
     // that.
-    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
-    for (const Vector3& P : graph.points) {
-        lo = {std::min(lo.x, P.x), std::min(lo.y, P.y), std::min(lo.z, P.z)};
-        hi = {std::max(hi.x, P.x), std::max(hi.y, P.y), std::max(hi.z, P.z)};
-    }
     double smallest = 1.0;
     for (const BlockSolid& s : inputs.solids) {
         smallest = std::min(smallest, VecDistance(s.lo, s.hi));
     }
-    const double frame = graph.points.empty() ? 0.0 : VecDistance(lo, hi);
+    const double frame = BoxDiagonal(graph.points);
     const double precision = 10.0 * std::max({1E-7, 1E-6 * smallest, 1E-8 * frame});
     const std::vector<std::vector<FamilyPlane>> onPlanes =
         inputs.solids.empty() ? std::vector<std::vector<FamilyPlane>>{}
@@ -900,14 +897,12 @@ double SetAsideTinyBlocks(std::vector<Segment>& segments, std::vector<ReportNote
     // Segments joined end to end, within blkgeom's tolerance scaled to the shorter of the two, but
     // never finer than blkgeom computes the corners (1E-7 m, or a hundred-millionth of a large
     // frame): a segment a few micrometres long belongs to the block whose corners it joins.
-    Vector3 low{1E+300, 1E+300, 1E+300}, high{-1E+300, -1E+300, -1E+300};
+    std::vector<Vector3> ends;
     for (const Segment& s : segments) {
-        for (const Vector3& p : {s.p1, s.p2}) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        }
+        ends.push_back(s.p1);
+        ends.push_back(s.p2);
     }
-    const double floor = n > 0 ? std::max(blkgeom::kCoordinateFloor, 1E-8 * VecDistance(low, high)) : 0.0;
+    const double floor = n > 0 ? std::max(blkgeom::kCoordinateFloor, 1E-8 * BoxDiagonal(ends)) : 0.0;
     for (std::size_t s = 0; s < n; ++s) {
         for (std::size_t t = s + 1; t < n; ++t) {
             const double tol = std::max(kBlkgeomTolerance * std::min({1.0, length[s], length[t]}), floor);

@@ -990,6 +990,20 @@ void ExpectScaledReports(const DataSetPlan& plan, const std::string& code, int s
     }
 }
 
+// One removable code of a plan written out in full, through the chain, then its convex blocks at
+// the given scales.
+void ExpectPlanCodeScaled(const DataSetPlan& plan, const std::string& code, std::initializer_list<double> scales) {
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
+    const auto codes = RemovableCodes(plan);
+    const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
+    ASSERT_NE(found, codes.end());
+    orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
+    const ChainRun run = RunChain(folder.path(), plan, traces, code, found->second);
+    ASSERT_FALSE(run.solids.empty());
+    ExpectScaledReports(plan, code, found->second, run.solids, scales);
+}
+
 TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
     // The textbook slope's largest code, with unions of several blocks, at 1 cm to 1 km.
     const DataSetPlan& plan = DataSets()[0];
@@ -1031,16 +1045,7 @@ TEST(ChainProperty, MicrometreEdgesOfCentimetreBlocksStayWithTheirBlock) {
                             {47.453392566653804, 311.15787116094037, 30.987829758014197, 0.42457989313583466}},
                            428,
                            5000};
-    const std::string code = "100000001001";
-    std::mt19937 random(plan.seed);
-    const auto traces = MakeTraces(plan, random);
-    const auto codes = RemovableCodes(plan);
-    const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
-    ASSERT_NE(found, codes.end());
-    orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
-    const ChainRun run = RunChain(folder.path(), plan, traces, code, found->second);
-    ASSERT_FALSE(run.solids.empty());
-    ExpectScaledReports(plan, code, found->second, run.solids, {1.0, 0.01});
+    ExpectPlanCodeScaled(plan, "100000001001", {1.0, 0.01});
 }
 
 // Eleven families at 10 cm: two traces of family 10 some 1.5 mm apart at full size give planes
@@ -1062,16 +1067,7 @@ TEST(ChainProperty, EdgesBetweenTwoPlanesOfAFamilyBoundNoFace) {
                             {15.273973163308771, 207.91589546487987, 33.583492683999282, 0.99705166454974969}},
                            386,
                            5001};
-    const std::string code = "01101100001";
-    std::mt19937 random(plan.seed);
-    const auto traces = MakeTraces(plan, random);
-    const auto codes = RemovableCodes(plan);
-    const auto found = std::find_if(codes.begin(), codes.end(), [&](const auto& c) { return c.first == code; });
-    ASSERT_NE(found, codes.end());
-    orvelt::testing_support::UniqueTempFolder folder("blksafe-scale");
-    const ChainRun run = RunChain(folder.path(), plan, traces, code, found->second);
-    ASSERT_FALSE(run.solids.empty());
-    ExpectScaledReports(plan, code, found->second, run.solids, {1.0, 0.1});
+    ExpectPlanCodeScaled(plan, "01101100001", {1.0, 0.1});
 }
 
 TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
