@@ -62,6 +62,7 @@ struct DataSetPlan {
     std::vector<FamilyPlan> families;
     int traces;
     unsigned seed;
+    double scale = 1.0; // trace lengths (1.5 to 6 m on each side of their centres) times this
 };
 
 // The files of blkgeom and blksafe beside B.cvx: face parameters, families, block-pyramid code.
@@ -168,7 +169,8 @@ inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetPlan& plan
             orvelt::pages::NormalFromDipAndDirection(fam.dip, fam.direction), frame);
         if (!d)
             continue;
-        const double cx = plan.width * u(random), cy = plan.height * u(random), half = 1.5 + 4.5 * u(random);
+        const double cx = plan.width * u(random), cy = plan.height * u(random),
+                     half = (1.5 + 4.5 * u(random)) * plan.scale;
         double t0 = -half, t1 = half;
         const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {plan.width, plan.height};
         for (int c = 0; c < 2; ++c) {
@@ -180,7 +182,7 @@ inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetPlan& plan
             t0 = std::max(t0, a);
             t1 = std::min(t1, b);
         }
-        if (t1 - t0 < 0.5)
+        if (t1 - t0 < 0.5 * plan.scale)
             continue;
         traces.push_back({cx + t0 * d->dx, cy + t0 * d->dy, cx + t1 * d->dx, cy + t1 * d->dy, f + 1});
     }

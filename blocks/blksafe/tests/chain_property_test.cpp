@@ -1070,6 +1070,32 @@ TEST(ChainProperty, EdgesBetweenTwoPlanesOfAFamilyBoundNoFace) {
     ExpectPlanCodeScaled(plan, "01101100001", {1.0, 0.1});
 }
 
+// The textbook slope and the wall facing 000 drawn at a tenth of their size and twenty times it
+// (faces of 3 to 4 m and of 600 to 800 m, traces of 15 cm to 120 m): the whole chain, every check
+// of the report as at full size.
+TEST(ChainProperty, FacesOfAFewMetresToAKilometre) {
+    for (const double k : {0.1, 20.0}) {
+        SCOPED_TRACE("size times " + Num(k));
+        Totals totals;
+        for (const std::size_t d : {0u, 1u}) {
+            DataSetPlan plan = DataSets()[d];
+            plan.scale = k;
+            plan.width *= k;
+            plan.height *= k;
+            SCOPED_TRACE("data set " + std::to_string(plan.seed));
+            std::mt19937 random(plan.seed);
+            const auto traces = MakeTraces(plan, random);
+            auto codes = RemovableCodes(plan);
+            std::shuffle(codes.begin(), codes.end(), random);
+            codes.resize(std::min<std::size_t>(codes.size(), 2));
+            for (const auto& [code, sliding] : codes)
+                RunCode(plan, traces, code, sliding, totals);
+        }
+        EXPECT_GE(totals.blocks, 5);
+        EXPECT_GE(totals.unions, 1);
+    }
+}
+
 TEST(ChainProperty, SlopesFacingEastAndNorthWest) {
     const Totals totals = RunDataSets(6, 8);
     EXPECT_GE(totals.codes, 3);
