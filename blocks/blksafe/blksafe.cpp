@@ -112,16 +112,15 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     double smallestBlock = 1.0;
     inputs.solids = ReadSolids(basePath, inputs.segments, smallestBlock);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
-    // Corners that blkgeom computed along different paths differ in their last digits, and the
-    // convex blocks' corners are written to eight decimals (blkgeom never works finer than 1E-7 m):
-    // never weld or compare more finely than that, whatever the smallest block.
+    // Corners that blkgeom computed along different paths differ in their last digits: never weld
+    // or compare more finely than the corners are known, whatever the smallest block.
     Box around;
     for (const Segment& s : inputs.segments) {
         around.Add(s.p1);
         around.Add(s.p2);
     }
     if (!inputs.segments.empty()) {
-        const double floor = std::max(blkgeom::kCoordinateFloor, 1E-8 * geometry::VecDistance(around.lo, around.hi));
+        const double floor = CornerPrecision(geometry::VecDistance(around.lo, around.hi));
         inputs.lengthTolerance = std::max(inputs.lengthTolerance, floor);
         // A piece of the frame is the union of many convex blocks: two corners of its smallest
         // blocks may lie closer than a ten-thousandth of the union, and must not become one.

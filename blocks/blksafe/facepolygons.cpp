@@ -440,9 +440,6 @@ double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
     return -0.5 * VecDot(sum, R);
 }
 
-// The faces of family k: each plane of the family that the wire frame spans is cut by its segments
-// into regions; the regions that bound the blocks become faces, the parts inside them holes.
-// Returns false when an outline of the family turns a corner and stops without closing.
 // Whether a rise across the family's planes over a run of the given length still counts as lying
 // along the family: an angle of 1E-5 rad, and the length tolerance at each end. The families file
 // and the convex blocks agree on a family's attitude to some 1E-7 rad; a wider angle lets edges of
@@ -534,6 +531,9 @@ std::vector<std::vector<FamilyPlane>> PlanesAtCorners(const WireGraph& g, const 
     return at;
 }
 
+// The faces of family k: each plane of the family that the wire frame spans is cut by its segments
+// into regions; the regions that bound the blocks become faces, the parts inside them holes.
+// Returns false when an outline of the family turns a corner and stops without closing.
 // onPlanes: for each corner, the planes of the families whose faces of the convex blocks hold it
 // (empty when the convex blocks are not known). An edge along the family's planes bounds one of
 // its faces only where both ends lie on one such plane: so the family's own edges are told from
@@ -851,6 +851,10 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
 
 } // namespace
 
+double CornerPrecision(double frameSize) {
+    return std::max(blkgeom::kCoordinateFloor, 1E-8 * frameSize);
+}
+
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate) {
     const WireGraph graph =
@@ -860,15 +864,13 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
         normals.push_back(FamilyOutwardNormal(inputs.families[static_cast<std::size_t>(k - 1)],
                                               PyramidCharacter(inputs.pyramidCode, k)));
     }
-    // blkgeom computes the corners to a millionth of the smallest block, never finer than 1E-7 m
-    // nor than the digits written for a large frame; a corner counts on a plane within ten times
-    // that.
+    // blkgeom computes the corners to a millionth of the smallest block, and never more finely than
+    // they are known; a corner counts on a plane within ten times that.
     double smallest = 1.0;
     for (const BlockSolid& s : inputs.solids) {
         smallest = std::min(smallest, VecDistance(s.lo, s.hi));
     }
-    const double frame = BoxDiagonal(graph.points);
-    const double precision = 10.0 * std::max({1E-7, 1E-6 * smallest, 1E-8 * frame});
+    const double precision = 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(graph.points)));
     const std::vector<std::vector<FamilyPlane>> onPlanes =
         inputs.solids.empty() ? std::vector<std::vector<FamilyPlane>>{}
                               : PlanesAtCorners(graph, inputs.segments, inputs.solids, normals, precision,
@@ -895,14 +897,14 @@ double SetAsideTinyBlocks(std::vector<Segment>& segments, std::vector<ReportNote
         length[i] = VecDistance(segments[i].p1, segments[i].p2);
     }
     // Segments joined end to end, within blkgeom's tolerance scaled to the shorter of the two, but
-    // never finer than blkgeom computes the corners (1E-7 m, or a hundred-millionth of a large
-    // frame): a segment a few micrometres long belongs to the block whose corners it joins.
+    // never finer than the corners are known: a segment a few micrometres long belongs to the block
+    // whose corners it joins.
     std::vector<Vector3> ends;
     for (const Segment& s : segments) {
         ends.push_back(s.p1);
         ends.push_back(s.p2);
     }
-    const double floor = n > 0 ? std::max(blkgeom::kCoordinateFloor, 1E-8 * BoxDiagonal(ends)) : 0.0;
+    const double floor = n > 0 ? CornerPrecision(BoxDiagonal(ends)) : 0.0;
     for (std::size_t s = 0; s < n; ++s) {
         for (std::size_t t = s + 1; t < n; ++t) {
             const double tol = std::max(kBlkgeomTolerance * std::min({1.0, length[s], length[t]}), floor);

@@ -17,6 +17,11 @@ namespace orvelt::blksafe {
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate);
 
+// How finely the wire frame's corners are known in a frame of the given size (box diagonal): the
+// convex blocks' corners are written to eight decimals and blkgeom never works finer than 1E-7 m,
+// nor than a hundred-millionth of a large frame. No tolerance of blksafe is finer.
+double CornerPrecision(double frameSize);
+
 // The smallest block blksafe measures: the size (bounding-box diagonal) in metres.
 inline constexpr double kSmallestBlock = 1E-5;
 

@@ -616,6 +616,13 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
     return area;
 }
 
+// Unit normal of plane f of the analysis (a family or a free surface), from its zenith and azimuth.
+Vec3 PlaneNormal(const AnalysisPlanes& planes, int f) {
+    const double beta = planes.azimuth[Ix(f)] * kDegrad;
+    const double alpha = planes.zenith[Ix(f)] * kDegrad;
+    return {std::sin(alpha) * std::sin(beta), std::sin(alpha) * std::cos(beta), std::cos(alpha)};
+}
+
 } // namespace
 
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
@@ -640,10 +647,7 @@ TracePlanes::TracePlanes(const std::vector<RegionProfile>& profiles, const Analy
                 continue;
             const Vec3 p = FacePointTo3D(profile.vertices[k].x, profile.vertices[k].y,
                                          planes.zenith[Ix(planes.npf + 1)], planes.azimuth[Ix(planes.npf + 1)]);
-            const double beta = planes.azimuth[Ix(f)] * kDegrad;
-            const double alpha = planes.zenith[Ix(f)] * kDegrad;
-            const double d = std::sin(alpha) * std::sin(beta) * p.x + std::sin(alpha) * std::cos(beta) * p.y +
-                             std::cos(alpha) * p.z;
+            const double d = Dot(PlaneNormal(planes, f), p);
             if (!std::isfinite(d))
                 continue;
             if (groups_.size() <= static_cast<std::size_t>(f))
@@ -730,12 +734,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     listing.Line(" Cos dir.:a,b,c, & dist.:d) dei" + I(ns, 4) + " piani roccia +" + I(nsl, 4) + " sup. lib.");
     for (int k = 1; k <= np; ++k) {
         const int f = region.sideFamily[Ix(k)];
-        const double beta = planes.azimuth[Ix(f)] * kDegrad;
-        const double alpha = planes.zenith[Ix(f)] * kDegrad;
         BlockPlane& pl = planeSet[Ix(k)];
-        pl.a = std::sin(alpha) * std::sin(beta);
-        pl.b = std::sin(alpha) * std::cos(beta);
-        pl.c = std::cos(alpha);
+        const Vec3 n = PlaneNormal(planes, f);
+        pl.a = n.x;
+        pl.b = n.y;
+        pl.c = n.z;
         const int p = k <= ns ? region.contourOrder[Ix(k)] : region.freeSurfaceVertex[Ix(k - ns)];
         pl.d = pl.a * xyz[Ix(p)].x + pl.b * xyz[Ix(p)].y + pl.c * xyz[Ix(p)].z;
         // Sides on one line of the map (one reference side) are one plane: through their own
