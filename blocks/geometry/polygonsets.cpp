@@ -1,0 +1,266 @@
+#include "blocks/geometry/polygonsets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <geos_c.h>
+
+namespace orvelt::geometry {
+
+double RingArea(const Ring& ring)
+{
+  double twice = 0.0;
+  const std::size_t n = ring.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point2& p = ring[i];
+    const Point2& q = ring[(i + 1) % n];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return 0.5 * twice;
+}
+
+double Area(const PolygonSet& set)
+{
+  double area = 0.0;
+  for (const PolygonWithHoles& p : set) {
+    area += std::fabs(RingArea(p.outer));
+    for (const Ring& h : p.holes)
+      area -= std::fabs(RingArea(h));
+  }
+  return area;
+}
+
+namespace {
+
+extern "C" void KeepGeosMessage(const char* message, void* userdata)
+{
+  *static_cast<std::string*>(userdata) = message ? message : "";
+}
+
+} // namespace
+
+struct PolygonSets::Impl {
+  GEOSContextHandle_t ctx = nullptr;
+  std::string message;
+
+  Impl() : ctx(GEOS_init_r())
+  {
+    GEOSContext_setErrorMessageHandler_r(ctx, KeepGeosMessage, &message);
+  }
+  ~Impl() { GEOS_finish_r(ctx); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  // Owning handle of a GEOS geometry.
+  struct Geom {
+    GEOSContextHandle_t ctx = nullptr;
+    GEOSGeometry* g = nullptr;
+    Geom(GEOSContextHandle_t c, GEOSGeometry* geom) : ctx(c), g(geom) {}
+    Geom(Geom&& o) noexcept : ctx(o.ctx), g(std::exchange(o.g, nullptr)) {}
+    Geom& operator=(Geom&& o) noexcept
+    {
+      std::swap(ctx, o.ctx);
+      std::swap(g, o.g);
+      return *this;
+    }
+    Geom(const Geom&) = delete;
+    Geom& operator=(const Geom&) = delete;
+    ~Geom()
+    {
+      if (g)
+        GEOSGeom_destroy_r(ctx, g);
+    }
+    GEOSGeometry* release() { return std::exchange(g, nullptr); }
+  };
+
+  static bool Finite(const Ring& r)
+  {
+    for (const Point2& p : r)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return false;
+    return true;
+  }
+
+  // A closed GEOS ring of `r`; null for fewer than three corners.
+  GEOSGeometry* MakeRing(const Ring& r)
+  {
+    if (r.size() < 3 || !Finite(r))
+      return nullptr;
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(r.size() + 1), 2);
+    if (!seq)
+      return nullptr;
+    for (std::size_t i = 0; i <= r.size(); ++i) {
+      const Point2& p = r[i % r.size()];
+      GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), p.x, p.y);
+    }
+    return GEOSGeom_createLinearRing_r(ctx, seq);
+  }
+
+  // A GEOS polygon of `p`, made valid when it is not (a self-crossing ring, a hole outside);
+  // null when it has no usable outer ring.
+  Geom MakePolygon(const PolygonWithHoles& p)
+  {
+    GEOSGeometry* shell = MakeRing(p.outer);
+    if (!shell)
+      return {ctx, nullptr};
+    std::vector<GEOSGeometry*> holes;
+    for (const Ring& h : p.holes)
+      if (GEOSGeometry* ring = MakeRing(h))
+        holes.push_back(ring);
+    Geom poly(ctx, GEOSGeom_createPolygon_r(ctx, shell, holes.data(), static_cast<unsigned>(holes.size())));
+    if (!poly.g)
+      return poly;
+    if (GEOSisValid_r(ctx, poly.g) != 1)
+      return Geom(ctx, GEOSMakeValid_r(ctx, poly.g));
+    return poly;
+  }
+
+  // A collection of the polygons of `set` (possibly overlapping or invalid ones, each made valid).
+  Geom MakeCollection(const std::vector<PolygonWithHoles>& set)
+  {
+    std::vector<GEOSGeometry*> parts;
+    for (const PolygonWithHoles& p : set) {
+      Geom g = MakePolygon(p);
+      if (g.g)
+        parts.push_back(g.release());
+    }
+    return Geom(ctx, GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                                 static_cast<unsigned>(parts.size())));
+  }
+
+  static Ring ReadRing(GEOSContextHandle_t ctx, const GEOSGeometry* ring, bool counterClockwise)
+  {
+    Ring out;
+    const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(ctx, ring);
+    unsigned size = 0;
+    if (!seq || !GEOSCoordSeq_getSize_r(ctx, seq, &size) || size < 4)
+      return out;
+    out.reserve(size - 1);
+    for (unsigned i = 0; i + 1 < size; ++i) {
+      Point2 p;
+      GEOSCoordSeq_getXY_r(ctx, seq, i, &p.x, &p.y);
+      out.push_back(p);
+    }
+    if ((RingArea(out) > 0.0) != counterClockwise)
+      std::reverse(out.begin(), out.end());
+    return out;
+  }
+
+  void Read(const GEOSGeometry* g, PolygonSet& out)
+  {
+    const int type = GEOSGeomTypeId_r(ctx, g);
+    if (type == GEOS_POLYGON) {
+      if (GEOSisEmpty_r(ctx, g) == 1)
+        return;
+      PolygonWithHoles p;
+      p.outer = ReadRing(ctx, GEOSGetExteriorRing_r(ctx, g), true);
+      if (p.outer.size() < 3)
+        return;
+      const int nh = GEOSGetNumInteriorRings_r(ctx, g);
+      for (int i = 0; i < nh; ++i) {
+        Ring h = ReadRing(ctx, GEOSGetInteriorRingN_r(ctx, g, i), false);
+        if (h.size() >= 3)
+          p.holes.push_back(std::move(h));
+      }
+      out.push_back(std::move(p));
+    } else if (type == GEOS_MULTIPOLYGON || type == GEOS_GEOMETRYCOLLECTION) {
+      const int n = GEOSGetNumGeometries_r(ctx, g);
+      for (int i = 0; i < n; ++i)
+        Read(GEOSGetGeometryN_r(ctx, g, i), out);
+    }
+    // Points and lines (touching corners, shared edges) carry no area and are left out.
+  }
+};
+
+PolygonSets::PolygonSets(double grid) : impl_(std::make_unique<Impl>()), grid_(grid) {}
+PolygonSets::~PolygonSets() = default;
+PolygonSets::PolygonSets(PolygonSets&&) noexcept = default;
+PolygonSets& PolygonSets::operator=(PolygonSets&&) noexcept = default;
+
+namespace {
+
+enum Op { OpUnion, OpDifference, OpIntersection, OpSymDifference };
+
+} // namespace
+
+PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op)
+{
+  using Geom = Impl::Geom;
+  Impl& impl = *impl_;
+  const double grid = grid_;
+  bool& ok = ok_;
+  std::string& error = error_;
+  GEOSContextHandle_t ctx = impl.ctx;
+  impl.message.clear();
+  // Each operand is first unioned on the grid, so that overlapping or invalid input polygons are one
+  // valid set before the operation.
+  Geom ca = impl.MakeCollection(a);
+  Geom cb = impl.MakeCollection(b);
+  if (!ca.g || !cb.g) {
+    ok = false;
+    error = impl.message.empty() ? "polygon construction failed" : impl.message;
+    return {};
+  }
+  Geom ua(ctx, GEOSUnaryUnionPrec_r(ctx, ca.g, grid));
+  Geom ub(ctx, GEOSUnaryUnionPrec_r(ctx, cb.g, grid));
+  if (!ua.g || !ub.g) {
+    ok = false;
+    error = impl.message.empty() ? "union failed" : impl.message;
+    return {};
+  }
+  GEOSGeometry* r = nullptr;
+  switch (op) {
+  case OpUnion: r = GEOSUnionPrec_r(ctx, ua.g, ub.g, grid); break;
+  case OpDifference: r = GEOSDifferencePrec_r(ctx, ua.g, ub.g, grid); break;
+  case OpIntersection: r = GEOSIntersectionPrec_r(ctx, ua.g, ub.g, grid); break;
+  case OpSymDifference: r = GEOSSymDifferencePrec_r(ctx, ua.g, ub.g, grid); break;
+  }
+  Geom result(ctx, r);
+  if (!result.g) {
+    ok = false;
+    error = impl.message.empty() ? "overlay failed" : impl.message;
+    return {};
+  }
+  ok = true;
+  error.clear();
+  PolygonSet out;
+  impl.Read(result.g, out);
+  return out;
+}
+
+PolygonSet PolygonSets::UnionOfRings(const std::vector<Ring>& rings)
+{
+  PolygonSet a;
+  a.reserve(rings.size());
+  for (const Ring& r : rings)
+    a.push_back({r, {}});
+  return Overlay(a, {}, OpUnion);
+}
+
+PolygonSet PolygonSets::Union(const PolygonSet& a, const PolygonSet& b)
+{
+  return Overlay(a, b, OpUnion);
+}
+
+PolygonSet PolygonSets::Difference(const PolygonSet& a, const PolygonSet& b)
+{
+  return Overlay(a, b, OpDifference);
+}
+
+PolygonSet PolygonSets::Intersection(const PolygonSet& a, const PolygonSet& b)
+{
+  return Overlay(a, b, OpIntersection);
+}
+
+PolygonSet PolygonSets::SymDifference(const PolygonSet& a, const PolygonSet& b)
+{
+  return Overlay(a, b, OpSymDifference);
+}
+
+PolygonSet PolygonSets::Snapped(const PolygonSet& a)
+{
+  return Overlay(a, {}, OpUnion);
+}
+
+} // namespace orvelt::geometry

@@ -1,0 +1,71 @@
+// Polygon set operations (union, difference, intersection, symmetric difference) on plane polygons,
+// done by GEOS's overlay with a fixed precision model: every vertex and every crossing is snap-rounded
+// to a square grid of the given size, so near-coincident edges and touching corners are decided
+// consistently and the result is always a valid set of polygons. No hand-written tolerance is involved.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvelt::geometry {
+
+struct Point2 {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// A closed ring without the repeated closing vertex.
+using Ring = std::vector<Point2>;
+
+// One polygon: its outer ring counter-clockwise, its holes clockwise.
+struct PolygonWithHoles {
+  Ring outer;
+  std::vector<Ring> holes;
+};
+
+// A set of polygons with disjoint interiors (the result of every operation below).
+using PolygonSet = std::vector<PolygonWithHoles>;
+
+// Signed area of a ring by the shoelace formula (positive counter-clockwise).
+double RingArea(const Ring& ring);
+// Area of a polygon set: outer rings less holes.
+double Area(const PolygonSet& set);
+
+// The overlay engine. Holds GEOS's context; one per thread. Every result is snapped to `grid`.
+// A failed overlay (which snap rounding should never produce) is reported by ok() == false after the
+// call and by an empty result; the message is in lastError().
+class PolygonSets {
+public:
+  explicit PolygonSets(double grid);
+  ~PolygonSets();
+  PolygonSets(const PolygonSets&) = delete;
+  PolygonSets& operator=(const PolygonSets&) = delete;
+  PolygonSets(PolygonSets&&) noexcept;
+  PolygonSets& operator=(PolygonSets&&) noexcept;
+
+  double grid() const { return grid_; }
+
+  // The union of any number of simple rings of either orientation (a self-crossing ring is first
+  // made valid; rings with fewer than three corners or no area are ignored).
+  PolygonSet UnionOfRings(const std::vector<Ring>& rings);
+  PolygonSet Union(const PolygonSet& a, const PolygonSet& b);
+  PolygonSet Difference(const PolygonSet& a, const PolygonSet& b);
+  PolygonSet Intersection(const PolygonSet& a, const PolygonSet& b);
+  PolygonSet SymDifference(const PolygonSet& a, const PolygonSet& b);
+  // The set itself, snapped to the grid and made valid.
+  PolygonSet Snapped(const PolygonSet& a);
+
+  bool ok() const { return ok_; }
+  const std::string& lastError() const { return error_; }
+
+private:
+  struct Impl;
+  PolygonSet Overlay(const PolygonSet& a, const PolygonSet& b, int op);
+  std::unique_ptr<Impl> impl_;
+  double grid_;
+  bool ok_ = true;
+  std::string error_;
+};
+
+} // namespace orvelt::geometry
