@@ -294,6 +294,45 @@ TEST_F(Shell, RefusedSurveyKeepsTheCodeAndTheMaps) {
     for (const auto& [ext, bytes] : before) EXPECT_EQ(ReadAll(b + ext), bytes) << ext;
 }
 
+// A survey saved by a spreadsheet (values separated by tabs, some with blanks too) gives famgen
+// the same families as the survey of blanks.
+TEST_F(Shell, TabSeparatedSurveyGivesTheSameFamilies) {
+    const fs::path blanks = folder_.Root() / "spazi";
+    const fs::path tabs = folder_.Root() / "tab";
+    CopyExample(blanks);
+    CopyExample(tabs);
+    std::string survey = ReadAll(tabs / "galleria.ril");
+    std::size_t line = 0;
+    std::string tabbed;
+    for (std::size_t at = 0, end; at < survey.size(); at = end + 2, ++line) {
+        end = survey.find("\r\n", at);
+        std::string text = survey.substr(at, end - at);
+        if (line >= 9) {
+            // Each run of blanks becomes one tab; every third line keeps a blank before it.
+            std::string cells;
+            bool blank = false;
+            for (char c : text) {
+                if (c == ' ') {
+                    blank = true;
+                    continue;
+                }
+                if (blank && !cells.empty()) cells += line % 3 == 0 ? " \t" : "\t";
+                blank = false;
+                cells += c;
+            }
+            text = cells;
+        }
+        tabbed += text + "\r\n";
+    }
+    ASSERT_NE(tabbed.find('\t'), std::string::npos);
+    WriteAll(tabs / "galleria.ril", tabbed);
+    const std::string answers = "CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nfine\n";
+    ASSERT_EQ(Run({(blanks / "galleria").string()}, answers), 0) << log_;
+    ASSERT_EQ(Run({(tabs / "galleria").string()}, answers), 0) << log_;
+    EXPECT_TRUE(Messages().empty()) << log_;
+    EXPECT_EQ(ReadAll(tabs / "galleria.FAM"), ReadAll(blanks / "galleria.FAM"));
+}
+
 // A data-set name as long as the file system lets its files be (250 characters and the
 // extensions): families, code and maps are made and saved.
 TEST_F(Shell, LongestDataSetNameRunsFamiliesCodeAndMaps) {
