@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,38 @@ TEST_F(Orvelt32, TextExportTypedAsTheSurveysNameWritesTxt) {
             EXPECT_EQ(row[2], "Volete sovrascrivere il file\\n" + Work("prova.txt") + "?"); // the log's "\\n"
         }
     EXPECT_EQ(questions, 2);
+}
+
+// Without an editor in editor.cfg the desktop's application opens the export: one that opens it
+// gives no message; when none can, one box names the file.
+TEST_F(Orvelt32, ExportOpenedByTheDesktopSaysNothing) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.FOS",
+                  work_ / "prova.FOS");
+    const fs::path desktop = root_ / "desktop";
+    fs::create_directories(desktop);
+    const fs::path opened = root_ / "opened.txt";
+    WriteAll(desktop / "xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened.string() + "'\n");
+    fs::permissions(desktop / "xdg-open", fs::perms::owner_all);
+    folder_.SetEnvironment("PATH", desktop.string());
+    folder_.SetEnvironment("XDG_CURRENT_DESKTOP", "");
+    folder_.SetEnvironment("DEFAULT_BROWSER", "");
+    EXPECT_EQ(Run({Work("prova")}, "espotxtblo\nfine\n"), 0);
+    for (const auto& row : Log()) EXPECT_NE(row[0], "msgbox") << row[2];
+    EXPECT_TRUE(fs::exists(work_ / "prova.txt"));
+    for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(ReadAll(opened).find("prova.txt"), std::string::npos);
+
+    // No application on the desktop: one box, with the file.
+    fs::remove(desktop / "xdg-open");
+    fs::remove(work_ / "prova.txt");
+    EXPECT_EQ(Run({Work("prova")}, "espotxtblo\nOK\nfine\n"), 0);
+    std::vector<std::string> boxes;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox") boxes.push_back(row[2]);
+    EXPECT_EQ(boxes, std::vector<std::string>({"Non \xC3\xA8 stato trovato un editor di testi per il formato TXT. Il "
+                                               "programma ha comunque creato il file:\\n" +
+                                               Work("prova.txt")}));
 }
 
 // famgen that writes no families (a refused survey, a closed form) leaves the code and the maps;
