@@ -48,13 +48,21 @@ bool ItemReader::SkipLines(std::size_t count) {
     return true;
 }
 
+namespace {
+// Blanks between items: spaces and tabs (a spreadsheet saves its columns with tabs).
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+constexpr const char* kNumberEnds = " \t,";
+} // namespace
+
 // Moves to the first character that is not a blank. With acrossLines, empty (or all blank)
 // remainders of lines are passed over; without it the position may stay at a line's end.
 // False when the file ends first.
 bool ItemReader::SkipToItem(bool acrossLines) {
     while (!AtEnd()) {
         const std::string& line = lines_[line_];
-        while (column_ < line.size() && line[column_] == ' ')
+        while (column_ < line.size() && IsBlank(line[column_]))
             ++column_;
         if (column_ < line.size() || !acrossLines)
             return true;
@@ -70,7 +78,7 @@ void ItemReader::ConsumeDelimiter() {
     if (AtEnd())
         return;
     const std::string& line = lines_[line_];
-    while (column_ < line.size() && line[column_] == ' ')
+    while (column_ < line.size() && IsBlank(line[column_]))
         ++column_;
     if (column_ < line.size() && line[column_] == ',')
         ++column_;
@@ -130,7 +138,7 @@ std::optional<double> ItemReader::ReadNumber() {
         }
         return 0.0;
     }
-    std::size_t end = line.find_first_of(" ,", column_);
+    std::size_t end = line.find_first_of(kNumberEnds, column_);
     if (end == std::string::npos)
         end = line.size();
     std::string item = line.substr(column_, end - column_);
@@ -177,7 +185,7 @@ std::optional<std::vector<double>> ItemReader::ReadRecord(std::size_t count) {
         // Blanks, commas and line ends all separate numbers here.
         while (!AtEnd()) {
             const std::string& line = lines_[line_];
-            while (column_ < line.size() && (line[column_] == ' ' || line[column_] == ','))
+            while (column_ < line.size() && (IsBlank(line[column_]) || line[column_] == ','))
                 ++column_;
             if (column_ < line.size())
                 break;
@@ -189,7 +197,7 @@ std::optional<std::vector<double>> ItemReader::ReadRecord(std::size_t count) {
             return std::nullopt;
         }
         const std::string& line = lines_[line_];
-        std::size_t end = line.find_first_of(" ,", column_);
+        std::size_t end = line.find_first_of(kNumberEnds, column_);
         if (end == std::string::npos)
             end = line.size();
         std::string item = line.substr(column_, end - column_);

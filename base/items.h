@@ -7,7 +7,7 @@
 //  - records (the engines' list-directed reads): each read starts on a fresh line, takes as many
 //    numbers as it needs, separated by blanks, commas or line ends, across lines if necessary,
 //    and drops what is left of its last line.
-// Numbers are read as ParseNumber does (".5", "-.5", "1E3", "1D3"). Errors never throw: a read
+// Blanks are spaces and tabs alike. Numbers are read as ParseNumber does (".5", "-.5", "1E3", "1D3"). Errors never throw: a read
 // returns nullopt and status() tells why (end of file, or an item that is not a number).
 #pragma once
 

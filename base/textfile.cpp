@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -142,10 +143,36 @@ void AppendLine(std::string& out, std::string_view line) {
 
 namespace {
 
+// The longest file name the file systems take, in bytes, and the longest tail a temporary name
+// adds to its stem: pid (10 digits), "-", stamp (10), "-", counter (20).
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kTemporaryTail = 10 + 1 + 10 + 1 + 20;
+
+} // namespace
+
+std::string TemporaryStem(const std::string& target) {
+    std::string stem = "." + target + ".tmp";
+    if (stem.size() + kTemporaryTail <= kNameMax)
+        return stem;
+    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
+    for (unsigned char c : target)
+        hash = (hash ^ c) * 1099511628211ULL;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        hex[static_cast<std::size_t>(i)] = kHex[hash & 15];
+    std::size_t keep = kNameMax - kTemporaryTail - 1 - 1 - hex.size() - 4;
+    while (keep > 0 && (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80)
+        --keep;
+    return "." + target.substr(0, keep) + "~" + hex + ".tmp";
+}
+
+namespace {
+
 // True when `name` is a temporary file of WriteFileAtomic for the file `target`:
-// "." target ".tmp" pid "-" digits "-" digits; `pid` receives the writer's process id.
+// TemporaryStem(target) pid "-" digits "-" digits; `pid` receives the writer's process id.
 bool IsTemporaryOf(const std::string& name, const std::string& target, long long& pid) {
-    const std::string prefix = "." + target + ".tmp";
+    const std::string prefix = TemporaryStem(target);
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
         return false;
     int parts = 0;
@@ -210,7 +237,7 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     std::FILE* file = nullptr;
     for (int attempt = 0; attempt < 20 && file == nullptr; ++attempt) {
         temp =
-            JoinPath(folder, "." + NameOf(path) + ".tmp" + FormatInteger(static_cast<long long>(::getpid())) +
+            JoinPath(folder, TemporaryStem(NameOf(path)) + FormatInteger(static_cast<long long>(::getpid())) +
                                  "-" + FormatInteger(stamp % 1000000007LL) + "-" +
                                  FormatInteger(static_cast<long long>(counter++)));
         file = std::fopen(temp.c_str(), "wbx");

@@ -67,6 +67,12 @@ void AppendLine(std::string& out, std::string_view line);
 // left in its folder are removed (those of a process that still runs, other than this one, stay).
 Status WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// The start of WriteFileAtomic's temporary names for the file named `target` (a name without
+// folder): "." target ".tmp", followed by the writer's process id and two counters. A name too
+// long for the 255 bytes a name may hold is cut (never inside a UTF-8 character) and followed by
+// "~" and a hash of the whole name, so that every legal name can be saved.
+std::string TemporaryStem(const std::string& target);
+
 // Removes the temporary files of `path` left by interrupted saves, as WriteFileAtomic does.
 void RemoveStaleTemporaries(const std::string& path);
 

@@ -10,14 +10,16 @@ namespace orvelt::dataset {
 using plot::FormatNumberDot;
 
 SurveyRecord ParseSurveyRecord(std::string_view line) {
+    // Values are separated by blanks or tabs, in any mix (a spreadsheet saves tabs).
+    constexpr std::string_view kSeparators = " \t";
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
-    std::string_view rest = TrimBlanks(line);
+    std::size_t at = line.find_first_not_of(kSeparators);
     for (double& value : values) {
-        if (rest.empty())
+        if (at == std::string_view::npos)
             break;
-        std::size_t blank = rest.find(' ');
-        value = NumericPrefix(rest.substr(0, blank));
-        rest = blank == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(blank));
+        const std::size_t end = line.find_first_of(kSeparators, at);
+        value = NumericPrefix(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? end : line.find_first_not_of(kSeparators, end);
     }
     return SurveyRecord{values[0], values[1], values[2], values[3], values[4], values[5], values[6]};
 }

@@ -129,6 +129,22 @@ Status ReadFamgenFamilies(const std::string& base, FamgenTables& tables) {
     }
     tables.families.members = file.members;
     tables.families.maxAngle = file.maxAngle;
+    // Rows the family editor adds when more families are typed than the file has rows carry a
+    // family's values and pole (0, 0), which no survey gave: trailing rows of pole (0, 0) that no
+    // family lists are no poles and are not drawn.
+    const auto listed = [&file](int pole) {
+        for (const auto& list : file.members)
+            for (int member : list)
+                if (member == pole)
+                    return true;
+        return false;
+    };
+    while (!tables.poles.empty() && tables.poles.back().plunge == 0 && tables.poles.back().angle == 0 &&
+           !listed(static_cast<int>(tables.poles.size()))) {
+        tables.poles.pop_back();
+        tables.friction.pop_back();
+        tables.cohesion.pop_back();
+    }
     return Status::Success();
 }
 

@@ -43,7 +43,8 @@ void ComputeFamilyProperties(FamgenTables& tables);
 Status WriteFamgenFamilies(const std::string& base, FamgenTables& tables);
 
 // ReadFamiliesFile of draw mode: titles and B.FAM, within famgen's capacity (300 rows, families
-// and members a family: LimitExceeded beyond).
+// and members a family: LimitExceeded beyond). Trailing rows of pole (0, 0) that no family lists
+// (added by the family editor for families typed beyond the rows) are not taken as poles.
 Status ReadFamgenFamilies(const std::string& base, FamgenTables& tables);
 
 // Dip direction and dip of the mean plane of a family in whole degrees (0 to 359, 0 to 90).

@@ -54,7 +54,7 @@ struct Run {
 Run Edit(const std::function<void(const editors::EditorContext&)>& edit) {
     Run run;
     const std::string base = fuzz::ScratchFolder() + "/set";
-    shell::DataSetMemory memory;
+    dataset::DataSetMemory memory;
     editors::EditorTables tables;
     editors::EditorUi ui;
     const auto note = [&run](const std::string& text, const std::string&, bool) { run.messages.push_back(text); };

@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "platform/charset.h"
 #include "texts/translate.h"
 
 #include <cmath>
@@ -54,10 +55,11 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
         return Status::Error(StatusCode::Malformed, familiesPath,
                              Numbered(Translate("numero di famiglie"), familyCount) + ", " +
                                  Numbered(Translate("righe"), static_cast<long long>(families.rows.size())));
-    if (familyCount > kMaxFamilies)
-        return Status::Error(StatusCode::LimitExceeded, familiesPath,
-                             Numbered(Translate("famiglie"), familyCount) + ", " +
-                                 Numbered(Translate("al massimo"), kMaxFamilies));
+    if (familyCount > kMaxFamilies) {
+        static_assert(kMaxFamilies == 11, "the limit is spelled out in kAnalysisFamilyLimit");
+        return Status::ReaderError(StatusCode::LimitExceeded, familiesPath, 0, std::to_string(familyCount),
+                                   kAnalysisFamilyLimit);
+    }
     for (int i = 0; i < familyCount; ++i) {
         const dataset::FamilyRow& row = families.rows[static_cast<std::size_t>(i)];
         const PlaneOrientation family = FamilyFromPole(row.familyPlunge, row.familyAngle);
@@ -86,6 +88,17 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
 
     out = std::move(result);
     return Status::Success();
+}
+
+bool IsAnalysisFamilyLimit(const Status& status) {
+    return status.code == StatusCode::LimitExceeded && status.reason == kAnalysisFamilyLimit;
+}
+
+std::string FamiliesAndFaceMessage(const Status& status) {
+    if (!IsAnalysisFamilyLimit(status))
+        return StatusMessage(status);
+    return Translate(kAnalysisFamilyLimit) + " " + status.item + ":\n" + platform::FileNameText(status.path) +
+           "\n" + Translate(kOtherCommandsTakeAllFamilies);
 }
 
 } // namespace orvelt::kinematics

@@ -5,6 +5,7 @@
 #include "dataset/blockpyramidfile.h"
 #include "kinematics/families_face.h"
 #include "kinematics/pyrinp.h"
+#include "platform/charset.h"
 #include "platform/dialogs.h"
 #include "platform/script.h"
 #include "texts/translate.h"
@@ -88,7 +89,12 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
 
     FamiliesAndFace data;
     if (Status s = ReadFamiliesAndFace(dataSet, data); !s) {
-        ReportFileFailure(s);
+        Warn(FamiliesAndFaceMessage(s), platform::MsgIcon::Critical);
+        return result;
+    }
+    // No family, no pyramid to choose: told before the code dialog, which could only be left empty.
+    if (data.table.families.empty()) {
+        Warn(Translate(kNoFamily) + "\n" + platform::FileNameText(dataSet + ".FAM"), platform::MsgIcon::Exclamation);
         return result;
     }
     if (data.titles && context.storeTitles)

@@ -56,7 +56,11 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
 }
 
 bool OpenWithDesktop(const std::string& filePath) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(FileNameToQString(filePath)));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(FileNameToQString(filePath))))
+        return true;
+    // A platform without desktop services (no window system integration of its own): the
+    // freedesktop opener, when the system has one.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {FileNameToQString(filePath)});
 }
 
 } // namespace orvelt::platform

@@ -19,7 +19,8 @@ bool StartAndWait(const std::string& program, const std::vector<std::string>& ar
 // Starts program with args without waiting (e.g. a text editor). False when it cannot be started.
 bool StartDetached(const std::string& program, const std::vector<std::string>& args = {});
 
-// Opens a file with the desktop's default application. False when that fails.
+// Opens a file with the desktop's default application (through xdg-open where the platform has no
+// desktop services). False when that fails.
 bool OpenWithDesktop(const std::string& filePath);
 
 } // namespace orvelt::platform

@@ -170,10 +170,10 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 // A new private file beside `path` ("x" opens only a name not yet taken), for writing.
 std::FILE* CreateTempBeside(const std::string& path, std::string& tempPath) {
     static std::atomic<unsigned long> counter{0};
-    // ".<name>.part<pid>-<n>", built by appending (GCC 12 at -O3 warns falsely on chained +).
-    std::string name = ".";
-    name += NameOf(path);
-    name += ".part";
+    // The safe-write stem of the name (within the name limit however long the name is), then
+    // "part<pid>-<n>", built by appending (GCC 12 at -O3 warns falsely on chained +).
+    std::string name = TemporaryStem(NameOf(path));
+    name += "part";
     name += FormatInteger(static_cast<long long>(::getpid()));
     name += '-';
     const std::string stem = JoinPath(FolderOf(path), name);

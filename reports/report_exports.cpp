@@ -24,9 +24,9 @@ void ShowFileError(const ExportServices& services, StatusCode code, const std::s
                         Warning(services), ExportIcon::Critical, false);
 }
 
-// Opens `path` in the program of editor.cfg line `configLine`. Without one that starts, the user
-// is told where the file was written (`notFound`, followed by the path), and the desktop's default
-// application opens it; when that cannot be started either, the user is told so, with the path.
+// Opens `path` in the program of editor.cfg line `configLine`, else with the desktop's default
+// application. Only when neither opens it is the user told, in one box, where the file was written
+// (`notFound`, followed by the path).
 void OpenResult(const ExportServices& services, int configLine, const std::string& path,
                 const std::string& notFound) {
     if (const auto editor = EditorFromConfig(services.programFolder, configLine)) {
@@ -34,13 +34,11 @@ void OpenResult(const ExportServices& services, int configLine, const std::strin
             return;
         }
     }
+    if (services.openWithDesktop(path)) {
+        return;
+    }
     services.messageBox(notFound + "\n" + platform::FileNameText(path), Warning(services), ExportIcon::Information,
                         false);
-    if (!services.openWithDesktop(path)) {
-        services.messageBox(services.translate("L'applicazione predefinita del sistema non ha potuto aprire il file:") +
-                                "\n" + platform::FileNameText(path),
-                            Warning(services), ExportIcon::Exclamation, false);
-    }
 }
 
 } // namespace
@@ -48,6 +46,19 @@ void OpenResult(const ExportServices& services, int configLine, const std::strin
 std::string ExportPathFor(const std::string& reportPath, const std::string& extension) {
     const std::size_t keep = reportPath.size() >= 3 ? reportPath.size() - 3 : 0;
     return reportPath.substr(0, keep) + extension;
+}
+
+std::optional<std::string> WithExportExtension(const std::string& chosen, const std::string& extension) {
+    std::string name = NameOf(chosen);
+    const std::size_t from = name.size() > 4 ? name.size() - 4 : 0;
+    if (name.find('.', from) != std::string::npos) {
+        name.erase(name.rfind('.'));
+    }
+    if (name.empty() || name == "*") {
+        return std::nullopt;
+    }
+    const auto slash = chosen.rfind('/');
+    return (slash == std::string::npos ? std::string() : chosen.substr(0, slash + 1)) + name + "." + extension;
 }
 
 std::optional<std::string> ChooseExportPath(const ExportServices& services, std::string path,
@@ -60,10 +71,14 @@ std::optional<std::string> ChooseExportPath(const ExportServices& services, std:
             break;
         }
         const std::optional<std::string> chosen = services.chooseFile(path, filter, extension);
-        if (!chosen || chosen->empty()) {
+        if (!chosen) {
             return std::nullopt;
         }
-        path = *chosen;
+        const std::optional<std::string> named = WithExportExtension(*chosen, extension);
+        if (!named) {
+            return std::nullopt;
+        }
+        path = *named;
     }
     return path;
 }

@@ -46,8 +46,15 @@ inline constexpr const char* kNothingWritten =
     "Il tabulato non contiene alcun documento: non \xE8 stato scritto nessun file.";
 inline constexpr const char* kDocumentNotMade = "Il documento non \xE8 stato creato:";
 
+// A name chosen in the save dialog made an export's name: an extension of up to three characters
+// (a "." among the last four characters) is cut and "." `extension` appended, so that an export
+// never lands on a file of the data set (ds.ril gives ds.txt). nullopt when no name is left ("",
+// "*", ".ril").
+std::optional<std::string> WithExportExtension(const std::string& chosen, const std::string& extension);
+
 // The file an export writes: `path` when no file of that name exists or the user agrees to replace
-// it; otherwise the save dialog chooses another name, asked about in turn when it exists too.
+// it; otherwise the save dialog chooses another name (given the export's extension), asked about in
+// turn when it exists too.
 // nullopt when the user cancels the dialog: nothing is to be written.
 std::optional<std::string> ChooseExportPath(const ExportServices& services, std::string path,
                                             const std::string& filter, const std::string& extension);

@@ -106,6 +106,13 @@ bool Report(const Status& status) {
     return false;
 }
 
+// The bytes of a file, nullopt when there is none (or it cannot be read).
+std::optional<std::string> FileBytesIfPresent(const std::string& path) {
+    std::string bytes;
+    if (!FileExists(path) || !ReadFileBytes(path, bytes).ok()) return std::nullopt;
+    return bytes;
+}
+
 bool InvalidateAll(const std::string& base, const std::vector<const char*>& extensions, const char* marker) {
     for (const char* extension : extensions)
         if (!Report(Invalidate(base + extension, marker))) return false;
@@ -145,11 +152,15 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
     const std::string base = context.window.state().CurrentDataSet;
     if (!Check(base, CalcCommand::Families, {Prerequisite::Name})) return;
     if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
+    // The code and the maps rest on the families: they go only when famgen changed the families
+    // file. A refused survey or a closed form writes none, and the user keeps both.
+    const std::optional<std::string> before = FileBytesIfPresent(base + ".FAM");
     {
         ChainRunning running(context.window);
         std::optional<Status> reason;
         context.run("famgen", reason);
     }
+    if (FileBytesIfPresent(base + ".FAM") == before) return;
     InvalidateAll(base, {".RJP", ".mr"}, "dacancellare");
 }
 

@@ -65,14 +65,17 @@ int main(int argc, char** argv) {
     view.printReport = [&window](const std::string& r) { orvelt::reports::PrintReport(&window, r); };
     view.exportReportDoc = [&window](const std::string& r) { orvelt::reports::ExportReportDoc(&window, r); };
     view.exportReportTxt = [&window](const std::string& r) { orvelt::reports::ExportReportTxt(&window, r); };
-    view.penTableEditor = [&] { orvelt::editors::Editacfg(state, &window, &plotHost.plotter()); };
+    // The editors see the current data set and its memory, not the window.
+    const orvelt::editors::EditorSession editing{state.CurrentDataSet, state.memory, state.masks, state.HelpContextIds,
+                                                 state.programFolder};
+    view.penTableEditor = [&] { orvelt::editors::Editacfg(editing, &window, &plotHost.plotter()); };
     orvelt::shell::AttachViewCommands(view);
 
     orvelt::editors::EditorTables editorTables;
-    window.SetCommand("EdizioneRilievo", [&] { orvelt::editors::EdizioneRilievo(state, editorTables, &window); });
-    window.SetCommand("EdizioneFamiglie", [&] { orvelt::editors::EdizioneFamiglie(state, editorTables, &window); });
-    window.SetCommand("EdizioneParametri", [&] { orvelt::editors::EdizioneParametri(state, editorTables, &window); });
-    window.SetCommand("EditTit", [&] { orvelt::editors::EditTit(state, editorTables, &window); });
+    window.SetCommand("EdizioneRilievo", [&] { orvelt::editors::EdizioneRilievo(editing, editorTables, &window); });
+    window.SetCommand("EdizioneFamiglie", [&] { orvelt::editors::EdizioneFamiglie(editing, editorTables, &window); });
+    window.SetCommand("EdizioneParametri", [&] { orvelt::editors::EdizioneParametri(editing, editorTables, &window); });
+    window.SetCommand("EditTit", [&] { orvelt::editors::EditTit(editing, editorTables, &window); });
 
     if (!window.StartUp(commandLine)) return 1;
     // Maximised, also where no window manager does it (a virtual display).

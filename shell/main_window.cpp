@@ -246,19 +246,20 @@ bool MainWindow::StartUp(const std::string& commandLine) {
 }
 
 void MainWindow::ReadDataSet(const std::string& base) {
-    // Titles of an earlier data set never stay: without a titles file they are cleared.
+    // Nothing of an earlier data set stays: face, family and survey tables and titles start empty,
+    // as for a new data set, and the editors show what this data set's files hold.
+    ClearDataSet(state_.memory);
     dataset::TitlesFile titles;
-    if (FileExists(base + ".tit") && dataset::ReadTitlesFile(base + ".tit", titles).ok()) {
+    if (FileExists(base + ".tit") && dataset::ReadTitlesFile(base + ".tit", titles).ok())
         for (int i = 0; i < 4; ++i) state_.memory.TitleLines[i + 1] = titles.lines[i];
-    } else {
-        for (int i = 1; i <= 9; ++i) state_.memory.TitleLines[i].clear();
-    }
     // Families and face only when both files are there; a data set holding only its survey opens.
     if (!FileExists(base + ".FAM") || !FileExists(base + ".PAR")) return;
     kinematics::FamiliesAndFace data;
     if (Status s = kinematics::ReadFamiliesAndFace(base, data); !s.ok()) {
-        platform::MessageBox(StatusMessage(s),
-                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
+        // More families than the kinematic analysis takes is no fault of the data set: a note.
+        platform::MessageBox(kinematics::FamiliesAndFaceMessage(s), Translate("ATTENZIONE") + "!",
+                             kinematics::IsAnalysisFamilyLimit(s) ? platform::MsgIcon::Information
+                                                                  : platform::MsgIcon::Critical);
     }
 }
 
@@ -326,7 +327,9 @@ void MainWindow::FileDuplica() {
             return;
         }
         survey = DuplicateSurveyName(*chosen);
-        if (!FileExists(survey)) break;
+        // Names as the file system compares them: Copia.ril beside copia.ril is another data set.
+        std::error_code missing;
+        if (!fs::exists(fs::path(survey), missing)) break;
         if (platform::MessageBox(Translate("I file indicati esistono gi\xE0. Volete sovrascriverli?"), title,
                                  platform::MsgIcon::Question, platform::MsgButtons::YesNo) == "Yes")
             break;

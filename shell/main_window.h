@@ -60,8 +60,8 @@ public:
     // Sets the caption for the current data set ("ORVELT 32" when none).
     void UpdateCaption();
 
-    // Opens the data set `base` as the command line does: titles (cleared when it has none),
-    // families and face when both files exist.
+    // Opens the data set `base` as the command line does: the memory of an earlier data set
+    // cleared, its titles read, families and face checked when both files exist.
     void ReadDataSet(const std::string& base);
 
     // The commands of this window.

@@ -167,11 +167,4 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
     return std::nullopt;
 }
 
-void ClearDataSet(DataSetMemory& memory) {
-    memory.FaceParameters.fill(0.0);
-    for (int i = 1; i <= 9; ++i) memory.TitleLines[i].clear();
-    memory.SurveyCount = 0;
-    memory.FamilyEditCount = 0;
-}
-
 } // namespace orvelt::shell

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/status.h"
+#include "dataset/dataset_memory.h"
 
 #include <array>
 #include <optional>
@@ -85,14 +86,7 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
 
 // ---- in-memory data of the current data set ------------------------------------------------
 
-struct DataSetMemory {
-    std::array<double, 6> FaceParameters{};   // unit weight, kept value, dip, dip direction, width, height
-    std::array<std::string, 10> TitleLines{}; // elements 1 to 9 used
-    int SurveyCount = 0;
-    int FamilyEditCount = 0;
-};
-
-// ClearDataSet: face parameters 0, title lines 1 to 9 empty, survey and family counts 0.
-void ClearDataSet(DataSetMemory& memory);
+using dataset::ClearDataSet;
+using dataset::DataSetMemory;
 
 } // namespace orvelt::shell

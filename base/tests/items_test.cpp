@@ -42,6 +42,11 @@ TEST(ItemReader, ItemsAcrossLines) {
         {"whole_line_after_item", {"5", "  a, \"b\" ", "6"}, {Number{5}, Line{"  a, \"b\" "}, Number{6}}},
         {"line_rest_after_comma", {"5, rest of it"}, {Number{5}, Line{" rest of it"}}},
         {"mixed_number_then_text", {"1 ,MONOTXT"}, {Number{1}, Text{"MONOTXT"}}},
+        // Tabs are blanks: alone, repeated, mixed with blanks and commas, at both ends.
+        {"tab_separated_numbers", {"1\t2\t3"}, {Number{1}, Number{2}, Number{3}}},
+        {"tabs_and_blanks_mixed", {"\t1 \t2\t\t3 ,\t4\t"}, {Number{1}, Number{2}, Number{3}, Number{4}}},
+        {"tab_only_line_skipped", {"\t\t", "5"}, {Number{5}}},
+        {"tab_inside_a_number_cuts_it", {"1.\t5"}, {Number{1}, Number{5}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +113,17 @@ TEST(ItemReader, RecordsStartOnAFreshLine) {
     EXPECT_EQ(reader.ReadLine(), "x");
     EXPECT_FALSE(reader.ReadRecord(1));
     EXPECT_EQ(reader.status().code, StatusCode::EndOfFile);
+}
+
+// Records of tab-separated numbers read as blank-separated ones; a tab in a text that is no
+// number is refused with its line.
+TEST(ItemReader, RecordsTakeTabsAsBlanks) {
+    ItemReader reader({"1\t2", "\t3 \t4\tignored", "5\tx\t6"}, "t.FAM");
+    EXPECT_EQ(reader.ReadRecord(4), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_FALSE(reader.ReadRecord(3));
+    EXPECT_EQ(reader.status().code, StatusCode::Malformed);
+    EXPECT_EQ(reader.status().line, 3u);
+    EXPECT_EQ(reader.status().item, "x");
 }
 
 TEST(ItemReader, RecordWithBadNumberStops) {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -145,6 +146,40 @@ TEST(WriteFileAtomic, ASaveRemovesTheTemporariesAnInterruptedSaveLeft) {
     for (const Left& l : left)
         EXPECT_EQ(std::filesystem::exists(folder.file(l.name)), l.stays) << l.name;
     EXPECT_EQ(RawBytes(path), "a\r\n");
+}
+
+// Every legal name can be saved: up to 255 bytes, in ASCII or with two-byte letters cut anywhere.
+// The temporary name of a long name stays within the limit and is its own.
+TEST(WriteFileAtomic, EveryLegalNameLengthSaves) {
+    TestFolder folder;
+    for (const char* unit : {"a", "\xC3\xA8"}) {
+        for (std::size_t length = 200; length <= 255; ++length) {
+            std::string name;
+            while (name.size() + std::strlen(unit) <= length)
+                name += unit;
+            name.resize(length, 'x');
+            SCOPED_TRACE(length);
+            EXPECT_LE(TemporaryStem(name).size() + 42, 255u);
+            ASSERT_TRUE(WriteFileAtomic(folder.file(name), "x\r\n"));
+            EXPECT_EQ(RawBytes(folder.file(name)), "x\r\n");
+            std::filesystem::remove(folder.file(name));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+    // Two long names alike in their first 200 bytes: a dead save of one is removed by the next
+    // save of that one, and not by a save of the other.
+    const std::string common(200, 'b');
+    const std::string one = common + std::string(51, '1') + ".ril";
+    const std::string two = common + std::string(51, '2') + ".ril";
+    ASSERT_NE(TemporaryStem(one), TemporaryStem(two));
+    const std::string stale = TemporaryStem(one) + "2147483646-1-1";
+    PutBytes(folder.file(stale), "half");
+    ASSERT_TRUE(WriteFileAtomic(folder.file(two), "2"));
+    EXPECT_TRUE(std::filesystem::exists(folder.file(stale)));
+    ASSERT_TRUE(WriteFileAtomic(folder.file(one), "1"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file(stale)));
+    EXPECT_EQ(TemporaryStem("galleria.tit"), ".galleria.tit.tmp");
 }
 
 TEST(WriteFileAtomic, FailureIsAnErrorAndKeepsTheOldFile) {

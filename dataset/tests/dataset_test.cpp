@@ -47,7 +47,13 @@ TEST(SurveyRecord, TakenApartAtBlanksByNumericPrefix) {
         {"12,5 12.5 abc -.5 .5 1E1 3", {12, 12.5, 0, -0.5, 0.5, 10, 3}}, // decimal comma cuts; letters give 0
         {"  7   8   9  ", {7, 8, 9, 0, 0, 0, 0}},                        // missing values are 0
         {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6, 7}},                      // the eighth is ignored
-        {"5\t6 7", {5, 7, 0, 0, 0, 0, 0}},                               // a tab separates nothing
+        // Tabs separate values as blanks do, alone, repeated or mixed with blanks; a tab inside
+        // a number cuts it in two (the line then holds one value more).
+        {"45\t120\t1.5\t2\t10\t30\t1.2", {45, 120, 1.5, 2, 10, 30, 1.2}},
+        {"\t45\t\t120 \t 1.5\t2  10\t30\t1.2\t", {45, 120, 1.5, 2, 10, 30, 1.2}},
+        {"5\t6 7", {5, 6, 7, 0, 0, 0, 0}},
+        {"4\t5 120 1 2 3 30", {4, 5, 120, 1, 2, 3, 30}},
+        {"\t\t", {}},
     };
     for (const auto& [line, record] : cases)
         EXPECT_EQ(ParseSurveyRecord(line), record) << line;

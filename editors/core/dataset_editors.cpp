@@ -123,10 +123,13 @@ void EditTit(const EditorContext& context) {
     for (int i = 1; i <= 4; ++i)
         SetField(exchange, i, lines[static_cast<std::size_t>(i)]);
     ShowMask(exchange, context.ui.showForm);
-    if (exchange.Confirmed())
+    const bool confirmed = exchange.Confirmed();
+    if (confirmed)
         for (int i = 1; i <= 4; ++i)
             lines[static_cast<std::size_t>(i)] = GetField(exchange, i);
     CloseMask(exchange);
+    if (!confirmed)
+        return; // a cancelled form writes nothing
 
     dataset::TitlesFile titles;
     for (std::size_t i = 0; i < 4; ++i)
@@ -157,12 +160,15 @@ void EdizioneParametri(const EditorContext& context) {
     for (int i = 2; i <= 5; ++i)
         SetField(exchange, i, FormatNumberDot(p[static_cast<std::size_t>(i)]));
     ShowMask(exchange, context.ui.showForm);
-    if (exchange.Confirmed()) {
+    const bool confirmed = exchange.Confirmed();
+    if (confirmed) {
         p[0] = NumericPrefix(GetField(exchange, 1)) / 10;
         for (int i = 2; i <= 5; ++i)
             p[static_cast<std::size_t>(i)] = NumericPrefix(GetField(exchange, i));
     }
     CloseMask(exchange);
+    if (!confirmed)
+        return; // a cancelled form writes nothing: no face is made up for the data set
 
     const dataset::FaceParameters face{p[0], p[1], p[2], p[3], p[4], p[5]};
     if (Status s = WriteFaceParametersFile(path, face); !s.ok())

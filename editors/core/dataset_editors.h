@@ -4,8 +4,8 @@
 #pragma once
 
 #include "editors/core/exchange.h"
+#include "dataset/dataset_memory.h"
 #include "dataset/surveyfile.h"
-#include "shell/shell_core.h"
 
 #include <array>
 #include <functional>
@@ -23,7 +23,7 @@ inline constexpr int kSurveyMask = 1, kFamiliesMask = 2, kFaceMask = 3, kTitlesM
 using FamilyEditRow = std::array<double, 4>;
 
 // The editors' tables, kept for the whole run (SurveyCount and FamilyEditCount are in the
-// shell's DataSetMemory), and the exchange area of the entry dialogs.
+// DataSetMemory), and the exchange area of the entry dialogs.
 struct EditorTables {
     std::vector<dataset::SurveyRecord> SurveyTable =
         std::vector<dataset::SurveyRecord>(kEditorTableRows + 1); // row 0 unused
@@ -41,7 +41,7 @@ struct EditorUi {
 // Everything an editor works on.
 struct EditorContext {
     const std::string& dataSet; // CurrentDataSet, the base path
-    shell::DataSetMemory& memory;
+    dataset::DataSetMemory& memory;
     const MaskTables& masks;
     EditorTables& tables;
     const EditorUi& ui;

@@ -33,22 +33,22 @@ namespace {
 using platform::FromQString;
 using platform::ToQString;
 
-EditorUi MakeUi(shell::ShellState& state, QWidget* parent) {
+EditorUi MakeUi(const EditorSession& session, QWidget* parent) {
     EditorUi ui;
     ui.message = [](const std::string& text, const std::string& title, bool critical) {
         platform::MessageBox(text, title, critical ? platform::MsgIcon::Critical : platform::MsgIcon::None,
                              platform::MsgButtons::OK);
     };
-    ui.showForm = [&state, parent](DialogExchange& exchange) {
-        return RunEntryForm(exchange, parent, state.HelpContextIds);
+    ui.showForm = [&session, parent](DialogExchange& exchange) {
+        return RunEntryForm(exchange, parent, session.helpContextIds);
     };
     return ui;
 }
 
 template <typename Editor>
-void Run(shell::ShellState& state, EditorTables& tables, QWidget* parent, Editor editor) {
-    const EditorUi ui = MakeUi(state, parent);
-    editor(EditorContext{state.CurrentDataSet, state.memory, state.masks, tables, ui});
+void Run(const EditorSession& session, EditorTables& tables, QWidget* parent, Editor editor) {
+    const EditorUi ui = MakeUi(session, parent);
+    editor(EditorContext{session.dataSet, session.memory, session.masks, tables, ui});
 }
 
 // ---- Editacfg: the pen table editor ---------------------------------------------------------
@@ -283,23 +283,23 @@ private:
 
 } // namespace
 
-void EdizioneRilievo(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
-    Run(state, tables, parent, [](const EditorContext& c) { editors::EdizioneRilievo(c); });
+void EdizioneRilievo(const EditorSession& session, EditorTables& tables, QWidget* parent) {
+    Run(session, tables, parent, [](const EditorContext& c) { editors::EdizioneRilievo(c); });
 }
 
-void EdizioneFamiglie(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
-    Run(state, tables, parent, [](const EditorContext& c) { editors::EdizioneFamiglie(c); });
+void EdizioneFamiglie(const EditorSession& session, EditorTables& tables, QWidget* parent) {
+    Run(session, tables, parent, [](const EditorContext& c) { editors::EdizioneFamiglie(c); });
 }
 
-void EdizioneParametri(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
-    Run(state, tables, parent, [](const EditorContext& c) { editors::EdizioneParametri(c); });
+void EdizioneParametri(const EditorSession& session, EditorTables& tables, QWidget* parent) {
+    Run(session, tables, parent, [](const EditorContext& c) { editors::EdizioneParametri(c); });
 }
 
-void EditTit(shell::ShellState& state, EditorTables& tables, QWidget* parent) {
-    Run(state, tables, parent, [](const EditorContext& c) { editors::EditTit(c); });
+void EditTit(const EditorSession& session, EditorTables& tables, QWidget* parent) {
+    Run(session, tables, parent, [](const EditorContext& c) { editors::EditTit(c); });
 }
 
-void Editacfg(shell::ShellState& state, QWidget* parent, plot::Plotter* plotter) {
+void Editacfg(const EditorSession& session, QWidget* parent, plot::Plotter* plotter) {
     if (parent) {
         if (auto* open = parent->findChild<PenTableForm*>("Editacfg")) {
             open->raise();
@@ -307,7 +307,7 @@ void Editacfg(shell::ShellState& state, QWidget* parent, plot::Plotter* plotter)
             return;
         }
     }
-    const std::string path = PenTableFilePath(state.programFolder, ModuleNumber(), LanguageSuffix());
+    const std::string path = PenTableFilePath(session.programFolder, ModuleNumber(), LanguageSuffix());
     PenTableDocument table;
     if (Status s = ReadPenTableDocument(path, table); !s.ok()) {
         platform::MessageBox(StatusMessage(s), Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,

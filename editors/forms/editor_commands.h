@@ -13,7 +13,10 @@
 #pragma once
 
 #include "editors/core/dataset_editors.h"
-#include "shell/main_window.h"
+#include "editors/masks/masks.h"
+
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -23,15 +26,25 @@ class Plotter;
 
 namespace orvelt::editors {
 
+// What the editors are lent by the program for the whole run: the current data set's base path
+// (as it changes), its memory, the masks, the help contexts and the program folder.
+struct EditorSession {
+    const std::string& dataSet;
+    dataset::DataSetMemory& memory;
+    const MaskTables& masks;
+    const std::vector<int>& helpContextIds;
+    const std::string& programFolder;
+};
+
 // `tables`: the survey and family tables and the exchange area, kept by the program for the whole run.
-void EdizioneRilievo(shell::ShellState& state, EditorTables& tables, QWidget* parent);
-void EdizioneFamiglie(shell::ShellState& state, EditorTables& tables, QWidget* parent);
-void EdizioneParametri(shell::ShellState& state, EditorTables& tables, QWidget* parent);
-void EditTit(shell::ShellState& state, EditorTables& tables, QWidget* parent);
+void EdizioneRilievo(const EditorSession& session, EditorTables& tables, QWidget* parent);
+void EdizioneFamiglie(const EditorSession& session, EditorTables& tables, QWidget* parent);
+void EdizioneParametri(const EditorSession& session, EditorTables& tables, QWidget* parent);
+void EditTit(const EditorSession& session, EditorTables& tables, QWidget* parent);
 
 // Shows the pen table editor of the current language (ModuleNumber, LanguageSuffix) without
 // waiting; a second call while it is open brings the same form forward. `plotter`, when given,
 // gets the margins when the form opens and when it confirms.
-void Editacfg(shell::ShellState& state, QWidget* parent, plot::Plotter* plotter = nullptr);
+void Editacfg(const EditorSession& session, QWidget* parent, plot::Plotter* plotter = nullptr);
 
 } // namespace orvelt::editors

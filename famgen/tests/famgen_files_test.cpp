@@ -4,6 +4,7 @@
 #include "famgen/families_plot.h"
 
 #include "base/textfile.h"
+#include "dataset/familiesfile.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,23 @@ TEST_F(FilesTest, DrawModeReaderRefusesMoreThanThreeHundredMembers) {
     ASSERT_TRUE(WriteFileAtomic(base + ".FAM", text).ok());
     FamgenTables tables;
     EXPECT_EQ(ReadFamgenFamilies(base, tables).code, StatusCode::LimitExceeded);
+}
+
+// Fourteen families typed over a file of three survey poles: the two rows the editor added (pole
+// (0, 0), listed by no family) are no poles; a survey pole at (0, 0) that a family lists stays.
+TEST_F(FilesTest, RowsAddedForFamiliesAreNoPoles) {
+    dataset::FamiliesFile file;
+    file.rows = {{0.5, 0.2, 0.5, 0.2, 0.5, 0}, {0.3, 1, 0.3, 1, 0.5, 0}, {0, 0, 0.5, 0.2, 0.5, 0},
+                 {0, 0, 1.2, 2, 0.5, 0},       {0, 0, 1.1, 3, 0.5, 0}};
+    file.familyCount = 5;
+    file.members = {{1}, {2, 3}, {}, {}, {}};
+    const std::string base = (folder_ / "added").string();
+    ASSERT_TRUE(dataset::WriteFamiliesFile(base + ".FAM", file).ok());
+    FamgenTables read;
+    ASSERT_TRUE(ReadFamgenFamilies(base, read).ok());
+    EXPECT_EQ(read.poles, (std::vector<Pole>{{0.5, 0.2}, {0.3, 1}, {0, 0}}));
+    EXPECT_EQ(read.families.means.size(), 5u);
+    EXPECT_TRUE(PolesOfNoFamily(read).empty());
 }
 
 TEST_F(FilesTest, StaleReportIsRemovedWhateverItsLetterCase) {

@@ -309,7 +309,15 @@ TEST_F(CommandRun, UnreadableFamiliesAreReportedNotFatal) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].kind, "msgbox");
     EXPECT_NE(log[0].text.find("galleria.FAM"), std::string::npos);
-    EXPECT_NE(log[0].text.find("(famiglie 12, al massimo 11)"), std::string::npos) << log[0].text;
+    // What is limited, and what still takes the twelve families.
+    EXPECT_EQ(log[0].text.rfind("L'analisi dei cinematismi tratta al massimo 11 famiglie; il file delle famiglie ne "
+                                "contiene 12:\\n", // the log's line end
+                                0),
+              0u)
+        << log[0].text;
+    EXPECT_NE(log[0].text.find("Le mappe delle tracce e il calcolo dei blocchi usano tutte le famiglie."),
+              std::string::npos)
+        << log[0].text;
     EXPECT_FALSE(fs::exists(base_ + ".RJP"));
     EXPECT_EQ(sink_.loads, 0);
 }
@@ -330,8 +338,33 @@ TEST_F(CommandRun, FamilyLimitIsToldInTheChosenLanguage) {
     language = saved;
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].text.rfind("File limit exceeded", 0), 0u) << log[0].text;
-    EXPECT_NE(log[0].text.find("(families 12, at most 11)"), std::string::npos) << log[0].text;
+    EXPECT_EQ(log[0].text.rfind("The kinematic analysis takes at most 11 families; the families file holds 12:", 0), 0u)
+        << log[0].text;
+    EXPECT_NE(log[0].text.find("The trace maps and the block calculation use all the families."), std::string::npos)
+        << log[0].text;
+}
+
+// A families file of twenty rows and no family: told before the code dialog, nothing written.
+TEST_F(CommandRun, NoFamilyIsToldBeforeTheCodeDialog) {
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+        text += "\r\n"; // the header lines
+    text += "20\r\n";
+    for (int i = 0; i < 20; ++i)
+        text += "0 0 0.5 0.2 0.5 0\r\n";
+    std::ofstream(base_ + ".FAM", std::ios::binary) << text + "0\r\n";
+    fs::copy_file(Fixture("twelve_families.PAR"), base_ + ".PAR");
+    std::ofstream(base_ + ".RJP", std::ios::binary) << "001\r\n 0 \r\n";
+    currentDataSet_ = base_;
+    Answers("OK\n");
+    Run();
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, "msgbox");
+    EXPECT_EQ(log[0].text.rfind("Il file delle famiglie non contiene alcuna famiglia", 0), 0u) << log[0].text;
+    EXPECT_NE(log[0].text.find("galleria.FAM"), std::string::npos) << log[0].text;
+    EXPECT_EQ(sink_.loads, 0);
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), "001\r\n 0 \r\n");
 }
 
 TEST_F(CommandRun, ElevenFamiliesListEveryShownPyramid) {

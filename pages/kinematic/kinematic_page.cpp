@@ -103,7 +103,7 @@ bool DrawKinematicPage(plot::PlotHost& host, std::string& currentDataSet, std::a
     currentDataSet = request.dataSet;
     k::FamiliesAndFace data;
     if (Status s = k::ReadFamiliesAndFace(currentDataSet, data); !s.ok()) {
-        report(s);
+        platform::MessageBox(k::FamiliesAndFaceMessage(s), title, platform::MsgIcon::Critical);
         return false;
     }
     if (data.titles)

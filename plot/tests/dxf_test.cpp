@@ -120,6 +120,18 @@ TEST_F(DxfTest, SmallPlotGivesTheExpectedDrawing) {
     EXPECT_EQ(f.plotter.TextCount(), 2);
 }
 
+// A drawing named as long as a file name may be (a 251-character data set and ".dxf") is written
+// whole, its private temporary name within the limit too, and none is left.
+TEST_F(DxfTest, LongestNameIsWritten) {
+    PlotFixture f;
+    DrawSmallPlot(f.plotter);
+    const std::string name = std::string(251, 'd') + ".dxf";
+    ASSERT_TRUE(WritePlotDxf(f.plotter, Path(name), folder.string()));
+    EXPECT_EQ(ReadBytes(folder / name), ReadBytes(Fixture("small_plot.dxf")));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
 TEST_F(DxfTest, EmptyPlotGivesACompleteDrawingWithNoEntities) {
     PlotFixture f;
     f.plotter.PlotOpen(0, 0, 25, 19, 0);

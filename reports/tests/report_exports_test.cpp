@@ -106,10 +106,11 @@ TEST(ExportReportTxt, WritesTheTextAndOpensItInTheConfiguredEditor) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-// Without an editor the user is told where the file was written, and the desktop opens it; when
-// the desktop cannot, the user is told that too, with the path.
-TEST(ExportReportTxt, WithoutEditorTheUserIsToldWhereTheFileIs) {
+// Without an editor the desktop's application opens the file and nothing is said; only when the
+// desktop cannot is the user told, in one box, where the file was written.
+TEST(ExportReportTxt, WithoutEditorTheDesktopOpensItOrOneBoxNamesTheFile) {
     for (const bool desktop : {true, false}) {
+        SCOPED_TRACE(desktop);
         TempFolder folder("exp_desktop");
         folder.CopyFixture("block_before_header.rpt", "set.FOS");
         folder.Write("editor.cfg", "only one line\r\n");
@@ -120,15 +121,35 @@ TEST(ExportReportTxt, WithoutEditorTheUserIsToldWhereTheFileIs) {
         EXPECT_TRUE(fs::exists(folder.File("set.txt")));
         EXPECT_TRUE(rec.started.empty());
         EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File("set.txt")}));
-        ASSERT_EQ(rec.messages.size(), desktop ? 1u : 2u);
-        EXPECT_EQ(rec.messages[0],
-                  "ATTENZIONE!|Non \xE8 stato trovato un editor di testi per il formato TXT. "
-                  "Il programma ha comunque creato il file:\n" +
-                      orvelt::platform::FileNameText(folder.File("set.txt")));
-        if (!desktop) {
-            EXPECT_EQ(rec.messages[1], "ATTENZIONE!|L'applicazione predefinita del sistema non ha potuto aprire il "
-                                       "file:\n" + orvelt::platform::FileNameText(folder.File("set.txt")));
+        if (desktop) {
+            EXPECT_TRUE(rec.messages.empty());
+        } else {
+            EXPECT_EQ(rec.messages, std::vector<std::string>(
+                                        {"ATTENZIONE!|Non \xE8 stato trovato un editor di testi per il formato TXT. "
+                                         "Il programma ha comunque creato il file:\n" +
+                                         orvelt::platform::FileNameText(folder.File("set.txt"))}));
         }
+    }
+}
+
+// A name typed in the save dialog gets ".txt" or ".doc" in place of an extension of up to three
+// characters: an export never replaces a file of the data set.
+TEST(WithExportExtension, CutsTheTypedExtension) {
+    const struct {
+        const char* chosen;
+        const char* extension;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"/d/ds.ril", "txt", "/d/ds.txt"},         {"/d/ds.FAM", "txt", "/d/ds.txt"},
+        {"/d/ds.RJP", "doc", "/d/ds.doc"},         {"/d/ds.tit", "doc", "/d/ds.doc"},
+        {"/d/notes.md", "txt", "/d/notes.txt"},    {"/d/ds.p", "txt", "/d/ds.txt"},
+        {"/d/ds", "txt", "/d/ds.txt"},             {"/d/other.report", "txt", "/d/other.report.txt"},
+        {"/d/a.b/ds", "doc", "/d/a.b/ds.doc"},     {"ds.txt", "txt", "ds.txt"},
+        {"/d/.ril", "txt", std::nullopt},          {"/d/*.txt", "txt", std::nullopt},
+        {"", "txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithExportExtension(c.chosen, c.extension), c.expected) << c.chosen;
     }
 }
 
@@ -143,19 +164,22 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
     };
     const Case cases[] = {
         {{"Yes"}, {}, "set.txt", 1},
-        {{"No"}, {std::string("notes.md")}, "notes.md", 1},
-        {{"No"}, {std::string("other.report")}, "other.report", 1},
+        {{"No"}, {std::string("notes.md")}, "notes.txt", 1},
+        {{"No"}, {std::string("other.report")}, "other.report.txt", 1},
+        // A data-set file typed in the dialog: the export goes beside it as set.txt, asked about.
+        {{"No", "Yes"}, {std::string("set.ril")}, "set.txt", 2},
         {{"No"}, {std::nullopt}, nullptr, 1}, // cancelled: nothing written, no editor
         // notes.old exists too: No again, then a new name; or Yes replaces it.
-        {{"No", "No"}, {std::string("notes.old"), std::string("fresh.txt")}, "fresh.txt", 2},
-        {{"No", "Yes"}, {std::string("notes.old")}, "notes.old", 2},
+        {{"No", "No"}, {std::string("notes.old.txt"), std::string("fresh.txt")}, "fresh.txt", 2},
+        {{"No", "Yes"}, {std::string("notes.old.txt")}, "notes.old.txt", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written == nullptr ? "<cancel>" : c.written);
         TempFolder folder("exp_exists");
         folder.CopyFixture("block_before_header.rpt", "set.TBF");
         folder.Write("set.txt", "old");
-        folder.Write("notes.old", "kept");
+        folder.Write("notes.old.txt", "kept");
+        folder.Write("set.ril", "survey");
         Recorder rec(folder.path.string());
         rec.desktopWorks = true;
         rec.answers.assign(c.answers.begin(), c.answers.end());
@@ -164,12 +188,13 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
         }
         TxtRenderer renderer;
         ExportReportTxt(renderer, rec.services, folder.File("set.TBF"));
-        // The questions, then, for a file written with no editor configured, where it is.
-        ASSERT_EQ(rec.messages.size(), c.questions + (c.written == nullptr ? 0 : 1));
+        // The questions only: the desktop opens the file written.
+        ASSERT_EQ(rec.messages.size(), c.questions);
         EXPECT_EQ(rec.messages[0], "ATTENZIONE!|Volete sovrascrivere il file\n" + orvelt::platform::FileNameText(folder.File("set.txt")) + "?");
         if (c.questions == 2) {
+            const std::string second = c.chosen.front()->ends_with(".ril") ? "set.txt" : "notes.old.txt";
             EXPECT_EQ(rec.messages[1], "ATTENZIONE!|Volete sovrascrivere il file\n" +
-                                           orvelt::platform::FileNameText(folder.File("notes.old")) + "?");
+                                           orvelt::platform::FileNameText(folder.File(second)) + "?");
         }
         const std::string expected = FileBytes(FixturePath("block_before_header.txt"));
         const std::string written = c.written == nullptr ? std::string() : std::string(c.written);
@@ -177,17 +202,19 @@ TEST(ExportReportTxt, DeclinedOverwriteWritesOnlyTheChosenFile) {
         if (written != "set.txt") {
             EXPECT_EQ(FileBytes(folder.File("set.txt")), "old");
         }
-        if (written != "notes.old") {
-            EXPECT_EQ(FileBytes(folder.File("notes.old")), "kept");
+        if (written != "notes.old.txt") {
+            EXPECT_EQ(FileBytes(folder.File("notes.old.txt")), "kept");
         }
-        EXPECT_FALSE(fs::exists(folder.File("notes.txt")));
-        EXPECT_FALSE(fs::exists(folder.File("other.txt")));
+        EXPECT_EQ(FileBytes(folder.File("set.ril")), "survey");
+        EXPECT_FALSE(fs::exists(folder.File("notes.md")));
+        if (written != "notes.txt") {
+            EXPECT_FALSE(fs::exists(folder.File("notes.txt")));
+        }
         if (c.written == nullptr) {
             EXPECT_TRUE(rec.desktopOpened.empty());
         } else {
             EXPECT_EQ(FileBytes(folder.File(written)), expected);
             EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File(written)}));
-            EXPECT_TRUE(rec.messages.back().ends_with("\n" + orvelt::platform::FileNameText(folder.File(written)))) << rec.messages.back();
         }
     }
 }
@@ -256,12 +283,12 @@ TEST(ExportReportDoc, RunsPagesmithThenOpensTheDocument) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST(ExportReportDoc, NoViewerNamesTheDocument) {
+TEST(ExportReportDoc, NoViewerAndNoDesktopNamesTheDocument) {
     TempFolder folder("doc_noviewer");
     folder.CopyFixture("block_before_header.rpt", "set.FOS");
     Recorder rec(folder.path.string());
     rec.pagesmithWrites = true;
-    rec.desktopWorks = true;
+    rec.desktopWorks = false;
     ExportReportDoc(rec.services, folder.File("set.FOS"));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0],

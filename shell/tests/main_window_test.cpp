@@ -276,11 +276,20 @@ TEST_F(MainWindowTest, OpenDialogTakesANewNameAsANewDataSet) {
     EXPECT_EQ(state.memory.SurveyCount, 0);
     EXPECT_FALSE(fs::exists(data / "nuovo.ril")); // a new data set is a name until an editor saves
 
+    // An existing data set starts from an empty memory too: nothing of the one open before stays.
+    state.memory.TitleLines[1] = "Galleria";
+    state.memory.FaceParameters = {2.7, 0, 90, 180, 40, 20};
+    state.memory.FamilyEditCount = 3;
+    state.memory.SurveyCount = 12;
     const OpenDialogSeen opened = OpenByTyping(window, "vecchio.ril");
     ASSERT_TRUE(opened.shown);
     EXPECT_TRUE(opened.refusal.isEmpty()) << opened.refusal.toStdString();
     EXPECT_EQ(state.CurrentDataSet, (data / "vecchio").string());
     EXPECT_EQ(window.windowTitle(), QString("ORVELT - vecchio"));
+    EXPECT_EQ(state.memory.TitleLines[1], "");
+    EXPECT_EQ(state.memory.FaceParameters, (std::array<double, 6>{}));
+    EXPECT_EQ(state.memory.FamilyEditCount, 0);
+    EXPECT_EQ(state.memory.SurveyCount, 0);
 }
 
 // The view commands that wait for famgen or solidview keep the menu locked meanwhile, as the

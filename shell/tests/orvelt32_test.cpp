@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -354,7 +356,7 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
 TEST_F(Orvelt32, FamilyGenerationInvalidatesThePyramidAndRegions) {
     for (const char* ext : {".RJP", ".mr"}) Touch(work_ / ("prova" + std::string(ext)));
     Touch(work_ / "prova.ril");
-    FakeProgram("famgen");
+    FakeProgram("famgen", "printf 'x' > '" + Work("prova.FAM") + "'"); // new families
     EXPECT_EQ(Run({Work("prova")}, "CalcoliGenerazioneFamiglie\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "famgen\n");
     EXPECT_FALSE(fs::exists(work_ / "prova.RJP"));
@@ -422,8 +424,138 @@ TEST_F(Orvelt32, EditMenuWritesTitlesAndFaceParameters) {
                       "EdizioneParametri\n1\nfine\n"),
               0);
     EXPECT_EQ(ReadAll(work_ / "nuovo.tit"), "Galleria, tratta 2\r\n\"A\"\r\nC\r\nD\r\n");
-    // A cancelled face dialog on a new data set still writes the values held: six zeros.
-    EXPECT_EQ(ReadAll(work_ / "nuovo.PAR"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    // A cancelled face dialog writes nothing: no face is made up for the new data set.
+    EXPECT_FALSE(fs::exists(work_ / "nuovo.PAR"));
+}
+
+// The files of a folder, name and bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadAll(entry.path());
+    return files;
+}
+
+// The example opened first, then a data set of a survey alone: every editor cancelled leaves both
+// data sets byte for byte as they were; confirmed, the editors show and write only what the
+// second data set holds (nothing of the example's face, families or titles).
+TEST_F(Orvelt32, EditorsOfAnotherDataSetStartFromItsOwnFiles) {
+    const fs::path example = work_ / "esempio";
+    const fs::path other = work_ / "altro";
+    fs::create_directories(example);
+    fs::create_directories(other);
+    for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
+        fs::copy_file(entry.path(), example / entry.path().filename());
+    fs::copy_file(example / "galleria.ril", other / "solo.ril");
+    const auto exampleFiles = FilesOf(example);
+    const auto otherFiles = FilesOf(other);
+    const std::string open = "OK\nAperturaFile\n" + (example / "galleria.ril").string() + "\nAperturaFile\n" +
+                             (other / "solo.ril").string() + "\n";
+    EXPECT_EQ(Run({}, open + "EdizioneParametri\n1\nEdizioneFamiglie\n1\nEditTit\n1\nEdizioneRilievo\n1\nfine\n"), 0);
+    EXPECT_EQ(FilesOf(example), exampleFiles);
+    EXPECT_EQ(FilesOf(other), otherFiles);
+
+    // Confirmed as shown (the unit weight typed): zeros, no family, empty titles.
+    EXPECT_EQ(Run({}, open + "EdizioneParametri\n0|27\nEdizioneFamiglie\n0\nEditTit\n0\nfine\n"), 0);
+    EXPECT_EQ(FilesOf(example), exampleFiles);
+    EXPECT_EQ(ReadAll(other / "solo.PAR"), "2.7\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(ReadAll(other / "solo.tit"), "\r\n\r\n\r\n\r\n");
+    const std::string families = ReadAll(other / "solo.FAM");
+    EXPECT_EQ(families.find(ReadAll(example / "galleria.FAM").substr(0, 40)), std::string::npos);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < families.size(); at = end + 2) {
+        end = families.find("\r\n", at);
+        lines.push_back(families.substr(at, end - at));
+    }
+    ASSERT_GE(lines.size(), 11u) << families;
+    EXPECT_EQ(lines[9], "0");  // no row
+    EXPECT_EQ(lines[10], "0"); // no family
+}
+
+// Names as the file system compares them: Copia beside copia is a data set of its own, made
+// without a question, and copia's files stay as they were.
+TEST_F(Orvelt32, DuplicaToANameDifferingInCase) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".tit"});
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP"}) Touch(work_ / ("copia" + std::string(ext)), "old");
+    EXPECT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("Copia.ril") + "\nAbout\nOK\nfine\n"), 0);
+    for (const auto& row : Log()) EXPECT_NE(row[0], "msgbox") << row[2];
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".tit"})
+        EXPECT_EQ(ReadAll(work_ / ("Copia" + std::string(ext))), ReadAll(work_ / ("prova" + std::string(ext))))
+            << ext;
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP"})
+        EXPECT_EQ(ReadAll(work_ / ("copia" + std::string(ext))), "old") << ext;
+    EXPECT_FALSE(fs::exists(work_ / "Copia.RJP"));
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - copia"); // the caption is lower case
+}
+
+// A text export given the survey's name in the save dialog writes prova.txt (asked about, as it
+// exists), never the survey.
+TEST_F(Orvelt32, TextExportTypedAsTheSurveysNameWritesTxt) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    const fs::path report = fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.FOS";
+    fs::copy_file(report, work_ / "prova.FOS");
+    Touch(work_ / "prova.txt", "old");
+    const std::string survey = ReadAll(work_ / "prova.ril");
+    WriteAll(program_ / "editor.cfg", "/bin/true\r\n/bin/true\r\n");
+    EXPECT_EQ(Run({Work("prova")}, "espotxtblo\nNo\n" + Work("prova.ril") + "\nYes\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(work_ / "prova.ril"), survey);
+    EXPECT_EQ(ReadAll(work_ / "prova.txt"),
+              ReadAll(fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.txt"));
+    int questions = 0;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox") {
+            ++questions;
+            EXPECT_EQ(row[2], "Volete sovrascrivere il file\\n" + Work("prova.txt") + "?"); // the log's "\\n"
+        }
+    EXPECT_EQ(questions, 2);
+}
+
+// Without an editor in editor.cfg the desktop's application opens the export: one that opens it
+// gives no message; when none can, one box names the file.
+TEST_F(Orvelt32, ExportOpenedByTheDesktopSaysNothing) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "reports/tests/fixtures/blksafe_planar_tetrahedron.FOS",
+                  work_ / "prova.FOS");
+    const fs::path desktop = root_ / "desktop";
+    fs::create_directories(desktop);
+    const fs::path opened = root_ / "opened.txt";
+    WriteAll(desktop / "xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened.string() + "'\n");
+    fs::permissions(desktop / "xdg-open", fs::perms::owner_all);
+    folder_.SetEnvironment("PATH", desktop.string());
+    folder_.SetEnvironment("XDG_CURRENT_DESKTOP", "");
+    folder_.SetEnvironment("DEFAULT_BROWSER", "");
+    EXPECT_EQ(Run({Work("prova")}, "espotxtblo\nfine\n"), 0);
+    for (const auto& row : Log()) EXPECT_NE(row[0], "msgbox") << row[2];
+    EXPECT_TRUE(fs::exists(work_ / "prova.txt"));
+    for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(ReadAll(opened).find("prova.txt"), std::string::npos);
+
+    // No application on the desktop: one box, with the file.
+    fs::remove(desktop / "xdg-open");
+    fs::remove(work_ / "prova.txt");
+    EXPECT_EQ(Run({Work("prova")}, "espotxtblo\nOK\nfine\n"), 0);
+    std::vector<std::string> boxes;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox") boxes.push_back(row[2]);
+    EXPECT_EQ(boxes, std::vector<std::string>({"Non \xC3\xA8 stato trovato un editor di testi per il formato TXT. Il "
+                                               "programma ha comunque creato il file:\\n" +
+                                               Work("prova.txt")}));
+}
+
+// famgen that writes no families (a refused survey, a closed form) leaves the code and the maps;
+// new families make both go.
+TEST_F(Orvelt32, FamiliesCommandInvalidatesOnlyWhenTheFamiliesChange) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    const std::string code = ReadAll(work_ / "prova.RJP");
+    const std::string maps = ReadAll(work_ / "prova.mr");
+    FakeProgram("famgen");
+    EXPECT_EQ(Run({Work("prova")}, "CalcoliGenerazioneFamiglie\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(work_ / "prova.RJP"), code);
+    EXPECT_EQ(ReadAll(work_ / "prova.mr"), maps);
+    FakeProgram("famgen", "printf '\\n' >> '" + Work("prova.FAM") + "'");
+    EXPECT_EQ(Run({Work("prova")}, "CalcoliGenerazioneFamiglie\nfine\n"), 0);
+    EXPECT_FALSE(fs::exists(work_ / "prova.RJP"));
+    EXPECT_FALSE(fs::exists(work_ / "prova.mr"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,92 @@ TEST_F(Shell, CodeWithoutTheFaceDigitIsAskedAgainAndTheMapsNeedACode) {
     for (const char* ext : {".tri", ".tro", ".p", ".mr"})
         EXPECT_TRUE(fs::exists(b + ext)) << ext;
     EXPECT_TRUE(PlotWindowShown());
+}
+
+// A survey famgen refuses (a dip of 95) writes no family: the code and the maps made before stay
+// byte for byte.
+TEST_F(Shell, RefusedSurveyKeepsTheCodeAndTheMaps) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    std::string survey = ReadAll(b + ".ril");
+    const auto at = survey.find("\r\n74.4 ");
+    ASSERT_NE(at, std::string::npos);
+    survey.replace(at + 2, 4, "95.0");
+    WriteAll(b + ".ril", survey);
+    std::map<std::string, std::string> before;
+    for (const char* ext : {".FAM", ".RJP", ".mr", ".tro", ".tri"}) before[ext] = ReadAll(b + ext);
+    ASSERT_EQ(Run({b}, "CalcoliGenerazioneFamiglie\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0][2].find("galleria.ril"), std::string::npos) << boxes[0][2];
+    for (const auto& [ext, bytes] : before) EXPECT_EQ(ReadAll(b + ext), bytes) << ext;
+}
+
+// A survey saved by a spreadsheet (values separated by tabs, some with blanks too) gives famgen
+// the same families as the survey of blanks.
+TEST_F(Shell, TabSeparatedSurveyGivesTheSameFamilies) {
+    const fs::path blanks = folder_.Root() / "spazi";
+    const fs::path tabs = folder_.Root() / "tab";
+    CopyExample(blanks);
+    CopyExample(tabs);
+    std::string survey = ReadAll(tabs / "galleria.ril");
+    std::size_t line = 0;
+    std::string tabbed;
+    for (std::size_t at = 0, end; at < survey.size(); at = end + 2, ++line) {
+        end = survey.find("\r\n", at);
+        std::string text = survey.substr(at, end - at);
+        if (line >= 9) {
+            // Each run of blanks becomes one tab; every third line keeps a blank before it.
+            std::string cells;
+            bool blank = false;
+            for (char c : text) {
+                if (c == ' ') {
+                    blank = true;
+                    continue;
+                }
+                if (blank && !cells.empty()) cells += line % 3 == 0 ? " \t" : "\t";
+                blank = false;
+                cells += c;
+            }
+            text = cells;
+        }
+        tabbed += text + "\r\n";
+    }
+    ASSERT_NE(tabbed.find('\t'), std::string::npos);
+    WriteAll(tabs / "galleria.ril", tabbed);
+    const std::string answers = "CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nfine\n";
+    ASSERT_EQ(Run({(blanks / "galleria").string()}, answers), 0) << log_;
+    ASSERT_EQ(Run({(tabs / "galleria").string()}, answers), 0) << log_;
+    EXPECT_TRUE(Messages().empty()) << log_;
+    EXPECT_EQ(ReadAll(tabs / "galleria.FAM"), ReadAll(blanks / "galleria.FAM"));
+}
+
+// A data-set name as long as the file system lets its files be (250 characters and the
+// extensions): families, code and maps are made and saved.
+TEST_F(Shell, LongestDataSetNameRunsFamiliesCodeAndMaps) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    std::string name;
+    while (name.size() < 250) name += "Galleria-" + kE + "_";
+    name.resize(250);
+    if ((static_cast<unsigned char>(name.back()) & 0xC0) == 0xC0) name.back() = 'x'; // no cut letter
+    const std::string b = (data / name).string();
+    for (const char* ext : {".ril", ".PAR", ".tit"})
+        fs::rename(data / ("galleria" + std::string(ext)), b + ext);
+    ASSERT_EQ(Run({b}, "CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nCalcoloAnalisiBlocchi\n0111\n"
+                       "CalcoliMappeReali\nclose\nfine\n"),
+              0)
+        << log_;
+    EXPECT_TRUE(Messages().empty()) << log_;
+    for (const char* ext : {".FAM", ".TBF", ".tri", ".tro", ".mr"})
+        EXPECT_TRUE(fs::exists(b + ext)) << ext;
+    EXPECT_EQ(ReadAll(b + ".RJP"), "0111\r\n 1 \r\n");
+    EXPECT_TRUE(PlotWindowShown());
+    // No temporary file of a save is left beside them.
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 // Messages name files as the file system holds them, in folders whose names Windows-1252 cannot

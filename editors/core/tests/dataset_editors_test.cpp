@@ -45,7 +45,7 @@ struct EditorBench {
     TempFolder folder;
     std::string base;
     MaskTables masks;
-    shell::DataSetMemory memory;
+    dataset::DataSetMemory memory;
     EditorTables tables;
     EditorUi ui;
     std::function<int(DialogExchange&)> form;
@@ -56,10 +56,23 @@ struct EditorBench {
 
 // ---- titles and face parameters ----------------------------------------------------------------
 
-TEST(TitlesEditorTest, CancelWritesTheTitlesHeldInMemory) {
+// A cancelled titles or face form writes nothing: a data set without the file stays without it,
+// and the values in memory (of an earlier data set, too) go into no file.
+TEST(TitlesEditorTest, CancelWritesNothing) {
     EditorBench bench;
+    bench.memory.TitleLines[1] = "another data set";
+    bench.memory.FaceParameters = {2.7, 0, 90, 180, 40, 20};
     EditTit(bench.Context());
-    EXPECT_EQ(bench.folder.Read("set.tit"), "\r\n\r\n\r\n\r\n");
+    EdizioneParametri(bench.Context());
+    EXPECT_EQ(bench.shown, 2);
+    EXPECT_FALSE(FileExists(bench.folder.File("set.tit")));
+    EXPECT_FALSE(FileExists(bench.folder.File("set.PAR")));
+    bench.folder.Write("set.tit", "a\r\nb\r\n");
+    bench.folder.Write("set.PAR", "2.6\n0\n70\n120\n30\n20\n");
+    EditTit(bench.Context());
+    EdizioneParametri(bench.Context());
+    EXPECT_EQ(bench.folder.Read("set.tit"), "a\r\nb\r\n");
+    EXPECT_EQ(bench.folder.Read("set.PAR"), "2.6\n0\n70\n120\n30\n20\n");
 }
 
 TEST(TitlesEditorTest, ConfirmedTitlesWithCommasAndQuotesComeBackUnchanged) {
@@ -124,10 +137,15 @@ TEST(FaceEditorTest, AFileMessageIsWhollyInTheChosenLanguageAndNamesTheBadLine) 
         EXPECT_EQ(message.find(italian), std::string::npos) << message;
 }
 
-TEST(FaceEditorTest, CancelOnANewDataSetCreatesSixZeros) {
+TEST(FaceEditorTest, ConfirmOnANewDataSetWritesWhatWasTyped) {
     EditorBench bench;
+    bench.form = [](DialogExchange& ex) {
+        EXPECT_EQ(ex.DataBuffer[0], "0"); // nothing of another data set is shown
+        ex.DataBuffer[1] = "60";
+        return 0;
+    };
     EdizioneParametri(bench.Context());
-    EXPECT_EQ(bench.folder.Read("set.PAR"), "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(bench.folder.Read("set.PAR"), "0\r\n0\r\n60\r\n0\r\n0\r\n0\r\n");
 }
 
 TEST(FaceEditorTest, AnUnreadableFileIsReportedAndNotOverwritten) {

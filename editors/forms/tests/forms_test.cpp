@@ -40,6 +40,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the program lends the editors, held here as the main program holds it.
+struct Session {
+    std::string CurrentDataSet;
+    dataset::DataSetMemory memory;
+    std::vector<int> HelpContextIds = std::vector<int>(201, 0);
+    MaskTables masks;
+    std::string programFolder;
+    operator EditorSession() { return {CurrentDataSet, memory, masks, HelpContextIds, programFolder}; }
+};
+
 class ScriptedForms : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +86,7 @@ protected:
 
     fs::path dir_;
     std::string script_, log_;
-    shell::ShellState state_;
+    Session state_;
     EditorTables tables_;
 };
 
