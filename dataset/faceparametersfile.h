@@ -29,9 +29,7 @@ Status ReadFaceParametersText(std::string_view bytes, const std::string& path, F
 
 // The limits of a face every program of the chain takes, those of the face editor: a dip of 0 to
 // 90 degrees, a dip direction of 0 to 360 or up to a turn either side of it, a width and a height
-// above 0 (m). The unit weight's limit is the editor's as well; blksafe, which weighs the blocks,
-// checks it.
-inline constexpr double kUnitWeightHighest = 100.0; // t/m3: 1000 kN/m3 in the editor
+// above 0 (m).
 inline constexpr double kFaceDipLowest = 0.0;
 inline constexpr double kFaceDipHighest = 90.0;
 inline constexpr double kFaceDipDirectionLowest = -360.0;

@@ -110,12 +110,6 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
         throw BlksafeFailure(Translate("Il peso di volume deve essere maggiore di zero") + ": " +
                              platform::FileNameText(parPath) + ", " + FormatShortest(in.unitWeight));
     }
-    if (!(in.unitWeight <= dataset::kUnitWeightHighest)) {
-        // clang-format off
-        throw BlksafeFailure(Translate("Il peso di volume supera il limite dell'editor dei parametri del fronte (1000 kN/m\xB3)") + ": " +
-                             platform::FileNameText(parPath) + ", " + FormatShortest(10.0 * in.unitWeight) + " kN/m\xB3");
-        // clang-format on
-    }
     const double degrees = 45.0 / std::atan(1.0);
     for (int k = 1; k <= in.FamilyCount(); ++k) {
         const FamilyRow& row = in.families[static_cast<std::size_t>(k - 1)];

@@ -204,10 +204,12 @@ TEST_F(StepFailures, FeedlinesReasonInTheChosenLanguage) {
     CopyExample(data);
     const std::string b = (data / "galleria").string();
     WriteAll(b + ".PAR", "2.7\r\n0\r\n120\r\n180\r\n40\r\n20\r\n");
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    // Opening the data set tells of the face first.
+    ASSERT_EQ(Run({b}, "OK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
     const auto boxes = Messages();
-    ASSERT_EQ(boxes.size(), 1u) << log_;
-    EXPECT_EQ(boxes[0][2], "The program did not produce the expected file: feedlines, " + b +
+    ASSERT_EQ(boxes.size(), 2u) << log_;
+    EXPECT_EQ(boxes[0][2], "Invalid value in the file: " + b + ".PAR (\"120\" face dip out of limits (0 to 90 degrees))");
+    EXPECT_EQ(boxes[1][2], "The program did not produce the expected file: feedlines, " + b +
                                ".tri\\nInvalid value in the file: " + b +
                                ".PAR (\"120\" face dip out of limits (0 to 90 degrees))");
     EXPECT_FALSE(fs::exists(b + ".tri"));
@@ -244,19 +246,21 @@ TEST_F(StepFailures, AFaceOutOfLimitsIsRefusedAlikeByEveryStep) {
         WriteAll(b + ".mr", "1\r\n 3 1 2 3\r\n");
         for (const char* ext : {".tri", ".tro", ".FAC", ".FOS", ".FOR"})
             fs::remove(b + ext);
-        ASSERT_EQ(Run({b}, "CalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+        // Opening the data set tells of the face first, each time.
+        ASSERT_EQ(Run({b}, "OK\nCalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
         fs::remove(b + ".RJP");
         const auto first = Messages();
-        ASSERT_EQ(Run({b}, "CalcoloAnalisiBlocchi\nOK\nfine\n"), 0) << log_;
+        ASSERT_EQ(Run({b}, "OK\nCalcoloAnalisiBlocchi\nOK\nfine\n"), 0) << log_;
         auto boxes = Messages();
         boxes.insert(boxes.begin(), first.begin(), first.end());
-        ASSERT_EQ(boxes.size(), 3u) << log_;
+        ASSERT_EQ(boxes.size(), 5u) << log_;
         const std::string refusal = "Dato non valido nel file: " + b + ".PAR " + c.reason;
         for (const auto& box : boxes)
             EXPECT_NE(box[2].find(refusal), std::string::npos) << box[2] << "\n" << refusal;
-        EXPECT_NE(boxes[0][2].find("polyfeed"), std::string::npos) << boxes[0][2];
-        EXPECT_NE(boxes[1][2].find("feedlines"), std::string::npos) << boxes[1][2];
-        EXPECT_EQ(boxes[2][2], refusal) << boxes[2][2];
+        EXPECT_NE(boxes[1][2].find("polyfeed"), std::string::npos) << boxes[1][2];
+        EXPECT_NE(boxes[2][2].find("feedlines"), std::string::npos) << boxes[2][2];
+        for (std::size_t i : {0u, 3u, 4u})
+            EXPECT_EQ(boxes[i][2], refusal) << boxes[i][2];
         for (const char* ext : {".RJP", ".tri", ".tro", ".FAC", ".FOS", ".FOR", ".cvx"})
             EXPECT_FALSE(fs::exists(b + ext)) << ext;
         EXPECT_FALSE(PlotWindowShown());
@@ -275,7 +279,7 @@ TEST_F(StepFailures, BlocksAfterMapsThatStoppedAskForTheMapsAgain) {
     ASSERT_NE(at, std::string::npos);
     survey.replace(at, 4, "150000");
     WriteAll(b + ".ril", survey);
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nclose\nOK\nCalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nclose\nCalcoloBlocchi\nOK\nfine\n"), 0) << log_;
     const auto boxes = Messages();
     ASSERT_GE(boxes.size(), 1u) << log_;
     const auto& last = boxes.back();
@@ -366,14 +370,16 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
     const fs::path data = folder_.Root() / c.folder;
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    WriteAll(b + ".RJP", "011\r\n 1 \r\n");
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    // A face out of limits: opening the data set tells of it, then feedlines refuses it.
+    const std::string face = ReadAll(b + ".PAR");
+    WriteAll(b + ".PAR", "2.7\r\n0\r\n120\r\n180\r\n40\r\n20\r\n");
+    ASSERT_EQ(Run({b}, "OK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
     auto boxes = Messages();
-    ASSERT_EQ(boxes.size(), 1u) << log_;
-    EXPECT_EQ(boxes[0][2], std::string(c.stepFailed) + ": feedlines, " + b + ".tri\\n" + c.invalidValue +
-                               ": " + b + ".RJP (" + c.reason + ")");
+    ASSERT_EQ(boxes.size(), 2u) << log_;
+    EXPECT_EQ(boxes[1][2], std::string(c.stepFailed) + ": feedlines, " + b + ".tri\\n" + c.invalidValue +
+                               ": " + b + ".PAR (" + c.reason + ")");
 
-    WriteAll(b + ".RJP", "0111\r\n 1 \r\n");
+    WriteAll(b + ".PAR", face);
     const std::string v = (data / "casuale").string();
     fs::create_directory(v + ".ril");
     ASSERT_EQ(Run({b}, "CalcoliMappePseudoCasuali\ncasuale\nOK\nfine\n"), 0) << log_;
@@ -384,9 +390,7 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
 }
 
 const char* const kGermanStep = "Das Programm hat die erwartete Datei nicht erzeugt";
-const char* const kGermanReason =
-    "Zeile 1: \"011\" ist kein Code aus einer Ziffer 0, 1 oder 2 je Familie, gefolgt "
-    "von der Ziffer der Wand: die kinematische Analyse wiederholen";
+const char* const kGermanReason = "\"120\" Neigung der Böschung außerhalb der Grenzen (0 bis 90 Grad)";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, NamedFolders,
@@ -394,8 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"łódź", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
                    "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"},
         FolderCase{"dati è", 5, "The program did not produce the expected file", "Invalid value in the file",
-                   "line 1: \"011\" is not a code of one digit 0, 1 or 2 per family followed by the "
-                   "digit of the face: repeat the kinematic analysis",
+                   "\"120\" face dip out of limits (0 to 90 degrees)",
                    "Error writing the file", "a folder with this name already exists"},
         FolderCase{"データ", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
                    "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"}));

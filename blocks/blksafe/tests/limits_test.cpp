@@ -108,14 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"friction_and_cohesion_zero", ".FAM", FamiliesWithLine(kFriction1, "0"), true},
         LimitCase{"friction_just_below_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707"), true},
         LimitCase{"cohesion_zero", ".FAM", FamiliesWithLine(kCohesion1, "0"), true},
-        // Up to the editors' limits: cohesion 100000, unit weight 1000 kN/m3 (100 t/m3).
+        // Up to the family editor's limit of cohesion, 100000.
         LimitCase{"cohesion_at_the_editors_limit", ".FAM", FamiliesWithLine(kCohesion1, "100000"), true},
         LimitCase{"cohesion_beyond_the_editors_limit", ".FAM", FamiliesWithLine(kCohesion3, "100000.5"), false,
                   "planar_tetrahedron.FAM, famiglia 3, 100000.5"},
         LimitCase{"cohesion_1e300", ".FAM", FamiliesWithLine(kCohesion1, "1e300"), false, "famiglia 1, 1e+300"},
-        LimitCase{"unit_weight_at_the_editors_limit", ".PAR", "100\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", true},
-        LimitCase{"unit_weight_beyond_the_editors_limit", ".PAR", "100.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
-                  "planar_tetrahedron.PAR, 1005 kN/m\xB3"},
         // The face within the chain's limits.
         LimitCase{"face_dip_120", ".PAR", "2.5\r\n0\r\n120\r\n0\r\n10\r\n5\r\n", false,
                   "planar_tetrahedron.PAR (\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},

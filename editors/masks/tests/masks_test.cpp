@@ -66,8 +66,8 @@ TEST_F(MaskFiles, ShippedMasksHaveTheKindsAndCountsTheEditorsRelyOn) {
 }
 
 // The limits the chain's programs check a face and a family's material against are the editors':
-// dip 0 to 90, a dip direction the chain takes for every one the editor allows, unit weight up to
-// 1000 kN/m3 (stored in tenths), friction up to 90 degrees, cohesion up to 100000.
+// dip 0 to 90, a dip direction the chain takes for every one the editor allows, friction up to 90
+// degrees, cohesion up to 100000.
 TEST_F(MaskFiles, ShippedLimitsAreTheOnesTheChainChecks) {
     const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
     MaskTables t;
@@ -77,7 +77,6 @@ TEST_F(MaskFiles, ShippedLimitsAreTheOnesTheChainChecks) {
                     .ok());
     const auto family = static_cast<std::size_t>(t.MaskFieldStart[1]);
     const auto face = static_cast<std::size_t>(t.MaskFieldStart[2]);
-    EXPECT_EQ(t.MaskFieldMaxs[face] / 10.0, dataset::kUnitWeightHighest);
     EXPECT_EQ(t.MaskFieldMins[face + 1], dataset::kFaceDipLowest);
     EXPECT_EQ(t.MaskFieldMaxs[face + 1], dataset::kFaceDipHighest);
     EXPECT_GE(t.MaskFieldMins[face + 2], dataset::kFaceDipDirectionLowest);
