@@ -910,6 +910,8 @@ TEST(ChainProperty, AWallWithAHorizontalFamilyGivesEveryBlockItsFigures) {
             }
         }
     }
+    std::printf("report blocks %d, judged by their own faces %d, planar checks %d\n", blocks, totals.ownMode,
+                totals.planar);
     EXPECT_GT(blocks, 0);
     EXPECT_GT(totals.ownMode, 0);
 }
