@@ -50,6 +50,27 @@ Status ReadFaceParametersText(std::string_view bytes, const std::string& path, F
     return ReadFaceParameters(reader, path, face);
 }
 
+Status CheckFaceParameters(const FaceParameters& face, const std::string& path) {
+    const auto refuse = [&](double value, const char* reason) {
+        return Status::ReaderError(StatusCode::Malformed, path, 0, FormatShortest(value), reason);
+    };
+    if (!(face.faceDip >= kFaceDipLowest && face.faceDip <= kFaceDipHighest))
+        return refuse(face.faceDip, kFaceDipOutOfLimits);
+    if (!(face.faceDipDirection >= kFaceDipDirectionLowest && face.faceDipDirection <= kFaceDipDirectionHighest))
+        return refuse(face.faceDipDirection, kFaceDipDirectionOutOfLimits);
+    if (!(face.faceWidth > 0.0 && std::isfinite(face.faceWidth)))
+        return refuse(face.faceWidth, kFaceWidthNotPositive);
+    if (!(face.faceHeight > 0.0 && std::isfinite(face.faceHeight)))
+        return refuse(face.faceHeight, kFaceHeightNotPositive);
+    return Status::Success();
+}
+
+Status ReadFaceForChain(const std::string& path, FaceParameters& face) {
+    if (Status status = ReadFaceParametersFile(path, face); !status)
+        return status;
+    return CheckFaceParameters(face, path);
+}
+
 std::string FaceParametersFileText(const FaceParameters& face) {
     return JoinLinesCrLf({FormatNumberDot(face.unitWeight), FormatNumberDot(face.parameter2),
                           FormatNumberDot(face.faceDip), FormatNumberDot(face.faceDipDirection),

@@ -22,6 +22,10 @@ inline constexpr int kMaxFamilyRows = 300;
 // larger ones, so that unit conversions (radians to degrees, tenths) stay finite.
 inline constexpr double kMaxDataValue = 1e300;
 
+// The family editor's limits of a family's material: friction angle in degrees, cohesion as stored.
+inline constexpr double kFamilyFrictionHighest = 90.0;
+inline constexpr double kFamilyCohesionHighest = 100000.0;
+
 // Row i: values (1) and (2) describe pole i (survey record i); values (3) to (6) family i, for
 // i from 1 to the family count only. Plunge = pi/2 - dip; angle = pi/2 - dip direction,
 // counter-clockwise from east (any range: the family editor writes -3 pi/2 to pi/2).

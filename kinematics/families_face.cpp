@@ -2,6 +2,7 @@
 
 #include "base/items.h"
 #include "base/textfile.h"
+#include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
 #include "platform/charset.h"
@@ -13,12 +14,6 @@
 namespace orvelt::kinematics {
 
 namespace {
-
-Status ReaderError(const ItemReader& reader, const std::string& path, const std::string& what) {
-    if (!reader.status().ok())
-        return reader.status();
-    return Status::Error(StatusCode::EndOfFile, path, what);
-}
 
 // A value that is not a finite number once read or converted (1E308 radians overflow to an
 // infinite angle in degrees): the file is refused rather than the family lost.
@@ -69,21 +64,12 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
         result.table.families.push_back(family);
     }
 
-    // The face: the third and fourth of the face parameters; the last two are not needed.
+    // The face: its dip and dip direction, within the limits every program of the chain takes.
     const std::string facePath = dataSet + ".PAR";
-    ItemReader face = ItemReader::FromFile(facePath);
-    if (!face.status().ok())
-        return face.status();
-    std::array<double, 4> values{};
-    for (double& value : values) {
-        const std::optional<double> v = face.ReadNumber();
-        if (!v)
-            return ReaderError(face, facePath, Translate("parametri del fronte"));
-        if (!std::isfinite(*v))
-            return NotFinite(facePath, Translate("parametri del fronte"));
-        value = *v;
-    }
-    result.table.face = {NudgeDip(values[2]), values[3]};
+    dataset::FaceParameters face;
+    if (Status s = dataset::ReadFaceForChain(facePath, face); !s)
+        return s;
+    result.table.face = {NudgeDip(face.faceDip), face.faceDipDirection};
     result.table.faceCount = 1;
 
     out = std::move(result);

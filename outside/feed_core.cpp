@@ -67,7 +67,7 @@ std::optional<Status> ReadMapDataSet(const std::string& base, MapDataSet& data) 
         return s;
     if (Status s = dataset::ReadFamiliesFile(base + ".FAM", data.families); !s)
         return s;
-    if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)
+    if (Status s = dataset::ReadFaceForChain(base + ".PAR", data.face); !s)
         return s;
     dataset::BlockPyramidFile pyramid;
     if (Status s = dataset::ReadBlockPyramidFile(base + ".RJP", pyramid);

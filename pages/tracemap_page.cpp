@@ -160,17 +160,10 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
         return PageFailure{kTooManyRecords, platform::FileNameText(base + ".FAM") + ": " +
                                                 std::to_string(families.familyCount) + " > 30"};
 
-    if (Status s = dataset::ReadFaceParametersFile(base + ".PAR", data.face); !s)
+    // The face within the limits every program of the chain takes.
+    if (Status s = dataset::ReadFaceForChain(base + ".PAR", data.face); !s)
         return FileFailure(s);
     const auto& f = data.face;
-    if (!(f.faceWidth > 0) || !(f.faceHeight > 0) || !std::isfinite(f.faceWidth) ||
-        !std::isfinite(f.faceHeight))
-        return PageFailure{kBadFaceSize, base + ".PAR"};
-    // A face dip of 0 to 90 degrees; a dip direction of 0 to 360, or up to a turn either side of it
-    // (brought into 0 to 360 where it is shown).
-    if (!(f.faceDip >= 0 && f.faceDip <= 90) || !(f.faceDipDirection >= -360 && f.faceDipDirection <= 720))
-        return PageFailure{kBadDataSetFile, base + ".PAR: " + FormatShortest(f.faceDip) + ", " +
-                                                FormatShortest(f.faceDipDirection)};
     data.faceFrame = MakeFaceFrame(f.faceDip, f.faceDipDirection);
 
     // The family of each record: the last member list that names it (0: none).

@@ -36,7 +36,6 @@ struct PageFailure {
 // Italian texts of the page's own failures.
 inline constexpr const char* kBadDataSetFile = "File del set di dati mancante o non valido";
 inline constexpr const char* kTooManyRecords = "Troppi dati per la mappa delle tracce";
-inline constexpr const char* kBadFaceSize = "Larghezza e altezza del fronte devono essere positive";
 inline constexpr const char* kReportNotWritten = "Impossibile scrivere il file";
 inline constexpr const char* kTooManyListingPoints =
     "Il tabulato della mappa delle tracce elenca pi\xF9 di 99999 punti di intersezione: ridurre il "

@@ -34,6 +34,13 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing) {
     return std::string(first) + what;
 }
 
+std::string MapsAgainMessage(const MapsFailure& failure) {
+    return Translate("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle mappe delle "
+                     "tracce prima di poter eseguire il calcolo dei blocchi.") +
+           "\n" + Translate(failure.reason) + ": " + platform::FileNameText(failure.file) +
+           (failure.record.empty() ? "" : "\n" + failure.record);
+}
+
 ChainRunning::ChainRunning(MainWindow& window) : window_(window) { window_.menuBar()->setEnabled(false); }
 
 ChainRunning::~ChainRunning() { window_.menuBar()->setEnabled(true); }
@@ -225,6 +232,11 @@ void CalcoloBlocchi(CalcContext& context) {
                {Prerequisite::Name, Prerequisite::Families, Prerequisite::FaceParameters, Prerequisite::BlockPyramid,
                 Prerequisite::MaximumRegions}))
         return;
+    // Maps that stopped or found no region give no blocks: they must be computed again first.
+    if (const auto failed = FailedMaps(base)) {
+        platform::MessageBox(MapsAgainMessage(*failed), Title(), platform::MsgIcon::Critical);
+        return;
+    }
     ChainRunning running(context.window);
     if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
     // The wire frame, the report and the face polygons of an earlier run go too: when no block

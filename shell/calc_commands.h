@@ -20,6 +20,9 @@ class MainWindow;
 enum class CalcCommand { Families, RealMaps, PseudoRandomMaps, Blocks };
 std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing);
 
+// The block calculation's message after maps that failed: compute them again, and why.
+std::string MapsAgainMessage(const MapsFailure& failure);
+
 // What the commands need around them.
 struct CalcContext {
     MainWindow& window;

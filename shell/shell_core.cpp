@@ -3,6 +3,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/familiesfile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -139,11 +140,19 @@ Status Invalidate(const std::string& path, const std::string& marker) {
     return Status::Success();
 }
 
-bool HoldsBlockPyramidCode(const std::string& path) {
+bool HoldsBlockPyramidCode(const std::string& path, int familyCount) {
     std::vector<std::string> lines;
     if (!ReadTextLines(path, lines).ok() || lines.empty()) return false;
     const std::string_view code = TrimBlanks(lines.front());
+    if (familyCount >= 1 && code.size() != static_cast<std::size_t>(familyCount) + 1) return false;
     return code.size() >= 2 && code.find_first_not_of("012") == std::string_view::npos;
+}
+
+int FamilyCountOf(const std::string& familiesPath) {
+    dataset::FamiliesFile families;
+    if (!dataset::ReadFamiliesFile(familiesPath, families, dataset::FamiliesScope::ThroughFamilyCount).ok())
+        return 0;
+    return families.familyCount;
 }
 
 std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed) {
@@ -160,11 +169,35 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
             if (dataSet.empty()) return prerequisite;
         } else if (!FileExists(dataSet + extension)) {
             return prerequisite;
-        } else if (prerequisite == Prerequisite::BlockPyramid && !HoldsBlockPyramidCode(dataSet + extension)) {
+        } else if (prerequisite == Prerequisite::BlockPyramid &&
+                   !HoldsBlockPyramidCode(dataSet + extension, FamilyCountOf(dataSet + ".FAM"))) {
             return prerequisite;
         }
     }
     return std::nullopt;
+}
+
+std::optional<MapsFailure> FailedMaps(const std::string& base) {
+    std::vector<std::string> listing;
+    if (ReadTextLines(base + ".tro", listing).ok()) {
+        for (std::size_t k = 0; k < listing.size(); ++k) {
+            const std::string_view line = TrimBlanks(listing[k]);
+            if (line.size() < 4 || line.compare(line.size() - 4, 4, "STOP") != 0) continue;
+            // A bare "--> STOP" line closes the record before it.
+            std::size_t record = k;
+            if (line.find_first_not_of("-> ") == line.size() - 4 && record > 0) --record;
+            std::string detail(TrimBlanks(listing[record]));
+            if (record != k) detail += " " + std::string(line);
+            if (k + 1 < listing.size() && TrimBlanks(listing[k + 1]).rfind("tracemap:", 0) == 0)
+                detail += " / " + std::string(TrimBlanks(listing[k + 1]));
+            return MapsFailure{kMapsStopped, base + ".tro", detail};
+        }
+    }
+    std::vector<std::string> regions;
+    if (!ReadTextLines(base + ".mr", regions).ok()) return std::nullopt;
+    for (const std::string& line : regions)
+        if (!TrimBlanks(line).empty()) return std::nullopt;
+    return MapsFailure{kMapsNoRegion, base + ".mr", {}};
 }
 
 } // namespace orvelt::shell

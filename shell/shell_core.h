@@ -76,13 +76,33 @@ Status Invalidate(const std::string& path, const std::string& marker);
 enum class Prerequisite { Name, Families, FaceParameters, BlockPyramid, MaximumRegions };
 
 // Whether the block-pyramid file `path` holds a code the chain can run: its first line, blanks
-// dropped, is a digit 0, 1 or 2 for at least one family followed by the face digit. The file of an
-// analysis that ended without a code (an empty first line) holds none.
-bool HoldsBlockPyramidCode(const std::string& path);
+// dropped, is a digit 0, 1 or 2 for each of the `familyCount` families followed by the face digit
+// (for at least one family when the count is not known, 0). The file of an analysis that ended
+// without a code (an empty first line) holds none.
+bool HoldsBlockPyramidCode(const std::string& path, int familyCount);
+
+// The family count M of a families file; 0 when the file cannot be read (its reader says why
+// when the step reads it).
+int FamilyCountOf(const std::string& familiesPath);
 
 // The first prerequisite among `needed` that is missing for data set `dataSet`, if any. A
-// block-pyramid file without a code counts as missing.
+// block-pyramid file without a code for the data set's families counts as missing.
 std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed);
+
+// Why the trace maps of data set `base` cannot serve the block calculation, when they cannot: the
+// reason (an Italian key of the text table) and what the files say.
+struct MapsFailure {
+    const char* reason = "";
+    std::string file;   // the file that tells
+    std::string record; // the listing's record of the stop, empty for B.mr
+};
+inline constexpr const char* kMapsStopped = "il calcolo delle mappe si \xE8 fermato";
+inline constexpr const char* kMapsNoRegion = "il file delle regioni massime \xE8 vuoto";
+
+// The listing B.tro ended with a stop (a record whose text ends in "STOP"): that record and the
+// advice line after it; else B.mr holds no line that is not blank. Nothing when the
+// maps stand (or B.mr is missing, which the prerequisite check tells).
+std::optional<MapsFailure> FailedMaps(const std::string& base);
 
 // ---- in-memory data of the current data set ------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include "shell/main_window.h"
 #include "texts/translate.h"
 
+#include <string_view>
+
 namespace orvelt::shell {
 
 using platform::MsgIcon;
@@ -91,10 +93,23 @@ const std::vector<ViewPrerequisite>& RegionsReportPrerequisites() {
 
 const std::vector<ViewPrerequisite>& StabilityReportPrerequisites() { return BlocksViewPrerequisites(); }
 
+const ViewPrerequisite& NoBlockFormed() {
+    static const ViewPrerequisite none{
+        ".FOS",
+        "Il calcolo dei blocchi non ha formato alcun blocco per il cinematismo scelto: non c'\xE8 un rapporto dei "
+        "blocchi. Scegliere un altro cinematismo e ripetere il calcolo dei blocchi.",
+        MsgIcon::Critical};
+    return none;
+}
+
 const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
     for (const auto& p : list) {
         const bool missing = *p.extension ? !FileExists(dataSet + p.extension) : dataSet.empty();
-        if (missing) return &p;
+        if (!missing) continue;
+        // The block calculation ran (regsplit left its convex blocks) and blkgeom formed no block.
+        if (std::string_view(p.extension) == ".FOS" && FileExists(dataSet + ".cvx") && !FileExists(dataSet + ".FAC"))
+            return &NoBlockFormed();
+        return &p;
     }
     return nullptr;
 }

@@ -29,7 +29,11 @@ const std::vector<ViewPrerequisite>& FamiliesReportPrerequisites();
 const std::vector<ViewPrerequisite>& RegionsReportPrerequisites();
 const std::vector<ViewPrerequisite>& StabilityReportPrerequisites();
 
-// The first missing prerequisite of `dataSet`, or nullptr.
+// The message of a missing block report after a block calculation that formed no block.
+const ViewPrerequisite& NoBlockFormed();
+
+// The first missing prerequisite of `dataSet`, or nullptr. A missing block report after a block
+// calculation that formed no block (the convex blocks there, no wire frame) is NoBlockFormed().
 const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list);
 
 // The renderers of a report file (full path), the kinematic page and the pen-table editor.

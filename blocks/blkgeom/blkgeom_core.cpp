@@ -9,6 +9,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/faceparametersfile.h"
 #include "platform/charset.h"
 
 namespace orvelt::blkgeom {
@@ -21,7 +22,6 @@ constexpr const char* kEndRecordText = "-1000000";
 
 // Causes of a failure (Italian texts, translated when shown).
 constexpr const char* kCvxUnreadable = "Il file dei blocchi convessi (cvx) non \xE8 leggibile. Riga";
-constexpr const char* kParUnreadable = "Il file dei parametri del fronte (PAR) non \xE8 leggibile";
 constexpr const char* kFlatFace = "Un blocco ha una faccia senza area. Blocco";
 constexpr const char* kNullEdge = "Un blocco ha uno spigolo di lunghezza nulla. Blocco";
 constexpr const char* kNoMemory = "blkgeom: memoria insufficiente per i blocchi di questa mappa. Chiudere "
@@ -33,19 +33,9 @@ constexpr const char* kNoMemory = "blkgeom: memoria insufficiente per i blocchi 
 
 // A failed read of an input file: past its end, or anything else.
 [[noreturn]] void FailStatus(const Status& status, const std::string& path) {
-    Fail(status.code == StatusCode::EndOfFile ? FailureKind::ReadPastEnd : FailureKind::General,
-         StatusText(status.code), platform::FileNameText(status.path.empty() ? path : status.path));
-}
-
-double ReadNumberOrFail(ItemReader& reader, const std::string& path) {
-    const auto value = reader.ReadNumber();
-    if (!value) {
-        FailStatus(reader.status(), path);
-    }
-    if (!std::isfinite(*value)) {
-        Fail(FailureKind::General, kParUnreadable, platform::FileNameText(path));
-    }
-    return *value;
+    throw BlkgeomError(status.code == StatusCode::EndOfFile ? FailureKind::ReadPastEnd : FailureKind::General,
+                       StatusText(status.code), platform::FileNameText(status.path.empty() ? path : status.path),
+                       status.item, status.reason);
 }
 
 // The lines of B.cvx, read one record at a time; blank lines between records are passed over.
@@ -167,6 +157,9 @@ std::string OutcomeMessage(const RunOutcome& outcome,
         if (!outcome.detail.empty()) {
             text += ": " + outcome.detail;
         }
+        if (!outcome.reason.empty()) {
+            text += " (" + ComposeDetail(translate("riga"), 0, outcome.item, translate(outcome.reason)) + ")";
+        }
     } else if (!outcome.detail.empty()) {
         text += "\n" + outcome.detail;
     }
@@ -185,15 +178,14 @@ Vector3 FacePlaneNormal(double faceDip, double faceDipDirection) {
 }
 
 std::pair<double, double> ReadFaceParameters(const std::string& parPath) {
-    ItemReader reader = ItemReader::FromFile(parPath);
-    if (!reader.status().ok()) {
-        FailStatus(reader.status(), parPath);
+    dataset::FaceParameters face;
+    // Whatever is wrong with the face, it is no sign that no block forms.
+    if (const Status status = dataset::ReadFaceForChain(parPath, face); !status.ok()) {
+        throw BlkgeomError(FailureKind::General, StatusText(status.code),
+                           platform::FileNameText(status.path.empty() ? parPath : status.path), status.item,
+                           status.reason);
     }
-    double values[6] = {};
-    for (double& value : values) {
-        value = ReadNumberOrFail(reader, parPath);
-    }
-    return {values[2], values[3]};
+    return {face.faceDip, face.faceDipDirection};
 }
 
 std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
@@ -725,6 +717,8 @@ RunOutcome RunBlkgeom(const std::string& folder) {
         outcome.kind = error.kind();
         outcome.cause = error.cause();
         outcome.detail = error.detail();
+        outcome.item = error.item();
+        outcome.reason = error.reason();
     } catch (const std::bad_alloc&) {
         outcome.ok = false;
         outcome.kind = FailureKind::General;

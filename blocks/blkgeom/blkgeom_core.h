@@ -42,20 +42,25 @@ enum class FailureKind { ReadPastEnd, General };
 
 // A failure of the run; every one ends in the failure exit. cause is an Italian text (passed through
 // Translate when shown) that says what failed, detail what it is about (a file, a line, a block);
-// both may be empty.
+// both may be empty. A value refused by a reader adds the value (item) and why (reason, Italian).
 class BlkgeomError : public std::runtime_error {
 public:
-    BlkgeomError(FailureKind kind, const std::string& cause, const std::string& detail = {})
+    BlkgeomError(FailureKind kind, const std::string& cause, const std::string& detail = {},
+                 const std::string& item = {}, const std::string& reason = {})
         : std::runtime_error(detail.empty() ? cause : cause + ": " + detail), kind_(kind), cause_(cause),
-          detail_(detail) {}
+          detail_(detail), item_(item), reason_(reason) {}
     FailureKind kind() const { return kind_; }
     const std::string& cause() const { return cause_; }
     const std::string& detail() const { return detail_; }
+    const std::string& item() const { return item_; }
+    const std::string& reason() const { return reason_; }
 
 private:
     FailureKind kind_;
     std::string cause_;
     std::string detail_;
+    std::string item_;
+    std::string reason_;
 };
 
 // The Italian message of a failure kind.
@@ -65,7 +70,8 @@ const char* FailureMessage(FailureKind kind);
 // (cos b cos a, sin b cos a, sin a) with a = 90 - dip, b = 90 - dip direction.
 Vector3 FacePlaneNormal(double faceDip, double faceDipDirection);
 
-// B.PAR: the six numbers in file order; returns (FaceDip, FaceDipDirection).
+// B.PAR: the six numbers in file order, the face within the limits of the chain; returns
+// (FaceDip, FaceDipDirection).
 std::pair<double, double> ReadFaceParameters(const std::string& parPath);
 
 // B.cvx into the block table (block n at index n - 1, id n), every face polygon closed. Counts are
@@ -115,6 +121,8 @@ struct RunOutcome {
     FailureKind kind = FailureKind::General;
     std::string cause;  // Italian text of what failed, empty when unknown
     std::string detail; // what it is about
+    std::string item;   // a refused value, with why (Italian), shown after the detail
+    std::string reason;
     std::string base;   // the data set's base path, empty when temporan could not be read
 };
 

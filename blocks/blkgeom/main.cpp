@@ -1,7 +1,9 @@
 // blkgeom: the wire frame of the convex blocks of the current data set (B.cvx -> B.FAC).
 // No window of its own; a failure shows one message box and leaves no B.FAC. Always exit status 0.
 // The window system is loaded only when a message must be shown, so a run that succeeds starts fast.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/textfile.h"
 #include "blocks/blkgeom/blkgeom_core.h"
@@ -21,8 +23,11 @@ int main() {
 
     const blkgeom::RunOutcome outcome = blkgeom::RunBlkgeom(".");
     if (!outcome.ok) {
-        std::fprintf(stderr, "blkgeom: %s: %s\n", outcome.cause.c_str(),
-                     platform::ShownTextToUtf8(outcome.detail).c_str());
+        // The message of the box on one line of the error stream.
+        std::string line =
+            blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); });
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "blkgeom: %s\n", platform::ShownTextToUtf8(line).c_str());
         BatchMessageBox(
             blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); }),
             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical, platform::MsgButtons::OK);

@@ -158,7 +158,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
 
     StabilityReportData report;
     report.blocks = ComputeStability(inputs, sliding, faces, volumes);
-    MarkUndefinedFigures(report.blocks, closed, sliding, faces, notes, Translate);
+    MarkUndefinedFigures(report.blocks, closed, notes, Translate);
     report.titles = inputs.titles;
     report.faces = std::move(faces);
     report.families = inputs.families;

@@ -121,6 +121,11 @@ struct BlockStability {
     double normalForce2 = 0.0;
     double drivingForce = 0.0;
     double resistingForce = 0.0;
+    // The block has no face on a family the code slides on: its figures are those of the way its
+    // own faces let it move (`mode`). `noOwnMode`: no direction of its faces' pyramid moves it.
+    bool ownMode = false;
+    bool noOwnMode = false;
+    SlidingDecision mode; // the mode the figures are computed for
 };
 
 } // namespace orvelt::blksafe

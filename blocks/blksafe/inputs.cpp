@@ -114,7 +114,7 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
     for (int k = 1; k <= in.FamilyCount(); ++k) {
         const FamilyRow& row = in.families[static_cast<std::size_t>(k - 1)];
         const std::string family = Translate("famiglia") + " " + std::to_string(k);
-        if (!(row.friction >= 0.0 && row.friction * degrees < 90.0)) {
+        if (!(row.friction >= 0.0 && row.friction * degrees < dataset::kFamilyFrictionHighest)) {
             // clang-format off
             throw BlksafeFailure(Translate("L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi") +
                                  ": " + platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(row.friction * degrees) + "\xB0");
@@ -124,6 +124,12 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
             throw BlksafeFailure(Translate("La coesione non pu\xF2 essere negativa") + ": " +
                                  platform::FileNameText(famPath) + ", " + family + ", " +
                                  FormatShortest(row.cohesion));
+        }
+        if (!(row.cohesion <= dataset::kFamilyCohesionHighest)) {
+            // clang-format off
+            throw BlksafeFailure(Translate("La coesione supera il limite dell'editor delle famiglie (100000)") + ": " +
+                                 platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(row.cohesion));
+            // clang-format on
         }
     }
 }
@@ -177,7 +183,7 @@ void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
     {
         const std::string path = base + ".PAR";
         dataset::FaceParameters face;
-        const Status status = dataset::ReadFaceParametersFile(path, face);
+        const Status status = dataset::ReadFaceForChain(path, face);
         if (!status.ok()) {
             FailStatus(Translate, status, path);
         }

@@ -21,8 +21,9 @@ std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const
 void CheckPyramidCode(const std::string& code, int familyCount, const std::string& path,
                       const Translator& Translate);
 
-// Unit weight above 0, friction angle from 0 to below 90 degrees and cohesion not negative for every
-// family; otherwise BlksafeFailure names the file, the family and the value.
+// Unit weight above 0; within the family editor's limits, friction angle from 0 to below 90 degrees
+// and cohesion from 0 to 100000 for every family; otherwise BlksafeFailure names the file, the
+// family and the value.
 void CheckMaterials(const BlksafeInputs& inputs, const std::string& famPath, const std::string& parPath,
                     const Translator& Translate);
 

@@ -2,8 +2,11 @@
 
 #include "kinematics/kinematics_core.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
+#include <string>
 #include <vector>
 
 namespace orvelt::blksafe {
@@ -153,6 +156,69 @@ SlidingDecision DecodeSlidingCode(std::string_view code, const std::vector<Famil
         }
     }
     return *best;
+}
+
+std::optional<SlidingDecision> OwnSlidingMode(const std::vector<FamilyRow>& families, std::string_view pyramidCode,
+                                              const std::vector<int>& faceFamilies) {
+    namespace k = kinematics;
+    std::vector<int> members;
+    std::vector<k::Vec3> normals;
+    std::vector<int> signs;
+    for (int family : faceFamilies) {
+        const std::size_t at = static_cast<std::size_t>(family - 1);
+        const char c = family >= 1 && at < pyramidCode.size() ? pyramidCode[at] : '2';
+        if ((c != '0' && c != '1') || at >= families.size() ||
+            std::find(members.begin(), members.end(), family) != members.end()) {
+            continue;
+        }
+        members.push_back(family);
+        normals.push_back(k::PlaneNormal(k::FamilyFromPole(families[at].polePlunge, families[at].poleAngle)));
+        signs.push_back(c == '1' ? -1 : 1);
+    }
+    // The candidates of these families, as the kinematic analysis builds them.
+    std::vector<k::Direction> table{{k::kDownVector, 0, 0.0}};
+    std::vector<SlidingDecision> modes{Fall(0, false)};
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        table.push_back({k::DownDipDirection(normals[i]), 0, 0.0});
+        modes.push_back(OnePlane(members[i]));
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        for (std::size_t j = i + 1; j < members.size(); ++j) {
+            k::Vec3 line = k::NormalisedCrossProduct(normals[i], normals[j]);
+            if (k::Dot(line, k::kDownVector) <= 0.0) {
+                line = k::Negated(line);
+            }
+            table.push_back({line, 0, 0.0});
+            modes.push_back(TwoPlanes(members[i], members[j]));
+        }
+    }
+    for (k::Direction& d : table) {
+        d.angle = k::AngleFromVertical(d.v);
+    }
+    const std::vector<int> marks = k::MarkDirectionsInPyramid(normals, signs, table);
+    std::vector<std::size_t> order(table.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return table[a].angle < table[b].angle; });
+    for (std::size_t r : order) {
+        if (marks[r] == 1) {
+            return modes[r];
+        }
+    }
+    return std::nullopt;
+}
+
+std::string SlidingModeText(const SlidingDecision& mode, const Translator& Translate) {
+    switch (mode.mode) {
+    case SlidingMode::OnePlane:
+        return Translate("scorre sulla famiglia") + " " + std::to_string(mode.family1);
+    case SlidingMode::TwoPlanes:
+        return Translate("scorre sulle famiglie") + " " + std::to_string(mode.family1) + " " + Translate("e") + " " +
+               std::to_string(mode.family2);
+    case SlidingMode::Fall:
+        break;
+    }
+    return Translate("cade");
 }
 
 } // namespace orvelt::blksafe

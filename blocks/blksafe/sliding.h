@@ -3,6 +3,7 @@
 
 #include "blocks/blksafe/blksafe_types.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,5 +24,16 @@ SlidingDecision DecodeSlidingCode(std::string_view code, int familyCount);
 // `pyramidCode` (the steepest such one), else the steepest reading.
 SlidingDecision DecodeSlidingCode(std::string_view code, const std::vector<FamilyRow>& families,
                                   std::string_view pyramidCode);
+
+// The way a block moves as its own faces allow: the block pyramid of the families it has faces on
+// (`faceFamilies`, each with its side from the block-pyramid code; a family of character "2" takes
+// no part), and the steepest of the candidate directions of those families that lies in it: straight
+// down (a fall), the dip of one family (one plane) or the downward line of two (two planes), by the
+// kinematic analysis' rule. Nothing when no candidate lies in that pyramid.
+std::optional<SlidingDecision> OwnSlidingMode(const std::vector<FamilyRow>& families, std::string_view pyramidCode,
+                                              const std::vector<int>& faceFamilies);
+
+// "cade", "scorre sulla famiglia 6" or "scorre sulle famiglie 2 e 3", translated.
+std::string SlidingModeText(const SlidingDecision& mode, const Translator& Translate);
 
 } // namespace orvelt::blksafe

@@ -1,8 +1,11 @@
 #include "blocks/blksafe/stability.h"
 
+#include "blocks/blksafe/sliding.h"
 #include "blocks/geometry/vector3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvelt::blksafe {
 
@@ -101,41 +104,57 @@ std::vector<BlockStability> ComputeStability(const BlksafeInputs& inputs, const 
         }
         return p;
     };
+    const auto hasFace = [&](int block, int family) {
+        return std::any_of(faces.begin(), faces.end(),
+                           [&](const FacePolygon& f) { return f.block == block && f.family == family; });
+    };
     std::vector<BlockStability> results;
     results.reserve(volumes.size());
     for (std::size_t b = 0; b < volumes.size(); ++b) {
         const int block = static_cast<int>(b) + 1;
         const double weight = volumes[b] * inputs.unitWeight;
+        // A block with no face on a sliding family of the code moves as its own faces allow.
+        SlidingDecision mode = sliding;
+        bool own = false;
+        bool noOwnMode = false;
+        if ((sliding.mode != SlidingMode::Fall && !hasFace(block, sliding.family1)) ||
+            (sliding.mode == SlidingMode::TwoPlanes && !hasFace(block, sliding.family2))) {
+            std::vector<int> families;
+            for (int k = 1; k <= inputs.FamilyCount(); ++k) {
+                if (hasFace(block, k)) {
+                    families.push_back(k);
+                }
+            }
+            const std::optional<SlidingDecision> found =
+                OwnSlidingMode(inputs.families, inputs.pyramidCode, families);
+            own = true;
+            noOwnMode = !found;
+            mode = found.value_or(SlidingDecision{});
+        }
         BlockStability s;
-        switch (sliding.mode) {
+        switch (mode.mode) {
         case SlidingMode::Fall:
             s = FallStability(weight);
             break;
         case SlidingMode::OnePlane:
-            s = PlaneStability(weight, planeOf(sliding.family1, block));
+            s = PlaneStability(weight, planeOf(mode.family1, block));
             break;
         case SlidingMode::TwoPlanes:
-            s = WedgeStability(weight, planeOf(sliding.family1, block), planeOf(sliding.family2, block),
+            s = WedgeStability(weight, planeOf(mode.family1, block), planeOf(mode.family2, block),
                                kBlksafeTolerance);
             break;
         }
         s.volume = volumes[b];
+        s.ownMode = own;
+        s.noOwnMode = noOwnMode;
+        s.mode = mode;
         results.push_back(s);
     }
     return results;
 }
 
 void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector<bool>& closed,
-                          const SlidingDecision& sliding, const std::vector<FacePolygon>& faces,
                           std::vector<ReportNote>& notes, const Translator& Translate) {
-    const auto hasFace = [&](int block, int family) {
-        for (const FacePolygon& f : faces) {
-            if (f.block == block && f.family == family) {
-                return true;
-            }
-        }
-        return false;
-    };
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const int block = static_cast<int>(b) + 1;
         const std::string number = std::to_string(block);
@@ -147,7 +166,19 @@ void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector
             // clang-format on
             continue;
         }
-        if (!blocks[b].factorDefined && !blocks[b].parallelPlanes && sliding.mode != SlidingMode::Fall &&
+        if (blocks[b].noOwnMode) {
+            blocks[b].forcesDefined = false;
+            // clang-format off
+            notes.push_back({Translate("Il blocco non ha facce su una famiglia di scivolamento del codice e nessuna direzione permessa dalle sue facce lo muove: fattore di sicurezza e tiri non sono definiti. Blocco") + " " + number, 0});
+            // clang-format on
+            continue;
+        }
+        if (blocks[b].ownMode) {
+            // clang-format off
+            notes.push_back({Translate("Il blocco non ha facce su una famiglia di scivolamento del codice e si muove come permettono le sue facce. Blocco") + " " + number + ", " + SlidingModeText(blocks[b].mode, Translate), 0});
+            // clang-format on
+        }
+        if (!blocks[b].factorDefined && !blocks[b].parallelPlanes &&
             blocks[b].drivingForce <= kNoDrivingForce * std::fabs(blocks[b].weight)) {
             // clang-format off
             notes.push_back({Translate("Il blocco non scivola: la linea o il piano di scivolamento \xE8 orizzontale e la forza motrice \xE8 nulla; il fattore di sicurezza non \xE8 definito. Blocco") + " " + number, 0});
@@ -156,18 +187,6 @@ void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector
         if (blocks[b].parallelPlanes) {
             // clang-format off
             notes.push_back({Translate("I piani delle due famiglie di scivolamento sono paralleli: non c'\xE8 una linea di scivolamento e il fattore di sicurezza non \xE8 definito; i tiri sono quelli del blocco che cade. Blocco") + " " + number, 0});
-            // clang-format on
-        }
-        for (int family : {sliding.family1, sliding.family2}) {
-            if (sliding.mode == SlidingMode::Fall || family == 0 || hasFace(block, family)) {
-                continue;
-            }
-            if (sliding.mode == SlidingMode::OnePlane && family == sliding.family2) {
-                continue;
-            }
-            blocks[b].forcesDefined = false;
-            // clang-format off
-            notes.push_back({Translate("Il blocco non ha facce sulla famiglia di scivolamento: fattore di sicurezza e tiri non sono definiti. Blocco") + " " + number + ", " + Translate("famiglia") + " " + std::to_string(family), 0});
             // clang-format on
         }
     }

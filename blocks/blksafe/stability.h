@@ -43,15 +43,17 @@ BlockStability WedgeStability(double weight, const SlidingPlane& plane1, const S
                               double tol);
 
 // Stability of blocks 1..volumes.size() from their faces (block numbers set).
+// A block with no face on a sliding family of the code is judged by the mode of its own faces
+// (OwnSlidingMode); one that every family of the code's mode bounds is judged by the code.
 std::vector<BlockStability> ComputeStability(const BlksafeInputs& inputs, const SlidingDecision& sliding,
                                              const std::vector<FacePolygon>& faces,
                                              const std::vector<double>& volumes);
 
-// A block whose surface does not close (closed[b] false) has no volume and no forces; a block with
-// no face on a family it slides on has no factor of safety and no bolt forces; a block that slides
-// on a horizontal plane or line has no driving force, so no factor of safety. Each gets a note.
+// Notes and undefined figures: a block whose surface does not close (closed[b] false) has no
+// volume and no forces; a block judged by its own faces gets a note naming its mode (or, when no
+// direction of its faces moves it, no factor and no forces); a block that slides on a horizontal
+// plane or line has no driving force, so no factor of safety; parallel sliding planes make no line.
 void MarkUndefinedFigures(std::vector<BlockStability>& blocks, const std::vector<bool>& closed,
-                          const SlidingDecision& sliding, const std::vector<FacePolygon>& faces,
                           std::vector<ReportNote>& notes, const Translator& Translate);
 
 } // namespace orvelt::blksafe

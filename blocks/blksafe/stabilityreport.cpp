@@ -141,7 +141,7 @@ std::vector<std::string> StabilityReportLines(const StabilityReportData& data, c
             w.Row({Translate("Area") + " [m\xB2]", f2(area)});
             w.Row({Translate("Inclinazione") + " [\xB0]", f2(FamilyDipDegrees(row))});
             w.Row({Translate("Immersione") + " [\xB0]", f2(FamilyDipDirectionDegrees(row))});
-            w.Row({Translate("Scivolamento"), data.sliding.Slides(f.family) ? "SI" : "NO"});
+            w.Row({Translate("Scivolamento"), (s.ownMode ? s.mode : data.sliding).Slides(f.family) ? "SI" : "NO"});
             w.EndList();
             w.EmptyLine();
             w.FontSize(12);

@@ -157,6 +157,47 @@ TEST(FaceParametersFile, WrittenOneValueALine) {
     EXPECT_EQ(back, face);
 }
 
+// The chain takes a face within the editor's limits: the edges of each range pass, a value beyond
+// one is refused with the value and the limit it breaks.
+TEST(FaceParametersFile, TheChainTakesAFaceWithinTheEditorsLimits) {
+    struct Case {
+        const char* text;
+        const char* item;   // empty: taken
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"2.7 0 0 -360 0.001 0.001", "", ""},
+        {"2.7 0 90 720 100000 100000", "", ""},
+        {"2.7 0 120 180 40 20", "120", kFaceDipOutOfLimits},
+        {"2.7 0 -1 180 40 20", "-1", kFaceDipOutOfLimits},
+        {"2.7 0 80 1e300 40 20", "1e+300", kFaceDipDirectionOutOfLimits},
+        {"2.7 0 80 -361 40 20", "-361", kFaceDipDirectionOutOfLimits},
+        {"2.7 0 80 180 40 0", "0", kFaceHeightNotPositive},
+        {"2.7 0 80 180 -40 20", "-40", kFaceWidthNotPositive},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(folder.file("f.PAR"), std::ios::binary) << c.text << "\r\n";
+        FaceParameters face;
+        const Status status = ReadFaceForChain(folder.file("f.PAR"), face);
+        if (*c.item == '\0') {
+            EXPECT_TRUE(status.ok()) << status.Message();
+            continue;
+        }
+        EXPECT_EQ(status.code, StatusCode::Malformed);
+        EXPECT_EQ(status.path, folder.file("f.PAR"));
+        EXPECT_EQ(status.item, c.item);
+        EXPECT_EQ(status.reason, c.reason);
+        // The plain reader still takes it, so that the editor can show and mend it.
+        EXPECT_TRUE(ReadFaceParametersFile(folder.file("f.PAR"), face).ok());
+    }
+    // A text that is no number, and a file of fewer than six values, are refused as well.
+    FaceParameters face;
+    EXPECT_EQ(ReadFaceForChain(kFixtures + "face_not_a_number.PAR", face).code, StatusCode::Malformed);
+    EXPECT_EQ(ReadFaceForChain(kFixtures + "face_three_values.PAR", face).code, StatusCode::EndOfFile);
+}
+
 FamiliesFile SmallFamilies() {
     FamiliesFile families;
     families.rows = {{0.3996804, 3.4836772, 0.6108652, 5.0614548, 0.616, 1.333},

@@ -392,6 +392,20 @@ TEST_F(Orvelt32, ViewCommandsCheckTheirFiles) {
               "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire la stampa dei blocchi.");
 }
 
+// After a block calculation that formed no block (regsplit left its convex blocks, blkgeom no wire
+// frame), the Blocks view and the report preview say so rather than ask for the maps.
+TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr", ".cvx"});
+    EXPECT_EQ(Run({Work("prova")}, "StampaBlocchi\nOK\nVideoBlocchi\nOK\nfine\n"), 0);
+    std::vector<std::string> messages;
+    for (const auto& row : Log())
+        if (row[0] == "msgbox") messages.push_back(row[2]);
+    const std::string none = "Il calcolo dei blocchi non ha formato alcun blocco per il cinematismo scelto: non "
+                             "c'\xC3\xA8 un rapporto dei blocchi. Scegliere un altro cinematismo e ripetere il "
+                             "calcolo dei blocchi.";
+    EXPECT_EQ(messages, (std::vector<std::string>{none, none}));
+}
+
 TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {
     for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
         fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria" / ("galleria" + std::string(ext)),

@@ -149,6 +149,59 @@ TEST_F(TempFolder, PrerequisitesInTheirFixedOrder) {
     EXPECT_EQ(FirstMissing(b, all), std::nullopt);
 }
 
+// The code must hold one digit for each family of the data set and the face digit: a code left
+// from before the families were edited counts as missing.
+TEST_F(TempFolder, ABlockPyramidCodeCountsTheFamilies) {
+    using P = Prerequisite;
+    const std::vector<P> blocks{P::Name, P::Families, P::FaceParameters, P::BlockPyramid};
+    const std::string b = Path("prova");
+    Write("prova.PAR", "2.7\r\n0\r\n80\r\n120\r\n40\r\n20\r\n");
+    // Nine header lines, three rows, three families, no refinement angle.
+    std::string families(9, '\n');
+    families += "3\n";
+    for (int row = 0; row < 3; ++row)
+        families += "0.5 1 0.5 1 0.5 0\n";
+    Write("prova.FAM", families + "3\n0\n");
+    EXPECT_EQ(FamilyCountOf(b + ".FAM"), 3);
+    for (const char* code : {"01\r\n 1 \r\n", "011\r\n 1 \r\n", "01111\r\n 1 \r\n"}) {
+        Write("prova.RJP", code);
+        EXPECT_EQ(FirstMissing(b, blocks), P::BlockPyramid) << code;
+    }
+    Write("prova.RJP", "0111\r\n 1 \r\n");
+    EXPECT_EQ(FirstMissing(b, blocks), std::nullopt);
+    // Two families now: the same code no longer fits.
+    Write("prova.FAM", families + "2\n0\n");
+    EXPECT_EQ(FirstMissing(b, blocks), P::BlockPyramid);
+}
+
+// Maps that stopped (tracemap's listing ends with a STOP record) or found no region (an empty
+// maximum-regions file) cannot give blocks; maps that ended well can.
+TEST_F(TempFolder, FailedMapsAreToldWithTheirReason) {
+    const std::string b = Path("prova");
+    EXPECT_FALSE(FailedMaps(b).has_value()); // nothing there: the prerequisite check tells
+    Write("prova.tro", " * JPCOD 0111\r\n AREA MAX= 12.5\r\n");
+    Write("prova.mr", "1\r\n 3 1 2 3\r\n");
+    EXPECT_FALSE(FailedMaps(b).has_value());
+    Write("prova.mr", " \r\n\r\n");
+    auto failed = FailedMaps(b);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_STREQ(failed->reason, kMapsNoRegion);
+    EXPECT_EQ(failed->file, b + ".mr");
+    Write("prova.tro", " DATI\r\n TRACCIA N.    3 CON COORDINATA= 0.1E+07 FUORI DAI LIMITI -99999.0000 - 99999.0000"
+                       " --> STOP\r\n tracemap: riportare le coordinate\r\n\r\n SOMMARIO\r\n");
+    failed = FailedMaps(b);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_STREQ(failed->reason, kMapsStopped);
+    EXPECT_EQ(failed->file, b + ".tro");
+    EXPECT_EQ(failed->record, "TRACCIA N.    3 CON COORDINATA= 0.1E+07 FUORI DAI LIMITI -99999.0000 - 99999.0000"
+                              " --> STOP / tracemap: riportare le coordinate");
+    // A notice whose "--> STOP" stands on a line of its own names the record before it.
+    Write("prova.tro", " *** # tracce concorrenti in NP=   12 >mxtrpn=   25\r\n --> STOP\r\n");
+    failed = FailedMaps(b);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->record, "*** # tracce concorrenti in NP=   12 >mxtrpn=   25 --> STOP");
+}
+
 TEST_F(TempFolder, LastFolderFileKeepsCommas) {
     ASSERT_TRUE(WriteLastFolder(dir_.string(), "/dati/a,b").ok());
     EXPECT_EQ(ReadLastFolder(dir_.string()), "/dati/a,b");

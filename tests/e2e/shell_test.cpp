@@ -130,34 +130,34 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
         ASSERT_TRUE(fs::exists(b + ext)) << ext;
     ASSERT_TRUE(fs::exists(n + ".tri"));
 
-    // A block-pyramid code that does not fit the families: feedlines, polyfeed and scatgen fail.
+    // A block-pyramid code that does not fit the families (three families, one digit and the face
+    // digit) counts as missing: each command says so and starts nothing.
     const std::string code = ReadAll(b + ".RJP");
     WriteAll(b + ".RJP", "01\r\n");
-    ASSERT_EQ(Run({b}, "CalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nCalcoliMappePseudoCasuali\ncasuale\nYes\nOK\n"
-                       "About\nOK\nfine\n"),
+    std::vector<std::string> before;
+    for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".tri", ".tro", ".mr"})
+        before.push_back(ReadAll(b + ext));
+    ASSERT_EQ(Run({b}, "CalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nCalcoliMappePseudoCasuali\nOK\nAbout\nOK\nfine\n"),
               0)
         << log_;
     auto boxes = Messages();
-    ASSERT_EQ(boxes.size(), 4u) << log_;
+    ASSERT_EQ(boxes.size(), 3u) << log_;
+    EXPECT_EQ(boxes[0][2], "Occorre eseguire la selezione del cinematismo prima di poter eseguire il calcolo dei "
+                           "blocchi.");
+    EXPECT_EQ(boxes[1][2], "Occorre eseguire la selezione del cinematismo prima di poter eseguire il calcolo delle "
+                           "mappe reali.");
+    EXPECT_EQ(boxes[2][2], "Occorre eseguire la selezione del cinematismo prima di poter eseguire la generazione di "
+                           "mappe pseudocasuali.");
+    EXPECT_EQ(log_.find("Il programma non ha prodotto"), std::string::npos) << log_;
+    std::size_t at = 0;
+    for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".tri", ".tro", ".mr"})
+        EXPECT_EQ(ReadAll(b + ext), before[at++]) << ext; // nothing started, nothing removed
+    EXPECT_FALSE(PlotWindowShown());
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - galleria");
     const auto names = [](const std::vector<std::string>& box, const std::string& step, const std::string& file) {
         return box[1] == "ATTENZIONE!" && box[2].find(step) != std::string::npos &&
                box[2].find(file) != std::string::npos;
     };
-    EXPECT_TRUE(names(boxes[0], "polyfeed", b + ".cvi")) << boxes[0][2];
-    EXPECT_TRUE(names(boxes[1], "feedlines", b + ".tri")) << boxes[1][2];
-    EXPECT_TRUE(names(boxes[3], "scatgen", n + ".tri")) << boxes[3][2];
-    // Each box gives the step's own reason: the code of the block-pyramid file and what a code holds.
-    const std::string reason = "Dato non valido nel file: " + b + ".RJP (riga 1: \"01\" non " + kE +
-                               " un codice di una cifra 0, 1 o 2 per ogni famiglia seguita dalla cifra del "
-                               "fronte: ripetere l'analisi dei cinematismi)";
-    for (std::size_t i : {0u, 1u, 3u})
-        EXPECT_NE(boxes[i][2].find(reason), std::string::npos) << boxes[i][2];
-    for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".tri", ".tro", ".mr"})
-        EXPECT_FALSE(fs::exists(b + ext)) << ext; // nothing left to pass for a result
-    EXPECT_FALSE(fs::exists(n + ".tri"));
-    EXPECT_FALSE(fs::exists(n + ".tro")); // tracemap did not run on nothing
-    EXPECT_FALSE(PlotWindowShown());
-    EXPECT_EQ(CaptionAt("About"), "ORVELT - galleria"); // the failed new data set did not become current
 
     // The engines: tracemap, then regsplit and blksafe, each left without output.
     WriteAll(b + ".RJP", code);
@@ -197,25 +197,102 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
                            "dei blocchi.");
 }
 
-// A block-pyramid file whose code does not fit the families (three families, no face digit):
-// feedlines refuses it, and the box gives its reason beside the step and the file, in the chosen
-// language; nothing after feedlines runs.
+// A face out of the editor's limits: feedlines refuses it, and the box gives its reason beside the
+// step and the file, in the chosen language; nothing after feedlines runs.
 TEST_F(StepFailures, FeedlinesReasonInTheChosenLanguage) {
     folder_.SetLanguage(5);
     const fs::path data = folder_.Root() / "dati";
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    WriteAll(b + ".RJP", "011\r\n 1 \r\n");
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    WriteAll(b + ".PAR", "2.7\r\n0\r\n120\r\n180\r\n40\r\n20\r\n");
+    // Opening the data set tells of the face first.
+    ASSERT_EQ(Run({b}, "OK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
     const auto boxes = Messages();
-    ASSERT_EQ(boxes.size(), 1u) << log_;
-    EXPECT_EQ(boxes[0][2], "The program did not produce the expected file: feedlines, " + b +
+    ASSERT_EQ(boxes.size(), 2u) << log_;
+    EXPECT_EQ(boxes[0][2], "Invalid value in the file: " + b + ".PAR (\"120\" face dip out of limits (0 to 90 degrees))");
+    EXPECT_EQ(boxes[1][2], "The program did not produce the expected file: feedlines, " + b +
                                ".tri\\nInvalid value in the file: " + b +
-                               ".RJP (line 1: \"011\" is not a code of one digit 0, 1 or 2 per family followed by the "
-                               "digit of the face: repeat the kinematic analysis)");
+                               ".PAR (\"120\" face dip out of limits (0 to 90 degrees))");
     EXPECT_FALSE(fs::exists(b + ".tri"));
     EXPECT_FALSE(fs::exists(b + ".tro"));
     EXPECT_FALSE(PlotWindowShown());
+}
+
+// A face out of the editor's limits is refused alike by the kinematic analysis, the maps and the
+// block command, with the same reason, and nothing is written from it: no block-pyramid code, no
+// trace-map input, no wire frame, report or face polygons.
+TEST_F(StepFailures, AFaceOutOfLimitsIsRefusedAlikeByEveryStep) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    const std::string code = ReadAll(b + ".RJP");
+    struct Case {
+        const char* face;
+        std::string reason;
+    };
+    const std::string tail = "\r\n";
+    const Case cases[] = {
+        {"2.7 0 120 180 40 20", "(\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+        {"2.7 0 -1 180 40 20", "(\"-1\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+        {"2.7 0 80 1e300 40 20", "(\"1e+300\" immersione del fronte fuori dei limiti (da -360 a 720 gradi))"},
+        {"2.7 0 80 180 40 0", "(\"0\" altezza del fronte non maggiore di zero)"},
+        {"2.7 0 80 180 -40 20", "(\"-40\" larghezza del fronte non maggiore di zero)"},
+        {"2.7 0 NaN 180 40 20", "(riga 1: \"NaN\" non " + kE + " un numero)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        WriteAll(b + ".PAR", std::string(c.face) + tail);
+        // The maps of an earlier run, for the block command to start from.
+        WriteAll(b + ".RJP", code);
+        WriteAll(b + ".mr", "1\r\n 3 1 2 3\r\n");
+        for (const char* ext : {".tri", ".tro", ".FAC", ".FOS", ".FOR"})
+            fs::remove(b + ext);
+        // Opening the data set tells of the face first, each time.
+        ASSERT_EQ(Run({b}, "OK\nCalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+        fs::remove(b + ".RJP");
+        const auto first = Messages();
+        ASSERT_EQ(Run({b}, "OK\nCalcoloAnalisiBlocchi\nOK\nfine\n"), 0) << log_;
+        auto boxes = Messages();
+        boxes.insert(boxes.begin(), first.begin(), first.end());
+        ASSERT_EQ(boxes.size(), 5u) << log_;
+        const std::string refusal = "Dato non valido nel file: " + b + ".PAR " + c.reason;
+        for (const auto& box : boxes)
+            EXPECT_NE(box[2].find(refusal), std::string::npos) << box[2] << "\n" << refusal;
+        EXPECT_NE(boxes[1][2].find("polyfeed"), std::string::npos) << boxes[1][2];
+        EXPECT_NE(boxes[2][2].find("feedlines"), std::string::npos) << boxes[2][2];
+        for (std::size_t i : {0u, 3u, 4u})
+            EXPECT_EQ(boxes[i][2], refusal) << boxes[i][2];
+        for (const char* ext : {".RJP", ".tri", ".tro", ".FAC", ".FOS", ".FOR", ".cvx"})
+            EXPECT_FALSE(fs::exists(b + ext)) << ext;
+        EXPECT_FALSE(PlotWindowShown());
+    }
+}
+
+// Maps that stopped (a trace beyond tracemap's coordinate limits) give no blocks: the block
+// command says the maps must be computed again and why, and starts nothing.
+TEST_F(StepFailures, BlocksAfterMapsThatStoppedAskForTheMapsAgain) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    // The first trace starts 150 km along the face.
+    std::string survey = ReadAll(b + ".ril");
+    const std::size_t at = survey.find("1.96 ");
+    ASSERT_NE(at, std::string::npos);
+    survey.replace(at, 4, "150000");
+    WriteAll(b + ".ril", survey);
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nclose\nCalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_GE(boxes.size(), 1u) << log_;
+    const auto& last = boxes.back();
+    EXPECT_EQ(last[2].rfind("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle "
+                            "mappe delle tracce prima di poter eseguire il calcolo dei blocchi.\\nil calcolo delle "
+                            "mappe si " + kE + " fermato: " + b + ".tro\\n",
+                            0),
+              0u)
+        << last[2];
+    EXPECT_NE(last[2].find("FUORI DAI LIMITI"), std::string::npos) << last[2];
+    for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS"})
+        EXPECT_FALSE(fs::exists(b + ext)) << ext;
 }
 
 // The engines leave their reason too when they cannot name or write their files: tracemap with
@@ -380,14 +457,16 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
     const fs::path data = folder_.Root() / c.folder;
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    WriteAll(b + ".RJP", "011\r\n 1 \r\n");
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    // A face out of limits: opening the data set tells of it, then feedlines refuses it.
+    const std::string face = ReadAll(b + ".PAR");
+    WriteAll(b + ".PAR", "2.7\r\n0\r\n120\r\n180\r\n40\r\n20\r\n");
+    ASSERT_EQ(Run({b}, "OK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
     auto boxes = Messages();
-    ASSERT_EQ(boxes.size(), 1u) << log_;
-    EXPECT_EQ(boxes[0][2], std::string(c.stepFailed) + ": feedlines, " + b + ".tri\\n" + c.invalidValue +
-                               ": " + b + ".RJP (" + c.reason + ")");
+    ASSERT_EQ(boxes.size(), 2u) << log_;
+    EXPECT_EQ(boxes[1][2], std::string(c.stepFailed) + ": feedlines, " + b + ".tri\\n" + c.invalidValue +
+                               ": " + b + ".PAR (" + c.reason + ")");
 
-    WriteAll(b + ".RJP", "0111\r\n 1 \r\n");
+    WriteAll(b + ".PAR", face);
     const std::string v = (data / "casuale").string();
     fs::create_directory(v + ".ril");
     ASSERT_EQ(Run({b}, "CalcoliMappePseudoCasuali\ncasuale\nOK\nfine\n"), 0) << log_;
@@ -398,9 +477,7 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
 }
 
 const char* const kGermanStep = "Das Programm hat die erwartete Datei nicht erzeugt";
-const char* const kGermanReason =
-    "Zeile 1: \"011\" ist kein Code aus einer Ziffer 0, 1 oder 2 je Familie, gefolgt "
-    "von der Ziffer der Wand: die kinematische Analyse wiederholen";
+const char* const kGermanReason = "\"120\" Neigung der Böschung außerhalb der Grenzen (0 bis 90 Grad)";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, NamedFolders,
@@ -408,8 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"łódź", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
                    "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"},
         FolderCase{"dati è", 5, "The program did not produce the expected file", "Invalid value in the file",
-                   "line 1: \"011\" is not a code of one digit 0, 1 or 2 per family followed by the "
-                   "digit of the face: repeat the kinematic analysis",
+                   "\"120\" face dip out of limits (0 to 90 degrees)",
                    "Error writing the file", "a folder with this name already exists"},
         FolderCase{"データ", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
                    "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"}));

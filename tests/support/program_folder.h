@@ -91,10 +91,14 @@ public:
         process.start(QString::fromStdString((Program() / program).string()), args);
         const bool finished = process.waitForFinished(static_cast<int>(timeout_.count()));
         EXPECT_TRUE(finished) << program << " did not end";
+        errorOutput_ = process.readAllStandardError().toStdString();
         if (!finished || process.exitStatus() != QProcess::NormalExit)
             return -1;
         return process.exitCode();
     }
+
+    // What the last run wrote to its error stream.
+    const std::string& ErrorOutput() const { return errorOutput_; }
 
     // The transcript whole, and split into rows of fields (kind, title, text, answer).
     std::string Log() const { return ReadAll(Transcript()); }
@@ -135,6 +139,7 @@ private:
     std::filesystem::path root_;
     std::map<std::string, std::string> environment_;
     std::chrono::milliseconds timeout_{300000};
+    mutable std::string errorOutput_;
 };
 
 } // namespace orvelt::testing_support

@@ -109,8 +109,13 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
         {"groups that formed no block", "groups_without_blocks.cvx", nullptr, true, kNoBlockEnglish, nullptr},
         {"file ends inside a group", "truncated.cvx", nullptr, true, kNoBlockEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 13, "},
-        {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kNoBlockEnglish,
+        // A face the chain refuses is no sign that no block forms.
+        {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kGeneralEnglish,
          "B.PAR"},
+        {"face dip 120", "one_cube.cvx", "2.6\r\n0\r\n120\r\n0\r\n10\r\n5\r\n", true, kGeneralEnglish,
+         "B.PAR (\"120\" face dip out of limits (0 to 90 degrees))"},
+        {"face width -40", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n-40\r\n5\r\n", true, kGeneralEnglish,
+         "B.PAR (\"-40\" face width not above zero)"},
         {"non-numeric coordinate", "non_numeric_coordinate.cvx", nullptr, true, kGeneralEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 6, "},
         {"bad face count", "eleven_faces.cvx", nullptr, true, kGeneralEnglish, "(cvx) cannot be read"},
@@ -140,6 +145,11 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
         EXPECT_FALSE(fs::exists(work() / "B.FAC")) << c.name;
         EXPECT_FALSE(fs::exists(work() / ".FAC")) << c.name;
         const std::string log = Log();
+        // One line of the error stream, never an empty part.
+        const std::string& errors = folder_.ErrorOutput();
+        EXPECT_EQ(errors.rfind("blkgeom: ", 0), 0u) << errors;
+        EXPECT_EQ(errors.find(": : "), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("\n\n"), std::string::npos) << errors;
         if (c.cause == nullptr) {
             EXPECT_EQ(log, std::string("msgbox\tWARNING!\t") + c.message + "\tOK\n") << c.name;
         } else {

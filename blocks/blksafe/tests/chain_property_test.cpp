@@ -529,7 +529,7 @@ bool NoteExplains(const Report& r, std::size_t block) {
         const bool ofBlock = line.size() >= number.size() &&
                              (line.compare(line.size() - number.size(), number.size(), number) == 0 ||
                               line.find(number + ",") != std::string::npos);
-        if (ofBlock && (line.rfind("Il blocco non ha facce sulla famiglia di scivolamento", 0) == 0 ||
+        if (ofBlock && (line.rfind("Il blocco non ha facce su una famiglia di scivolamento del codice e nessuna", 0) == 0 ||
                         line.rfind("La superficie del blocco non si chiude", 0) == 0 ||
                         line.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0) == 0 ||
                         line.rfind("I piani delle due famiglie di scivolamento sono paralleli", 0) == 0))
@@ -538,8 +538,20 @@ bool NoteExplains(const Report& r, std::size_t block) {
     return false;
 }
 
+// The mode a block with no face on a sliding family of the code is judged by, as its note names it
+// ("scorre sulla famiglia 3", "scorre sulle famiglie 2 e 3", "cade"); empty for the other blocks.
+std::string OwnModeNote(const Report& r, std::size_t block) {
+    const std::string head = "Il blocco non ha facce su una famiglia di scivolamento del codice e si muove come "
+                             "permettono le sue facce. Blocco " +
+                             std::to_string(block + 1) + ", ";
+    for (const std::string& line : r.lines)
+        if (line.rfind(head, 0) == 0)
+            return line.substr(head.size());
+    return {};
+}
+
 struct Totals {
-    int codes = 0, noBlock = 0, blocks = 0, unions = 0, planar = 0, largest = 0;
+    int codes = 0, noBlock = 0, blocks = 0, unions = 0, planar = 0, largest = 0, ownMode = 0;
 };
 
 // Checks one run's report against the convex blocks; returns the report's blocks in order of the
@@ -621,9 +633,15 @@ void CheckReport(const fs::path& folder, const DataSetPlan& plan, int sliding, c
         // The slices' areas are exact; their sum over thousands of spans keeps about five digits.
         ExpectFigure(block.volume, expected, members.size() > 1 ? 1e-4 : 1e-7);
 
-        // One convex block sliding on one plane: (c A + W cos a tan phi) / (W sin a).
-        if (members.size() == 1 && sliding >= 1 && sliding <= 9 && block.factor != "non definito") {
-            const FamilyPlan& f = plan.families[static_cast<std::size_t>(sliding - 1)];
+        // One convex block sliding on one plane: (c A + W cos a tan phi) / (W sin a). A block with no
+        // face on the code's family slides on the one its own faces give, when that is one plane.
+        const std::string own = OwnModeNote(r, b);
+        totals.ownMode += own.empty() ? 0 : 1;
+        int plane = sliding;
+        if (!own.empty())
+            plane = own.rfind("scorre sulla famiglia ", 0) == 0 ? std::stoi(own.substr(22)) : 0;
+        if (members.size() == 1 && plane >= 1 && plane <= 9 && block.factor != "non definito") {
+            const FamilyPlan& f = plan.families[static_cast<std::size_t>(plane - 1)];
             const P3 n = Upward(f.dip, f.direction);
             double area = 0;
             const Solid& s = *solids.front();
@@ -848,8 +866,8 @@ TEST(ChainProperty, AWedgeOnAHorizontalLineIsNotedAndHeldByItsResistance) {
         const Report r = ReadReport((folder.path() / "B.FOS").string());
         for (std::size_t b = 0; b < r.blocks.size(); ++b) {
             const BlockReport& block = r.blocks[b];
-            if (block.bolt10 == "non definito")
-                continue; // no face on a sliding family: noted as such
+            if (!OwnModeNote(r, b).empty())
+                continue; // no face on a sliding family: judged by its own faces, noted as such
             EXPECT_EQ(block.factor, "non definito");
             EXPECT_TRUE(NoteExplains(r, b));
             EXPECT_EQ(block.bolt10, block.bolt13);
@@ -858,6 +876,44 @@ TEST(ChainProperty, AWedgeOnAHorizontalLineIsNotedAndHeldByItsResistance) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// A wall with a horizontal family: blocks that no face of a sliding family of the code bounds are
+// common there. Every block gets a volume and bolt forces, and a factor of safety unless it leaves
+// along a horizontal plane or line (noted); a block judged by its own faces sliding on one plane
+// has the plane-failure factor of that plane.
+TEST(ChainProperty, AWallWithAHorizontalFamilyGivesEveryBlockItsFigures) {
+    const DataSetPlan plan{85, 180, 30, 15, {{75, 120, 30, 0}, {60, 210, 32, 0.2}, {55, 160, 31, 0}, {0, 0, 35, 0.1}},
+                           220, 21};
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
+    const auto codes = RemovableCodes(plan);
+    ASSERT_FALSE(codes.empty());
+    Totals totals;
+    int blocks = 0;
+    for (const auto& [code, sliding] : codes) {
+        SCOPED_TRACE("code " + code + " sliding " + std::to_string(sliding));
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-level");
+        const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
+        if (run.solids.empty())
+            continue;
+        CheckReport(folder.path(), plan, sliding, run, totals);
+        const Report r = ReadReport((folder.path() / "B.FOS").string());
+        for (std::size_t b = 0; b < r.blocks.size(); ++b) {
+            const BlockReport& block = r.blocks[b];
+            ++blocks;
+            EXPECT_NE(block.volume, "non definito");
+            EXPECT_NE(block.bolt10, "non definito");
+            EXPECT_NE(block.bolt13, "non definito");
+            if (block.factor == "non definito") {
+                EXPECT_TRUE(NoteExplains(r, b)) << "block " << b + 1;
+            }
+        }
+    }
+    std::printf("report blocks %d, judged by their own faces %d, planar checks %d\n", blocks, totals.ownMode,
+                totals.planar);
+    EXPECT_GT(blocks, 0);
+    EXPECT_GT(totals.ownMode, 0);
 }
 
 // Twelve families: the kinematic analysis writes 12 for a block that slides along the line where
@@ -965,7 +1021,7 @@ void ExpectScaledReports(const DataSetPlan& plan, const std::string& code, int s
             continue;
         }
         // The blocks may come in another order: compare the sorted figures. A figure may be
-        // undefined (a block with no face on the sliding family) only as at scale 1.
+        // undefined (a horizontal way out) only as at scale 1.
         const auto sorted = [](const std::vector<BlockReport>& blocks, std::string BlockReport::*figure, double k3) {
             std::vector<double> values;
             for (const BlockReport& b : blocks)

@@ -108,6 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"friction_and_cohesion_zero", ".FAM", FamiliesWithLine(kFriction1, "0"), true},
         LimitCase{"friction_just_below_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707"), true},
         LimitCase{"cohesion_zero", ".FAM", FamiliesWithLine(kCohesion1, "0"), true},
+        // Up to the family editor's limit of cohesion, 100000.
+        LimitCase{"cohesion_at_the_editors_limit", ".FAM", FamiliesWithLine(kCohesion1, "100000"), true},
+        LimitCase{"cohesion_beyond_the_editors_limit", ".FAM", FamiliesWithLine(kCohesion3, "100000.5"), false,
+                  "planar_tetrahedron.FAM, famiglia 3, 100000.5"},
+        LimitCase{"cohesion_1e300", ".FAM", FamiliesWithLine(kCohesion1, "1e300"), false, "famiglia 1, 1e+300"},
+        // The face within the chain's limits.
+        LimitCase{"face_dip_120", ".PAR", "2.5\r\n0\r\n120\r\n0\r\n10\r\n5\r\n", false,
+                  "planar_tetrahedron.PAR (\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+        LimitCase{"face_height_0", ".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n0\r\n", false,
+                  "(\"0\" altezza del fronte non maggiore di zero)"},
         // The block-pyramid code: one digit 0, 1 or 2 for each of the 3 families and one for the face.
         LimitCase{"code_9999", ".RJP", "9999\r\n 1 \r\n", false, "\"9999\""},
         LimitCase{"code_empty", ".RJP", "\r\n 1 \r\n", false, "planar_tetrahedron.RJP"},

@@ -244,6 +244,9 @@ TEST(BlksafeRun, OpenFaceChainIsDroppedWithANote) {
 
 // Sliding on a family that has no face on the block: no factor of safety and no bolt forces, with a
 // note; the volume stays.
+// The code names a fourth family that the block does not touch: the block moves as its own faces
+// allow, down the plane ABD (its line with the vertical side x = 0 is that plane's dip), so its
+// figures are those of the planar block, and the report says why.
 TEST(BlksafeRun, SlidingFamilyWithoutAFace) {
     DataSetCopy ds("planar_tetrahedron");
     std::string fam = ds.Read(".FAM");
@@ -257,15 +260,13 @@ TEST(BlksafeRun, SlidingFamilyWithoutAFace) {
     ASSERT_TRUE(ds.Run().ok);
     const Report r = ReadReport(ds.Path(".FOS"));
     ASSERT_EQ(r.blocks.size(), 1u);
-    EXPECT_EQ(r.blocks[0].volume, "8.00");
-    EXPECT_EQ(r.blocks[0].factor, "non definito");
-    EXPECT_EQ(r.blocks[0].bolt10, "non definito");
-    EXPECT_EQ(r.blocks[0].bolt13, "non definito");
-    EXPECT_NE(
-        std::find(r.lines.begin(), r.lines.end(),
-                  "Il blocco non ha facce sulla famiglia di scivolamento: fattore di sicurezza e tiri non "
-                  "sono definiti. Blocco 1, famiglia 4"),
-        r.lines.end());
+    ExpectPlanarBlock(r.blocks[0], 0.0);
+    EXPECT_EQ(r.blocks[0].faces[0].sliding, "SI");
+    const std::string note = "Il blocco non ha facce su una famiglia di scivolamento del codice e si muove come "
+                             "permettono le sue facce. Blocco 1, scorre sull";
+    EXPECT_NE(std::find_if(r.lines.begin(), r.lines.end(),
+                           [&](const std::string& line) { return line.rfind(note, 0) == 0; }),
+              r.lines.end());
 }
 
 // A block hanging from a horizontal roof, the rock above the face (face digit "0"): the base

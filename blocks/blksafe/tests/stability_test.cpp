@@ -1,10 +1,16 @@
 #include "blocks/blksafe/stability.h"
 
+#include "blocks/blksafe/sliding.h"
+
 #include "blocks/geometry/vector3.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,7 +171,7 @@ TEST(DegenerateStability, ParallelWedgePlanesAreNoted) {
         d.family2 = 2;
         std::vector<FacePolygon> faces{{1, 2.0, {}, 1, 1}, {2, 3.0, {}, 1, 5}, {1, 2.0, {}, 2, 9}, {2, 3.0, {}, 2, 13}};
         std::vector<ReportNote> notes;
-        MarkUndefinedFigures(blocks, {true, true}, d, faces, notes,
+        MarkUndefinedFigures(blocks, {true, true}, notes,
                              [](std::string_view text) { return std::string(text); });
         ASSERT_EQ(notes.size(), weight > 0 ? 1u : 2u);
         EXPECT_EQ(notes[0].text.rfind("I piani delle due famiglie di scivolamento sono paralleli", 0), 0u);
@@ -210,7 +216,7 @@ TEST(DegenerateStability, HorizontalLineOfIntersectionHasItsClosedFormForcesAndA
     faces[0] = {1, 2.0, {}, 1, 1};
     faces[1] = {2, 3.0, {}, 1, 5};
     std::vector<ReportNote> notes;
-    MarkUndefinedFigures(blocks, {true}, d, faces, notes, [](std::string_view text) { return std::string(text); });
+    MarkUndefinedFigures(blocks, {true}, notes, [](std::string_view text) { return std::string(text); });
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].text.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0), 0u);
     EXPECT_EQ(notes[0].text.substr(notes[0].text.size() - 8), "Blocco 1");
@@ -220,7 +226,7 @@ TEST(DegenerateStability, HorizontalLineOfIntersectionHasItsClosedFormForcesAndA
     std::vector<BlockStability> sliding{
         WedgeStability(weight, {SlidingNormal(60, 320), 2, phi, 0}, {SlidingNormal(60, 40), 3, phi, 0}, 1e-4)};
     notes.clear();
-    MarkUndefinedFigures(sliding, {true}, d, faces, notes, [](std::string_view text) { return std::string(text); });
+    MarkUndefinedFigures(sliding, {true}, notes, [](std::string_view text) { return std::string(text); });
     EXPECT_TRUE(notes.empty());
 }
 
@@ -241,8 +247,7 @@ TEST(FamilyOutwardNormal, ReversedWhenTheBlockLiesAbove) {
 
 namespace {
 
-// The sliding area of a block is the sum over its faces on the sliding family; a block with no face
-// on it is held by friction alone.
+// The sliding area of a block is the sum over its faces on the sliding family.
 TEST(ComputeStability, SlidingAreaIsSummedOverTheBlocksFacesOnTheFamily) {
     BlksafeInputs in;
     in.unitWeight = 2.0;
@@ -256,14 +261,168 @@ TEST(ComputeStability, SlidingAreaIsSummedOverTheBlocksFacesOnTheFamily) {
     faces[0] = {1, 3.0, {}, 1, 1};
     faces[1] = {2, 5.0, {}, 1, 5};
     faces[2] = {1, 1.5, {}, 1, 9};
-    faces[3] = {2, 4.0, {}, 2, 13}; // block 2 has no face on family 1
+    faces[3] = {1, 4.0, {}, 2, 13};
     const auto results = ComputeStability(in, d, faces, {1.0, 3.0});
     ASSERT_EQ(results.size(), 2u);
     const double w1 = 2.0, w2 = 6.0;
     EXPECT_NEAR(results[0].resistingForce, w1 * std::cos(40 * kDeg) * std::tan(30 * kDeg) + 0.5 * 4.5, 1e-12);
-    EXPECT_NEAR(results[1].resistingForce, w2 * std::cos(40 * kDeg) * std::tan(30 * kDeg), 1e-12);
+    EXPECT_NEAR(results[1].resistingForce, w2 * std::cos(40 * kDeg) * std::tan(30 * kDeg) + 0.5 * 4.0, 1e-12);
     EXPECT_NEAR(results[1].drivingForce, w2 * std::sin(40 * kDeg), 1e-12);
     EXPECT_DOUBLE_EQ(results[1].volume, 3.0);
+}
+
+} // namespace
+
+namespace {
+
+// ---- blocks judged by the way their own faces let them move ------------------------------------
+
+using P3 = std::array<double, 3>;
+
+P3 Upward(double dip, double dipDirection) {
+    return {std::sin(dip * kDeg) * std::sin(dipDirection * kDeg), std::sin(dip * kDeg) * std::cos(dipDirection * kDeg),
+            std::cos(dip * kDeg)};
+}
+double Dot3(const P3& a, const P3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+P3 Cross3(const P3& a, const P3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Det3(const P3& a, const P3& b, const P3& c) {
+    return Dot3(a, Cross3(b, c));
+}
+
+struct OwnFamily {
+    double dip, direction, friction, cohesion; // degrees, t/m2
+    char side;                                 // character of the block-pyramid code
+};
+
+// Five families and the sides of the block: above 1 to 4, below the steep family 5.
+const std::vector<OwnFamily> kOwnFamilies{{60, 140, 30, 0.4, '0'}, {60, 220, 35, 0.2, '0'}, {30, 180, 25, 0.3, '0'},
+                                          {0, 0, 30, 0.1, '0'},    {85, 90, 40, 0.5, '1'}};
+
+struct OwnCase {
+    const char* sliding;                        // sliding code
+    std::vector<std::pair<int, double>> faces;  // family and area of the block's faces
+    bool own;                                   // judged by its own faces
+    std::vector<int> mode;                      // the sliding families of the mode it is judged by
+    const char* modeText;                       // the mode named in the report (own faces only)
+};
+
+// The factor of safety and the bolt force for 1.0 of a block of weight w sliding on `planes`,
+// resolving the weight on the normals of those planes and the free direction along which the block
+// moves: nothing holds a fall; one plane takes W.n and leaves W - (W.n) n; two planes take
+// W = a n1 + b n2 + c s (Cramer) and leave c along their line s.
+std::pair<double, double> IndependentFigures(double w, const std::vector<int>& planes,
+                                             const std::vector<std::pair<int, double>>& faces) {
+    const P3 weight{0, 0, -w};
+    const auto area = [&](int family) {
+        double sum = 0;
+        for (const auto& [f, a] : faces)
+            sum += f == family ? a : 0;
+        return sum;
+    };
+    double resisting = 0, driving = w;
+    if (planes.size() == 1) {
+        const OwnFamily& f = kOwnFamilies[static_cast<std::size_t>(planes[0] - 1)];
+        const P3 n = Upward(f.dip, f.direction);
+        const double normal = Dot3(weight, n);
+        const P3 free{weight[0] - normal * n[0], weight[1] - normal * n[1], weight[2] - normal * n[2]};
+        driving = std::sqrt(Dot3(free, free));
+        resisting = std::fabs(normal) * std::tan(f.friction * kDeg) + f.cohesion * area(planes[0]);
+    } else if (planes.size() == 2) {
+        const OwnFamily& f1 = kOwnFamilies[static_cast<std::size_t>(planes[0] - 1)];
+        const OwnFamily& f2 = kOwnFamilies[static_cast<std::size_t>(planes[1] - 1)];
+        const P3 n1 = Upward(f1.dip, f1.direction), n2 = Upward(f2.dip, f2.direction);
+        P3 s = Cross3(n1, n2);
+        const double length = std::sqrt(Dot3(s, s));
+        s = {s[0] / length, s[1] / length, s[2] / length};
+        const double det = Det3(n1, n2, s);
+        const double a = Det3(weight, n2, s) / det, b = Det3(n1, weight, s) / det, c = Det3(n1, n2, weight) / det;
+        driving = std::fabs(c);
+        resisting = std::fabs(a) * std::tan(f1.friction * kDeg) + std::fabs(b) * std::tan(f2.friction * kDeg) +
+                    f1.cohesion * area(planes[0]) + f2.cohesion * area(planes[1]);
+    }
+    return {resisting / driving, driving - resisting};
+}
+
+// Blocks with and without faces on the code's sliding families: a block bounded by every family of
+// the code's mode is judged by it; another moves as its own faces allow (a fall, one plane, two).
+TEST(OwnSlidingMode, BlocksWithoutAFaceOnASlidingFamilyMoveAsTheirFacesAllow) {
+    const std::vector<OwnCase> cases{
+        {"12", {{1, 4.0}, {2, 5.0}, {5, 3.0}}, false, {1, 2}, ""},
+        {"3", {{1, 4.0}, {2, 5.0}, {3, 6.0}, {3, 1.5}}, false, {3}, ""},
+        // Families 1 and 3: the dip of 3 (60 degrees from the vertical) is the steepest way out.
+        {"12", {{1, 4.0}, {3, 6.0}}, true, {3}, "scorre sulla famiglia 3"},
+        // Families 1 and 2 hold it like a wedge; the code's plane 3 does not touch it.
+        {"3", {{1, 4.0}, {2, 5.0}}, true, {1, 2}, "scorre sulle famiglie 1 e 2"},
+        // Family 1 beneath, the steep family 5 above: the line where they meet.
+        {"12", {{1, 4.0}, {5, 3.0}}, true, {1, 5}, "scorre sulle famiglie 1 e 5"},
+        // Only the steep family 5, above the block: nothing holds it.
+        {"12", {{5, 3.0}}, true, {}, "cade"},
+    };
+    BlksafeInputs in;
+    in.unitWeight = 2.6;
+    std::string code;
+    for (const OwnFamily& f : kOwnFamilies) {
+        in.families.push_back({(90 - f.dip) * kDeg, (90 - f.direction) * kDeg, f.friction * kDeg, f.cohesion});
+        code += f.side;
+    }
+    in.pyramidCode = code + "1";
+    const auto identity = [](std::string_view text) { return std::string(text); };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const OwnCase& k = cases[c];
+        SCOPED_TRACE("case " + std::to_string(c + 1));
+        std::vector<FacePolygon> faces;
+        for (const auto& [family, area] : k.faces)
+            faces.push_back({family, area, {}, 1, 1});
+        const double volume = 7.5;
+        std::vector<BlockStability> blocks =
+            ComputeStability(in, DecodeSlidingCode(k.sliding, in.FamilyCount()), faces, {volume});
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].ownMode, k.own);
+        const auto [factor, bolt10] = IndependentFigures(volume * in.unitWeight, k.mode, k.faces);
+        ASSERT_TRUE(blocks[0].factorDefined);
+        EXPECT_NEAR(blocks[0].factorOfSafety, factor, 1e-9 * (1 + factor));
+        EXPECT_NEAR(blocks[0].bolt10, bolt10, 1e-9 * volume * in.unitWeight);
+        std::vector<ReportNote> notes;
+        MarkUndefinedFigures(blocks, {true}, notes, identity);
+        EXPECT_TRUE(blocks[0].forcesDefined);
+        if (k.own) {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0].text, "Il blocco non ha facce su una famiglia di scivolamento del codice e si muove "
+                                     "come permettono le sue facce. Blocco 1, " +
+                                         std::string(k.modeText));
+        } else {
+            EXPECT_TRUE(notes.empty());
+        }
+    }
+}
+
+// A block whose own faces are the horizontal family and a steep one slides on a horizontal plane or
+// line: nothing drives it, so no factor of safety, with its notes; the bolt forces are -R.
+TEST(OwnSlidingMode, AHorizontalWayOutHasNoFactorButItsNotes) {
+    BlksafeInputs in;
+    in.unitWeight = 2.6;
+    for (const OwnFamily& f : kOwnFamilies) {
+        in.families.push_back({(90 - f.dip) * kDeg, (90 - f.direction) * kDeg, f.friction * kDeg, f.cohesion});
+        in.pyramidCode += f.side;
+    }
+    in.pyramidCode += "1";
+    const std::vector<FacePolygon> faces{{4, 6.0, {}, 1, 1}, {5, 3.0, {}, 1, 5}};
+    std::vector<BlockStability> blocks = ComputeStability(in, DecodeSlidingCode("3", 5), faces, {2.0});
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_TRUE(blocks[0].ownMode);
+    EXPECT_NE(blocks[0].mode.mode, SlidingMode::Fall);
+    EXPECT_FALSE(blocks[0].factorDefined);
+    EXPECT_NEAR(blocks[0].bolt10, blocks[0].bolt13, 1e-9);
+    EXPECT_LT(blocks[0].bolt10, 0.0);
+    std::vector<ReportNote> notes;
+    MarkUndefinedFigures(blocks, {true}, notes, [](std::string_view text) { return std::string(text); });
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].text.rfind("Il blocco non scivola: la linea o il piano di scivolamento", 0), 0u);
+    EXPECT_TRUE(blocks[0].forcesDefined);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "base/textfile.h"
 
+#include "dataset/faceparametersfile.h"
+#include "dataset/familiesfile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +63,26 @@ TEST_F(MaskFiles, ShippedMasksHaveTheKindsAndCountsTheEditorsRelyOn) {
     }
     // The unit of a face-parameter field stays as written (Windows-1252 superscript three).
     EXPECT_EQ(t.MaskFieldNames[t.MaskFieldStart[2]], "Peso di volume [kN/m\xB3]");
+}
+
+// The limits the chain's programs check a face and a family's material against are the editors':
+// dip 0 to 90, a dip direction the chain takes for every one the editor allows, friction up to 90
+// degrees, cohesion up to 100000.
+TEST_F(MaskFiles, ShippedLimitsAreTheOnesTheChainChecks) {
+    const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+    MaskTables t;
+    ASSERT_TRUE(LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV",
+                           share + "edittit.MAV"},
+                          PlainServices(), t)
+                    .ok());
+    const auto family = static_cast<std::size_t>(t.MaskFieldStart[1]);
+    const auto face = static_cast<std::size_t>(t.MaskFieldStart[2]);
+    EXPECT_EQ(t.MaskFieldMins[face + 1], dataset::kFaceDipLowest);
+    EXPECT_EQ(t.MaskFieldMaxs[face + 1], dataset::kFaceDipHighest);
+    EXPECT_GE(t.MaskFieldMins[face + 2], dataset::kFaceDipDirectionLowest);
+    EXPECT_LE(t.MaskFieldMaxs[face + 2], dataset::kFaceDipDirectionHighest);
+    EXPECT_EQ(t.MaskFieldMaxs[family + 3], dataset::kFamilyFrictionHighest);
+    EXPECT_EQ(t.MaskFieldMaxs[family + 4], dataset::kFamilyCohesionHighest);
 }
 
 TEST_F(MaskFiles, ReadsEveryItemOfAFieldMask) {
