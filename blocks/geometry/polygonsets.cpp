@@ -263,4 +263,18 @@ PolygonSet PolygonSets::Snapped(const PolygonSet& a)
   return Overlay(a, {}, OpUnion);
 }
 
+bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
+{
+  using Geom = Impl::Geom;
+  Impl& impl = *impl_;
+  impl.message.clear();
+  Geom poly = impl.MakePolygon(p);
+  if (!poly.g)
+    return false;
+  Geom inside(impl.ctx, GEOSPointOnSurface_r(impl.ctx, poly.g));
+  if (!inside.g || GEOSisEmpty_r(impl.ctx, inside.g) == 1)
+    return false;
+  return GEOSGeomGetX_r(impl.ctx, inside.g, &point.x) == 1 && GEOSGeomGetY_r(impl.ctx, inside.g, &point.y) == 1;
+}
+
 } // namespace orvelt::geometry

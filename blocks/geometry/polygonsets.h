@@ -55,6 +55,8 @@ public:
   PolygonSet SymDifference(const PolygonSet& a, const PolygonSet& b);
   // The set itself, snapped to the grid and made valid.
   PolygonSet Snapped(const PolygonSet& a);
+  // A point inside the polygon (not on its boundary when it has area); false when it has none.
+  bool InteriorPoint(const PolygonWithHoles& p, Point2& point);
 
   bool ok() const { return ok_; }
   const std::string& lastError() const { return error_; }
