@@ -199,11 +199,29 @@ bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring
 }
 
 // Closed counter-clockwise ring of VertexTable numbers from the local vertices.
+// The ring of local indices turns one way once around: a convex polygon's corners in order.
+bool TurnsOnceAround(const std::vector<LocalVertex>& local, const std::vector<int>& ring) {
+    if (ring.size() != local.size() || ring.size() < 3)
+        return false;
+    double turned = 0;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const LocalVertex& a = local[static_cast<std::size_t>(ring[i])];
+        const LocalVertex& b = local[static_cast<std::size_t>(ring[(i + 1) % n])];
+        const LocalVertex& c = local[static_cast<std::size_t>(ring[(i + 2) % n])];
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+        turned += std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    }
+    return std::abs(std::abs(turned) - 2 * kPi) < 1e-6;
+}
+
 std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& local,
                       const std::vector<int>& numbers, Listing& listing) {
     std::vector<int> localRing;
     int stuck = 0;
-    if (!ChainVertices(local, localRing, stuck, region.capacity, listing)) {
+    // A walk that closes over every corner but crosses itself (lines through nearly one point
+    // taken in the wrong order) is ordered anew like one that does not close.
+    if (!ChainVertices(local, localRing, stuck, region.capacity, listing) || !TurnsOnceAround(local, localRing)) {
         listing.IntegerRows(numbers, 4, 15,
                             " n. vertici pol. conv.=" + I(static_cast<long long>(numbers.size()), 4) +
                                 " numlati:");

@@ -268,6 +268,13 @@ TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside)
         if (Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
             continue; // every region of the code too thin to be decomposed: the stop is the right answer
         CheckRegions(out.points, out.regions, summary, listing, checked);
+        if (::testing::Test::HasFailure()) {
+            std::filesystem::create_directories("/tmp/wt34r-fail");
+            orvelt::WriteFileAtomic("/tmp/wt34r-fail/B.p", orvelt::JoinLinesCrLf(out.points));
+            orvelt::WriteFileAtomic("/tmp/wt34r-fail/B.mr", orvelt::JoinLinesCrLf(out.regions));
+            orvelt::WriteFileAtomic("/tmp/wt34r-fail/B.cvi", orvelt::JoinLinesCrLf(map.cvi));
+            orvelt::WriteFileAtomic("/tmp/wt34r-fail/B.cvo", orvelt::JoinLinesCrLf(listing));
+        }
         if (summary.stopped)
             ADD_FAILURE() << ReadAll(folder.Path("cvo")).substr(0, 3000) << "\n" << orvelt::JoinLinesCrLf(map.tri);
         ++maps;
