@@ -96,8 +96,15 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
     return local;
 }
 
-// VertexTable numbers of the local vertices; new ones are appended.
-std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing) {
+// VertexTable numbers of the local vertices; new ones are appended. With `bounds`, a local vertex
+// takes the number of a vertex near it only when that vertex lies in all those half-planes too, so
+// that the polygon does not reach out of them (out of its region) by the move.
+std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing,
+                             const std::vector<SideLine>& bounds = {}) {
+    const auto holds = [&](const Vec2& v) {
+        return std::all_of(bounds.begin(), bounds.end(),
+                           [&](const SideLine& l) { return l.a * v.x + l.b * v.y >= l.d - kHalfPlaneTolerance; });
+    };
     const std::size_t before = region.vertex.size();
     std::vector<int> numbers;
     // Vertices by cells of the merge distance: the first vertex within it lies in the cell of
@@ -121,7 +128,8 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
                 for (int e : it->second)
                     if ((found == 0 || e + 1 < found) &&
                         Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
-                             region.vertex[static_cast<std::size_t>(e)].y - v.y, sameVertex))
+                             region.vertex[static_cast<std::size_t>(e)].y - v.y, sameVertex) &&
+                        holds(region.vertex[static_cast<std::size_t>(e)]))
                         found = e + 1;
             }
         if (found == 0) {
@@ -457,7 +465,10 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
     }
     if (local.size() < 3)
         return {};
-    const std::vector<int> numbers = AddVertices(region, local, listing);
+    std::vector<SideLine> bounds;
+    for (int side : list)
+        bounds.push_back(region.side[Ix(side)]);
+    const std::vector<int> numbers = AddVertices(region, local, listing, bounds);
     return ORDV(region, local, numbers, listing);
 }
 
@@ -815,12 +826,12 @@ void AssignConcaveSides(Region& region, Listing& listing) {
             }
             const Vec2& p1 = region.V(p.ring[i]);
             const Vec2& p2 = region.V(p.ring[i + 1]);
-            // The contour side whose line passes closest to both vertices (within the vertex distance)
+            // The contour side whose line passes closest to both vertices (within the line distance)
             // and that faces the polygon: where lines of the contour meet at a small angle, the
             // first line within the tolerance need not be the one the side lies on, and on a
             // line shared by two sides facing each other (a slit) only one bounds the polygon.
             int found = 0;
-            double closest = region.sameVertex;
+            double closest = region.sameLine;
             for (int j = 1; j <= region.NS(); ++j) {
                 const SideLine& l = region.side[Ix(j)];
                 const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;

@@ -73,6 +73,10 @@ void CheckRegions(const std::vector<std::string>& points, const std::vector<std:
         const double precision = Precision(ring);
         EXPECT_LE(d.uncovered, precision) << "area " << std::abs(Area(ring)) << ", " << pieces.size() << " pieces";
         EXPECT_LE(d.outside, precision) << "area " << std::abs(Area(ring)) << ", " << pieces.size() << " pieces";
+        if (d.outside > precision) {
+            for (auto& p : ring) std::cerr << "R " << p.x << " " << p.y << "\n";
+            for (auto& q : pieces) { for (auto& p : q) std::cerr << "P " << p.x << " " << p.y << "\n"; }
+        }
 
         if (rb.uncovered > 0) {
             ASSERT_LT(nextListed, listedUncovered.size());
