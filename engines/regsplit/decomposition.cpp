@@ -14,6 +14,9 @@ namespace orvelt::regsplit {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+geometry::Ring ContourRing(const Region& region);
+Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea);
 constexpr double kHalfPlaneTolerance = 1e-5;
 constexpr double kParallelAngle = 1e-7;
 
@@ -637,9 +640,24 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
 // the search ends.
 int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     geometry::PolygonSets ops(kCoverGrid);
-    const Coverage coverage = RegionCoverage(region, ops);
+    // Polygons are only added while the search runs: what is left shrinks by the new ones.
+    std::vector<geometry::Ring> added;
+    for (std::size_t k = region.leftKnown ? region.leftCount : 0; k < region.polygons.size(); ++k) {
+        const ConvexPolygon& p = region.polygons[k];
+        if (p.count < 1)
+            continue;
+        added.emplace_back();
+        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+            added.back().push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
+    }
+    if (!region.leftKnown)
+        region.left = {{ContourRing(region), {}}};
+    region.left = ops.Difference(region.left, ops.UnionOfRings(added));
+    region.leftCount = region.polygons.size();
+    region.leftKnown = true;
+    const Coverage coverage = CoverageOfLeft(region.left, 0);
     region.uncovered = coverage.visibleParts.empty() ? 0 : coverage.uncovered;
-    int added = 0;
+    int points = 0;
     for (const geometry::PolygonWithHoles& part : coverage.visibleParts) {
         geometry::Point2 inside;
         if (!ops.InteriorPoint(part, inside))
@@ -649,14 +667,14 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
                                        [&](const Vec2& e) { return Near(e.x - point.x, e.y - point.y, kCoverGrid); });
         if (tried)
             continue;
-        if (lastPoint + added + 1 > region.capacity.exploratory)
+        if (lastPoint + points + 1 > region.capacity.exploratory)
             LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
         region.exploratory.push_back(point);
-        ++added;
+        ++points;
         listing.Line(" Area non coperta=" + F(coverage.uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
-                     I(lastPoint + added, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
+                     I(lastPoint + points, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
     }
-    return added;
+    return points;
 }
 
 void ListPolygons(const Region& region, Listing& listing) {
@@ -857,29 +875,24 @@ void AssignConcaveSides(Region& region, Listing& listing) {
     }
     for (auto k = unassigned.rbegin(); k != unassigned.rend(); ++k)
         region.polygons.erase(region.polygons.begin() + static_cast<std::ptrdiff_t>(*k));
+    if (!unassigned.empty())
+        region.leftKnown = false;
 }
 
-Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
-    std::vector<geometry::Ring> pieces;
-    for (std::size_t k = 0; k < region.polygons.size(); ++k) {
-        const ConvexPolygon& p = region.polygons[k];
-        if (p.count < 1 || std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) !=
-                               region.removal.end())
-            continue;
-        geometry::Ring ring;
-        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
-            ring.push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
-        pieces.push_back(std::move(ring));
-    }
+namespace {
+
+geometry::Ring ContourRing(const Region& region) {
     geometry::Ring contour;
     for (int i = 1; i <= region.NS(); ++i) {
         const Vec2& v = region.V(region.contourOrder[Ix(i)]);
         contour.push_back({v.x, v.y});
     }
+    return contour;
+}
+
+Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
     Coverage c;
-    const geometry::PolygonSet covered = ops.UnionOfRings(pieces);
-    c.unionArea = geometry::Area(covered);
-    geometry::PolygonSet left = ops.Difference({{contour, {}}}, covered);
+    c.unionArea = unionArea;
     c.uncovered = geometry::Area(left);
     // A part narrower on average than one step of the coordinates (twice its area over its
     // perimeter) is rounding of the map, not rock left out.
@@ -901,6 +914,24 @@ Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
     return c;
 }
 
+} // namespace
+
+Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
+    std::vector<geometry::Ring> pieces;
+    for (std::size_t k = 0; k < region.polygons.size(); ++k) {
+        const ConvexPolygon& p = region.polygons[k];
+        if (p.count < 1 || std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) !=
+                               region.removal.end())
+            continue;
+        geometry::Ring ring;
+        for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
+            ring.push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
+        pieces.push_back(std::move(ring));
+    }
+    const geometry::PolygonSet covered = ops.UnionOfRings(pieces);
+    return CoverageOfLeft(ops.Difference({{ContourRing(region), {}}}, covered), geometry::Area(covered));
+}
+
 void DecomposeRegion(Region& region, Listing& listing) {
     const int ns = region.NS();
     region.exploratory.clear();
@@ -918,6 +949,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
     int first = 1;
     int last = ns;
     region.uncovered = 0;
+    region.leftKnown = false;
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];

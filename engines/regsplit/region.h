@@ -148,6 +148,11 @@ struct Region {
     // Region area that no convex polygon covers when the search ends, when some of it is wider
     // than the coordinates can show; 0 otherwise.
     double uncovered = 0;
+    // While the search adds polygons: what the first leftCount polygons leave of the region
+    // (leftKnown false when it is to be computed anew, as after a polygon was taken out).
+    geometry::PolygonSet left;
+    std::size_t leftCount = 0;
+    bool leftKnown = false;
     // The vertex table by cells of the merge distance, for its first gridCount vertices.
     std::unordered_map<long long, std::vector<int>> vertexGrid;
     std::size_t gridCount = 0;
