@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace orvelt::regsplit {
@@ -652,7 +653,35 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     }
     if (!region.leftKnown)
         region.left = {{ContourRing(region), {}}};
-    region.left = ops.Difference(region.left, ops.UnionOfRings(added));
+    // Only the parts that a new polygon's box reaches can shrink; the others stay as they are.
+    struct Box {
+        double lox = 1e300, hix = -1e300, loy = 1e300, hiy = -1e300;
+        void Add(const geometry::Ring& r) {
+            for (const geometry::Point2& p : r) {
+                lox = std::min(lox, p.x);
+                hix = std::max(hix, p.x);
+                loy = std::min(loy, p.y);
+                hiy = std::max(hiy, p.y);
+            }
+        }
+        bool Meets(const Box& o) const { return lox <= o.hix && o.lox <= hix && loy <= o.hiy && o.loy <= hiy; }
+    };
+    std::vector<Box> boxes(added.size());
+    for (std::size_t k = 0; k < added.size(); ++k)
+        boxes[k].Add(added[k]);
+    geometry::PolygonSet reached;
+    geometry::PolygonSet kept;
+    for (geometry::PolygonWithHoles& part : region.left) {
+        Box box;
+        box.Add(part.outer);
+        const bool meets = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); });
+        (meets ? reached : kept).push_back(std::move(part));
+    }
+    if (!reached.empty()) {
+        geometry::PolygonSet shrunk = ops.Difference(reached, ops.UnionOfRings(added));
+        kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
+    }
+    region.left = std::move(kept);
     region.leftCount = region.polygons.size();
     region.leftKnown = true;
     const Coverage coverage = CoverageOfLeft(region.left, 0);
