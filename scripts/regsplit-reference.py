@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reference timing for regsplit's decomposition, written with a general-purpose polygon library.
 
-For every maximum region of B.p / B.mr (first code): the convex piece of the point beside each
+For every maximum region of B.p / B.mr (every block of the first code): the convex piece of the point beside each
 contour side (the intersection of the contour half-planes that hold it), the distinct pieces,
 the overlap of every pair of them, and the area of their union against the region's area.
 It does the same kind of work as regsplit's decomposition, not the same listing; it is a yardstick
@@ -34,28 +34,45 @@ def read_map(folder):
         pts[int(line[0:5])] = (float(line[5:15]), float(line[15:25]))
     with open(folder + "/B.mr", encoding="latin-1") as f:
         ml = f.read().splitlines()
+    # Blocks of three header lines (title, family count, code) and their regions, as regsplit
+    # reads them: every block of the first code whose region numbers run on from those before
+    # (an empty block is not the end); another code, or numbers that start again, end the map.
     regions = []
-    i = 3
+    i = 0
     last = 0
-    while i < len(ml):
-        head = ml[i].split()
-        try:
-            number, nnodes = int(head[0]), int(head[1])
-        except (ValueError, IndexError):
+    first_code = None
+    while i + 2 < len(ml):
+        code = "".join(ch for ch in ml[i + 2] if ch.isdigit())
+        if first_code is None:
+            first_code = code
+        elif code != first_code:
             break
-        if number <= last:
+        i += 3
+        restart = False
+        while i < len(ml):
+            head = ml[i].split()
+            try:
+                number, nnodes = int(head[0]), int(head[1])
+            except (ValueError, IndexError):
+                break
+            if number <= last:
+                restart = True
+                break
+            last = number
+            i += 1
+            nodes = []
+            while len(nodes) < nnodes:
+                nodes += ints(ml[i])
+                i += 1
+            fams = []
+            while len(fams) < nnodes - 1:
+                fams += ints(ml[i])
+                i += 1
+            regions.append([pts[v] for v in nodes[:-1]][::-1])
+        if restart:
             break
-        last = number
-        i += 1
-        nodes = []
-        while len(nodes) < nnodes:
-            nodes += ints(ml[i])
+        while i < len(ml) and not ml[i].strip():
             i += 1
-        fams = []
-        while len(fams) < nnodes - 1:
-            fams += ints(ml[i])
-            i += 1
-        regions.append([pts[v] for v in nodes[:-1]][::-1])
     return regions
 
 

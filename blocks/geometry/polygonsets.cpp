@@ -263,4 +263,32 @@ PolygonSet PolygonSets::Snapped(const PolygonSet& a)
   return Overlay(a, {}, OpUnion);
 }
 
+bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
+{
+  using Geom = Impl::Geom;
+  Impl& impl = *impl_;
+  impl.message.clear();
+  Geom poly = impl.MakePolygon(p);
+  if (!poly.g)
+    return false;
+  // The centre of the largest circle inside (found to a thousandth of the polygon's size): the
+  // point farthest from every edge, also in a part with long thin arms.
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (GEOSGeom_getXMin_r(impl.ctx, poly.g, &minX) == 1 && GEOSGeom_getYMin_r(impl.ctx, poly.g, &minY) == 1 &&
+      GEOSGeom_getXMax_r(impl.ctx, poly.g, &maxX) == 1 && GEOSGeom_getYMax_r(impl.ctx, poly.g, &maxY) == 1) {
+    const double tolerance = 1e-3 * std::max(maxX - minX, maxY - minY);
+    Geom circle(impl.ctx, GEOSMaximumInscribedCircle_r(impl.ctx, poly.g, tolerance));
+    if (circle.g && GEOSisEmpty_r(impl.ctx, circle.g) == 0) {
+      Geom centre(impl.ctx, GEOSGeomGetStartPoint_r(impl.ctx, circle.g));
+      if (centre.g && GEOSGeomGetX_r(impl.ctx, centre.g, &point.x) == 1 &&
+          GEOSGeomGetY_r(impl.ctx, centre.g, &point.y) == 1)
+        return true;
+    }
+  }
+  Geom inside(impl.ctx, GEOSPointOnSurface_r(impl.ctx, poly.g));
+  if (!inside.g || GEOSisEmpty_r(impl.ctx, inside.g) == 1)
+    return false;
+  return GEOSGeomGetX_r(impl.ctx, inside.g, &point.x) == 1 && GEOSGeomGetY_r(impl.ctx, inside.g, &point.y) == 1;
+}
+
 } // namespace orvelt::geometry

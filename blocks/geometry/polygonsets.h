@@ -55,6 +55,9 @@ public:
   PolygonSet SymDifference(const PolygonSet& a, const PolygonSet& b);
   // The set itself, snapped to the grid and made valid.
   PolygonSet Snapped(const PolygonSet& a);
+  // A point inside the polygon, as far from its boundary as can be (the centre of the largest
+  // circle inside it); false when it has no area.
+  bool InteriorPoint(const PolygonWithHoles& p, Point2& point);
 
   bool ok() const { return ok_; }
   const std::string& lastError() const { return error_; }

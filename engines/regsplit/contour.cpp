@@ -127,7 +127,10 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
         hi[1] = std::max(hi[1], p.y);
     }
     region.size = std::max(hi[0] - lo[0], hi[1] - lo[1]);
-    region.sameVertex = 0.005 * std::min(1.0, region.size);
+    region.sameLine = 0.005 * std::min(1.0, region.size);
+    // Never as far as a quarter of the shortest side: the two ends of a short side stay two
+    // vertices, and a piece's corner is not moved onto the wrong one.
+    region.sameVertex = std::min({region.sameLine, 0.25 * dmin, 2 * kCoordinateStep});
     listing.Line(" Lunghezza lato  minimo poligono=" + F(dmin, 12, 5));
 
     // A clockwise contour is reversed together with the family of every side, so that side i
@@ -152,7 +155,7 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
                 region.sideFamily[static_cast<std::size_t>(j)] ==
                     region.sideFamily[static_cast<std::size_t>(i)] &&
                 SameSideLine(region.side[static_cast<std::size_t>(i)],
-                             region.side[static_cast<std::size_t>(j)], region.sameVertex))
+                             region.side[static_cast<std::size_t>(j)], region.sameLine))
                 region.referenceSide[static_cast<std::size_t>(j)] = i + 1;
     region.savedReference = region.referenceSide;
     region.savedFamily = region.sideFamily;

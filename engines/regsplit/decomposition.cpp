@@ -2,9 +2,12 @@
 // redundant polygons and the union check.
 #include "engines/regsplit/region.h"
 
+#include "blocks/geometry/polygonsets.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace orvelt::regsplit {
@@ -12,10 +15,10 @@ namespace orvelt::regsplit {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+geometry::Ring ContourRing(const Region& region);
+Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea);
 constexpr double kHalfPlaneTolerance = 1e-5;
-// The coordinates come with four decimals: an uncovered area below the square of a hundred of
-// those steps is no area.
-constexpr double kCoverTolerance = 1e-6;
 constexpr double kParallelAngle = 1e-7;
 
 // Euclidean distance of (dx, dy) at most `limit`.
@@ -97,8 +100,15 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
     return local;
 }
 
-// VertexTable numbers of the local vertices; new ones are appended.
-std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing) {
+// VertexTable numbers of the local vertices; new ones are appended. With `bounds`, a local vertex
+// takes the number of a vertex near it only when that vertex lies in all those half-planes too, so
+// that the polygon does not reach out of them (out of its region) by the move.
+std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing,
+                             const std::vector<SideLine>& bounds = {}) {
+    const auto holds = [&](const Vec2& v) {
+        return std::all_of(bounds.begin(), bounds.end(),
+                           [&](const SideLine& l) { return l.a * v.x + l.b * v.y >= l.d - kHalfPlaneTolerance; });
+    };
     const std::size_t before = region.vertex.size();
     std::vector<int> numbers;
     // Vertices by cells of the merge distance: the first vertex within it lies in the cell of
@@ -122,7 +132,8 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
                 for (int e : it->second)
                     if ((found == 0 || e + 1 < found) &&
                         Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
-                             region.vertex[static_cast<std::size_t>(e)].y - v.y, sameVertex))
+                             region.vertex[static_cast<std::size_t>(e)].y - v.y, sameVertex) &&
+                        holds(region.vertex[static_cast<std::size_t>(e)]))
                         found = e + 1;
             }
         if (found == 0) {
@@ -200,11 +211,29 @@ bool ChainVertices(const std::vector<LocalVertex>& local, std::vector<int>& ring
 }
 
 // Closed counter-clockwise ring of VertexTable numbers from the local vertices.
+// The ring of local indices turns one way once around: a convex polygon's corners in order.
+bool TurnsOnceAround(const std::vector<LocalVertex>& local, const std::vector<int>& ring) {
+    if (ring.size() != local.size() || ring.size() < 3)
+        return false;
+    double turned = 0;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const LocalVertex& a = local[static_cast<std::size_t>(ring[i])];
+        const LocalVertex& b = local[static_cast<std::size_t>(ring[(i + 1) % n])];
+        const LocalVertex& c = local[static_cast<std::size_t>(ring[(i + 2) % n])];
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+        turned += std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    }
+    return std::abs(std::abs(turned) - 2 * kPi) < 1e-6;
+}
+
 std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& local,
                       const std::vector<int>& numbers, Listing& listing) {
     std::vector<int> localRing;
     int stuck = 0;
-    if (!ChainVertices(local, localRing, stuck, region.capacity, listing)) {
+    // A walk that closes over every corner but crosses itself (lines through nearly one point
+    // taken in the wrong order) is ordered anew like one that does not close.
+    if (!ChainVertices(local, localRing, stuck, region.capacity, listing) || !TurnsOnceAround(local, localRing)) {
         listing.IntegerRows(numbers, 4, 15,
                             " n. vertici pol. conv.=" + I(static_cast<long long>(numbers.size()), 4) +
                                 " numlati:");
@@ -301,6 +330,104 @@ SideTable ContourTable(const Region& region) {
     return {region.side, region.sideFamily, region.referenceSide};
 }
 
+// The corners of the intersection of the listed contour half-planes, found by clipping a box
+// around the region with each of them in turn, each with the reference sides of its two lines.
+// Empty when the half-planes bound no polygon inside the box.
+std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector<int>& list) {
+    struct Corner {
+        Vec2 p;
+        int next = 0; // reference side of the edge to the following corner; 0 for the box
+    };
+    double lox = 1e300, hix = -1e300, loy = 1e300, hiy = -1e300;
+    for (int i = 1; i <= region.NS(); ++i) {
+        const Vec2& v = region.V(region.contourOrder[Ix(i)]);
+        lox = std::min(lox, v.x);
+        hix = std::max(hix, v.x);
+        loy = std::min(loy, v.y);
+        hiy = std::max(hiy, v.y);
+    }
+    const double margin = 1 + (hix - lox) + (hiy - loy);
+    std::vector<Corner> poly{{{lox - margin, loy - margin}},
+                             {{hix + margin, loy - margin}},
+                             {{hix + margin, hiy + margin}},
+                             {{lox - margin, hiy + margin}}};
+    for (int s : list) {
+        const SideLine& l = region.side[Ix(s)];
+        const int reference = region.referenceSide[Ix(s)];
+        std::vector<Corner> out;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Corner& p = poly[i];
+            const Corner& q = poly[(i + 1) % poly.size()];
+            const double sp = l.a * p.p.x + l.b * p.p.y - l.d;
+            const double sq = l.a * q.p.x + l.b * q.p.y - l.d;
+            if (sp >= 0)
+                out.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const double t = sp / (sp - sq);
+                out.push_back({{p.p.x + t * (q.p.x - p.p.x), p.p.y + t * (q.p.y - p.p.y)}, sp >= 0 ? reference : p.next});
+            }
+        }
+        poly = std::move(out);
+        if (poly.size() < 3)
+            return {};
+    }
+    std::vector<LocalVertex> local;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const int in = poly[(i + poly.size() - 1) % poly.size()].next;
+        const int out = poly[i].next;
+        if (in == 0 || out == 0)
+            return {};
+        if (in == out)
+            continue;
+        // Corners closer than the vertex distance are one corner on all their lines.
+        if (!local.empty() && Near(local.back().x - poly[i].p.x, local.back().y - poly[i].p.y, region.sameVertex)) {
+            for (int line : {in, out})
+                if (std::find(local.back().lines.begin(), local.back().lines.end(), line) == local.back().lines.end())
+                    local.back().lines.push_back(line);
+            continue;
+        }
+        local.push_back({poly[i].p.x, poly[i].p.y, {in, out}});
+    }
+    if (local.size() > 1 && Near(local.back().x - local.front().x, local.back().y - local.front().y, region.sameVertex)) {
+        for (int line : local.back().lines)
+            if (std::find(local.front().lines.begin(), local.front().lines.end(), line) == local.front().lines.end())
+                local.front().lines.push_back(line);
+        local.pop_back();
+    }
+    return local;
+}
+
+// Area of the corners in the order the walk along their lines takes; 0 when it does not close.
+double ChainedArea(const std::vector<LocalVertex>& local, const RegionCapacity& capacity) {
+    std::vector<int> ring;
+    int stuck = 0;
+    Listing unused;
+    if (local.size() < 3 || !ChainVertices(local, ring, stuck, capacity, unused) || ring.size() != local.size())
+        return 0;
+    double twice = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const LocalVertex& a = local[static_cast<std::size_t>(ring[i])];
+        const LocalVertex& b = local[static_cast<std::size_t>(ring[(i + 1) % ring.size()])];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// The corners found from the pairs of lines make the polygon that clipping gives: the walk along
+// their lines closes over all of them and their areas agree within what the coordinates show.
+bool SameConvexPolygon(const std::vector<LocalVertex>& local, const std::vector<LocalVertex>& clipped,
+                       const RegionCapacity& capacity) {
+    double twice = 0;
+    double perimeter = 0;
+    for (std::size_t i = 0; i < clipped.size(); ++i) {
+        const LocalVertex& a = clipped[i];
+        const LocalVertex& b = clipped[(i + 1) % clipped.size()];
+        twice += a.x * b.y - b.x * a.y;
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return std::abs(ChainedArea(local, capacity) - std::abs(twice) / 2) <= kCoordinateStep * perimeter;
+}
+
 // The polygon of one exploratory point: the intersection of all contour half-planes that hold
 // it. Empty when fewer than three vertices bound it.
 std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing) {
@@ -331,11 +458,21 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
             kept.push_back(s);
     }
     list = std::move(kept);
-    const std::vector<LocalVertex> local =
+    std::vector<LocalVertex> local =
         HalfPlaneVertices(ContourTable(region), list, region.capacity, region.sameVertex, listing);
+    // The walk along the lines needs every corner: where rounding has lost one (lines nearly
+    // parallel, or many through nearly one point), the corners come from clipping instead.
+    std::vector<LocalVertex> clipped = ClippedVertices(region, list);
+    if (clipped.size() >= 3 && !SameConvexPolygon(local, clipped, region.capacity)) {
+        listing.Line(" Vertici del poligono convesso dal taglio dei semipiani");
+        local = std::move(clipped);
+    }
     if (local.size() < 3)
         return {};
-    const std::vector<int> numbers = AddVertices(region, local, listing);
+    std::vector<SideLine> bounds;
+    for (int side : list)
+        bounds.push_back(region.side[Ix(side)]);
+    const std::vector<int> numbers = AddVertices(region, local, listing, bounds);
     return ORDV(region, local, numbers, listing);
 }
 
@@ -497,363 +634,76 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
     return ne - lastPoint;
 }
 
-// The stretch of the vertical line x = xm inside a convex polygon; false when it misses it.
-bool ConvexSpan(const std::vector<Vec2>& poly, double xm, double& lo, double& hi) {
-    bool any = false;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& p = poly[i];
-        const Vec2& q = poly[(i + 1) % poly.size()];
-        if ((p.x < xm) == (q.x < xm))
+// Exploratory points inside the parts of the region that no polygon covers and that the map's
+// coordinates can show: one point inside each such part, largest first. Covering the contour does
+// not always cover the inside (a cell enclosed by the pieces of its neighbours), and every part of
+// the region must belong to some convex polygon. A point already tried is not tried again, so
+// the search ends.
+int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
+    geometry::PolygonSets ops(kCoverGrid);
+    // Polygons are only added while the search runs: what is left shrinks by the new ones.
+    std::vector<geometry::Ring> added;
+    for (std::size_t k = region.leftKnown ? region.leftCount : 0; k < region.polygons.size(); ++k) {
+        const ConvexPolygon& p = region.polygons[k];
+        if (p.count < 1)
             continue;
-        const double y = p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x);
-        if (!any) {
-            lo = hi = y;
-            any = true;
-        } else {
-            lo = std::min(lo, y);
-            hi = std::max(hi, y);
-        }
-    }
-    return any;
-}
-
-// The smallest and largest x of a polygon.
-std::pair<double, double> XRange(const std::vector<Vec2>& poly) {
-    double lo = 1e300;
-    double hi = -1e300;
-    for (const Vec2& v : poly) {
-        lo = std::min(lo, v.x);
-        hi = std::max(hi, v.x);
-    }
-    return {lo, hi};
-}
-
-// The stretches of vertical lines x = xm that convex polygons cover, for lines taken from left
-// to right: only the polygons whose x range holds the line are looked at.
-class LineCover {
-public:
-    explicit LineCover(const std::vector<std::vector<Vec2>>& polys) : polys_(polys) {
-        for (const auto& poly : polys)
-            range_.push_back(XRange(poly));
-        order_.resize(polys.size());
-        for (std::size_t k = 0; k < polys.size(); ++k)
-            order_[k] = k;
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](std::size_t a, std::size_t b) { return range_[a].first < range_[b].first; });
-    }
-
-    // The covered stretches of x = xm by start; xm never decreases from one call to the next.
-    void At(double xm, std::vector<std::pair<double, double>>& cover) {
-        while (next_ < order_.size() && range_[order_[next_]].first <= xm)
-            active_.push_back(order_[next_++]);
-        std::erase_if(active_, [&](std::size_t k) { return range_[k].second < xm; });
-        cover.clear();
-        for (std::size_t k : active_) {
-            double lo = 0;
-            double hi = 0;
-            if (ConvexSpan(polys_[k], xm, lo, hi))
-                cover.emplace_back(lo, hi);
-        }
-        std::sort(cover.begin(), cover.end());
-    }
-
-private:
-    const std::vector<std::vector<Vec2>>& polys_;
-    std::vector<std::pair<double, double>> range_;
-    std::vector<std::size_t> order_;
-    std::vector<std::size_t> active_;
-    std::size_t next_ = 0;
-};
-
-// Covered intervals of a vertical line x = xm: the inside of a closed ring (even-odd), or the
-// union of convex polygons.
-std::vector<std::pair<double, double>> RingIntervals(const std::vector<Vec2>& ring, double xm) {
-    std::vector<double> ys;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const Vec2& p = ring[i];
-        const Vec2& q = ring[(i + 1) % ring.size()];
-        if ((p.x < xm) != (q.x < xm))
-            ys.push_back(p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x));
-    }
-    std::sort(ys.begin(), ys.end());
-    std::vector<std::pair<double, double>> spans;
-    for (std::size_t i = 0; i + 1 < ys.size(); i += 2)
-        spans.emplace_back(ys[i], ys[i + 1]);
-    return spans;
-}
-
-// A new exploratory point inside the region where no polygon reaches: the middle of the
-// longest uncovered stretch of the vertical line through the middle of the widest slab.
-// Covering the contour does not always cover the inside (a cell enclosed by the pieces of its
-// neighbours), and every part of the region must belong to some convex polygon.
-double PolygonArea(const std::vector<Vec2>& poly) {
-    double s = 0;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& a = poly[i];
-        const Vec2& b = poly[(i + 1) % poly.size()];
-        s += a.x * b.y - b.x * a.y;
-    }
-    return s / 2;
-}
-
-// The common part of two convex polygons (either orientation).
-std::vector<Vec2> ClipConvex(const std::vector<Vec2>& subject, std::vector<Vec2> clip) {
-    if (PolygonArea(clip) < 0)
-        std::reverse(clip.begin(), clip.end());
-    std::vector<Vec2> out = subject;
-    for (std::size_t e = 0; e < clip.size() && out.size() >= 3; ++e)
-        out = ClipHalfPlane(out, clip[e], clip[(e + 1) % clip.size()], true);
-    if (out.size() < 3)
-        return {};
-    return out;
-}
-
-int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
-                               const std::vector<std::vector<Vec2>>& polys, Listing& listing);
-
-int FindInteriorHole(Region& region, int lastPoint, Listing& listing, int method) {
-    std::vector<Vec2> contour;
-    for (int i = 1; i <= region.NS(); ++i)
-        contour.push_back(region.V(region.contourOrder[Ix(i)]));
-    std::vector<std::vector<Vec2>> polys;
-    for (const ConvexPolygon& p : region.polygons) {
-        if (p.count <= 0)
-            continue;
-        std::vector<Vec2> pts;
+        added.emplace_back();
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
-            pts.push_back(region.V(p.ring[i]));
-        polys.push_back(std::move(pts));
+            added.back().push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
     }
-    const double area = std::abs(SignedArea(region.contourOrder, region.vertex));
-    // The covered area grows polygon by polygon (polygons are only added while the search
-    // runs): each new one adds what lies outside the ones before it.
-    for (std::size_t k = region.coveredCount; k < polys.size(); ++k) {
-        std::vector<std::vector<Vec2>> overlaps;
-        for (std::size_t i = 0; i < k; ++i) {
-            std::vector<Vec2> common = ClipConvex(polys[k], polys[i]);
-            if (common.size() >= 3)
-                overlaps.push_back(std::move(common));
-        }
-        region.coveredArea += std::abs(PolygonArea(polys[k])) - UnionAreaOfConvex(overlaps);
-    }
-    region.coveredCount = polys.size();
-    const double uncovered = area - region.coveredArea;
-    region.uncovered = uncovered;
-    // Covered when what is left is below what the coordinates' precision can tell apart; a
-    // stretch narrower than two merge distances is found no point below.
-    if (uncovered <= kCoverTolerance)
-        return 0;
-    if (method == 2)
-        return LargestUncoveredPiecePoint(region, lastPoint, uncovered, polys, listing);
-    std::vector<double> xs;
-    for (const Vec2& v : contour)
-        xs.push_back(v.x);
-    for (const auto& poly : polys)
-        for (const Vec2& v : poly)
-            xs.push_back(v.x);
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    // Each slab's best stretch is kept from one search to the next: only the slabs that the
-    // polygons added since then reach are looked at again (and the new ones).
-    for (std::size_t k = region.scanCount; k < polys.size(); ++k) {
-        const std::pair<double, double> range = XRange(polys[k]);
-        std::erase_if(region.scanCache, [&](const auto& entry) {
-            const double xm = (entry.first.first + entry.first.second) / 2;
-            return xm >= range.first && xm <= range.second;
-        });
-    }
-    region.scanCount = polys.size();
-    const auto ranges = [&] {
-        std::vector<std::pair<double, double>> r;
-        for (const auto& poly : polys)
-            r.push_back(XRange(poly));
-        return r;
-    }();
-    std::vector<std::pair<double, double>> cover;
-    double best = 0;
-    Vec2 point;
-    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-        const double width = xs[k + 1] - xs[k];
-        if (width <= 2 * region.sameVertex)
-            continue;
-        auto cached = region.scanCache.find({xs[k], xs[k + 1]});
-        if (cached == region.scanCache.end()) {
-            const double xm = (xs[k] + xs[k + 1]) / 2;
-            cover.clear();
-            for (std::size_t q = 0; q < polys.size(); ++q) {
-                double lo = 0;
-                double hi = 0;
-                if (xm >= ranges[q].first && xm <= ranges[q].second && ConvexSpan(polys[q], xm, lo, hi))
-                    cover.emplace_back(lo, hi);
+    if (!region.leftKnown)
+        region.left = {{ContourRing(region), {}}};
+    // Only the parts that a new polygon's box reaches can shrink; the others stay as they are.
+    struct Box {
+        double lox = 1e300, hix = -1e300, loy = 1e300, hiy = -1e300;
+        void Add(const geometry::Ring& r) {
+            for (const geometry::Point2& p : r) {
+                lox = std::min(lox, p.x);
+                hix = std::max(hix, p.x);
+                loy = std::min(loy, p.y);
+                hiy = std::max(hiy, p.y);
             }
-            std::sort(cover.begin(), cover.end());
-            SlabScan slab;
-            for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
-                // uncovered stretches of [lo, hi]
-                double from = lo;
-                const auto consider = [&](double a, double b) {
-                    if (b - a > 2 * region.sameVertex && (b - a) * width > slab.value) {
-                        // a point off every side line, so that no line holds it on its border
-                        for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
-                            const Vec2 candidate{xm, a + f * (b - a)};
-                            bool offLines = true;
-                            for (const SideLine& l : region.side)
-                                if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <=
-                                    100 * kHalfPlaneTolerance)
-                                    offLines = false;
-                            if (offLines) {
-                                slab.value = (b - a) * width;
-                                slab.point = candidate;
-                                break;
-                            }
-                        }
-                    }
-                };
-                for (const auto& [clo, chi] : cover) {
-                    if (chi <= from)
-                        continue;
-                    if (clo >= hi)
-                        break;
-                    if (clo > from)
-                        consider(from, clo);
-                    from = std::max(from, chi);
-                }
-                if (from < hi)
-                    consider(from, hi);
-            }
-            cached = region.scanCache.emplace(std::pair{xs[k], xs[k + 1]}, slab).first;
         }
-        // the first slab with the longest stretch
-        if (cached->second.value > best) {
-            best = cached->second.value;
-            point = cached->second.point;
-        }
-    }
-    if (best <= 0)
-        return 0;
-    for (const Vec2& e : region.exploratory)
-        if (Near(e.x - point.x, e.y - point.y, 1e-9))
-            return 0;
-    if (lastPoint + 1 > region.capacity.exploratory)
-        LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
-    region.exploratory.push_back(point);
-    listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
-                 I(lastPoint + 1, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
-    return 1;
-}
-
-// Signed distance of p outside the convex polygon (counter-clockwise or not): positive outside.
-double OutsideDistance(const std::vector<Vec2>& poly, const Vec2& p) {
-    double area = 0;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& a = poly[i];
-        const Vec2& b = poly[(i + 1) % poly.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    const double turn = area >= 0 ? 1.0 : -1.0;
-    double outside = -1e300;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const Vec2& a = poly[i];
-        const Vec2& b = poly[(i + 1) % poly.size()];
-        const double len = std::hypot(b.x - a.x, b.y - a.y);
-        if (len <= 0)
-            continue;
-        outside = std::max(outside, -turn * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len);
-    }
-    return outside;
-}
-
-// The second way to a new interior point, when the scan of the first finds none: the region less
-// the polygons is cut into trapezoids between every abscissa where an edge starts, ends or
-// crosses another; the point is taken inside the largest of them, clear of every contour line
-// and of every polygon, so that the polygon it grows holds it and is new.
-int LargestUncoveredPiecePoint(Region& region, int lastPoint, double uncovered,
-                               const std::vector<std::vector<Vec2>>& polys, Listing& listing) {
-    std::vector<Vec2> contour;
-    for (int i = 1; i <= region.NS(); ++i)
-        contour.push_back(region.V(region.contourOrder[Ix(i)]));
-    std::vector<std::pair<Vec2, Vec2>> edges;
-    std::vector<double> xs;
-    const auto addEdges = [&](const std::vector<Vec2>& poly) {
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            edges.emplace_back(poly[i], poly[(i + 1) % poly.size()]);
-            xs.push_back(poly[i].x);
-        }
+        bool Meets(const Box& o) const { return lox <= o.hix && o.lox <= hix && loy <= o.hiy && o.loy <= hiy; }
     };
-    addEdges(contour);
-    for (const auto& poly : polys)
-        addEdges(poly);
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        for (std::size_t j = i + 1; j < edges.size(); ++j) {
-            const Vec2 r{edges[i].second.x - edges[i].first.x, edges[i].second.y - edges[i].first.y};
-            const Vec2 q{edges[j].second.x - edges[j].first.x, edges[j].second.y - edges[j].first.y};
-            const double den = r.x * q.y - r.y * q.x;
-            if (std::abs(den) < 1e-300)
-                continue;
-            const Vec2 w{edges[j].first.x - edges[i].first.x, edges[j].first.y - edges[i].first.y};
-            const double t = (w.x * q.y - w.y * q.x) / den;
-            const double u = (w.x * r.y - w.y * r.x) / den;
-            if (t > 0 && t < 1 && u > 0 && u < 1)
-                xs.push_back(edges[i].first.x + t * r.x);
-        }
-    std::sort(xs.begin(), xs.end());
-    LineCover lineCover(polys);
-    std::vector<std::pair<double, double>> cover;
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    struct Piece {
-        double area;
-        double x;
-        double lo;
-        double hi;
-    };
-    std::vector<Piece> pieces;
-    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-        const double width = xs[k + 1] - xs[k];
-        if (width <= 0)
+    std::vector<Box> boxes(added.size());
+    for (std::size_t k = 0; k < added.size(); ++k)
+        boxes[k].Add(added[k]);
+    geometry::PolygonSet reached;
+    geometry::PolygonSet kept;
+    for (geometry::PolygonWithHoles& part : region.left) {
+        Box box;
+        box.Add(part.outer);
+        const bool meets = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); });
+        (meets ? reached : kept).push_back(std::move(part));
+    }
+    if (!reached.empty()) {
+        geometry::PolygonSet shrunk = ops.Difference(reached, ops.UnionOfRings(added));
+        kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
+    }
+    region.left = std::move(kept);
+    region.leftCount = region.polygons.size();
+    region.leftKnown = true;
+    const Coverage coverage = CoverageOfLeft(region.left, 0);
+    region.uncovered = coverage.visibleParts.empty() ? 0 : coverage.uncovered;
+    int points = 0;
+    for (const geometry::PolygonWithHoles& part : coverage.visibleParts) {
+        geometry::Point2 inside;
+        if (!ops.InteriorPoint(part, inside))
             continue;
-        const double xm = (xs[k] + xs[k + 1]) / 2;
-        lineCover.At(xm, cover);
-        for (const auto& [lo, hi] : RingIntervals(contour, xm)) {
-            double from = lo;
-            for (const auto& [clo, chi] : cover) {
-                if (chi <= from)
-                    continue;
-                if (clo >= hi)
-                    break;
-                if (clo > from)
-                    pieces.push_back({(clo - from) * width, xm, from, clo});
-                from = std::max(from, chi);
-            }
-            if (from < hi)
-                pieces.push_back({(hi - from) * width, xm, from, hi});
-        }
+        const Vec2 point{inside.x, inside.y};
+        const bool tried = std::any_of(region.exploratory.begin(), region.exploratory.end(),
+                                       [&](const Vec2& e) { return Near(e.x - point.x, e.y - point.y, kCoverGrid); });
+        if (tried)
+            continue;
+        if (lastPoint + points + 1 > region.capacity.exploratory)
+            LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
+        region.exploratory.push_back(point);
+        ++points;
+        listing.Line(" Area non coperta=" + F(coverage.uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
+                     I(lastPoint + points, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
     }
-    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.area > b.area; });
-    constexpr double kClear = 10 * kHalfPlaneTolerance;
-    for (const Piece& piece : pieces) {
-        for (double f : {0.5, 0.382, 0.618, 0.25, 0.75, 0.1, 0.9}) {
-            const Vec2 candidate{piece.x, piece.lo + f * (piece.hi - piece.lo)};
-            bool clear = true;
-            for (const SideLine& l : region.side)
-                if (std::abs(l.a * candidate.x + l.b * candidate.y - l.d) <= kClear)
-                    clear = false;
-            for (std::size_t k = 0; clear && k < polys.size(); ++k)
-                if (OutsideDistance(polys[k], candidate) <= kClear)
-                    clear = false;
-            for (const Vec2& e : region.exploratory)
-                if (Near(e.x - candidate.x, e.y - candidate.y, kClear))
-                    clear = false;
-            if (!clear)
-                continue;
-            if (lastPoint + 1 > region.capacity.exploratory)
-                LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
-            region.exploratory.push_back(candidate);
-            listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
-                         I(lastPoint + 1, 5) + " x,y=" + F(candidate.x, 10, 3) + F(candidate.y, 10, 3));
-            return 1;
-        }
-    }
-    return 0;
+    return points;
 }
 
 void ListPolygons(const Region& region, Listing& listing) {
@@ -996,6 +846,7 @@ void VERINTSZ(Region& region, Listing& listing) {
 
 void AssignConcaveSides(Region& region, Listing& listing) {
     std::string line;
+    std::vector<std::size_t> unassigned;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         ConvexPolygon& p = region.polygons[k];
         if (p.count <= 0)
@@ -1022,12 +873,12 @@ void AssignConcaveSides(Region& region, Listing& listing) {
             }
             const Vec2& p1 = region.V(p.ring[i]);
             const Vec2& p2 = region.V(p.ring[i + 1]);
-            // The contour side whose line passes closest to both vertices (within the vertex distance)
+            // The contour side whose line passes closest to both vertices (within the line distance)
             // and that faces the polygon: where lines of the contour meet at a small angle, the
             // first line within the tolerance need not be the one the side lies on, and on a
             // line shared by two sides facing each other (a slit) only one bounds the polygon.
             int found = 0;
-            double closest = region.sameVertex;
+            double closest = region.sameLine;
             for (int j = 1; j <= region.NS(); ++j) {
                 const SideLine& l = region.side[Ix(j)];
                 const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
@@ -1038,153 +889,76 @@ void AssignConcaveSides(Region& region, Listing& listing) {
                     closest = off;
                 }
             }
-            if (found == 0)
-                Stop(listing, " lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" +
-                                  I(polygonNumber, 5) + " non aggiudicato lati pol. concavo -> STOP");
+            if (found == 0) {
+                // A side on no contour line bounds no block: the polygon is left out, and the
+                // search for uncovered parts covers its place with others.
+                listing.Line(" lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" +
+                             I(polygonNumber, 5) + " non aggiudicato lati pol. concavo: poligono tolto");
+                unassigned.push_back(k);
+                break;
+            }
             p.sides[i] = found;
             listing.Line(" Polig. conv=" + I(polygonNumber, 5) + " lato #" +
                          I(static_cast<long long>(i) + 1, 5) + " lato pol. conc. corr. #" + I(found, 5));
         }
     }
+    for (auto k = unassigned.rbegin(); k != unassigned.rend(); ++k)
+        region.polygons.erase(region.polygons.begin() + static_cast<std::ptrdiff_t>(*k));
+    if (!unassigned.empty())
+        region.leftKnown = false;
 }
 
-double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons) {
-    // The boundary of the union is made of the stretches of the polygons' edges that lie inside
-    // no other polygon; the area is the integral of (x dy - y dx) / 2 along them. An edge that two
-    // polygons share running the same way counts once (for the first of them); shared running
-    // opposite ways, both count and cancel.
-    struct Poly {
-        std::vector<Vec2> p; // counter-clockwise
-        double lox, hix, loy, hiy;
-        std::vector<Vec2> unit; // unit direction of each edge (0, 0 for a point)
+namespace {
+
+geometry::Ring ContourRing(const Region& region) {
+    geometry::Ring contour;
+    for (int i = 1; i <= region.NS(); ++i) {
+        const Vec2& v = region.V(region.contourOrder[Ix(i)]);
+        contour.push_back({v.x, v.y});
+    }
+    return contour;
+}
+
+Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
+    Coverage c;
+    c.unionArea = unionArea;
+    c.uncovered = geometry::Area(left);
+    // A part narrower on average than one step of the coordinates (twice its area over its
+    // perimeter) is rounding of the map, not rock left out.
+    const auto perimeter = [](const geometry::Ring& r) {
+        double sum = 0;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            sum += std::hypot(r[(i + 1) % r.size()].x - r[i].x, r[(i + 1) % r.size()].y - r[i].y);
+        return sum;
     };
-    std::vector<Poly> polys;
-    double scale = 1;
-    for (const auto& given : polygons)
-        for (const Vec2& v : given)
-            scale = std::max({scale, std::abs(v.x), std::abs(v.y)});
-    // Points closer than rounding can tell apart (as clipping leaves them) are one corner: the
-    // direction of the edge between them is noise.
-    const double same = 1e-9 * scale;
-    const auto near = [same](const Vec2& a, const Vec2& b) { return std::hypot(a.x - b.x, a.y - b.y) <= same; };
-    for (const auto& given : polygons) {
-        std::vector<Vec2> poly;
-        for (const Vec2& v : given)
-            if (poly.empty() || !near(v, poly.back()))
-                poly.push_back(v);
-        while (poly.size() > 1 && near(poly.front(), poly.back()))
-            poly.pop_back();
-        if (poly.size() < 3)
-            continue;
-        Poly q{poly, 1e300, -1e300, 1e300, -1e300, {}};
-        double s = 0;
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const Vec2& a = poly[i];
-            const Vec2& b = poly[(i + 1) % poly.size()];
-            s += a.x * b.y - b.x * a.y;
-            q.lox = std::min(q.lox, a.x);
-            q.hix = std::max(q.hix, a.x);
-            q.loy = std::min(q.loy, a.y);
-            q.hiy = std::max(q.hiy, a.y);
-            scale = std::max({scale, std::abs(a.x), std::abs(a.y)});
-        }
-        if (s == 0)
-            continue;
-        if (s < 0)
-            std::reverse(q.p.begin(), q.p.end());
-        for (std::size_t i = 0; i < q.p.size(); ++i) {
-            const Vec2& c = q.p[i];
-            const Vec2& d = q.p[(i + 1) % q.p.size()];
-            const double len = std::hypot(d.x - c.x, d.y - c.y);
-            q.unit.push_back(len > 0 ? Vec2{(d.x - c.x) / len, (d.y - c.y) / len} : Vec2{0, 0});
-        }
-        polys.push_back(std::move(q));
+    for (geometry::PolygonWithHoles& part : left) {
+        double around = perimeter(part.outer);
+        for (const geometry::Ring& h : part.holes)
+            around += perimeter(h);
+        if (2 * geometry::Area({part}) > kCoordinateStep * around)
+            c.visibleParts.push_back(std::move(part));
     }
-    const double eps = 1e-7 * scale;
-    double twice = 0;
-    std::vector<std::pair<double, double>> covered;
-    for (std::size_t i = 0; i < polys.size(); ++i) {
-        const auto& pi = polys[i].p;
-        for (std::size_t e = 0; e < pi.size(); ++e) {
-            const Vec2& a = pi[e];
-            const Vec2& b = pi[(e + 1) % pi.size()];
-            const double elox = std::min(a.x, b.x), ehix = std::max(a.x, b.x);
-            const double eloy = std::min(a.y, b.y), ehiy = std::max(a.y, b.y);
-            covered.clear();
-            for (std::size_t j = 0; j < polys.size(); ++j) {
-                if (j == i)
-                    continue;
-                const Poly& q = polys[j];
-                if (q.lox > ehix + eps || q.hix < elox - eps || q.loy > ehiy + eps || q.hiy < eloy - eps)
-                    continue;
-                // Where the edge a + t (b - a) lies inside polygon j: every edge of j holds it
-                // on its left.
-                double lo = 0;
-                double hi = 1;
-                for (std::size_t k = 0; k < q.p.size() && lo < hi; ++k) {
-                    const Vec2& c = q.p[k];
-                    const double ux = q.unit[k].x, uy = q.unit[k].y;
-                    if (ux == 0 && uy == 0)
-                        continue;
-                    const double f0 = ux * (a.y - c.y) - uy * (a.x - c.x);
-                    const double f1 = ux * (b.y - c.y) - uy * (b.x - c.x);
-                    if (std::abs(f0) <= eps && std::abs(f1) <= eps) {
-                        // On the line of this edge of j: inside only for the first of two
-                        // polygons running the same way along it.
-                        if (!(j < i && ux * (b.x - a.x) + uy * (b.y - a.y) > 0))
-                            hi = lo;
-                        continue;
-                    }
-                    // f0 + t (f1 - f0) > 0
-                    if (f1 == f0) {
-                        if (f0 <= 0)
-                            hi = lo;
-                        continue;
-                    }
-                    const double t = f0 / (f0 - f1);
-                    if (f1 > f0)
-                        lo = std::max(lo, t);
-                    else
-                        hi = std::min(hi, t);
-                }
-                if (hi > lo)
-                    covered.emplace_back(lo, hi);
-            }
-            // The uncovered stretches of the edge.
-            std::sort(covered.begin(), covered.end());
-            double from = 0;
-            const auto add = [&](double t0, double t1) {
-                const Vec2 p{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
-                const Vec2 r{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
-                twice += p.x * r.y - r.x * p.y;
-            };
-            for (const auto& [lo, hi] : covered) {
-                if (lo > from)
-                    add(from, lo);
-                from = std::max(from, hi);
-                if (from >= 1)
-                    break;
-            }
-            if (from < 1)
-                add(from, 1);
-        }
-    }
-    return twice / 2;
+    std::stable_sort(c.visibleParts.begin(), c.visibleParts.end(),
+                     [](const auto& x, const auto& y) { return geometry::Area({x}) > geometry::Area({y}); });
+    return c;
 }
 
-double UnionArea(const Region& region) {
-    std::vector<std::vector<Vec2>> polys;
+} // namespace
+
+Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
+    std::vector<geometry::Ring> pieces;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         const ConvexPolygon& p = region.polygons[k];
         if (p.count < 1 || std::find(region.removal.begin(), region.removal.end(), static_cast<int>(k) + 1) !=
                                region.removal.end())
             continue;
-        std::vector<Vec2> pts;
+        geometry::Ring ring;
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
-            pts.push_back(region.V(p.ring[i]));
-        polys.push_back(std::move(pts));
+            ring.push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
+        pieces.push_back(std::move(ring));
     }
-    return UnionAreaOfConvex(polys);
+    const geometry::PolygonSet covered = ops.UnionOfRings(pieces);
+    return CoverageOfLeft(ops.Difference({{ContourRing(region), {}}}, covered), geometry::Area(covered));
 }
 
 void DecomposeRegion(Region& region, Listing& listing) {
@@ -1203,14 +977,8 @@ void DecomposeRegion(Region& region, Listing& listing) {
     }
     int first = 1;
     int last = ns;
-    int interiorMethod = 1;
-    bool interiorPass = false;
-    std::size_t polygonsBefore = 0;
     region.uncovered = 0;
-    region.coveredArea = 0;
-    region.coveredCount = 0;
-    region.scanCache.clear();
-    region.scanCount = 0;
+    region.leftKnown = false;
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];
@@ -1231,24 +999,15 @@ void DecomposeRegion(Region& region, Listing& listing) {
             listing.IntegerRows(ring, 4, 19);
             StorePolygon(region, std::move(ring), nv, listing);
         }
-        // An interior point that grew no new polygon sends the search on to its second way.
-        if (interiorPass && region.polygons.size() == polygonsBefore)
-            interiorMethod = std::min(interiorMethod + 1, 3);
         int added = FindPerimeterHoles(region, last, listing);
-        interiorPass = false;
-        while (added == 0 && interiorMethod <= 2) {
-            added = FindInteriorHole(region, last, listing, interiorMethod);
-            interiorPass = added > 0;
-            if (added == 0)
-                ++interiorMethod;
-        }
+        if (added == 0)
+            added = FindUncoveredParts(region, last, listing);
         if (added == 0)
             break;
-        polygonsBefore = region.polygons.size();
         first = last + 1;
         last += added;
     }
-    if (region.uncovered > kCoverTolerance)
+    if (region.uncovered > 0)
         listing.Line(
             " Area della regione senza poligoni convessi (e senza blocchi)=" + F(region.uncovered, 16, 6) +
             " : nessun altro punto interno forma un poligono nella regione" + I(region.number, 5));
@@ -1289,7 +1048,10 @@ void DecomposeRegion(Region& region, Listing& listing) {
     else
         listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " inferiore ai " + I(region.npol, 4) +
                      " # da vertici concavi");
-    region.unionArea = UnionArea(region);
+    {
+        geometry::PolygonSets ops(kCoverGrid);
+        region.unionArea = RegionCoverage(region, ops).unionArea;
+    }
     listing.Line(" Area poligono concavo (Unione)=" + F(region.unionArea, 12, 4));
     listing.Line(" area poligono (percorrenza contorno)=" + F(region.area, 12, 4));
 }

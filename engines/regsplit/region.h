@@ -2,6 +2,7 @@
 // Vertex and side numbers are 1-based, as the listing shows them; vectors are 0-based.
 #pragma once
 
+#include "blocks/geometry/polygonsets.h"
 #include "engines/regsplit/listing.h"
 
 #include <algorithm>
@@ -90,13 +91,6 @@ inline std::vector<Vec2> ClipHalfPlane(const std::vector<Vec2>& poly, const Vec2
     return out;
 }
 
-// The longest uncovered stretch of one slab of the interior search (value = its length times the
-// slab's width, 0 for none) and the point chosen on it.
-struct SlabScan {
-    double value = 0;
-    Vec2 point;
-};
-
 // Line of a side: a x + b y = d, inside where a x + b y >= d; alfa the inward normal's angle.
 struct SideLine {
     double alfa = 0;
@@ -143,19 +137,22 @@ struct Region {
     // Distance within which two vertices are one and a vertex lies on a side line: 5 mm, less on
     // a region under a metre across, so that a small region keeps its shape.
     double sameVertex = 0.005;
+    // Offset within which the lines of two sides are one line: 5 mm, less on a small region.
+    double sameLine = 0.005;
     double size = 1; // the larger side of the contour's box
     int npol = 1;
     std::vector<Vec2> exploratory;
     std::vector<ConvexPolygon> polygons;
     std::vector<int> removal;
     double unionArea = 0;
-    double uncovered = 0; // region area that no convex polygon covers when the search ends
-    double coveredArea = 0;        // area of the union of the first coveredCount polygons
-    std::size_t coveredCount = 0;
-    // The interior search's best stretch per slab (by its two abscissae), for the first
-    // scanCount polygons.
-    std::map<std::pair<double, double>, SlabScan> scanCache;
-    std::size_t scanCount = 0;
+    // Region area that no convex polygon covers when the search ends, when some of it is wider
+    // than the coordinates can show; 0 otherwise.
+    double uncovered = 0;
+    // While the search adds polygons: what the first leftCount polygons leave of the region
+    // (leftKnown false when it is to be computed anew, as after a polygon was taken out).
+    geometry::PolygonSet left;
+    std::size_t leftCount = 0;
+    bool leftKnown = false;
     // The vertex table by cells of the merge distance, for its first gridCount vertices.
     std::unordered_map<long long, std::vector<int>> vertexGrid;
     std::size_t gridCount = 0;
@@ -202,9 +199,19 @@ void RestoreContour(Region& region, Listing& listing, double degrad);
 void DecomposeRegion(Region& region, Listing& listing);
 // Contour side of every polygon side of the kept polygons (`sides`), with its listing lines.
 void AssignConcaveSides(Region& region, Listing& listing);
-// Exact area of the union of the kept polygons (positive count, not in the removal list).
-double UnionArea(const Region& region);
-// Area of the union of convex polygons given by their vertices (counter-clockwise or not).
-double UnionAreaOfConvex(const std::vector<std::vector<Vec2>>& polygons);
+
+// The coordinates of the maps come with four decimals.
+inline constexpr double kCoordinateStep = 1e-4;
+// The grid on which the coverage's polygon sets are snap-rounded: far below a coordinate step.
+inline constexpr double kCoverGrid = 1e-6;
+
+// What the kept polygons (positive count, not in the removal list) leave of the region.
+struct Coverage {
+    double unionArea = 0; // area of the union of the kept polygons
+    double uncovered = 0; // area of the region less that union
+    // The uncovered parts wider on average than a coordinate step, largest first.
+    geometry::PolygonSet visibleParts;
+};
+Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops);
 
 } // namespace orvelt::regsplit

@@ -61,3 +61,22 @@ TEST(PolygonSets, DegenerateRingsGiveADefinedResult)
   EXPECT_TRUE(ops.UnionOfRings({}).empty());
   EXPECT_TRUE(ops.ok());
 }
+
+// The point inside lies strictly inside every part where the centre of the box does not: a U
+// shape and a ring-shaped part (a square with a square hole).
+TEST(PolygonSets, InteriorPointLiesInsideNonConvexParts)
+{
+  PolygonSets ops(1e-6);
+  const Ring u = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  Point2 p;
+  ASSERT_TRUE(ops.InteriorPoint({u, {}}, p));
+  const bool inLeg = (p.x > 0 && p.x < 1 && p.y > 0 && p.y < 3) || (p.x > 2 && p.x < 3 && p.y > 0 && p.y < 3);
+  EXPECT_TRUE(inLeg || (p.x > 0 && p.x < 3 && p.y > 0 && p.y < 1)) << p.x << " " << p.y;
+  const PolygonSet frame = ops.Difference(Set(Rect(0, 0, 4, 4)), Set(Rect(0.5, 0.5, 3.5, 3.5)));
+  ASSERT_EQ(frame.size(), 1u);
+  ASSERT_TRUE(ops.InteriorPoint(frame[0], p));
+  const bool inSquare = p.x > 0 && p.x < 4 && p.y > 0 && p.y < 4;
+  const bool inHole = p.x >= 0.5 && p.x <= 3.5 && p.y >= 0.5 && p.y <= 3.5;
+  EXPECT_TRUE(inSquare && !inHole) << p.x << " " << p.y;
+  EXPECT_FALSE(ops.InteriorPoint({{{0, 0}, {1, 1}}, {}}, p));
+}

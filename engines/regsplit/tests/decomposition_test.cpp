@@ -271,21 +271,52 @@ TEST(DirectionAngleTest, QuadrantsAndAxes) {
     EXPECT_NEAR(DirectionAngle(0, 0, 1, -1), 7 * pi / 4, 1e-15);
 }
 
-TEST(UnionAreaTest, OverlappingAndTouchingConvexPolygons) {
-    // Three unit squares overlapping pairwise and all three in one place, one far away.
-    const std::vector<std::vector<Vec2>> polys{{{0, 0}, {2, 0}, {2, 2}, {0, 2}},
-                                               {{1, 1}, {3, 1}, {3, 3}, {1, 3}},
-                                               {{1, 0}, {3, 0}, {3, 2}, {1, 2}},
-                                               {{5, 5}, {6, 5}, {5.5, 6}}};
-    std::vector<std::vector<P2>> same;
-    for (const auto& p : polys) {
-        std::vector<P2> q;
-        for (const Vec2& v : p)
-            q.push_back({v.x, v.y});
-        same.push_back(q);
+// The coverage of a 3 x 3 square region by overlapping squares (their union by inclusion and
+// exclusion, and by hand): the corner square left out is a visible part; a strip narrower than a
+// coordinate step is not; near-duplicate pieces 1E-5 apart with a repeated corner count once.
+TEST(RegionCoverageTest, UnionAndVisibleUncoveredParts) {
+    const std::vector<std::vector<Vec2>> squares{{{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+                                                 {{1, 1}, {3, 1}, {3, 3}, {1, 3}},
+                                                 {{1, 0}, {3, 0}, {3, 2}, {1, 2}}};
+    const double e = 1e-5;
+    const std::vector<Vec2> nearDuplicate{{e, -e}, {2 + e, e}, {2 + e, 2 - e}, {2 + e, 2 - e}, {-e, 2 - e}};
+    const std::vector<Vec2> cornerLessStrip{{0, 2}, {1 - 5e-5, 2}, {1 - 5e-5, 3}, {0, 3}};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Vec2>> pieces;
+        double uncovered;
+        std::size_t visible;
+    };
+    std::vector<Case> cases{{"corner left out", squares, 1.0, 1},
+                            {"near duplicate", squares, 1.0, 1},
+                            {"strip left out", squares, 5e-5, 0}};
+    cases[1].pieces.push_back(nearDuplicate);
+    cases[2].pieces.push_back(cornerLessStrip);
+    for (const Case& c : cases) {
+        Region region;
+        region.vertex = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
+        region.contourOrder = {1, 2, 3, 4, 1};
+        std::vector<std::vector<P2>> same;
+        for (const auto& piece : c.pieces) {
+            ConvexPolygon p;
+            for (const Vec2& v : piece) {
+                region.vertex.push_back(v);
+                p.ring.push_back(static_cast<int>(region.vertex.size()));
+            }
+            p.ring.push_back(p.ring.front());
+            p.count = static_cast<int>(p.ring.size());
+            region.polygons.push_back(p);
+            same.emplace_back();
+            for (const Vec2& v : piece)
+                same.back().push_back({v.x, v.y});
+        }
+        geometry::PolygonSets ops(kCoverGrid);
+        const Coverage coverage = RegionCoverage(region, ops);
+        EXPECT_NEAR(coverage.unionArea, 9 - c.uncovered, 1e-4) << c.what;
+        EXPECT_NEAR(coverage.unionArea, regsplit_test::UnionAreaInclusionExclusion(same), 1e-4) << c.what;
+        EXPECT_NEAR(coverage.uncovered, c.uncovered, 1e-6) << c.what;
+        EXPECT_EQ(coverage.visibleParts.size(), c.visible) << c.what;
     }
-    EXPECT_NEAR(UnionAreaOfConvex(polys), regsplit_test::UnionAreaInclusionExclusion(same), 1e-12);
-    EXPECT_NEAR(UnionAreaOfConvex(polys), 8.5, 1e-12);
 }
 
 // ---- properties of random regions ----

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,116 @@ inline double UnionAreaInclusionExclusion(const std::vector<std::vector<P2>>& po
         }
     }
     return total;
+}
+
+// How the union of convex pieces and a simple polygon (a region) differ: the area of the region
+// that no piece covers and the area of the pieces outside the region. The plane is cut into
+// vertical slabs at every abscissa where an edge ends or two edges cross; inside a slab no two
+// edges cross, so every covered length along x = const is linear in x and its value at the slab's
+// middle times the slab's width is exact.
+struct CoverDifference {
+    double uncovered = 0;
+    double outside = 0;
+};
+
+inline CoverDifference CompareCover(const std::vector<P2>& region, const std::vector<std::vector<P2>>& pieces) {
+    struct Edge {
+        P2 a, b;
+        double lo, hi;
+    };
+    std::vector<Edge> edges;
+    std::vector<double> xs;
+    const auto addEdges = [&](const std::vector<P2>& ring) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const P2& a = ring[i];
+            const P2& b = ring[(i + 1) % ring.size()];
+            edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x)});
+            xs.push_back(a.x);
+        }
+    };
+    addEdges(region);
+    for (const auto& piece : pieces)
+        addEdges(piece);
+    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.lo < f.lo; });
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].lo <= edges[i].hi; ++j) {
+            const P2 r{edges[i].b.x - edges[i].a.x, edges[i].b.y - edges[i].a.y};
+            const P2 q{edges[j].b.x - edges[j].a.x, edges[j].b.y - edges[j].a.y};
+            const double den = r.x * q.y - r.y * q.x;
+            if (den == 0)
+                continue;
+            const P2 w{edges[j].a.x - edges[i].a.x, edges[j].a.y - edges[i].a.y};
+            const double t = (w.x * q.y - w.y * q.x) / den;
+            const double u = (w.x * r.y - w.y * r.x) / den;
+            if (t > 0 && t < 1 && u > 0 && u < 1)
+                xs.push_back(edges[i].a.x + t * r.x);
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    using Spans = std::vector<std::pair<double, double>>;
+    // Covered stretches of x = xm, sorted and disjoint.
+    const auto merged = [](Spans spans) {
+        std::sort(spans.begin(), spans.end());
+        Spans out;
+        for (const auto& s : spans)
+            if (!out.empty() && s.first <= out.back().second)
+                out.back().second = std::max(out.back().second, s.second);
+            else
+                out.push_back(s);
+        return out;
+    };
+    const auto length = [](const Spans& spans) {
+        double l = 0;
+        for (const auto& s : spans)
+            l += s.second - s.first;
+        return l;
+    };
+    CoverDifference d;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double width = xs[k + 1] - xs[k];
+        const double xm = (xs[k] + xs[k + 1]) / 2;
+        const auto crossings = [&](const std::vector<P2>& ring) {
+            std::vector<double> ys;
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const P2& p = ring[i];
+                const P2& q = ring[(i + 1) % ring.size()];
+                if ((p.x < xm) != (q.x < xm))
+                    ys.push_back(p.y + (q.y - p.y) * (xm - p.x) / (q.x - p.x));
+            }
+            std::sort(ys.begin(), ys.end());
+            return ys;
+        };
+        Spans inRegion;
+        const std::vector<double> ys = crossings(region);
+        for (std::size_t i = 0; i + 1 < ys.size(); i += 2)
+            inRegion.emplace_back(ys[i], ys[i + 1]);
+        Spans inPieces;
+        for (const auto& piece : pieces) {
+            const std::vector<double> py = crossings(piece);
+            if (py.size() >= 2)
+                inPieces.emplace_back(py.front(), py.back());
+        }
+        inPieces = merged(inPieces);
+        double common = 0;
+        for (std::size_t i = 0, j = 0; i < inRegion.size() && j < inPieces.size();) {
+            common += std::max(0.0, std::min(inRegion[i].second, inPieces[j].second) -
+                                        std::max(inRegion[i].first, inPieces[j].first));
+            if (inRegion[i].second < inPieces[j].second)
+                ++i;
+            else
+                ++j;
+        }
+        d.uncovered += (length(inRegion) - common) * width;
+        d.outside += (length(inPieces) - common) * width;
+    }
+    return d;
+}
+
+inline double Perimeter(const std::vector<P2>& ring) {
+    double l = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        l += std::hypot(ring[(i + 1) % ring.size()].x - ring[i].x, ring[(i + 1) % ring.size()].y - ring[i].y);
+    return l;
 }
 
 inline P3 Sub(const P3& a, const P3& b) {

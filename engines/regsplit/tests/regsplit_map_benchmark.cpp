@@ -3,6 +3,8 @@
 // The map and tracemap's files are made once; only regsplit is timed. With an argument
 // `--write-map=<folder>` (or `--write-large-map=<folder>`) the 300-trace (700-trace) map's files
 // B.p, B.mr and B.cvi are written there and the program ends, for comparisons with other tools.
+// The reference script (scripts/regsplit-reference.py) runs on the same maps as the last two
+// benchmarks; the ratio of its time to regsplit's is the speed-up.
 #include "base/textfile.h"
 #include "engines/regsplit/regsplit_run.h"
 #include "engines/tracemap/run.h"
@@ -13,6 +15,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
@@ -141,6 +144,51 @@ void BM_Map700Traces20Families(benchmark::State& state) {
     RunOnMap(state, map);
 }
 BENCHMARK(BM_Map700Traces20Families)->Unit(benchmark::kMillisecond);
+
+// The same maps through scripts/regsplit-reference.py (a general-purpose polygon library doing
+// the same kind of work), timed by the script itself: regsplit's time against it is the ratio.
+void RunReference(benchmark::State& state, const MapFiles& map) {
+    const orvelt::testing_support::UniqueTempFolder folder("regsplit_reference_benchmark");
+    const std::filesystem::path& dir = folder.path();
+    Write(dir, map);
+    const std::string out = (dir / "reference.txt").string();
+    const std::string command = "/usr/bin/python3 " + std::string(ORVELT_SOURCE_DIR) + "/scripts/regsplit-reference.py " +
+                                dir.string() + " > " + out + " 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the reference script did not run (needs python3-shapely)");
+            break;
+        }
+        std::string text;
+        orvelt::ReadFileBytes(out, text);
+        // "<regions> regions, <pieces> convex pieces, <seconds> s"
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        long regions = 0, pieces = 0;
+        std::string word;
+        double seconds = 0;
+        in >> regions >> word >> pieces >> word >> word >> seconds;
+        if (!in || regions == 0) {
+            state.SkipWithError("the reference script read no region");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["regions"] = static_cast<double>(regions);
+        state.counters["pieces"] = static_cast<double>(pieces);
+    }
+}
+
+void BM_Reference300Traces3Families(benchmark::State& state) {
+    static const MapFiles map = Map300();
+    RunReference(state, map);
+}
+BENCHMARK(BM_Reference300Traces3Families)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Reference700Traces20Families(benchmark::State& state) {
+    static const MapFiles map = Map700();
+    RunReference(state, map);
+}
+BENCHMARK(BM_Reference700Traces20Families)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

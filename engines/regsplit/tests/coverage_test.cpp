@@ -1,0 +1,328 @@
+// Every region covered by its convex pieces and no piece outside it, checked by the slab areas of
+// independent_geometry.h (no polygon library): on maps made outside the project's tests where the
+// coverage once failed, and on random maps of many families of any attitude, nearly parallel
+// families, lines carrying sides of two families and faces from a centimetre to a kilometre.
+#include "engines/regsplit/regsplit_run.h"
+#include "engines/regsplit/tests/independent_geometry.h"
+#include "engines/regsplit/tests/map_files.h"
+#include "engines/regsplit/tests/run_fixture.h"
+#include "engines/tracemap/run.h"
+#include "engines/tracemap/scratch.h"
+
+#include "base/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+namespace regsplit_test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr std::string_view kUncoveredLine = " Area della regione senza poligoni convessi (e senza blocchi)=";
+
+// The area the region's four-decimal coordinates can show: its boundary moved by one step.
+double Precision(const std::vector<P2>& ring) {
+    return 1e-4 * Perimeter(ring);
+}
+
+double Orient(const P2& a, const P2& b, const P2& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// No two sides of the ring meet but neighbours at their shared corner.
+bool Simple(const std::vector<P2>& ring) {
+    const std::size_t n = ring.size();
+    const auto between = [](const P2& a, const P2& b, const P2& p) {
+        return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+               p.y <= std::max(a.y, b.y);
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (j == i + 1 || (i == 0 && j == n - 1))
+                continue;
+            const P2 &a = ring[i], &b = ring[(i + 1) % n], &c = ring[j], &d = ring[(j + 1) % n];
+            const double o1 = Orient(a, b, c), o2 = Orient(a, b, d), o3 = Orient(c, d, a), o4 = Orient(c, d, b);
+            if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
+                return false;
+            if ((o1 == 0 && between(a, b, c)) || (o2 == 0 && between(a, b, d)) || (o3 == 0 && between(c, d, a)) ||
+                (o4 == 0 && between(c, d, b)))
+                return false;
+        }
+    return true;
+}
+
+struct Checked {
+    int crossing = 0; // regions whose joined sides cross
+    int reported = 0; // regions with an uncovered part reported
+    int regions = 0;
+    int pieces = 0;
+    int blocks = 0;
+};
+
+// The regions of the run against those of the files: each read, covered by its pieces and not
+// exceeded by them, and an uncovered-area line only with the area the slabs give.
+void CheckRegions(const std::vector<std::string>& points, const std::vector<std::string>& regionLines,
+                  const orvelt::regsplit::RunSummary& summary, const std::vector<std::string>& listing,
+                  Checked& checked) {
+    const std::vector<V2> xy = ReadPoints(points);
+    std::string code;
+    const std::vector<FileRegion> regions = ReadFirstCode(regionLines, code);
+    ASSERT_FALSE(summary.stopped);
+    EXPECT_FALSE(Contains(listing, "STOP"));
+    EXPECT_EQ(summary.skipped, 0);
+    std::vector<double> listedUncovered;
+    for (const std::string& l : listing)
+        if (l.rfind(kUncoveredLine, 0) == 0)
+            listedUncovered.push_back(std::stod(l.substr(kUncoveredLine.size())));
+    std::size_t nextListed = 0;
+    for (const orvelt::regsplit::RegionBlocks& rb : summary.regions) {
+        SCOPED_TRACE("region " + std::to_string(rb.regionNumber));
+        const auto fr = std::find_if(regions.begin(), regions.end(),
+                                     [&](const FileRegion& r) { return r.number == rb.regionNumber; });
+        ASSERT_NE(fr, regions.end());
+        // The region as it is decomposed: two sides of one family in a row are one side.
+        std::vector<P2> ring;
+        const std::size_t n = fr->families.size();
+        for (std::size_t k = 0; k < n; ++k)
+            if (fr->families[k] != fr->families[(k + n - 1) % n]) {
+                const V2& p = xy.at(static_cast<std::size_t>(fr->nodes[k] - 1));
+                ring.push_back({p[0], p[1]});
+            }
+        // On a face of a few centimetres, the four-decimal points can make the sides joined
+        // that way cross each other: no region to cover (counted, and rare).
+        if (!Simple(ring)) {
+            ++checked.crossing;
+            nextListed += rb.uncovered > 0 ? 1 : 0;
+            continue;
+        }
+        std::vector<std::vector<P2>> pieces;
+        for (const auto& piece : rb.pieces) {
+            pieces.emplace_back();
+            for (const auto& v : piece)
+                pieces.back().push_back({v.x, v.y});
+        }
+        const CoverDifference d = CompareCover(ring, pieces);
+        const double precision = Precision(ring);
+        EXPECT_LE(d.outside, precision) << "area " << std::abs(Area(ring)) << ", " << pieces.size() << " pieces";
+        // What stays uncovered is reported with its area; a region of millimetre sides on a face of
+        // a few centimetres may keep such a part (counted, and rare).
+        if (rb.uncovered > 0) {
+            ASSERT_LT(nextListed, listedUncovered.size());
+            EXPECT_NEAR(listedUncovered[nextListed++], d.uncovered, precision);
+            ++checked.reported;
+        } else {
+            EXPECT_LE(d.uncovered, precision) << "area " << std::abs(Area(ring)) << ", " << pieces.size() << " pieces";
+        }
+        ++checked.regions;
+        checked.pieces += static_cast<int>(pieces.size());
+        checked.blocks += rb.formed;
+    }
+    EXPECT_EQ(nextListed, listedUncovered.size());
+}
+
+// The slab areas by hand: two unit squares overlapping by half, in a 2 x 1 region (covered, 0.5
+// outside), and a region with a 1 x 1 notch that no piece covers.
+TEST(CoverageCheck, SlabAreasOfHandShapes) {
+    const std::vector<P2> region{{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    const std::vector<std::vector<P2>> pieces{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0.5, 0}, {2.5, 0}, {2.5, 1}, {0.5, 1}}};
+    const CoverDifference d = CompareCover(region, pieces);
+    EXPECT_NEAR(d.uncovered, 0, 1e-12);
+    EXPECT_NEAR(d.outside, 0.5, 1e-12);
+    const std::vector<P2> ell{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {0, 2}};
+    const CoverDifference e = CompareCover(ell, {{{0, 0}, {3, 0}, {3, 1}, {0, 1}}, {{0, 1}, {1, 1}, {0.5, 2}}});
+    EXPECT_NEAR(e.uncovered, 0.5, 1e-12);
+    EXPECT_NEAR(e.outside, 0, 1e-12);
+}
+
+// Maps on which regions were left partly uncovered (a hole of 3.4 x 12 m), a side could not be
+// assigned and the run stopped, a piece stuck out of its region, or near-duplicate pieces gave a
+// warning for an area the pieces cover.
+TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
+    int blocks = 0;
+    for (const std::string name : {"region_hole", "region_stop", "piece_outside", "false_gap"}) {
+        SCOPED_TRACE(name);
+        DataSetFolder folder;
+        folder.Load(name);
+        const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+        const std::vector<std::string> listing = Lines(folder.Path("cvo"));
+        Checked checked;
+        CheckRegions(Lines(FixturePath(name + ".p")), Lines(FixturePath(name + ".mr")), summary, listing, checked);
+        EXPECT_GT(checked.regions, 0);
+        if (name == std::string("region_stop")) {
+            EXPECT_GT(checked.blocks, 0);
+        }
+        blocks += checked.blocks;
+        EXPECT_FALSE(Contains(listing, std::string(kUncoveredLine)));
+        EXPECT_EQ(checked.reported, 0);
+        EXPECT_FALSE(ReadAll(folder.Path("cvx")).empty());
+    }
+    EXPECT_GT(blocks, 10);
+}
+
+std::string Fixed(double v) {
+    std::ostringstream o;
+    o.imbue(std::locale::classic());
+    o.precision(6);
+    o << std::fixed << v;
+    return o.str();
+}
+
+struct Family {
+    double dip;
+    double dipDirection;
+};
+
+using N3 = std::array<double, 3>;
+
+N3 NormalOf(const Family& f) {
+    const double a = f.dip * kPi / 180, b = f.dipDirection * kPi / 180;
+    return {std::sin(a) * std::sin(b), std::sin(a) * std::cos(b), std::cos(a)};
+}
+
+Family FamilyOf(N3 n) {
+    if (n[2] < 0)
+        n = {-n[0], -n[1], -n[2]};
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    double dd = std::atan2(n[0], n[1]) * 180 / kPi;
+    if (dd < 0)
+        dd += 360;
+    return {std::acos(std::min(1.0, n[2] / l)) * 180 / kPi, dd};
+}
+
+// Trace direction on the vertical face facing north (x toward the west in space, y up), or none
+// for a plane parallel to the face.
+std::optional<std::pair<double, double>> TraceDirection(const Family& f) {
+    const N3 n = NormalOf(f);
+    const double dx = -n[2], dy = n[0]; // n x (0, 1, 0) in face coordinates (-x, z)
+    const double l = std::hypot(dx, dy);
+    if (l < 0.05)
+        return std::nullopt;
+    return std::pair{-dx / l, dy / l};
+}
+
+// Families of random attitude: some a small angle from the one before, some whose traces run along
+// those of the one before (their planes hold the same line of the face).
+std::vector<Family> RandomFamilies(std::mt19937& rng, int count, std::vector<int>& sharesLineWith) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Family> families;
+    sharesLineWith.assign(static_cast<std::size_t>(count), 0);
+    while (static_cast<int>(families.size()) < count) {
+        Family f{5 + 85 * unit(rng), 360 * unit(rng)};
+        const double kind = unit(rng);
+        if (!families.empty() && kind < 0.25) {
+            // 0.001 to 2 degrees from the family before, in dip and dip direction.
+            const Family& g = families.back();
+            const double delta = std::pow(10.0, -3 + std::log10(2000.0) * unit(rng));
+            f = {std::min(89.9, g.dip + delta * (unit(rng) < 0.5 ? 1 : -1) * 0.7), g.dipDirection + delta * 0.7};
+        } else if (!families.empty() && kind < 0.45 && TraceDirection(families.back())) {
+            // A plane through the trace line of the family before, turned about it.
+            const auto [tx, ty] = *TraceDirection(families.back());
+            const N3 t{-tx, 0, ty};
+            const N3 n = NormalOf(families.back());
+            const N3 m{t[1] * n[2] - t[2] * n[1], t[2] * n[0] - t[0] * n[2], t[0] * n[1] - t[1] * n[0]};
+            const double turn = (20 + 50 * unit(rng)) * kPi / 180;
+            f = FamilyOf({std::cos(turn) * n[0] + std::sin(turn) * m[0], std::cos(turn) * n[1] + std::sin(turn) * m[1],
+                          std::cos(turn) * n[2] + std::sin(turn) * m[2]});
+            sharesLineWith[families.size()] = static_cast<int>(families.size()); // 1-based: the one before
+        }
+        if (!TraceDirection(f))
+            continue;
+        families.push_back(f);
+    }
+    return families;
+}
+
+struct RandomMap {
+    std::vector<std::string> tri;
+    std::vector<std::string> cvi;
+};
+
+RandomMap MakeRandomMap(std::mt19937& rng) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int nf = 2 + static_cast<int>(rng() % 11);
+    std::vector<int> sharesLineWith;
+    const std::vector<Family> families = RandomFamilies(rng, nf, sharesLineWith);
+    const double side = std::pow(10.0, -2 + 5 * unit(rng)); // 1 cm to 1 km
+    const int traces = 30 + static_cast<int>(rng() % 50);
+    std::vector<std::string> lines;
+    const auto write = [&](double x0, double y0, double x1, double y1, int f) {
+        lines.push_back(Fixed(x0) + " " + Fixed(y0) + " " + Fixed(x1) + " " + Fixed(y1) + " " + std::to_string(f));
+    };
+    for (int k = 0; k < traces; ++k) {
+        const int f = static_cast<int>(rng() % static_cast<unsigned>(nf));
+        const auto [dx, dy] = *TraceDirection(families[static_cast<std::size_t>(f)]);
+        const double half = side * (0.2 + 0.4 * unit(rng));
+        const double cx = side * unit(rng), cy = side * unit(rng);
+        write(cx - half * dx, cy - half * dy, cx + half * dx, cy + half * dy, f + 1);
+        // One line carrying traces of two families: the family whose planes hold the trace line
+        // goes on along it.
+        for (int g = 0; g < nf; ++g)
+            if (sharesLineWith[static_cast<std::size_t>(g)] == f + 1 && unit(rng) < 0.7) {
+                const double more = side * (0.1 + 0.3 * unit(rng));
+                write(cx + half * dx, cy + half * dy, cx + (half + more) * dx, cy + (half + more) * dy, g + 1);
+            }
+    }
+    std::string code;
+    for (int f = 0; f < nf; ++f)
+        code += static_cast<char>('0' + rng() % 2);
+    RandomMap map;
+    map.tri = {"1", "MAPPA CASUALE", std::to_string(nf), std::to_string(lines.size())};
+    map.tri.insert(map.tri.end(), lines.begin(), lines.end());
+    map.tri.push_back("90 0");
+    for (const Family& f : families)
+        map.tri.push_back(Fixed(f.dip) + " " + Fixed(f.dipDirection));
+    map.tri.push_back(code);
+    map.tri.push_back("9999");
+    map.cvi = {"MAPPA CASUALE", std::to_string(nf), "1"};
+    for (const Family& f : families)
+        map.cvi.push_back(Fixed(f.dip) + ", " + Fixed(f.dipDirection));
+    map.cvi.push_back("90.0, 0.0");
+    map.cvi.push_back(code + "1");
+    map.cvi.push_back("0");
+    return map;
+}
+
+TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside) {
+    std::mt19937 rng(34);
+    Checked checked;
+    int maps = 0;
+    for (int trial = 0; trial < 1000 && checked.regions < 1100; ++trial) {
+        SCOPED_TRACE("map " + std::to_string(trial));
+        const RandomMap map = MakeRandomMap(rng);
+        orvelt::tracemap::MemoryScratch scratch;
+        const auto out = orvelt::tracemap::RunTracemap(map.tri, scratch);
+        std::string code;
+        if (out.regions.empty() || out.points.size() < 4 || ReadFirstCode(out.regions, code).empty())
+            continue; // a map with no region of its first code: the stop is the right answer
+
+        DataSetFolder folder;
+        folder.Write("p", orvelt::JoinLinesCrLf(out.points));
+        folder.Write("mr", orvelt::JoinLinesCrLf(out.regions));
+        folder.Write("cvi", orvelt::JoinLinesCrLf(map.cvi));
+        const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+        const std::vector<std::string> listing = Lines(folder.Path("cvo"));
+        if (Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
+            continue; // every region of the code too thin to be decomposed: the stop is the right answer
+        CheckRegions(out.points, out.regions, summary, listing, checked);
+        if (summary.stopped)
+            ADD_FAILURE() << ReadAll(folder.Path("cvo")).substr(0, 3000) << "\n" << orvelt::JoinLinesCrLf(map.tri);
+        ++maps;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(checked.regions, 1000) << maps << " maps";
+    RecordProperty("regions", checked.regions);
+    RecordProperty("pieces", checked.pieces);
+    RecordProperty("crossing", checked.crossing);
+    RecordProperty("reported", checked.reported);
+    RecordProperty("maps", maps);
+    EXPECT_LT(checked.crossing, checked.regions / 50);
+    EXPECT_LT(checked.reported, checked.regions / 100);
+    EXPECT_GT(checked.blocks, 0);
+}
+
+} // namespace
+} // namespace regsplit_test

@@ -1,0 +1,71 @@
+// The trace-map engine's points and regions files read by their columns, for the tests that
+// check regsplit's regions against the files they come from.
+#pragma once
+
+#include <array>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace regsplit_test {
+
+using V2 = std::array<double, 2>;
+
+struct FileRegion {
+    int number = 0;
+    std::vector<int> nodes; // closed
+    std::vector<int> families;
+};
+
+// The points file by its columns.
+inline std::vector<V2> ReadPoints(const std::vector<std::string>& lines) {
+    std::vector<V2> points;
+    const int n = std::stoi(lines.at(3));
+    for (int i = 0; i < n; ++i) {
+        const std::string& l = lines.at(4 + static_cast<std::size_t>(i));
+        points.push_back({std::stod(l.substr(5, 10)), std::stod(l.substr(15, 10))});
+    }
+    return points;
+}
+
+// The regions of the first code: every block of its code until the region numbers start again.
+inline std::vector<FileRegion> ReadFirstCode(const std::vector<std::string>& lines, std::string& code) {
+    std::vector<FileRegion> regions;
+    std::size_t i = 0;
+    int last = 0;
+    bool first = true;
+    while (i + 2 < lines.size() + 0 && i < lines.size()) {
+        const std::string blockCode = lines[i + 2];
+        if (first)
+            code = blockCode;
+        else if (blockCode != code)
+            break;
+        first = false;
+        i += 3;
+        while (i < lines.size() && lines[i].size() >= 10 && lines[i][0] == ' ' &&
+               std::isdigit(static_cast<unsigned char>(lines[i][4]))) {
+            FileRegion r;
+            r.number = std::stoi(lines[i].substr(0, 5));
+            const int n = std::stoi(lines[i].substr(5, 5));
+            if (r.number <= last)
+                return regions;
+            last = r.number;
+            ++i;
+            const auto take = [&](int count, std::vector<int>& out) {
+                while (static_cast<int>(out.size()) < count) {
+                    std::istringstream in(lines.at(i++));
+                    int v = 0;
+                    while (in >> v)
+                        out.push_back(v);
+                }
+            };
+            take(n, r.nodes);
+            take(n - 1, r.families);
+            regions.push_back(r);
+        }
+    }
+    return regions;
+}
+
+} // namespace regsplit_test
