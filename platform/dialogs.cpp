@@ -329,8 +329,8 @@ std::string WarningTitle() {
     return PlatformText("ATTENZIONE") + "!";
 }
 
-void FatalError(const std::string& text) {
-    MessageBox(text, WarningTitle(), MsgIcon::Critical, MsgButtons::OK);
+void FatalError(const std::string& text, const std::string& title) {
+    MessageBox(text, title.empty() ? ProgramTitle() : title, MsgIcon::Critical, MsgButtons::OK);
     std::fflush(nullptr);
     std::quick_exit(1); // runs the at_quick_exit clean-ups (private temporary folders)
 }

@@ -84,9 +84,10 @@ std::string ProgramTitle();
 // The title of every warning and error box: "ATTENZIONE!" in the user's language.
 std::string WarningTitle();
 
-// Reports an error that ends the program: a critical box with OK titled WarningTitle(), then the
-// program ends with exit status 1 through std::quick_exit (at_quick_exit clean-ups run, destructors
-// do not). Scripted, the box takes its answer like any other.
-[[noreturn]] void FatalError(const std::string& text);
+// Reports an error that ends the program: a critical box with OK, then the program ends with exit
+// status 1 through std::quick_exit (at_quick_exit clean-ups run, destructors do not). The box is
+// titled `title`, or ProgramTitle() when none is given (errors before the user's language is known).
+// Scripted, the box takes its answer like any other.
+[[noreturn]] void FatalError(const std::string& text, const std::string& title = {});
 
 } // namespace orvelt::platform
