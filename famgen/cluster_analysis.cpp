@@ -17,7 +17,7 @@ std::string SignedText(long long n) {
 }
 
 [[noreturn]] void FileFailure(const Status& status) {
-    platform::FatalError(StatusMessage(status));
+    platform::FatalError(StatusMessage(status), platform::WarningTitle());
 }
 
 // Marks every member of every cluster with its cluster's colour.

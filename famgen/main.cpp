@@ -24,7 +24,7 @@ using namespace orvelt;
 using namespace orvelt::famgen;
 
 [[noreturn]] void Stop(const Status& status) {
-    platform::FatalError(StatusMessage(status));
+    platform::FatalError(StatusMessage(status), platform::WarningTitle());
 }
 
 std::string TranslateText(std::string_view text) {
@@ -38,7 +38,8 @@ void GenerateMode(const std::string& base) {
     if (Status status = ReadSurveyPoles(base, tables); !status) {
         if (status.code == StatusCode::LimitExceeded)
             platform::FatalError(Translate("Troppi record nel rilievo (al massimo 300)") + ": " +
-                                 platform::FileNameText(status.path));
+                                 platform::FileNameText(status.path),
+                                 platform::WarningTitle());
         Stop(status);
     }
     if (tables.poles.empty())

@@ -76,6 +76,13 @@ std::string CodeFormMessage(int familyCount) {
            "\n" + Translate("Cifre del codice:") + " " + std::to_string(std::max(familyCount, 0) + 1);
 }
 
+std::string FaceDigitMessage(char faceDigit) {
+    return Translate("Con questa cifra del fronte i blocchi starebbero fuori dalla roccia e non se ne forma "
+                     "nessuno.") +
+           "\n" + Translate("Per questa Block Pyramid la cifra del fronte (l'ultima del codice) e':") + " " +
+           std::string(1, faceDigit);
+}
+
 KinematicResult KinematicAnalysis(KinematicContext& context) {
     KinematicResult result;
 
@@ -102,7 +109,7 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
 
     // Two identical families make no pyramids: the command is given up before anything is drawn.
     if (const auto pair = FindIdenticalFamilies(data.table.families)) {
-        platform::MessageBox(IdenticalPlanesMessage(pair->first, pair->second), platform::ProgramTitle(),
+        platform::MessageBox(IdenticalPlanesMessage(pair->first, pair->second), platform::WarningTitle(),
                              platform::MsgIcon::None, platform::MsgButtons::OK);
         return result;
     }
@@ -130,6 +137,8 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
             break;
         if (judgement.verdict == CodeVerdict::NotRemovable)
             Warn(Translate("La Block Pyramid indicata non e' rimuovibile!"), platform::MsgIcon::Exclamation);
+        else if (judgement.verdict == CodeVerdict::WrongFace)
+            Warn(FaceDigitMessage(judgement.faceDigit), platform::MsgIcon::Exclamation);
         else
             Warn(CodeFormMessage(familyCount), platform::MsgIcon::Exclamation);
     }

@@ -83,4 +83,8 @@ std::optional<std::string> AskPyramidCode(const KinematicContext& context);
 // what a code holds, and how many digits (Italian source texts through Translate).
 std::string CodeFormMessage(int familyCount);
 
+// The message that sends back a code whose face digit puts the blocks outside the rock, naming the
+// face digit the chosen pyramid takes.
+std::string FaceDigitMessage(char faceDigit);
+
 } // namespace orvelt::kinematics

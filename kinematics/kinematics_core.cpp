@@ -353,6 +353,26 @@ PlaneNumberPlacement PlacePlaneNumber(const Vec3& n, int number, double farRadiu
     if (p.x <= -1.25 * farRadius || p.x >= 1.25 * farRadius || p.y <= -0.95 * farRadius ||
         p.y >= 0.95 * farRadius)
         p = {-v.x / (1.0 - v.z), -v.y / (1.0 - v.z)}; // the up-dip image, inside the reference circle
+    return PlacePlaneNumberAt(n, p, number, farRadius, textHeight);
+}
+
+Vec3 Unproject(const Point2& p) {
+    const double r2 = p.x * p.x + p.y * p.y;
+    return {2.0 * p.x / (1.0 + r2), 2.0 * p.y / (1.0 + r2), (1.0 - r2) / (1.0 + r2)};
+}
+
+bool InsidePyramid(const std::vector<Vec3>& familyNormals, const std::string& code, const Point2& p) {
+    const Vec3 u = Unproject(p);
+    const std::vector<int> signs = HalfSpaceSigns(code);
+    for (std::size_t m = 0; m < familyNormals.size() && m < signs.size(); ++m) {
+        if (signs[m] * Dot(familyNormals[m], u) <= 0.0)
+            return false;
+    }
+    return true;
+}
+
+PlaneNumberPlacement PlacePlaneNumberAt(const Vec3& n, const Point2& p, int number, double farRadius,
+                                        double textHeight) {
     const Point2 c = GreatCircle(n).centre;
     const double dx = c.x - p.x;
     const double dy = c.y - p.y;
@@ -401,10 +421,20 @@ CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<Pyram
         judgement.slidingCode = 0;
         return judgement;
     }
+    const char faceDigit = judgement.code.back();
     for (const PyramidListEntry& entry : list) {
         if (entry.code == familyDigits) {
             judgement.slidingCode = entry.slidingCode;
-            judgement.verdict = entry.slidingCode == -1 ? CodeVerdict::NotRemovable : CodeVerdict::Accepted;
+            if (entry.slidingCode == -1) {
+                judgement.verdict = CodeVerdict::NotRemovable;
+            } else if (entry.faceDigit != '\0' && faceDigit != entry.faceDigit) {
+                judgement.verdict = CodeVerdict::WrongFace;
+                judgement.faceDigit = entry.faceDigit;
+            } else {
+                judgement.verdict = CodeVerdict::Accepted;
+                if (faceDigit == '2')
+                    judgement.slidingCode = 0; // a code holding a "2"
+            }
             return judgement;
         }
     }
@@ -463,6 +493,14 @@ bool InGeneratedCone(const std::vector<Vec3>& g, const Vec3& f) {
 }
 
 } // namespace
+
+char BlockFaceDigit(const std::vector<Vec3>& familyNormals, const std::string& code, const Vec3& faceNormal) {
+    if (PyramidInHalfSpace(familyNormals, code, faceNormal, 1))
+        return '1';
+    if (PyramidInHalfSpace(familyNormals, code, faceNormal, -1))
+        return '0';
+    return '\0';
+}
 
 bool PyramidInHalfSpace(const std::vector<Vec3>& familyNormals, const std::string& code,
                         const Vec3& faceNormal, int faceSign) {

@@ -169,6 +169,10 @@ std::vector<JointPyramid> EnumerateJointPyramids(const std::vector<Vec3>& family
 struct PyramidListEntry {
     std::string code;
     int slidingCode = -1;
+    // The face digit with which a block of this pyramid lies in the rock ("1" when the pyramid lies
+    // wholly on the face's upper side, "0" on its lower side); '\0' when the pyramid lies on both
+    // sides, or when not known.
+    char faceDigit = '\0';
 };
 
 // The lower-left point at which a text of `length` characters is written so that it stands centred
@@ -220,6 +224,14 @@ struct PlaneNumberPlacement {
 };
 PlaneNumberPlacement PlacePlaneNumber(const Vec3& n, int number, double farRadius = kFarRadius,
                                       double textHeight = kTextHeight);
+// The same with the tick at a given point `p` of the great circle (a number moved along its circle).
+PlaneNumberPlacement PlacePlaneNumberAt(const Vec3& n, const Point2& p, int number, double farRadius = kFarRadius,
+                                        double textHeight = kTextHeight);
+
+// The direction whose stereographic image is p (upward inside the reference circle).
+Vec3 Unproject(const Point2& p);
+// Whether the direction of image p lies strictly inside the joint pyramid of `code`.
+bool InsidePyramid(const std::vector<Vec3>& familyNormals, const std::string& code, const Point2& p);
 
 // ---- the typed block-pyramid code ---------------------------------------------------------
 
@@ -228,6 +240,7 @@ enum class CodeVerdict {
     Empty,        // no code given: accepted with sliding code 0 after its message
     NotRemovable, // family digits of a listed pyramid with sliding code -1: message, ask again
     NoMatch,      // family digits without a "2" that match no listed pyramid: message, ask again
+    WrongFace,    // a listed pyramid with a face digit that puts its blocks outside the rock: message
     Malformed     // not one digit 0, 1 or 2 per family followed by the face digit: message, ask again
 };
 
@@ -235,6 +248,7 @@ struct CodeJudgement {
     CodeVerdict verdict = CodeVerdict::NoMatch;
     std::string code;    // the typed code without leading and trailing blanks
     int slidingCode = 0; // meaningful when accepted or empty
+    char faceDigit = '\0'; // WrongFace: the face digit the pyramid takes
 };
 
 // Whether a code is one the later steps of the chain can run: one digit 0, 1 or 2 per joint
@@ -242,14 +256,22 @@ struct CodeJudgement {
 bool IsRunnableCodeForm(const std::string& code, int familyCount);
 
 // Judges a typed code against the shown pyramids of an analysis of `familyCount` families: a code
-// of runnable form whose family digits hold a "2" is taken without further check; otherwise its
-// family digits must be those of a listed pyramid. Blanks at either end are dropped.
+// of runnable form whose family digits hold a "2" is taken without further check, with sliding
+// code 0; otherwise its family digits must be those of a listed removable pyramid, and its face
+// digit the pyramid's own when the pyramid has one (a "2" there is read as a "0" by the maps, so
+// it is refused too). A face digit "2" where any digit goes gives sliding code 0. Blanks at
+// either end are dropped.
 CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list,
                                int familyCount);
 
 // Whether a non-empty joint pyramid lies wholly in the given half-space of the face
 // (faceSign +1: the face's upper side, -1: its lower side), so that a block of it can leave
 // the rock through that face. `code` holds the joint-family digits only.
+// The face digit of a block of this joint pyramid (`code`: family digits only): "1" when the
+// pyramid lies wholly on the face's upper side (the rock below the face), "0" on its lower side
+// (the rock above, a roof); '\0' when it lies on both sides.
+char BlockFaceDigit(const std::vector<Vec3>& familyNormals, const std::string& code, const Vec3& faceNormal);
+
 bool PyramidInHalfSpace(const std::vector<Vec3>& familyNormals, const std::string& code,
                         const Vec3& faceNormal, int faceSign);
 

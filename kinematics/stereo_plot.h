@@ -63,6 +63,20 @@ public:
     // from an edge it would cross; the text's width taken as its length times the height).
     void LabelProjected(double x, double y, double height, std::string_view text, double angle, int mode);
 
+    // The labels of one diagram stay clear of each other: the page box (cm) in which
+    // LabelProjected writes a text, whether a box overlaps no label taken since the frame was
+    // drawn, and taking one.
+    struct LabelBox {
+        double left = 0, bottom = 0, right = 0, top = 0;
+    };
+    LabelBox LabelPageBox(double x, double y, double height, std::size_t length) const;
+    bool LabelRoom(const LabelBox& box) const;
+    void TakeLabelRoom(const LabelBox& box) { taken_.push_back(box); }
+    // A line between two page points (cm), clipped to ClipWindow, with the current pen.
+    void DrawPageLine(double x1, double y1, double x2, double y2);
+    // Whether a page box lies inside ClipWindow.
+    bool InsideWindow(const LabelBox& box) const;
+
     // The page point of a projection point.
     double PageX(double x) const { return x * page_.Scale + (page_.Width / 2.0 + page_.LeftMargin); }
     double PageY(double y) const { return y * page_.Scale + window_.CentreY; }
@@ -73,17 +87,25 @@ private:
     ClipWindow window_;
     double lastX_ = 0.0;
     double lastY_ = 0.0;
+    std::vector<LabelBox> taken_;
 };
 
 // Great circles of planes 1 to M + 1 (`planeNormals`, the face last): the families solid with
 // pen 11, the face dashed with pen 12.
 void DrawGreatCircles(ProjectionPlotter& out, const std::vector<Vec3>& planeNormals, int familyCount);
-// Tick, number and box of every family (the face gets none).
+// Tick, number and box of every family (the face gets none), at the family's down-dip point, or
+// moved along its great circle to the nearest point where its box overlaps no label of the diagram.
 void DrawPlaneNumbers(ProjectionPlotter& out, const std::vector<Vec3>& planeNormals, int familyCount);
 // The dashed reference circle with pen 10: 120 dashes of one degree every three degrees.
 void DrawReferenceCircle(ProjectionPlotter& out);
 // One code text with pen 13 at a label's lower-left point, as the joint-pyramid diagrams write it.
 void DrawCodeLabel(ProjectionPlotter& out, const Point2& lowerLeft, std::string_view text);
+// The text of joint pyramid `code` with pen 13, centred on its label point `p`, or, where it would
+// overlap a label of the diagram, on the nearest point inside the pyramid where it overlaps none;
+// a pyramid with no such point has its code beside it, joined to `p` by a leader line. Returns the
+// lower-left point written at.
+Point2 DrawPyramidLabel(ProjectionPlotter& out, const std::vector<Vec3>& familyNormals, const std::string& code,
+                        const Point2& p, std::string_view text, double height = kTextHeight);
 
 // The whole diagram of the kinematic analysis inside the current ClipWindow: frame, great circles,
 // family numbers, the code of every shown joint pyramid, reference circle. Returns the shown

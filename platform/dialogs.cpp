@@ -9,14 +9,24 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QStringList>
 #include <QTranslator>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +134,68 @@ std::string MessageBox(const std::string& text, const std::string& title, MsgIco
         if (result == QtButton(name)) {
             return name;
         }
+    }
+    return EscapeAnswer(names);
+}
+
+std::string ListingBox(const std::string& text, const std::string& listing, const std::string& title,
+                       MsgIcon icon, MsgButtons buttons) {
+    if (ScriptedMode() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return MessageBox(text + "\r\n" + listing, title, icon, buttons);
+    QDialog box(QApplication::activeWindow());
+    box.setObjectName("ListingBox");
+    box.setWindowTitle(ShownTextToQString(title));
+    auto* layout = new QVBoxLayout(&box);
+    auto* top = new QHBoxLayout;
+    if (icon != MsgIcon::None) {
+        auto* picture = new QLabel(&box);
+        const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        const QStyle::StandardPixmap pixmap = icon == MsgIcon::Critical      ? QStyle::SP_MessageBoxCritical
+                                              : icon == MsgIcon::Question    ? QStyle::SP_MessageBoxQuestion
+                                              : icon == MsgIcon::Exclamation ? QStyle::SP_MessageBoxWarning
+                                                                             : QStyle::SP_MessageBoxInformation;
+        picture->setPixmap(box.style()->standardIcon(pixmap, nullptr, &box).pixmap(side, side));
+        top->addWidget(picture, 0, Qt::AlignTop);
+    }
+    auto* label = new QLabel(ShownTextToQString(text), &box);
+    label->setWordWrap(true);
+    top->addWidget(label, 1);
+    layout->addLayout(top);
+    auto* lines = new QPlainTextEdit(&box);
+    lines->setObjectName("Listing");
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QString shown = ShownTextToQString(listing);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith('\n'))
+        shown.chop(1);
+    lines->setPlainText(shown);
+    const QFontMetrics metrics(lines->font());
+    lines->setTabStopDistance(metrics.horizontalAdvance(QStringLiteral("00000000")));
+    int widest = 0;
+    const QStringList rows = shown.split('\n');
+    for (const QString& row : rows)
+        widest = std::max(widest, metrics.horizontalAdvance(row));
+    const QRect area = box.screen() != nullptr ? box.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int frame = 2 * lines->frameWidth() + 2 * static_cast<int>(lines->document()->documentMargin()) + 4;
+    const int scrollBar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lines);
+    lines->setMinimumWidth(std::min(std::max(widest + frame + 8 * metrics.horizontalAdvance('0'), 240),
+                                    area.width() * 2 / 3));
+    lines->setMinimumHeight(std::min(static_cast<int>(rows.size()) * metrics.lineSpacing() + frame + scrollBar,
+                                     area.height() / 2));
+    layout->addWidget(lines, 1);
+    auto* buttonBox = new QDialogButtonBox(&box);
+    const std::vector<std::string> names = ButtonNames(buttons);
+    for (const std::string& name : names) {
+        const auto standard = static_cast<QDialogButtonBox::StandardButton>(QtButton(name));
+        QPushButton* button = buttonBox->addButton(standard);
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, standard] { box.done(standard); });
+    }
+    layout->addWidget(buttonBox);
+    const int result = box.exec();
+    for (const std::string& name : names) {
+        if (result == QtButton(name))
+            return name;
     }
     return EscapeAnswer(names);
 }
@@ -253,8 +325,12 @@ std::string ProgramTitle() {
     return error || name.empty() ? std::string("ORVELT") : Utf8ToCp1252(name);
 }
 
-void FatalError(const std::string& text) {
-    MessageBox(text, ProgramTitle(), MsgIcon::Critical, MsgButtons::OK);
+std::string WarningTitle() {
+    return PlatformText("ATTENZIONE") + "!";
+}
+
+void FatalError(const std::string& text, const std::string& title) {
+    MessageBox(text, title.empty() ? ProgramTitle() : title, MsgIcon::Critical, MsgButtons::OK);
     std::fflush(nullptr);
     std::quick_exit(1); // runs the at_quick_exit clean-ups (private temporary folders)
 }

@@ -23,6 +23,12 @@ enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, Retr
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None,
                        MsgButtons buttons = MsgButtons::OK);
 
+// A message box that shows `listing` (lines ending in CR LF or LF) one line a line below its text,
+// in a read-only area that scrolls sideways instead of wrapping a long line. Answers and script as
+// MessageBox, the scripted text being text, CR LF, listing.
+std::string ListingBox(const std::string& text, const std::string& listing, const std::string& title,
+                       MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::OK);
+
 // A routine that MessageBox calls when there is no QApplication yet, before it shows a box: a batch
 // program that needs its window system only for a message starts it there (and pays for it only then).
 void SetWindowSystemStarter(std::function<void()> starter);
@@ -72,12 +78,16 @@ bool UseQtTranslations(const std::vector<std::string>& localeNames);
 void SetTranslator(std::function<std::string(std::string_view)> translator);
 std::string PlatformText(std::string_view italian);
 
-// The title of a program's error boxes: the file name of the running executable.
+// The file name of the running executable (a window title).
 std::string ProgramTitle();
 
-// Reports an error that ends the program: a critical box with OK titled ProgramTitle(), then the
-// program ends with exit status 1 through std::quick_exit (at_quick_exit clean-ups run, destructors
-// do not). Scripted, the box takes its answer like any other.
-[[noreturn]] void FatalError(const std::string& text);
+// The title of every warning and error box: "ATTENZIONE!" in the user's language.
+std::string WarningTitle();
+
+// Reports an error that ends the program: a critical box with OK, then the program ends with exit
+// status 1 through std::quick_exit (at_quick_exit clean-ups run, destructors do not). The box is
+// titled `title`, or ProgramTitle() when none is given (errors before the user's language is known).
+// Scripted, the box takes its answer like any other.
+[[noreturn]] void FatalError(const std::string& text, const std::string& title = {});
 
 } // namespace orvelt::platform

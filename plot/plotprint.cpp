@@ -120,7 +120,7 @@ void Message(const char* italian, const std::string& detail) {
     if (!detail.empty()) {
         text += "\n" + detail;
     }
-    platform::MessageBox(text, platform::ProgramTitle(), platform::MsgIcon::Critical);
+    platform::MessageBox(text, platform::WarningTitle(), platform::MsgIcon::Critical);
 }
 
 // The folder of the plot's settings files: the program folder unless the plotter names another.
@@ -164,7 +164,7 @@ PlotPrintOutcome PlotPrintOn(QPrinter& printer, const Plotter& plotter, bool fit
                 Translate(kSheetsQuestion) + " " + FormatInteger(static_cast<long long>(sheets.Total())) +
                 " (" + FormatInteger(static_cast<long long>(sheets.across)) + " x " +
                 FormatInteger(static_cast<long long>(sheets.down)) + ")\n" + Translate(kSheetsGoOn);
-            if (platform::MessageBox(question, platform::ProgramTitle(), platform::MsgIcon::Question,
+            if (platform::MessageBox(question, platform::WarningTitle(), platform::MsgIcon::Question,
                                      platform::MsgButtons::YesNo) != "Yes") {
                 return PlotPrintOutcome::NotStarted;
             }

@@ -830,7 +830,7 @@ void PlotHost::ReportFailure(const PlotFailure& failure) {
     }
     // The user can go on: the program and its windows stay as they are.
     platform::SetWaitCursor(false);
-    platform::MessageBox(text, platform::ProgramTitle(), platform::MsgIcon::Critical);
+    platform::MessageBox(text, platform::WarningTitle(), platform::MsgIcon::Critical);
 }
 
 } // namespace orvelt::plot

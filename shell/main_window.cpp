@@ -211,7 +211,7 @@ bool MainWindow::StartUp(const std::string& commandLine) {
     if (FileExists(idmap)) {
         if (Status s = ReadHelpIdMap(idmap, state_.HelpContextIds); !s.ok()) {
             platform::MessageBox(StatusMessage(s),
-                                 platform::ProgramTitle(), platform::MsgIcon::Critical);
+                                 platform::WarningTitle(), platform::MsgIcon::Critical);
             return false;
         }
     }
@@ -223,7 +223,7 @@ bool MainWindow::StartUp(const std::string& commandLine) {
         maskPaths.push_back(JoinPath(state_.programFolder, name));
     if (Status s = LoadMasks(maskPaths, texts, state_.masks, EditorMaskShapes()); !s.ok()) {
         platform::MessageBox(StatusMessage(s),
-                             platform::ProgramTitle(), platform::MsgIcon::Critical);
+                             platform::WarningTitle(), platform::MsgIcon::Critical);
         return false;
     }
 

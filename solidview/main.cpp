@@ -17,7 +17,7 @@ void SolidviewMain() {
     const orvelt::Status status = orvelt::solidview::ReadViewerInput(".", input);
     if (!status.ok()) {
         orvelt::platform::MessageBox(orvelt::solidview::InputFailureText(status),
-                                     orvelt::platform::ProgramTitle(), orvelt::platform::MsgIcon::Critical);
+                                     orvelt::platform::WarningTitle(), orvelt::platform::MsgIcon::Critical);
         return;
     }
     orvelt::solidview::ViewerWindow menu1(std::move(input));

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
+#include "platform/forms.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "texts/translate.h"
@@ -82,6 +83,7 @@ ViewerWindow::ViewerWindow(ViewerInput input, bool autoSpin)
       autoSpin_(autoSpin) {
     setObjectName("menu1");
     setWindowTitle(platform::ToQString(platform::ProgramTitle()));
+    platform::EnterPressesFocusedButton(*this);
     QFont formFont = font();
     formFont.setPointSizeF(8.25);
     formFont.setBold(true);

@@ -44,7 +44,8 @@ std::string PastePreview(const std::string& text) {
             return text;
         at = crlf + 2;
     }
-    return text.substr(0, at) + "......";
+    // The dots tell of more lines; six lines and nothing after them are shown as they are.
+    return at == text.size() ? text : text.substr(0, at) + "......";
 }
 
 GridModel::GridModel(DialogExchange& exchange, GridServices services)
@@ -315,10 +316,10 @@ void GridModel::Paste() {
     const int c0 = col_, r0 = row_;
     // Lines may end in CR LF, LF or CR (other programs and platforms): all are read as CR LF.
     std::string rest = ClipboardLineEnds(services_.clipboardText ? services_.clipboardText() : std::string());
-    const bool go =
-        services_.question && services_.question(Translate("Confermate l'inserimento dei seguenti dati") +
-                                                     "?\r\n" + PastePreview(rest),
-                                                 WarningTitle());
+    const std::string confirm = Translate("Confermate l'inserimento dei seguenti dati") + "?";
+    const bool go = services_.listingQuestion
+                        ? services_.listingQuestion(confirm, PastePreview(rest), WarningTitle())
+                        : services_.question && services_.question(confirm + "\r\n" + PastePreview(rest), WarningTitle());
     if (go) {
         int mode = 1; // 1 ask before overwriting, 2 overwrite, 0 write nothing more
         bool stopped = false;

@@ -31,6 +31,10 @@ struct GridServices {
     std::function<void(const std::string& text)> setClipboardText;
     // Help topic at index g of HelpContextIds.
     std::function<void(int index)> help;
+    // A question box with Yes and No that shows `listing` one line a line below the question; when
+    // not given, the question box shows the question and the listing as one text.
+    std::function<bool(const std::string& text, const std::string& listing, const std::string& title)>
+        listingQuestion;
 };
 
 class GridModel {
@@ -137,7 +141,8 @@ inline constexpr const char* kClipboardLineEnd = "\n";
 // Clipboard text with every line end (CR LF, LF or a lone CR) written as CR LF.
 std::string ClipboardLineEnds(const std::string& text);
 
-// The clipboard preview of a paste: up to and including the sixth CR LF, then "......".
+// The clipboard preview of a paste: up to and including the sixth CR LF, then "......" when more
+// text follows.
 std::string PastePreview(const std::string& text);
 
 } // namespace orvelt::editors

@@ -7,6 +7,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
+#include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/script.h"
 #include "texts/translate.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -135,6 +137,7 @@ public:
         helpLabel_->setWordWrap(true);
         helpLabel_->setGeometry(colW, (buttonRow + 2) * rowH + 10, 64 * colW, 43);
         resize(std::max(66 * colW, x), (buttonRow + 2) * rowH + 60);
+        platform::EnterPressesFocusedButton(*this);
     }
 
     void reject() override { Click(1); } // Esc cancels
@@ -306,10 +309,18 @@ public:
         view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         int gridWidth = view_->verticalHeader()->sizeHint().width() + 24;
+        // The current column's header is drawn in bold: every header fits in bold, with the
+        // header's margins on both sides.
+        QHeaderView* header = view_->horizontalHeader();
+        QFont boldFont = header->font();
+        boldFont.setBold(true);
+        const QFontMetrics bold(boldFont);
+        const int headerMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
         for (int c = 1; c <= grid.Columns(); ++c) {
             const std::size_t L = exchange.CurrentFieldTypes[static_cast<std::size_t>(c)].size();
-            const int w = std::max(metrics.horizontalAdvance("  " + ToQString(grid.ColumnName(c)) + " "),
-                                   metrics.horizontalAdvance(" " + QString(static_cast<int>(L), '8') + " "));
+            const int w = std::max({metrics.horizontalAdvance("  " + ToQString(grid.ColumnName(c)) + " "),
+                                    bold.horizontalAdvance(ToQString(grid.ColumnName(c))) + headerMargins,
+                                    metrics.horizontalAdvance(" " + QString(static_cast<int>(L), '8') + " ")});
             view_->setColumnWidth(c - 1, w);
             gridWidth += w;
         }
@@ -351,6 +362,7 @@ public:
         grid_.Start();
         Sync();
         view_->setFocus();
+        platform::EnterPressesFocusedButton(*this);
     }
 
     GridModel& grid() { return grid_; }
@@ -496,7 +508,12 @@ bool RunGridForm(DialogExchange& exchange, QWidget* parent, const std::vector<in
                               return RefuseUnencodable(text, Translate("ATTENZIONE") + "!") ? std::string()
                                                                                           : FromQString(text);
                           },
-                          [](const std::string& text) { platform::SetClipboardText(text); }, HelpAt(ids)};
+                          [](const std::string& text) { platform::SetClipboardText(text); }, HelpAt(ids),
+                          // The paste preview: one pasted row a line.
+                          [](const std::string& text, const std::string& listing, const std::string& title) {
+                              return platform::ListingBox(text, listing, title, platform::MsgIcon::Question,
+                                                          platform::MsgButtons::YesNo) == "Yes";
+                          }};
     GridModel grid(exchange, services);
     if (!grid.Loaded())
         return false;

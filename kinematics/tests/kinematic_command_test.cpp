@@ -110,6 +110,54 @@ protected:
 
 } // namespace
 
+// The face digit a block of a joint pyramid takes, found by brute force: the directions of the
+// pyramid (every sign condition met) all on one side of the face.
+char FaceDigitBySampling(const std::vector<k::Vec3>& families, const std::string& code, const k::Vec3& face) {
+    bool upper = false, lower = false;
+    for (int a = 0; a < 180; ++a)
+        for (int b = 0; b < 360; ++b) {
+            const double t = (a + 0.5) * M_PI / 180, p = (b + 0.5) * M_PI / 180;
+            const k::Vec3 u{std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
+            bool inside = true;
+            for (std::size_t m = 0; m < families.size(); ++m)
+                inside = inside && (code[m] == '0' ? 1 : -1) * k::Dot(families[m], u) > 0;
+            if (!inside)
+                continue;
+            (k::Dot(face, u) > 0 ? upper : lower) = true;
+        }
+    return upper == lower ? '\0' : upper ? '1' : '0';
+}
+
+// Face digits 0, 1 and 2 after the family digits of the example's removable "011": its blocks lie
+// in the rock only on the side of the face that sampling the pyramid gives; the other digit, and a
+// "2" (which the maps read as "0"), are sent back with a message naming the face digit.
+TEST_F(CommandRun, FaceDigitThatPutsTheBlocksOutsideTheRockIsSentBack) {
+    const std::string example = std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria";
+    for (const char* ext : {".FAM", ".PAR", ".tit"})
+        fs::copy_file(example + ext, base_ + ext);
+    currentDataSet_ = base_;
+    k::FamiliesAndFace data;
+    ASSERT_TRUE(k::ReadFamiliesAndFace(base_, data).ok());
+    const std::vector<k::Vec3> planes = k::PlaneNormals(data.table);
+    const char rock = FaceDigitBySampling({planes.begin(), planes.end() - 1}, "011", planes.back());
+    ASSERT_EQ(rock, '1'); // the vertical face of a tunnel: the rock lies behind it
+    Answers("0110\nOK\n0112\nOK\n0111\n");
+    Run();
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 5u);
+    for (std::size_t i : {1u, 3u}) {
+        EXPECT_EQ(log[i].kind, "msgbox");
+        EXPECT_EQ(log[i].title, "ATTENZIONE!");
+        std::string told = k::FaceDigitMessage('1');
+        told.replace(told.find('\n'), 1, "\\n"); // the transcript writes a line end as \n
+        EXPECT_EQ(log[i].text, told);
+        EXPECT_NE(log[i].text.find("fuori dalla roccia"), std::string::npos);
+        EXPECT_EQ(log[i].text.substr(log[i].text.size() - 5), "e': 1");
+    }
+    // The code and the sliding code the example ships with.
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), ReadAll(example + ".RJP"));
+}
+
 TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {
     CopyDataSet("scripted", {".FAM", ".PAR", ".tit"});
     std::ofstream(base_ + ".mr") << "old regions\r\n";
@@ -293,7 +341,7 @@ TEST_F(CommandRun, IdenticalFamiliesAbandonTheCommand) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].kind, "msgbox");
     EXPECT_EQ(log[0].text, "<IDENTICAL PLANES 1, 2");
-    EXPECT_EQ(log[0].title, orvelt::platform::ProgramTitle());
+    EXPECT_EQ(log[0].title, orvelt::platform::WarningTitle());
     EXPECT_EQ(sink_.loads, 0);                            // no plot window
     EXPECT_EQ(ReadAll(base_ + ".RJP"), "001\r\n 0 \r\n"); // nothing of the data set written
     EXPECT_TRUE(fs::exists(base_ + ".mr"));
@@ -381,14 +429,18 @@ TEST_F(CommandRun, ElevenFamiliesListEveryShownPyramid) {
     while (listing.list[last].slidingCode == -1)
         --last;
     ASSERT_TRUE(orvelt::WriteRunRequest(orvelt::MakeRunRequest(base_, 0), folder_.string()).ok());
-    Answers(listing.list[last].code + "1\n");
+    // The face digit with which its blocks lie in the rock.
+    char face = k::BlockFaceDigit(families, listing.list[last].code, planes.back());
+    if (face == '\0')
+        face = '1';
+    Answers(listing.list[last].code + face + "\n");
     k::KinematicContext context = Context();
     const k::KinematicResult result = k::KinematicAnalysis(context);
     EXPECT_EQ(result.outcome, k::KinematicOutcome::Written);
     EXPECT_EQ(result.listing.list.size(), listing.list.size());
     EXPECT_EQ(plotter_.TextCount(), static_cast<int>(listing.list.size()) + 11);
     EXPECT_EQ(ReadAll(base_ + ".RJP"),
-              listing.list[last].code + "1\r\n " + std::to_string(listing.list[last].slidingCode) + " \r\n");
+              listing.list[last].code + face + "\r\n " + std::to_string(listing.list[last].slidingCode) + " \r\n");
 }
 
 TEST_F(CommandRun, WithThePlotWindowAndTheMainWindow) {

@@ -533,8 +533,9 @@ TEST(KinematicsDrawing, PlaneNumbers) {
 // ---- the typed code -------------------------------------------------------------------------
 
 TEST(KinematicsCode, JudgingTypedCodes) {
-    // Three families: "010" slides on family 2, "110" is not removable.
-    const std::vector<k::PyramidListEntry> list{{"010", 2}, {"110", -1}};
+    // Three families: "010" slides on family 2, "110" is not removable, the blocks of "011" lie in
+    // the rock with the face digit "1"; "010" lies on both sides of the face.
+    const std::vector<k::PyramidListEntry> list{{"010", 2}, {"110", -1}, {"011", 23, '1'}};
     struct Case {
         const char* typed;
         k::CodeVerdict verdict;
@@ -545,7 +546,10 @@ TEST(KinematicsCode, JudgingTypedCodes) {
         {"0101", k::CodeVerdict::Accepted, "0101", 2},
         {"  0101  ", k::CodeVerdict::Accepted, "0101", 2},
         {"0100", k::CodeVerdict::Accepted, "0100", 2},
-        {"0102", k::CodeVerdict::Accepted, "0102", 2},    // the face digit may be a "2"
+        {"0102", k::CodeVerdict::Accepted, "0102", 0},    // a code holding a "2": sliding code 0
+        {"0111", k::CodeVerdict::Accepted, "0111", 23},
+        {"0110", k::CodeVerdict::WrongFace, "0110", 0},   // its blocks would lie outside the rock
+        {"0112", k::CodeVerdict::WrongFace, "0112", 0},   // the maps read a "2" as a "0"
         {"010", k::CodeVerdict::Malformed, "010", 0},     // no face digit
         {"01010", k::CodeVerdict::Malformed, "01010", 0}, // one digit too many
         {"0113", k::CodeVerdict::Malformed, "0113", 0},   // a digit other than 0, 1, 2
@@ -565,6 +569,7 @@ TEST(KinematicsCode, JudgingTypedCodes) {
     for (const Case& c : cases) {
         const k::CodeJudgement j = k::JudgePyramidCode(c.typed, list, 3);
         EXPECT_EQ(j.verdict, c.verdict) << '"' << c.typed << '"';
+        EXPECT_EQ(j.faceDigit, c.verdict == k::CodeVerdict::WrongFace ? '1' : '\0') << c.typed;
         EXPECT_EQ(j.code, c.code) << '"' << c.typed << '"';
         if (c.verdict == k::CodeVerdict::Accepted || c.verdict == k::CodeVerdict::Empty ||
             c.verdict == k::CodeVerdict::NotRemovable) {

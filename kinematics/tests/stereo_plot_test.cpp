@@ -2,6 +2,9 @@
 // whole diagram of a one-family data set checked against hand-placed points.
 #include "kinematics/stereo_plot.h"
 
+#include "kinematics/families_face.h"
+#include "kinematics/kinematic_analysis.h"
+#include "kinematics/tests/label_boxes.h"
 #include "plot/recordingsink.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +129,61 @@ TEST(StereoPlot, DiagramOfOneFamilyAndTheFace) {
     EXPECT_EQ(all[2].Text, "1");
     EXPECT_NEAR(all[2].X, 12.5 + 2.5 * (0.5 / (1 - std::sqrt(3.0) / 2) - 0.05), 1e-9);
     EXPECT_EQ(all[2].Colour, PenColour(k::kPenCodes));
+}
+
+
+// The whole diagram of the example, of three crossing families and of eleven families: no two
+// labels (family numbers and codes) overlap, and every code still stands inside its own pyramid.
+TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
+    const std::string source = ORVELT_SOURCE_DIR;
+    for (const std::string& base : {source + "/examples/galleria/galleria", source + "/examples/pendio/pendio",
+                                   source + "/kinematics/tests/data/three_families",
+                                   source + "/kinematics/tests/data/scripted",
+                                   source + "/kinematics/tests/data/eleven_families"}) {
+        k::FamiliesAndFace data;
+        ASSERT_TRUE(k::ReadFamiliesAndFace(base, data).ok()) << base;
+        Fixture f;
+        f.out.SetPage(k::KinematicAnalysisPage());
+        f.out.SetClipWindow(k::KinematicAnalysisWindow());
+        const k::PyramidListing listing = k::DrawKinematicDiagram(f.out, data.table);
+        const auto boxes = k::testing::TextBoxes(f.plotter);
+        ASSERT_EQ(boxes.size(), data.table.families.size() + listing.list.size()) << base;
+        k::testing::ExpectNoTwoBoxesOverlap(boxes, base);
+        // Each code's centre lies inside its pyramid (the sign of every family plane), or a leader
+        // line of the codes' pen joins the code to its pyramid's point.
+        const std::vector<k::Vec3> planes = k::PlaneNormals(data.table);
+        const std::vector<k::Vec3> families(planes.begin(), planes.begin() + static_cast<long>(data.table.families.size()));
+        const k::PyramidListing usual =
+            k::ListShownPyramids(k::EnumerateJointPyramids(families, k::BuildDirectionTable(families)));
+        ASSERT_EQ(usual.list.size(), listing.list.size());
+        int leaders = 0;
+        for (std::size_t i = 0; i < listing.list.size(); ++i) {
+            const std::string& code = listing.list[i].code;
+            const k::Point2 centre{listing.labels[i].x + code.size() * k::kTextHeight / 2,
+                                   listing.labels[i].y + k::kTextHeight / 2};
+            const double r2 = centre.x * centre.x + centre.y * centre.y;
+            const k::Vec3 u{2 * centre.x / (1 + r2), 2 * centre.y / (1 + r2), (1 - r2) / (1 + r2)};
+            bool inside = true;
+            for (std::size_t m = 0; m < families.size(); ++m)
+                inside = inside && (code[m] == '0' ? 1 : -1) * k::Dot(families[m], u) > 0;
+            if (inside)
+                continue;
+            // Sheet coordinates: the page's moved by the sheet offsets (the frame's first corner).
+            const double dx = f.Segments().front().X1 - f.out.window().Left;
+            const double dy = f.Segments().front().Y1 - f.out.window().Bottom;
+            const double px = f.out.PageX(usual.labels[i].x + code.size() * k::kTextHeight / 2) + dx;
+            const double py = f.out.PageY(usual.labels[i].y + k::kTextHeight / 2) + dy;
+            bool joined = false;
+            for (const plot::Segment& s : f.Segments())
+                joined = joined || (s.Colour == PenColour(k::kPenCodes) &&
+                                    ((std::abs(s.X1 - px) < 1e-9 && std::abs(s.Y1 - py) < 1e-9) ||
+                                     (std::abs(s.X2 - px) < 1e-9 && std::abs(s.Y2 - py) < 1e-9)));
+            EXPECT_TRUE(joined) << base << " " << code;
+            ++leaders;
+        }
+        // Only the crowded centre of eleven families needs leaders.
+        if (base.find("eleven") == std::string::npos) {
+            EXPECT_EQ(leaders, 0) << base;
+        }
+    }
 }

@@ -82,8 +82,7 @@ void DrawKinematicPageOn(plot::Plotter& plotter, const k::FamilyTable& table, co
             if (pyramid.status != k::PyramidStatus::Shown) continue;
             const std::string text = KinematicLabelText(diagram, pyramid.code, pyramid.slidingCode);
             if (text.empty()) continue;
-            const k::Point2 at = k::LabelLowerLeft(pyramid.labelPoint, text.size(), kLabelHeight);
-            out.LabelProjected(at.x, at.y, kLabelHeight, text, 0.0, k::kTextFromBaselineStart);
+            k::DrawPyramidLabel(out, families, pyramid.code, pyramid.labelPoint, text, kLabelHeight);
         }
         k::DrawReferenceCircle(out);
     }
@@ -110,7 +109,7 @@ bool DrawKinematicPage(plot::PlotHost& host, std::string& currentDataSet, std::a
         for (int i = 0; i < 4; ++i) titleLines[i + 1] = (*data.titles)[i];
     // Two identical families make no pyramids: the page is given up before anything is drawn.
     if (const auto pair = k::FindIdenticalFamilies(data.table.families)) {
-        platform::MessageBox(k::IdenticalPlanesMessage(pair->first, pair->second), platform::ProgramTitle());
+        platform::MessageBox(k::IdenticalPlanesMessage(pair->first, pair->second), platform::WarningTitle());
         return false;
     }
     DrawKinematicPageOn(host.plotter(), data.table, {titleLines[1], titleLines[2], titleLines[3], titleLines[4]});

@@ -24,7 +24,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <memory>
 
 namespace orvelt::platform {
@@ -280,6 +284,49 @@ TEST(PrinterTest, ForcedPdfGoesToTheNamedFile) {
 }
 
 using HelpTest = ScriptedTest;
+
+// The shipped help pages: the same anchors in all six languages, a topic for every context number
+// of idmap.txt, the pages on reading the results, and for each calculation command more than a
+// sentence (what it needs, what it writes, how to read it, what to do after its messages).
+TEST(HelpPages, SixLanguagesShareTheirAnchorsAndExplainTheChain) {
+    const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+    std::set<std::string> topics;
+    {
+        std::ifstream idmap(share + "idmap.txt");
+        for (std::string name, number; std::getline(idmap, name) && std::getline(idmap, number);) {
+            while (!number.empty() && (number.back() == '\r' || number.back() == ' '))
+                number.pop_back();
+            if (number != "0")
+                topics.insert("topic" + number);
+        }
+    }
+    ASSERT_GE(topics.size(), 40u);
+    const std::regex anchor("name=\"([A-Za-z_0-9]+)\"");
+    std::set<std::string> first;
+    for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"}) {
+        std::ifstream in(share + "module47" + suffix + ".html", std::ios::binary);
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::set<std::string> anchors;
+        for (auto m = std::sregex_iterator(page.begin(), page.end(), anchor); m != std::sregex_iterator(); ++m)
+            anchors.insert((*m)[1]);
+        for (const std::string& topic : topics)
+            EXPECT_TRUE(anchors.count(topic)) << suffix << ": " << topic;
+        for (const char* part : {"codes", "regions", "stability", "notes", "keys"})
+            EXPECT_TRUE(anchors.count(part)) << suffix << ": " << part;
+        if (first.empty())
+            first = anchors;
+        EXPECT_EQ(anchors, first) << suffix;
+        for (const char* command : {"topic1015", "topic1016", "topic1017", "topic1020"}) {
+            const std::size_t at = page.find(std::string("name=\"") + command + "\"");
+            ASSERT_NE(at, std::string::npos) << suffix << ": " << command;
+            const std::string section = page.substr(at, page.find("<h3>", at) - at);
+            std::size_t paragraphs = 0;
+            for (std::size_t p = section.find("<p>"); p != std::string::npos; p = section.find("<p>", p + 1))
+                ++paragraphs;
+            EXPECT_EQ(paragraphs, 4u) << suffix << ": " << command;
+        }
+    }
+}
 
 TEST_F(HelpTest, TopicsByContextNumberAndTheirFailures) {
     const std::string page = (folder_ / "module47eng.html").string();

@@ -116,6 +116,17 @@ TEST_F(PlotOutputTest, ScriptedPrintAndDxfLinesOnThePlotWindow) {
     EXPECT_EQ(ReadBytes(folder / "dxf.cfg"), "MONOTXT\r\n");
 }
 
+// A drawing that cannot be written (its folder does not exist) is told in a box with the warning
+// title every other box has, and the plot window stays open.
+TEST_F(PlotOutputTest, DxfWriteFailureBoxHasTheWarningTitle) {
+    DrawPlot(25, 19);
+    Script("dxf " + (folder / "missing" / "pianta.dxf").string() + "\nOK\nclose\n");
+    host.WaitUntilClosed();
+    const std::string log = ReadBytes(folder / "log.txt");
+    EXPECT_EQ(Count(log, "msgbox\t"), 1u) << log;
+    EXPECT_EQ(Count(log, "msgbox\tATTENZIONE!\t"), 1u) << log;
+}
+
 TEST_F(PlotOutputTest, KeysPrintAtRealScaleOverSeveralSheetsOrFittedOnOne) {
     DrawPlot(40, 30);
     // Real scale: 40 cm needs 3 sheets across (19, 37, 55), 30 cm 2 down (27.7, 54.4).

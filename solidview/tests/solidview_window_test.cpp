@@ -6,6 +6,9 @@
 #include "tests/support/layout_check.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -202,6 +205,19 @@ TEST_F(ViewerWindowTest, StampaPrintsTheFrozenViewAndChangesNothing) {
 
     window.Plot().Close();
     EXPECT_TRUE(window.isEnabled());
+}
+
+// Enter on a focused button of the bar presses it, as Space does.
+TEST_F(ViewerWindowTest, EnterPressesTheFocusedButton) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* ferma = window.findChild<QPushButton*>("Command1");
+    ASSERT_NE(ferma, nullptr);
+    ferma->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ferma->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(window.Turning());
+    EXPECT_EQ(window.State().ViewCommand, 2);
 }
 
 TEST_F(ViewerWindowTest, EsciLeaves) {

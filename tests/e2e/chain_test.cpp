@@ -143,5 +143,36 @@ TEST_F(Chain, ExampleDataSetThenAPseudoRandomOne) {
     EXPECT_FALSE(fs::exists(work_ / "temporan"));
 }
 
+// Face digits 0, 1 and 2 after the family digits 011 of the example: the kinematic analysis
+// sends 0 and 2 back, naming the face digit 1, and takes 1. Run past the dialog (the block-pyramid
+// file written by hand), the maps and the block calculation show why: with 1 blocks form, with 0 or
+// 2 (which the maps read as 0) none does.
+TEST_F(Chain, FaceDigitOfTheExampleCode) {
+    fs::remove(data_ / "galleria.RJP");
+    ASSERT_EQ(Run("CalcoloAnalisiBlocchi\n0110\nOK\n0112\nOK\n0111\nfine\n"), 0) << log_;
+    const std::string told = "Per questa Block Pyramid la cifra del fronte (l'ultima del codice) e': 1";
+    std::size_t boxes = 0;
+    for (std::size_t at = log_.find(told); at != std::string::npos; at = log_.find(told, at + 1))
+        ++boxes;
+    EXPECT_EQ(boxes, 2u) << log_;
+    const std::string chosen = ReadAll(data_ / "galleria.RJP");
+    ASSERT_EQ(chosen.substr(0, 6), "0111\r\n");
+    const std::string sliding = chosen.substr(6);
+    for (const char face : {'1', '0', '2'}) {
+        SCOPED_TRACE(std::string("face digit ") + face);
+        for (const char* ext : {".mr", ".cvx", ".FOS"})
+            fs::remove(data_ / (std::string("galleria") + ext));
+        testing_support::WriteAll(data_ / "galleria.RJP", std::string("011") + face + "\r\n" + sliding);
+        Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nOK\nOK\nOK\nfine\n");
+        std::string error;
+        const auto blocks = fs::exists(base_ + ".cvx") ? ReadConvexBlocks(base_ + ".cvx", error) : std::nullopt;
+        const std::size_t formed = blocks ? blocks->size() : 0;
+        if (face == '1')
+            EXPECT_GT(formed, 0u) << log_;
+        else
+            EXPECT_EQ(formed, 0u) << log_;
+    }
+}
+
 } // namespace
 } // namespace orvelt::e2e

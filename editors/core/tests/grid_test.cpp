@@ -73,6 +73,8 @@ TEST(CheckGridCellTest, HelpTextShowsTheAdmissibleListOnASecondLine) {
     EXPECT_EQ(PastePreview("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n"),
               "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n......");
     EXPECT_EQ(PastePreview("1\r\n2"), "1\r\n2");
+    EXPECT_EQ(PastePreview("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    EXPECT_EQ(PastePreview("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n......");
 }
 
 // ---- the form ------------------------------------------------------------------------------
@@ -109,7 +111,7 @@ struct GridFixture {
                     return yes;
                 },
                 [this] { return clipboard; }, [this](const std::string& t) { clipboard = t; },
-                [this](int index) { helpIndex = index; }};
+                [this](int index) { helpIndex = index; }, {}};
     }
 
     void Rows(const std::vector<std::vector<std::string>>& rows) {

@@ -25,6 +25,15 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
+#include "platform/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -476,6 +485,199 @@ TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("msgbox", first + 1), std::string::npos) << log;
     CloseMask(ex);
+}
+
+// The language of the program folder dir_ (texts and help pages copied there).
+void UseLanguage(const fs::path& dir, int language) {
+    for (const char* name : {"texts01.txt", "texts47.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, dir / name, fs::copy_options::overwrite_existing);
+    for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"})
+        for (const char* ext : {".html", ".CFG"})
+            fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "share" / (std::string("module47") + suffix + ext),
+                          dir / (std::string("module47") + suffix + ext), fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "language.cfg", std::ios::binary) << " " << language << " \r\n";
+    InitLanguage(true, dir.string()); // as the main program: with the help pages
+}
+
+QAbstractButton* ButtonNamed(QWidget& form, const std::string& italian) {
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
+        if (b->text() == platform::ToQString(Translate(italian)))
+            return b;
+    return nullptr;
+}
+
+// F1 in a modal form (face parameters) on a screen whose work area is smaller than the help
+// window's usual size: the help window is the active window, a window of the form (so it stays
+// above it and takes input while the form is modal), inside the work area, and Esc closes it;
+// opened again, it stays on screen after the form has closed.
+TEST_F(ScriptedForms, HelpFromAModalFormIsActiveAboveItAndClosesWithEsc) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    UseLanguage(dir_, 1);
+    auto metrics = std::make_unique<platform::FixedScreenMetrics>();
+    metrics->workArea = {1500, 300, 9000, 7200}; // 600 x 480 pixels from (100, 20)
+    platform::SetScreenMetrics(std::move(metrics));
+    const QRect workArea(100, 20, 600, 480);
+    DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 3));
+    for (int i = 1; i <= 5; ++i)
+        SetField(ex, i, "0");
+    const std::vector<int> ids(201, 1053);
+    QPointer<QWidget> kept;
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        auto* edit = form->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(form->windowHandle(), Qt::Key_F1);
+        QPointer<QWidget> help = QApplication::activeWindow();
+        ASSERT_FALSE(help.isNull());
+        EXPECT_EQ(help->objectName(), "HelpWindow");
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_TRUE(help->isWindow());
+        EXPECT_EQ(help->parentWidget(), form); // a window of the form: above it, not blocked by it
+        EXPECT_TRUE(workArea.contains(help->frameGeometry())) << help->frameGeometry().x() << ","
+                                                               << help->frameGeometry().y() << " "
+                                                               << help->frameGeometry().width() << "x"
+                                                               << help->frameGeometry().height();
+        // Esc through the window system, as a key a person types: the modal form would swallow
+        // it if the help window were blocked.
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return help.isNull() || !help->isVisible(); }, 2000));
+        QTest::keyClick(form->windowHandle(), Qt::Key_F1);
+        kept = QApplication::activeWindow();
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(kept->objectName(), "HelpWindow");
+        ButtonNamed(*form, "&Annulla")->click();
+        acted = true;
+    });
+    ASSERT_TRUE(RunEntryForm(ex, nullptr, ids));
+    platform::SetScreenMetrics(nullptr);
+    EXPECT_TRUE(acted);
+    ASSERT_FALSE(kept.isNull()); // not deleted with the form
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(kept->parentWidget(), nullptr);
+    kept->close();
+    CloseMask(ex);
+}
+
+// Enter on a focused button presses it in the field forms (face parameters, titles), whichever
+// button it is; Enter in a text field still moves to the next field.
+TEST_F(ScriptedForms, EnterPressesTheFocusedButtonOfAFieldForm) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    struct Case {
+        int mask;
+        const char* button;
+        int result;
+    };
+    for (const Case c : {Case{3, "&Conferma", 0}, Case{4, "&Conferma", 0}, Case{3, "&Annulla", 1},
+                         Case{4, "&Annulla", 1}}) {
+        const std::string where = "mask " + std::to_string(c.mask) + ", " + c.button;
+        DialogExchange ex;
+        ASSERT_TRUE(OpenMask(ex, state_.masks, c.mask)) << where;
+        for (int i = 1; i <= 5 && c.mask == 3; ++i)
+            SetField(ex, i, "0");
+        ex.MaskResult = -1;
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr) << where;
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form)) << where;
+            const auto edits = form->findChildren<QLineEdit*>();
+            ASSERT_GE(edits.size(), 2) << where;
+            edits[0]->setFocus();
+            QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+            EXPECT_TRUE(form->isVisible()) << where;
+            EXPECT_FALSE(edits[0]->hasFocus()) << where; // moved on to the next field
+            QAbstractButton* button = ButtonNamed(*form, c.button);
+            ASSERT_NE(button, nullptr) << where;
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->hasFocus()) << where;
+            acted = true;
+            QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+            if (form->isVisible()) // not pressed: end the run
+                QTimer::singleShot(0, [form] { ButtonNamed(*form, "&Annulla")->click(); });
+        });
+        ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds)) << where;
+        EXPECT_TRUE(acted) << where;
+        EXPECT_EQ(ex.MaskResult, c.result) << where;
+        CloseMask(ex);
+    }
+}
+
+// The survey grid: six pasted rows of seven values show as six lines of the paste preview, and
+// every column's header fits in bold (the current column's header is drawn bold).
+TEST_F(ScriptedForms, SurveyPastePreviewShowsOneRowALineAndBoldHeadersFit) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (int language = 1; language <= 6; ++language) {
+        const std::string where = "language " + std::to_string(language);
+        UseLanguage(dir_, language);
+        MaskTables masks;
+        const MaskTextServices texts{[](std::string_view t) { return Translate(t); },
+                                     [](std::string& t) { plot::OemToAnsiText(t); }};
+        const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+        ASSERT_TRUE(LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV",
+                               share + "edittit.MAV"},
+                              texts, masks)
+                        .ok());
+        DialogExchange ex;
+        ASSERT_TRUE(OpenMask(ex, masks, 1)) << where;
+        ex.DataBuffer[0] = "0";
+        std::string rows;
+        for (int r = 1; r <= 6; ++r)
+            rows += std::to_string(r) + "\t45.5\t120.25\t-12.375\t3.5\t10.125\t0.5\r\n";
+        int previewLines = -1, previewBlocks = -1;
+        bool wraps = true, acted = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr) << where;
+            auto* view = form->findChild<QTableView*>();
+            ASSERT_NE(view, nullptr) << where;
+            QHeaderView* header = view->horizontalHeader();
+            QFont bold = header->font();
+            bold.setBold(true);
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < header->count(); ++c) {
+                const QString name = view->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(header->sectionSize(c), QFontMetrics(bold).horizontalAdvance(name) + 2 * margin)
+                    << where << ": " << name.toStdString();
+            }
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(rows.c_str()));
+            QTimer::singleShot(0, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr) << where;
+                EXPECT_EQ(box->objectName(), "ListingBox") << where;
+                auto* listing = box->findChild<QPlainTextEdit*>("Listing");
+                ASSERT_NE(listing, nullptr) << where;
+                box->show();
+                QCoreApplication::processEvents();
+                wraps = listing->lineWrapMode() != QPlainTextEdit::NoWrap;
+                previewBlocks = listing->document()->blockCount();
+                previewLines = 0;
+                for (QTextBlock b = listing->document()->begin(); b.isValid(); b = b.next())
+                    previewLines += std::max(1, b.layout()->lineCount());
+                EXPECT_TRUE(box->frameGeometry().width() <= box->screen()->availableGeometry().width());
+                auto* buttons = box->findChild<QDialogButtonBox*>();
+                ASSERT_NE(buttons, nullptr) << where;
+                ASSERT_NE(buttons->button(QDialogButtonBox::No), nullptr) << where;
+                buttons->button(QDialogButtonBox::No)->click();
+            });
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+            QCoreApplication::sendEvent(view, &paste);
+            ButtonNamed(*form, "&Annulla")->click();
+            acted = true;
+        });
+        RunEntryForm(ex, nullptr, state_.HelpContextIds);
+        EXPECT_TRUE(acted) << where;
+        EXPECT_FALSE(wraps) << where;
+        EXPECT_EQ(previewBlocks, 6) << where;
+        EXPECT_EQ(previewLines, 6) << where;
+        CloseMask(ex);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The kinematic page as the plot record holds it.
 #include "pages/kinematic/kinematic_page.h"
 
+#include "kinematics/families_face.h"
+#include "kinematics/tests/label_boxes.h"
 #include "plot/recordingsink.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,26 @@ k::FamilyTable ThreeFamilies() {
     table.families = {{55.0, 160.0}, {70.0, 250.0}, {65.0, 80.0}};
     table.face = {89.985, 180.0};
     return table;
+}
+
+// Both diagrams of the page for three crossing families, the example and eleven families: no two
+// texts overlap (titles, family numbers, codes and sliding codes).
+TEST(KinematicPage, NoTwoLabelsOverlap) {
+    const std::string source = ORVELT_SOURCE_DIR;
+    std::vector<std::pair<std::string, k::FamilyTable>> sets{{"three families", ThreeFamilies()}};
+    for (const std::string& base :
+         {source + "/examples/galleria/galleria", source + "/kinematics/tests/data/eleven_families"}) {
+        k::FamiliesAndFace data;
+        ASSERT_TRUE(k::ReadFamiliesAndFace(base, data).ok()) << base;
+        sets.emplace_back(base, data.table);
+    }
+    for (const auto& [name, table] : sets) {
+        plot::RecordingSink sink;
+        plot::Plotter plotter(sink);
+        plotter.SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/kinematics/tests/data/pens.CFG");
+        DrawKinematicPageOn(plotter, table, {"Galleria", "", "Fronte 1", ""});
+        k::testing::ExpectNoTwoBoxesOverlap(k::testing::TextBoxes(plotter), name);
+    }
 }
 
 TEST(KinematicPage, LabelTexts) {
