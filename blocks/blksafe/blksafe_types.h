@@ -77,9 +77,6 @@ struct BlksafeInputs {
     double faceDipDirection = 0.0;                        // degrees
     std::vector<Segment> segments;                        // B.FAC in file order
     double lengthTolerance = geometry::kBlksafeTolerance; // for points; scaled to the smallest block
-    // For welding the wire frame's corners: scaled to the smallest convex block, as one piece of the
-    // frame may be the union of many; 0 when it is lengthTolerance.
-    double weldTolerance = 0.0;
     std::vector<std::string> titles;                      // B.tit lines 1..4 (empty when there is no B.tit)
     // The convex blocks the wire frame was made from, when B.cvx is there and agrees with B.FAC:
     // they tell which regions of a family plane bound the blocks (empty: not known).

@@ -8,12 +8,12 @@
 
 namespace orvelt::blksafe {
 
-// For every family 1..M: the segments are welded at their ends and split at the corners that lie on
-// them; those parallel to the family that join into a plane divide it into regions. A region on
-// which the blocks lie on one side only (the convex blocks tell, when known; otherwise every region
-// not inside an odd number of others) becomes a face, turned clockwise about its outward normal,
-// with its area; the parts of the plane inside it are its holes, turned the other way with a
-// negative area.
+// The faces of every family 1..M. When the convex blocks are known, each plane's faces are the
+// union of the blocks' faces on it less the parts with blocks on both sides (UnionFaces). Otherwise
+// the segments are welded at their ends and split at the corners that lie on them; those parallel to
+// the family that join into a plane divide it into regions, and every region not inside an odd
+// number of others becomes a face. Faces turn clockwise about their outward normal, with their area;
+// holes the other way with a negative area.
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate);
 

@@ -1,0 +1,319 @@
+#include "blocks/blksafe/unionfaces.h"
+
+#include "blocks/geometry/polygonsets.h"
+#include "blocks/geometry/vector3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+namespace orvelt::blksafe {
+
+using geometry::PolygonSet;
+using geometry::PolygonSets;
+using geometry::Ring;
+using geometry::VecAdd;
+using geometry::VecDistance;
+using geometry::VecDot;
+using geometry::VecScale;
+using geometry::VecSub;
+
+namespace {
+
+// The corners of all blocks, those closer than the weld distance taken as one (the first of them).
+class WeldedCorners {
+public:
+    WeldedCorners(const std::vector<BlockSolid>& solids, double weld) : weld_(weld) {
+        for (const BlockSolid& s : solids) {
+            for (const std::vector<Vector3>& face : s.faces) {
+                corners_.insert(corners_.end(), face.begin(), face.end());
+            }
+        }
+        std::sort(corners_.begin(), corners_.end(), [](const Vector3& a, const Vector3& b) {
+            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
+        });
+        corners_.erase(std::unique(corners_.begin(), corners_.end()), corners_.end());
+        std::vector<std::size_t> root(corners_.size());
+        std::iota(root.begin(), root.end(), std::size_t{0});
+        const auto find = [&](std::size_t i) {
+            while (root[i] != i) {
+                i = root[i] = root[root[i]];
+            }
+            return i;
+        };
+        for (std::size_t i = 0; i < corners_.size(); ++i) {
+            for (std::size_t j = i + 1; j < corners_.size() && corners_[j].x - corners_[i].x <= weld; ++j) {
+                if (VecDistance(corners_[i], corners_[j]) <= weld) {
+                    const std::size_t a = find(i), b = find(j);
+                    root[std::max(a, b)] = std::min(a, b);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < corners_.size(); ++i) {
+            welded_.push_back(corners_[find(i)]);
+        }
+    }
+    // The corner that p (a corner of a block) was welded into.
+    Vector3 Of(const Vector3& p) const {
+        const auto at = std::lower_bound(corners_.begin(), corners_.end(), p, [](const Vector3& a, const Vector3& b) {
+            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
+        });
+        return at != corners_.end() && *at == p ? welded_[static_cast<std::size_t>(at - corners_.begin())] : p;
+    }
+    // The welded corner nearest to p within `within`, if any.
+    const Vector3* Near(const Vector3& p, double within) const {
+        auto it = std::lower_bound(corners_.begin(), corners_.end(), p.x - within - weld_,
+                                   [](const Vector3& q, double x) { return q.x < x; });
+        const Vector3* best = nullptr;
+        double bestDistance = within;
+        for (; it != corners_.end() && it->x <= p.x + within + weld_; ++it) {
+            const Vector3& w = welded_[static_cast<std::size_t>(it - corners_.begin())];
+            const double d = VecDistance(w, p);
+            if (d <= bestDistance) {
+                best = &w;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+private:
+    double weld_;
+    std::vector<Vector3> corners_; // as the blocks give them, sorted
+    std::vector<Vector3> welded_;  // what each became
+};
+
+// Signed area about R, positive for corners turning clockwise seen from the tip of R.
+double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
+    Vector3 sum{0, 0, 0};
+    const Vector3 o = polygon.front();
+    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+        sum = VecAdd(sum, geometry::VecCross(VecSub(polygon[k], o), VecSub(polygon[k + 1], o)));
+    }
+    return -0.5 * VecDot(sum, R);
+}
+
+double BoxDiagonal(const std::vector<Vector3>& points) {
+    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+    for (const Vector3& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return lo.x <= hi.x ? VecDistance(lo, hi) : 0.0;
+}
+
+// A face of a convex block on a plane of a family: its welded corners (closed), its level along
+// the family's normal and whether its block lies on the side the normal points to.
+struct PlaneFace {
+    const std::vector<Vector3>* corners;
+    double level;
+    bool blockAbove;
+};
+
+// A ring narrower on the whole than the grid: what is left between outlines that the rounding of the
+// blocks' corners set a hair apart, not a face.
+bool Sliver(const Ring& ring, double grid) {
+    double perimeter = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const geometry::Point2& a = ring[i];
+        const geometry::Point2& b = ring[(i + 1) % ring.size()];
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return 2.0 * std::fabs(geometry::RingArea(ring)) < grid * perimeter;
+}
+
+// The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
+// convex hull of where its edges cross the plane; nothing unless the block reaches farther than
+// `precision` to both sides (a block that only touches the plane holds none of it inside).
+Ring Section(const std::vector<std::vector<Vector3>>& faces, const Vector3& n, double level, const Vector3& u,
+             const Vector3& v, double precision) {
+    double low = 1E+300, high = -1E+300;
+    for (const std::vector<Vector3>& face : faces) {
+        for (const Vector3& p : face) {
+            low = std::min(low, VecDot(n, p) - level);
+            high = std::max(high, VecDot(n, p) - level);
+        }
+    }
+    if (!(low < -precision && high > precision)) {
+        return {};
+    }
+    std::vector<geometry::Point2> points;
+    for (const std::vector<Vector3>& face : faces) {
+        for (std::size_t k = 0; k + 1 < face.size(); ++k) {
+            const double a = VecDot(n, face[k]) - level, b = VecDot(n, face[k + 1]) - level;
+            if ((a < 0.0) != (b < 0.0)) {
+                const Vector3 p = VecAdd(face[k], VecScale(VecSub(face[k + 1], face[k]), a / (a - b)));
+                points.push_back({VecDot(u, p), VecDot(v, p)});
+            }
+        }
+    }
+    // Convex hull, counter-clockwise (monotone chain).
+    std::sort(points.begin(), points.end(),
+              [](const geometry::Point2& a, const geometry::Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](const geometry::Point2& o, const geometry::Point2& a, const geometry::Point2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    Ring hull(2 * points.size());
+    std::size_t h = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (h >= 2 && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
+            --h;
+        }
+        hull[h++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = h + 1; i-- > 0;) {
+        while (h >= lower && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
+            --h;
+        }
+        hull[h++] = points[i];
+    }
+    hull.resize(h > 0 ? h - 1 : 0);
+    return hull;
+}
+
+} // namespace
+
+std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
+                                    double precision) {
+    const WeldedCorners corners(solids, precision);
+    std::vector<std::vector<std::vector<Vector3>>> welded(solids.size());
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        for (const std::vector<Vector3>& face : solids[s].faces) {
+            std::vector<Vector3>& w = welded[s].emplace_back();
+            for (const Vector3& p : face) {
+                w.push_back(corners.Of(p));
+            }
+        }
+    }
+    // Each face of a block on the family whose planes it fits best: level along the family's normal
+    // within an angle of 1E-5 rad and the precision of its corners at either end. The face of a
+    // block on the excavation face fits none.
+    std::vector<std::vector<PlaneFace>> ofFamily(normals.size());
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        for (std::size_t f = 0; f < welded[s].size() && f < solids[s].planes.size(); ++f) {
+            const std::vector<Vector3>& face = welded[s][f];
+            if (face.size() < 4) {
+                continue;
+            }
+            const double extent = BoxDiagonal(face);
+            int best = -1;
+            double bestRise = 0.0, bestLevel = 0.0;
+            for (std::size_t k = 0; k < normals.size(); ++k) {
+                double low = 1E+300, high = -1E+300;
+                for (const Vector3& v : face) {
+                    low = std::min(low, VecDot(normals[k], v));
+                    high = std::max(high, VecDot(normals[k], v));
+                }
+                const double rise = high - low;
+                if (rise <= 1E-5 * extent + 2.0 * precision && (best < 0 || rise < bestRise)) {
+                    best = static_cast<int>(k);
+                    bestRise = rise;
+                    bestLevel = (low + high) / 2;
+                }
+            }
+            if (best >= 0) {
+                const bool above = VecDot(solids[s].planes[f].first, normals[static_cast<std::size_t>(best)]) < 0.0;
+                ofFamily[static_cast<std::size_t>(best)].push_back({&face, bestLevel, above});
+            }
+        }
+    }
+    PolygonSets ops(precision / 10.0);
+    std::vector<FacePolygon> faces;
+    for (std::size_t k = 0; k < normals.size(); ++k) {
+        const Vector3& n = normals[k];
+        // Plane coordinates: u, v and the normal turn counter-clockwise.
+        Vector3 u = std::fabs(n.x) < 0.9 ? geometry::VecCross(n, Vector3{1, 0, 0}) : geometry::VecCross(n, Vector3{0, 1, 0});
+        geometry::VecNormalize(u);
+        const Vector3 v = geometry::VecCross(n, u);
+        std::vector<PlaneFace>& all = ofFamily[k];
+        std::stable_sort(all.begin(), all.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
+        // Faces of one plane: levels a chain of steps no wider than the corners' precision.
+        for (std::size_t first = 0; first < all.size();) {
+            std::size_t last = first + 1;
+            while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
+                ++last;
+            }
+            std::vector<Ring> below, above;
+            double level = 0.0;
+            for (std::size_t i = first; i < last; ++i) {
+                Ring ring;
+                const std::vector<Vector3>& c = *all[i].corners;
+                for (std::size_t q = 0; q + 1 < c.size(); ++q) {
+                    ring.push_back({VecDot(u, c[q]), VecDot(v, c[q])});
+                }
+                (all[i].blockAbove ? above : below).push_back(std::move(ring));
+                level += all[i].level;
+            }
+            level /= static_cast<double>(last - first);
+            // What lies inside a block that crosses the plane is inside the union.
+            std::vector<Ring> sections;
+            for (const std::vector<std::vector<Vector3>>& block : welded) {
+                Ring section = Section(block, n, level, u, v, precision);
+                if (section.size() >= 3) {
+                    sections.push_back(std::move(section));
+                }
+            }
+            const PolygonSet inside = ops.UnionOfRings(sections);
+            const auto less = [&](const PolygonSet& a, const PolygonSet& b) { return b.empty() ? a : ops.Difference(a, b); };
+            const PolygonSet lower = less(ops.UnionOfRings(below), inside);
+            const PolygonSet upper = less(ops.UnionOfRings(above), inside);
+            // A corner of a result that is a corner of a block takes the block's coordinates; one the
+            // set operations made (where outlines cross) lies on the plane.
+            const auto lift = [&](const geometry::Point2& p) {
+                const Vector3 on = VecAdd(VecAdd(VecScale(u, p.x), VecScale(v, p.y)), VecScale(n, level));
+                const Vector3* corner = corners.Near(on, precision);
+                return corner != nullptr ? *corner : on;
+            };
+            const auto emit = [&](const PolygonSet& set, const Vector3& outward) {
+                for (const geometry::PolygonWithHoles& polygon : set) {
+                    const auto toFace = [&](const Ring& ring, bool hole) {
+                        FacePolygon face;
+                        face.family = static_cast<int>(k) + 1;
+                        // Corners of the result that became one corner of the blocks are one vertex.
+                        for (const geometry::Point2& p : ring) {
+                            const Vector3 at = lift(p);
+                            if (face.vertices.empty() || !(at == face.vertices.back())) {
+                                face.vertices.push_back(at);
+                            }
+                        }
+                        while (face.vertices.size() > 1 && face.vertices.back() == face.vertices.front()) {
+                            face.vertices.pop_back();
+                        }
+                        if (face.vertices.size() < 3) {
+                            return std::optional<FacePolygon>{};
+                        }
+                        face.vertices.push_back(face.vertices.front());
+                        face.area = AreaAbout(face.vertices, outward);
+                        if ((face.area < 0.0) != hole) {
+                            std::reverse(face.vertices.begin(), face.vertices.end());
+                            face.area = -face.area;
+                        }
+                        return std::optional<FacePolygon>{std::move(face)};
+                    };
+                    if (polygon.outer.size() < 3 || Sliver(polygon.outer, ops.grid())) {
+                        continue;
+                    }
+                    std::optional<FacePolygon> outer = toFace(polygon.outer, false);
+                    if (!outer) {
+                        continue;
+                    }
+                    faces.push_back(std::move(*outer));
+                    for (const Ring& h : polygon.holes) {
+                        if (std::optional<FacePolygon> hole =
+                                h.size() >= 3 && !Sliver(h, ops.grid()) ? toFace(h, true) : std::nullopt) {
+                            faces.push_back(std::move(*hole));
+                        }
+                    }
+                }
+            };
+            // Blocks below the plane: faces with the family's outward normal; blocks above: the other way.
+            emit(less(lower, upper), n);
+            emit(less(upper, lower), VecScale(n, -1.0));
+            first = last;
+        }
+    }
+    return faces;
+}
+
+} // namespace orvelt::blksafe
