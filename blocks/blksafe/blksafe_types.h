@@ -79,7 +79,7 @@ struct BlksafeInputs {
     double lengthTolerance = geometry::kBlksafeTolerance; // for points; scaled to the smallest block
     std::vector<std::string> titles;                      // B.tit lines 1..4 (empty when there is no B.tit)
     // The convex blocks the wire frame was made from, when B.cvx is there and agrees with B.FAC:
-    // they tell which regions of a family plane bound the blocks (empty: not known).
+    // the faces of the family planes are computed from them (empty: not known, the wire frame alone).
     std::vector<BlockSolid> solids;
 
     int FamilyCount() const { return static_cast<int>(families.size()); }

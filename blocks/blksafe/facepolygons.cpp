@@ -48,17 +48,6 @@ private:
     std::vector<std::size_t> parent_;
 };
 
-// The diagonal of the box around the points (0 for none).
-template <typename Points>
-double BoxDiagonal(const Points& points) {
-    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
-    for (const Vector3& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    return lo.x <= hi.x ? VecDistance(lo, hi) : 0.0;
-}
-
 // Where P lies against a closed polygon of the plane with the given normal: 1 inside, 0 on an edge
 // within tol, -1 outside. The polygon is seen across the largest component of the normal.
 int PointAgainstPolygon(const Vector3& P, const std::vector<Vector3>& polygon, const Vector3& normal,
@@ -98,6 +87,36 @@ int PointAgainstPolygon(const Vector3& P, const std::vector<Vector3>& polygon, c
 }
 
 } // namespace
+
+// The diagonal of the box around the points (0 for none).
+double BoxDiagonal(const std::vector<Vector3>& points) {
+    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+    for (const Vector3& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return lo.x <= hi.x ? VecDistance(lo, hi) : 0.0;
+}
+
+// Signed area about R as PolygonArea gives it (positive for corners turning clockwise seen from the
+// tip of R), from the whole polygon at once.
+double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
+    Vector3 sum{0, 0, 0};
+    const Vector3 o = polygon.front();
+    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+        sum = VecAdd(sum, VecCross(VecSub(polygon[k], o), VecSub(polygon[k + 1], o)));
+    }
+    return -0.5 * VecDot(sum, R);
+}
+
+// Whether a rise across the family's planes over a run of the given length still counts as lying
+// along the family: an angle of 1E-5 rad, and the length tolerance at each end. The families file
+// and the convex blocks agree on a family's attitude to some 1E-7 rad; a wider angle lets edges of
+// a sliver face kilometres long climb metres across the family's planes.
+bool LevelWithinTolerance(double rise, double run, double tol) {
+    constexpr double kAngle = 1E-5;
+    return rise <= kAngle * run + 2.0 * tol;
+}
 
 bool LoopInsideLoop(const std::vector<Vector3>& inner, const std::vector<Vector3>& outer, double tol) {
     if (inner.size() < 4 || outer.size() < 4) {
@@ -342,26 +361,6 @@ struct Ring {
     int component = 0;
     int hostFace = -1; // outer walks: the smallest face of another part of the plane holding it
 };
-
-// Signed area about R as PolygonArea gives it (positive for corners turning clockwise seen from the
-// tip of R), from the whole polygon at once.
-double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
-    Vector3 sum{0, 0, 0};
-    const Vector3 o = polygon.front();
-    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
-        sum = VecAdd(sum, VecCross(VecSub(polygon[k], o), VecSub(polygon[k + 1], o)));
-    }
-    return -0.5 * VecDot(sum, R);
-}
-
-// Whether a rise across the family's planes over a run of the given length still counts as lying
-// along the family: an angle of 1E-5 rad, and the length tolerance at each end. The families file
-// and the convex blocks agree on a family's attitude to some 1E-7 rad; a wider angle lets edges of
-// a sliver face kilometres long climb metres across the family's planes.
-bool LevelWithinTolerance(double rise, double run, double tol) {
-    constexpr double kAngle = 1E-5;
-    return rise <= kAngle * run + 2.0 * tol;
-}
 
 // The faces of family k from the wire frame alone (the convex blocks not known): each plane of the
 // family that the wire frame spans is cut by its segments into regions; every region not inside an

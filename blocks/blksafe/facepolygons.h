@@ -22,6 +22,16 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
 // nor than a hundred-millionth of a large frame. No tolerance of blksafe is finer.
 double CornerPrecision(double frameSize);
 
+// The diagonal of the box around the points (0 for none).
+double BoxDiagonal(const std::vector<Vector3>& points);
+
+// Signed area about R, positive for corners turning clockwise seen from the tip of R.
+double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R);
+
+// Whether a rise across a family's planes over a run of the given length still counts as lying
+// along the family: an angle of 1E-5 rad, and the tolerance tol at each end.
+bool LevelWithinTolerance(double rise, double run, double tol);
+
 // The smallest block blksafe measures: the size (bounding-box diagonal) in metres.
 inline constexpr double kSmallestBlock = 1E-5;
 

@@ -1,5 +1,7 @@
 #include "blocks/blksafe/unionfaces.h"
 
+#include "blocks/blksafe/facepolygons.h"
+
 #include "blocks/geometry/polygonsets.h"
 #include "blocks/geometry/vector3.h"
 
@@ -83,25 +85,6 @@ private:
     std::vector<Vector3> corners_; // as the blocks give them, sorted
     std::vector<Vector3> welded_;  // what each became
 };
-
-// Signed area about R, positive for corners turning clockwise seen from the tip of R.
-double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
-    Vector3 sum{0, 0, 0};
-    const Vector3 o = polygon.front();
-    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
-        sum = VecAdd(sum, geometry::VecCross(VecSub(polygon[k], o), VecSub(polygon[k + 1], o)));
-    }
-    return -0.5 * VecDot(sum, R);
-}
-
-double BoxDiagonal(const std::vector<Vector3>& points) {
-    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
-    for (const Vector3& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    return lo.x <= hi.x ? VecDistance(lo, hi) : 0.0;
-}
 
 // A face of a convex block on a plane of a family: its welded corners (closed), its level along
 // the family's normal and whether its block lies on the side the normal points to.
@@ -206,7 +189,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     high = std::max(high, VecDot(normals[k], v));
                 }
                 const double rise = high - low;
-                if (rise <= 1E-5 * extent + 2.0 * precision && (best < 0 || rise < bestRise)) {
+                if (LevelWithinTolerance(rise, extent, precision) && (best < 0 || rise < bestRise)) {
                     best = static_cast<int>(k);
                     bestRise = rise;
                     bestLevel = (low + high) / 2;

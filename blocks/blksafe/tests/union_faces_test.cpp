@@ -7,6 +7,7 @@
 #include "blocks/blksafe/facepolygons.h"
 #include "blocks/blksafe/tests/halfspace_blocks.h"
 #include "blocks/blksafe/tests/report_reader.h"
+#include "blocks/geometry/convexblocksfile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,15 +83,15 @@ double UnionArea(const std::vector<Polygon2>& polygons) {
     return total;
 }
 
-// Volume of the union of blocks (half-space sets), the same way; a half-space two blocks share is
-// taken once in their intersection, and blocks that only touch (a slab of no thickness between two
-// of their planes) have none.
+// Volume of the union of blocks (half-space sets), the same way; a half-space two blocks share (to
+// the eight decimals of B.cvx) is taken once in their intersection, and blocks that only touch (a
+// slab of no thickness between two of their planes) have none.
 double UnionVolume(const std::vector<std::vector<HalfSpace>>& blocks) {
     double total = 0;
     const auto both = [](std::vector<HalfSpace> a, const std::vector<HalfSpace>& b) {
         for (const HalfSpace& h : b) {
             const bool shared = std::any_of(a.begin(), a.end(), [&](const HalfSpace& g) {
-                return Dot(g.n, h.n) > 1 - 1e-15 && std::fabs(g.d - h.d) < 1e-12;
+                return Dot(g.n, h.n) > 1 - 1e-12 && std::fabs(g.d - h.d) < 1e-7;
             });
             if (!shared) {
                 a.push_back(h);
@@ -100,7 +102,7 @@ double UnionVolume(const std::vector<std::vector<HalfSpace>>& blocks) {
     const auto flat = [](const std::vector<HalfSpace>& spaces) {
         for (const HalfSpace& h : spaces) {
             for (const HalfSpace& g : spaces) {
-                if (Dot(g.n, h.n) < -1 + 1e-15 && g.d + h.d < 1e-9) {
+                if (Dot(g.n, h.n) < -1 + 1e-12 && g.d + h.d < 1e-7) {
                     return true;
                 }
             }
@@ -121,6 +123,38 @@ double UnionVolume(const std::vector<std::vector<HalfSpace>>& blocks) {
         visit(i + 1, blocks[i], 1.0);
     }
     return total;
+}
+
+// The convex blocks of a B.cvx as half-space sets: each face's plane with the normal of its corners
+// (Newell's sum) turned away from the block's centroid.
+std::vector<std::vector<HalfSpace>> BlocksOf(const std::string& path) {
+    std::vector<std::vector<HalfSpace>> blocks;
+    for (const orvelt::geometry::ConvexBlock& block : orvelt::geometry::ReadConvexBlocks(path)) {
+        P3 centre;
+        double count = 0;
+        for (const auto& face : block.faces) {
+            for (const auto& v : face.vertices) {
+                centre = centre + P3{v.x, v.y, v.z};
+                ++count;
+            }
+        }
+        centre = (1.0 / count) * centre;
+        std::vector<HalfSpace>& spaces = blocks.emplace_back();
+        for (const auto& face : block.faces) {
+            P3 n;
+            for (std::size_t k = 0; k + 1 < face.vertices.size(); ++k) {
+                const auto& a = face.vertices[k];
+                const auto& b = face.vertices[k + 1];
+                n = n + Cross(P3{a.x, a.y, a.z} - centre, P3{b.x, b.y, b.z} - centre);
+            }
+            const P3 corner{face.vertices.front().x, face.vertices.front().y, face.vertices.front().z};
+            if (Dot(n, corner - centre) < 0) {
+                n = -1.0 * n;
+            }
+            spaces.push_back(Make(n, Dot(n, corner), 0));
+        }
+    }
+    return blocks;
 }
 
 // A plane of family k (unit upward normal n) at level n . p = level, and the union's face area on
@@ -396,8 +430,8 @@ TEST(UnionFaces, StepsCornersOverlapsAndNearlyParallelFamiliesMatchTheUnion) {
     EXPECT_GE(runs, 18);
 }
 
-// The two data sets on which the faces did not close: one block each, with its volume, factor of
-// safety and bolt forces.
+// The two data sets on which the faces did not close: one block each, with its volume (the union's,
+// computed here from the convex blocks of B.cvx), factor of safety and bolt forces.
 TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
     for (const char* name : {"union_step", "union_near_parallel"}) {
         SCOPED_TRACE(name);
@@ -407,8 +441,10 @@ TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
         const Report r = ReadReport(data.Path(".FOS"));
         ASSERT_EQ(r.blocks.size(), 1u);
         for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
-            EXPECT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+            ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
         }
+        const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
+        EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-4 * volume) << r.blocks[0].volume;
         for (const std::string& line : r.lines) {
             EXPECT_EQ(line.find("non chiuso"), std::string::npos) << line;
         }
