@@ -41,7 +41,8 @@ struct Box {
 
 // The convex blocks of B.cvx moved as blkgeom moved the wire frame (the box around them centred
 // on the origin). Nothing when the file cannot be read or does not match the wire frame.
-std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vector<Segment>& segments) {
+std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vector<Segment>& segments,
+                                   double& cornerStep) {
     std::vector<geometry::ConvexBlock> blocks;
     try {
         blocks = geometry::ReadConvexBlocks(basePath + ".cvx");
@@ -76,6 +77,25 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
         !geometry::PointsCoincide(wireBox.Centre(), geometry::kZeroVector, tol)) {
         return {};
     }
+    // The step of the last decimal written: the coarsest power of ten of which every coordinate is a
+    // multiple.
+    cornerStep = 1E-12;
+    for (double step = 1.0; step >= 1E-12; step /= 10.0) {
+        bool multiples = true;
+        for (const geometry::ConvexBlock& b : blocks) {
+            for (const geometry::BlockFace& f : b.faces) {
+                for (const Vector3& p : f.vertices) {
+                    for (const double c : {p.x, p.y, p.z}) {
+                        multiples = multiples && std::fabs(c / step - std::nearbyint(c / step)) < 1E-3;
+                    }
+                }
+            }
+        }
+        if (multiples) {
+            cornerStep = step;
+            break;
+        }
+    }
     const Vector3 shift = solidBox.Centre();
     std::vector<BlockSolid> solids;
     for (const geometry::ConvexBlock& b : blocks) {
@@ -106,7 +126,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
 
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;
-    inputs.solids = ReadSolids(basePath, inputs.segments);
+    inputs.solids = ReadSolids(basePath, inputs.segments, inputs.cornerStep);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
     // Corners that blkgeom computed along different paths differ in their last digits: never weld
     // or compare more finely than the corners are known, whatever the smallest block.

@@ -81,6 +81,8 @@ struct BlksafeInputs {
     // The convex blocks the wire frame was made from, when B.cvx is there and agrees with B.FAC:
     // the faces of the family planes are computed from them (empty: not known, the wire frame alone).
     std::vector<BlockSolid> solids;
+    // How finely B.cvx writes the corners (the step of its last decimal), 0 when not known.
+    double cornerStep = 0.0;
 
     int FamilyCount() const { return static_cast<int>(families.size()); }
     // Face angles alpha = 90 - dip and beta = 90 - dip direction, in radians.

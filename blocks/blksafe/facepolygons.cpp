@@ -663,7 +663,8 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
             box.push_back(s.lo);
             box.push_back(s.hi);
         }
-        return UnionFaces(inputs.solids, normals, 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(box))));
+        return UnionFaces(inputs.solids, normals, 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(box))),
+                          inputs.cornerStep);
     }
     const WireGraph graph =
         WeldAndSplit(inputs.segments, inputs.lengthTolerance);

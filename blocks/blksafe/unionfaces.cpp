@@ -155,10 +155,76 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const Vector3& n, d
     return hull;
 }
 
+// Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
+// is one): where outlines cross, each plane's set operations round the corner to its own grid. A
+// face left with fewer than three corners is no face; the areas are taken again.
+std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::vector<Vector3>& outwards,
+                                     const WeldedCorners& corners, double weld) {
+    std::vector<Vector3> points;
+    for (const FacePolygon& f : faces) {
+        points.insert(points.end(), f.vertices.begin(), f.vertices.end() - 1);
+    }
+    // Block corners first, so that each group is named by one where it has one.
+    std::stable_partition(points.begin(), points.end(), [&](const Vector3& p) {
+        const Vector3* corner = corners.Near(p, 0.0);
+        return corner != nullptr && *corner == p;
+    });
+    std::vector<std::size_t> order(points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+    std::vector<std::size_t> root(points.size());
+    std::iota(root.begin(), root.end(), std::size_t{0});
+    const auto find = [&](std::size_t i) {
+        while (root[i] != i) {
+            i = root[i] = root[root[i]];
+        }
+        return i;
+    };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size() && points[order[j]].x - points[order[i]].x <= weld; ++j) {
+            if (VecDistance(points[order[i]], points[order[j]]) <= weld) {
+                const std::size_t a = find(order[i]), b = find(order[j]);
+                root[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    const auto joined = [&](const Vector3& p) {
+        auto it = std::lower_bound(order.begin(), order.end(), p.x, [&](std::size_t q, double x) { return points[q].x < x; });
+        for (; it != order.end() && points[*it].x == p.x; ++it) {
+            if (points[*it] == p) {
+                return points[find(*it)];
+            }
+        }
+        return p;
+    };
+    std::vector<FacePolygon> kept;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        FacePolygon& f = faces[i];
+        std::vector<Vector3> vertices;
+        for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+            const Vector3 at = joined(f.vertices[k]);
+            if (vertices.empty() || !(at == vertices.back())) {
+                vertices.push_back(at);
+            }
+        }
+        while (vertices.size() > 1 && vertices.back() == vertices.front()) {
+            vertices.pop_back();
+        }
+        if (vertices.size() < 3) {
+            continue;
+        }
+        vertices.push_back(vertices.front());
+        f.vertices = std::move(vertices);
+        f.area = AreaAbout(f.vertices, outwards[i]);
+        kept.push_back(std::move(f));
+    }
+    return kept;
+}
+
 } // namespace
 
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
-                                    double precision) {
+                                    double precision, double cornerStep) {
     const WeldedCorners corners(solids, precision);
     std::vector<std::vector<std::vector<Vector3>>> welded(solids.size());
     for (std::size_t s = 0; s < solids.size(); ++s) {
@@ -201,8 +267,10 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             }
         }
     }
-    PolygonSets ops(precision / 10.0);
+    // Narrow faces (slivers of planes meeting at a tiny angle) stay as long as the corners tell them.
+    PolygonSets ops(cornerStep > 0.0 ? std::min(precision / 100.0, 10.0 * cornerStep) : precision / 100.0);
     std::vector<FacePolygon> faces;
+    std::vector<Vector3> outwards; // of each face
     for (std::size_t k = 0; k < normals.size(); ++k) {
         const Vector3& n = normals[k];
         // Plane coordinates: u, v and the normal turn counter-clockwise.
@@ -232,7 +300,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // What lies inside a block that crosses the plane is inside the union.
             std::vector<Ring> sections;
             for (const std::vector<std::vector<Vector3>>& block : welded) {
-                Ring section = Section(block, n, level, u, v, precision);
+                Ring section = Section(block, n, level, u, v, precision / 10.0);
                 if (section.size() >= 3) {
                     sections.push_back(std::move(section));
                 }
@@ -282,10 +350,12 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                         continue;
                     }
                     faces.push_back(std::move(*outer));
+                    outwards.push_back(outward);
                     for (const Ring& h : polygon.holes) {
                         if (std::optional<FacePolygon> hole =
                                 h.size() >= 3 && !Sliver(h, ops.grid()) ? toFace(h, true) : std::nullopt) {
                             faces.push_back(std::move(*hole));
+                            outwards.push_back(outward);
                         }
                     }
                 }
@@ -296,7 +366,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             first = last;
         }
     }
-    return faces;
+    return JoinCorners(std::move(faces), outwards, corners, precision / 10.0);
 }
 
 } // namespace orvelt::blksafe

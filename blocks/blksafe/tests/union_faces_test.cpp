@@ -172,6 +172,9 @@ std::vector<PlaneFaces> UnionFacesByPlane(const std::vector<std::vector<HalfSpac
     std::vector<PlaneFaces> planes;
     for (const auto& block : blocks) {
         for (const HalfSpace& h : block) {
+            if (h.family == 0) {
+                continue; // the excavation face has no face polygon
+            }
             const P3 n = normals[static_cast<std::size_t>(h.family - 1)];
             const double level = Dot(h.n, n) > 0 ? h.d : -h.d;
             bool known = false;
@@ -396,7 +399,8 @@ void CheckUnion(const UnionCase& c, double scale, const std::string& what) {
         EXPECT_NEAR(written[i].down, planes[i].down * area, tol) << "family " << planes[i].family << " level " << planes[i].level;
     }
     const double expected = UnionVolume(c.blocks) * scale * scale * scale;
-    EXPECT_NEAR(volume, expected, 1e-6 * expected);
+    // The corners are known to 1E-7 m: some millionths of a centimetre block's volume.
+    EXPECT_NEAR(volume, expected, 1e-5 * expected);
     const Report r = ReadReport(run.Path(".FOS"));
     ASSERT_EQ(r.blocks.size(), 1u);
     EXPECT_NE(r.blocks[0].volume.find_first_of("0123456789"), std::string::npos) << r.blocks[0].volume;
@@ -451,4 +455,57 @@ TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
     }
 }
 
+} // namespace
+
+namespace {
+TEST(UnionFacesDebug, Folder) {
+    const char* dir = getenv("UFDIR");
+    if (!dir) GTEST_SKIP();
+    const std::string d = dir;
+    std::string text;
+    ASSERT_TRUE(orvelt::ReadFileBytes(d + "/B.FOR", text).ok());
+    const auto faces = orvelt::blksafe::ReadFacePolygons(text, Identity);
+    std::vector<P3> normals(30);
+    int families = 0;
+    for (const auto& f : faces) {
+        P3 s = VectorArea(f.vertices);
+        if (Dot(s, s) > Dot(normals[f.family - 1], normals[f.family - 1])) normals[f.family - 1] = s;
+        families = std::max(families, f.family);
+    }
+    normals.resize(families);
+    for (auto& n : normals) { n = Unit(n); if (n.z < 0) n = -1.0 * n; }
+    auto blocks = BlocksOf(d + "/B.cvx");
+    // blkgeom's frame: centre of box
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const auto& b : orvelt::geometry::ReadConvexBlocks(d + "/B.cvx"))
+        for (const auto& f : b.faces) for (const auto& v : f.vertices) {
+            low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+            high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+        }
+    const P3 centre = 0.5 * (low + high);
+    for (auto& b : blocks) for (auto& h : b) {
+        h.d -= Dot(h.n, centre);
+        int best = 0; double bd = 0;
+        for (int k = 0; k < families; ++k) { double dd = std::fabs(Dot(h.n, normals[k])); if (dd > bd) { bd = dd; best = k + 1; } }
+        h.family = bd > 1 - 1e-4 ? best : 0;
+    }
+    // planes from blocks with family only
+    std::vector<std::vector<HalfSpace>> fam = blocks;
+    auto planes = UnionFacesByPlane(blocks, normals);
+    for (auto& p : planes) {
+        if (p.family == 0) continue;
+        double up = 0, down = 0;
+        const P3 n = normals[p.family - 1];
+        for (const auto& f : faces) {
+            if (f.family != p.family) continue;
+            const P3 s = VectorArea(f.vertices);
+            const P3 at{f.vertices.front().x, f.vertices.front().y, f.vertices.front().z};
+            if (std::fabs(Dot(n, at) - p.level) > 1e-3) continue;
+            const double along = -Dot(s, n);
+            up += (f.area + along) / 2; down += (f.area - along) / 2;
+        }
+        if (std::fabs(up - p.up) > 0.01 || std::fabs(down - p.down) > 0.01)
+            printf("family %d level %.6f up %.4f vs %.4f down %.4f vs %.4f\n", p.family, p.level, up, p.up, down, p.down);
+    }
+}
 } // namespace
