@@ -94,16 +94,16 @@ struct PlaneFace {
     bool blockAbove;
 };
 
-// A ring narrower on the whole than the grid: what is left between outlines that the rounding of the
-// blocks' corners set a hair apart, not a face.
-bool Sliver(const Ring& ring, double grid) {
+// A ring narrower on the whole than `rounding`: what is left between outlines that the rounding of
+// the blocks' corners set a hair apart, not a face.
+bool Sliver(const Ring& ring, double rounding) {
     double perimeter = 0.0;
     for (std::size_t i = 0; i < ring.size(); ++i) {
         const geometry::Point2& a = ring[i];
         const geometry::Point2& b = ring[(i + 1) % ring.size()];
         perimeter += std::hypot(b.x - a.x, b.y - a.y);
     }
-    return 2.0 * std::fabs(geometry::RingArea(ring)) < grid * perimeter;
+    return 2.0 * std::fabs(geometry::RingArea(ring)) < rounding * perimeter;
 }
 
 // The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
@@ -157,9 +157,10 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const Vector3& n, d
 
 // Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
 // is one): where outlines cross, each plane's set operations round the corner to its own grid. A
-// face left with fewer than three corners is no face; the areas are taken again.
+// face left with fewer than three corners, or narrower on the whole than `rounding`, is no face; the
+// areas are taken again.
 std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::vector<Vector3>& outwards,
-                                     const WeldedCorners& corners, double weld) {
+                                     const WeldedCorners& corners, double weld, double rounding) {
     std::vector<Vector3> points;
     for (const FacePolygon& f : faces) {
         points.insert(points.end(), f.vertices.begin(), f.vertices.end() - 1);
@@ -214,9 +215,15 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
             continue;
         }
         vertices.push_back(vertices.front());
+        double perimeter = 0.0;
+        for (std::size_t k = 0; k + 1 < vertices.size(); ++k) {
+            perimeter += VecDistance(vertices[k], vertices[k + 1]);
+        }
         f.vertices = std::move(vertices);
         f.area = AreaAbout(f.vertices, outwards[i]);
-        kept.push_back(std::move(f));
+        if (2.0 * std::fabs(f.area) >= rounding * perimeter) {
+            kept.push_back(std::move(f));
+        }
     }
     return kept;
 }
@@ -267,8 +274,11 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             }
         }
     }
-    // Narrow faces (slivers of planes meeting at a tiny angle) stay as long as the corners tell them.
-    PolygonSets ops(cornerStep > 0.0 ? std::min(precision / 100.0, 10.0 * cornerStep) : precision / 100.0);
+    // The set operations round finely, so that where outlines cross each plane finds nearly the same
+    // corner. A face narrower than ten steps of the corners' last decimal is their rounding, not a
+    // face; wider slivers (planes meeting at a tiny angle) stay.
+    const double rounding = cornerStep > 0.0 ? 10.0 * cornerStep : precision / 100.0;
+    PolygonSets ops(std::min(precision / 100.0, rounding));
     std::vector<FacePolygon> faces;
     std::vector<Vector3> outwards; // of each face
     for (std::size_t k = 0; k < normals.size(); ++k) {
@@ -342,7 +352,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                         }
                         return std::optional<FacePolygon>{std::move(face)};
                     };
-                    if (polygon.outer.size() < 3 || Sliver(polygon.outer, ops.grid())) {
+                    if (polygon.outer.size() < 3 || Sliver(polygon.outer, rounding)) {
                         continue;
                     }
                     std::optional<FacePolygon> outer = toFace(polygon.outer, false);
@@ -353,7 +363,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     outwards.push_back(outward);
                     for (const Ring& h : polygon.holes) {
                         if (std::optional<FacePolygon> hole =
-                                h.size() >= 3 && !Sliver(h, ops.grid()) ? toFace(h, true) : std::nullopt) {
+                                h.size() >= 3 && !Sliver(h, rounding) ? toFace(h, true) : std::nullopt) {
                             faces.push_back(std::move(*hole));
                             outwards.push_back(outward);
                         }
@@ -366,7 +376,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             first = last;
         }
     }
-    return JoinCorners(std::move(faces), outwards, corners, precision / 10.0);
+    return JoinCorners(std::move(faces), outwards, corners, precision / 10.0, rounding);
 }
 
 } // namespace orvelt::blksafe

@@ -655,7 +655,6 @@ void RunCode(const DataSetPlan& plan, const std::vector<orvelt::outside::MapTrac
         return;
     }
     EXPECT_FALSE(run.noBlock);
-    if (getenv("KEEPDIR")) { std::filesystem::remove_all(std::string(getenv("KEEPDIR")) + code); std::filesystem::copy(folder.path(), std::string(getenv("KEEPDIR")) + code); }
     CheckReport(folder.path(), plan, sliding, run, totals);
 }
 
@@ -957,7 +956,6 @@ void ExpectScaledReports(const DataSetPlan& plan, const std::string& code, int s
         ASSERT_TRUE(WriteBlockInputs(folder.path(), plan, code, sliding, 2.6 / (k * k * k), 0.0));
         ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(folder.path().string()).ok);
         ASSERT_TRUE(orvelt::blksafe::RunBlksafe(folder.path().string(), Identity).ok);
-        if (getenv("KEEPDIR")) { std::filesystem::remove_all(std::string(getenv("KEEPDIR")) + Num(k)); std::filesystem::copy(folder.path(), std::string(getenv("KEEPDIR")) + Num(k)); }
         const Report r = ReadReport((folder.path() / "B.FOS").string());
         ASSERT_EQ(r.blocks.size(), pieces.size());
         if (k == 1.0) {
