@@ -106,6 +106,34 @@ bool Sliver(const Ring& ring, double rounding) {
     return 2.0 * std::fabs(geometry::RingArea(ring)) < rounding * perimeter;
 }
 
+// How deep two convex rings overlap: the least, over the directions across their edges, of how far
+// they overlap along it (not above 0 when they are apart or only touch).
+double Overlap(const Ring& a, const Ring& b) {
+    double least = 1E+300;
+    for (const Ring* r : {&a, &b}) {
+        for (std::size_t i = 0; i < r->size(); ++i) {
+            const geometry::Point2& p = (*r)[i];
+            const geometry::Point2& q = (*r)[(i + 1) % r->size()];
+            const double length = std::hypot(q.x - p.x, q.y - p.y);
+            if (!(length > 0.0)) {
+                continue;
+            }
+            const double nx = (q.y - p.y) / length, ny = (p.x - q.x) / length;
+            double lowA = 1E+300, highA = -1E+300, lowB = 1E+300, highB = -1E+300;
+            for (const geometry::Point2& x : a) {
+                lowA = std::min(lowA, nx * x.x + ny * x.y);
+                highA = std::max(highA, nx * x.x + ny * x.y);
+            }
+            for (const geometry::Point2& x : b) {
+                lowB = std::min(lowB, nx * x.x + ny * x.y);
+                highB = std::max(highB, nx * x.x + ny * x.y);
+            }
+            least = std::min(least, std::min(highA, highB) - std::max(lowA, lowB));
+        }
+    }
+    return least;
+}
+
 // The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
 // convex hull of where its edges cross the plane; nothing unless the block reaches farther than
 // `precision` to both sides (a block that only touches the plane holds none of it inside).
@@ -307,18 +335,34 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 level += all[i].level;
             }
             level /= static_cast<double>(last - first);
-            // What lies inside a block that crosses the plane is inside the union.
+            // What lies inside a block that crosses the plane is inside the union: the sections that
+            // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
             for (const std::vector<std::vector<Vector3>>& block : welded) {
                 Ring section = Section(block, n, level, u, v, precision / 10.0);
-                if (section.size() >= 3) {
+                if (section.size() < 3) {
+                    continue;
+                }
+                const auto reaches = [&](const Ring& face) { return Overlap(section, face) > rounding; };
+                if (std::any_of(below.begin(), below.end(), reaches) || std::any_of(above.begin(), above.end(), reaches)) {
                     sections.push_back(std::move(section));
                 }
             }
             const PolygonSet inside = ops.UnionOfRings(sections);
             const auto less = [&](const PolygonSet& a, const PolygonSet& b) { return b.empty() ? a : ops.Difference(a, b); };
-            const PolygonSet lower = less(ops.UnionOfRings(below), inside);
-            const PolygonSet upper = less(ops.UnionOfRings(above), inside);
+            // A lone convex face is its own union (most planes hold one).
+            const auto unionOf = [&](const std::vector<Ring>& rings) {
+                if (rings.size() != 1) {
+                    return ops.UnionOfRings(rings);
+                }
+                Ring ring = rings.front();
+                if (geometry::RingArea(ring) < 0.0) {
+                    std::reverse(ring.begin(), ring.end());
+                }
+                return PolygonSet{{std::move(ring), {}}};
+            };
+            const PolygonSet lower = less(unionOf(below), inside);
+            const PolygonSet upper = less(unionOf(above), inside);
             // A corner of a result that is a corner of a block takes the block's coordinates; one the
             // set operations made (where outlines cross) lies on the plane.
             const auto lift = [&](const geometry::Point2& p) {
