@@ -24,30 +24,6 @@ namespace {
 
 constexpr double kTol = kBlksafeTolerance;
 
-// Groups of indices joined pairwise; each group is named by its lowest index.
-class DisjointSets {
-public:
-    explicit DisjointSets(std::size_t n) : parent_(n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            parent_[i] = i;
-        }
-    }
-    std::size_t Root(std::size_t i) {
-        while (parent_[i] != i) {
-            parent_[i] = parent_[parent_[i]];
-            i = parent_[i];
-        }
-        return i;
-    }
-    void Join(std::size_t a, std::size_t b) {
-        const std::size_t ra = Root(a), rb = Root(b);
-        parent_[std::max(ra, rb)] = std::min(ra, rb);
-    }
-
-private:
-    std::vector<std::size_t> parent_;
-};
-
 // Where P lies against a closed polygon of the plane with the given normal: 1 inside, 0 on an edge
 // within tol, -1 outside. The polygon is seen across the largest component of the normal.
 int PointAgainstPolygon(const Vector3& P, const std::vector<Vector3>& polygon, const Vector3& normal,

@@ -36,24 +36,16 @@ public:
             return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
         });
         corners_.erase(std::unique(corners_.begin(), corners_.end()), corners_.end());
-        std::vector<std::size_t> root(corners_.size());
-        std::iota(root.begin(), root.end(), std::size_t{0});
-        const auto find = [&](std::size_t i) {
-            while (root[i] != i) {
-                i = root[i] = root[root[i]];
-            }
-            return i;
-        };
+        DisjointSets groups(corners_.size());
         for (std::size_t i = 0; i < corners_.size(); ++i) {
             for (std::size_t j = i + 1; j < corners_.size() && corners_[j].x - corners_[i].x <= weld; ++j) {
                 if (VecDistance(corners_[i], corners_[j]) <= weld) {
-                    const std::size_t a = find(i), b = find(j);
-                    root[std::max(a, b)] = std::min(a, b);
+                    groups.Join(i, j);
                 }
             }
         }
         for (std::size_t i = 0; i < corners_.size(); ++i) {
-            welded_.push_back(corners_[find(i)]);
+            welded_.push_back(corners_[groups.Root(i)]);
         }
     }
     // The corner that p (a corner of a block) was welded into.
@@ -201,19 +193,11 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
     std::vector<std::size_t> order(points.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
-    std::vector<std::size_t> root(points.size());
-    std::iota(root.begin(), root.end(), std::size_t{0});
-    const auto find = [&](std::size_t i) {
-        while (root[i] != i) {
-            i = root[i] = root[root[i]];
-        }
-        return i;
-    };
+    DisjointSets groups(points.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         for (std::size_t j = i + 1; j < order.size() && points[order[j]].x - points[order[i]].x <= weld; ++j) {
             if (VecDistance(points[order[i]], points[order[j]]) <= weld) {
-                const std::size_t a = find(order[i]), b = find(order[j]);
-                root[std::max(a, b)] = std::min(a, b);
+                groups.Join(order[i], order[j]);
             }
         }
     }
@@ -221,7 +205,7 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         auto it = std::lower_bound(order.begin(), order.end(), p.x, [&](std::size_t q, double x) { return points[q].x < x; });
         for (; it != order.end() && points[*it].x == p.x; ++it) {
             if (points[*it] == p) {
-                return points[find(*it)];
+                return points[groups.Root(*it)];
             }
         }
         return p;
