@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The reader alone, as before the run.
     try {
-        for (const auto& block : blkgeom::ReadConvexBlocks(cvx))
+        for (const auto& block : geometry::ReadConvexBlocks(cvx))
             for (const auto& face : block.faces)
                 for (const auto& v : face.vertices)
                     fuzz::Require(fuzz::Finite(v.x) && fuzz::Finite(v.y) && fuzz::Finite(v.z));
-    } catch (const blkgeom::BlkgeomError&) {
+    } catch (const geometry::ConvexBlocksError&) {
     }
 
     const blkgeom::RunOutcome outcome = blkgeom::RunBlkgeom(fuzz::ScratchFolder());

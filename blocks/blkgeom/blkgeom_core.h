@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blocks/geometry/convexblocksfile.h"
 #include "blocks/geometry/geometry.h"
 
 namespace orvelt::blkgeom {
@@ -23,9 +24,7 @@ using geometry::Vector3;
 // size (ScaledTolerance), to no less than kSmallestScale times it.
 inline constexpr double kTolerance = geometry::kBlkgeomTolerance;
 inline constexpr double kSmallestScale = 1E-5;
-// B.cvx gives coordinates with eight decimals: one corner read from two blocks, or a plane taken
-// through rounded corners, is off by some steps of 1E-8 m. No tolerance is finer than ten steps.
-inline constexpr double kCoordinateFloor = 1E-7;
+inline constexpr double kCoordinateFloor = geometry::kCoordinateFloor;
 
 // The two messages of the failure exit (Italian source texts, passed through Translate).
 inline constexpr const char* kWarningTitle = "ATTENZIONE";
@@ -74,15 +73,11 @@ Vector3 FacePlaneNormal(double faceDip, double faceDipDirection);
 // (FaceDip, FaceDipDirection).
 std::pair<double, double> ReadFaceParameters(const std::string& parPath);
 
-// B.cvx into the block table (block n at index n - 1, id n), every face polygon closed. Counts are
-// read from their lines, a vertex from the three 15-column fields of its line (or, on a line of
-// another width, as three numbers separated by blanks), so a coordinate that fills its field reads
-// back. The tables grow with the file: no count is trusted beyond what the file holds.
-std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath);
-
-// Gives every face its outward unit normal, from the whole polygon, turned away from the vertex of
-// the block farthest from the face's plane. A face whose corners span no area fails.
-void OrientFaceNormals(std::vector<ConvexBlock>& blocks);
+// The convex blocks are read and their faces oriented below blkgeom (ConvexBlocksError on failure;
+// a file that ends early is blkgeom's ReadPastEnd).
+using geometry::ConvexBlocksError;
+using geometry::OrientFaceNormals;
+using geometry::ReadConvexBlocks;
 
 // The cut points of the segment A-B at the faces of all blocks but the excluded ones (1-based
 // numbers): element 0 is A (t = 0), the last is B (t = 1), the cut points in between sorted by t;

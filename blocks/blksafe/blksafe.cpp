@@ -10,7 +10,7 @@
 #include "blocks/blksafe/stabilityreport.h"
 #include "platform/charset.h"
 
-#include "blocks/blkgeom/blkgeom_core.h"
+#include "blocks/geometry/convexblocksfile.h"
 #include "blocks/geometry/vector3.h"
 
 #include <algorithm>
@@ -40,14 +40,13 @@ struct Box {
 };
 
 // The convex blocks of B.cvx moved as blkgeom moved the wire frame (the box around them centred
-// on the origin), and the size (box diagonal) of the smallest. Nothing when the file cannot be read
-// or does not match the wire frame.
+// on the origin). Nothing when the file cannot be read or does not match the wire frame.
 std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vector<Segment>& segments,
-                                   double& smallestBlock) {
+                                   double& cornerStep) {
     std::vector<geometry::ConvexBlock> blocks;
     try {
-        blocks = blkgeom::ReadConvexBlocks(basePath + ".cvx");
-        blkgeom::OrientFaceNormals(blocks);
+        blocks = geometry::ReadConvexBlocks(basePath + ".cvx");
+        geometry::OrientFaceNormals(blocks);
     } catch (const std::exception&) {
         return {};
     }
@@ -62,7 +61,6 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
         if (box.lo.x <= box.hi.x) {
             solidBox.Add(box.lo);
             solidBox.Add(box.hi);
-            smallestBlock = std::min(smallestBlock, geometry::VecDistance(box.lo, box.hi));
         }
     }
     for (const Segment& s : segments) {
@@ -78,6 +76,25 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
     if (!geometry::PointsCoincide(size, wireSize, tol) ||
         !geometry::PointsCoincide(wireBox.Centre(), geometry::kZeroVector, tol)) {
         return {};
+    }
+    // The step of the last decimal written: the coarsest power of ten of which every coordinate is a
+    // multiple.
+    cornerStep = 1E-12;
+    for (double step = 1.0; step >= 1E-12; step /= 10.0) {
+        bool multiples = true;
+        for (const geometry::ConvexBlock& b : blocks) {
+            for (const geometry::BlockFace& f : b.faces) {
+                for (const Vector3& p : f.vertices) {
+                    for (const double c : {p.x, p.y, p.z}) {
+                        multiples = multiples && std::fabs(c / step - std::nearbyint(c / step)) < 1E-3;
+                    }
+                }
+            }
+        }
+        if (multiples) {
+            cornerStep = step;
+            break;
+        }
     }
     const Vector3 shift = solidBox.Centre();
     std::vector<BlockSolid> solids;
@@ -109,8 +126,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
 
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;
-    double smallestBlock = 1.0;
-    inputs.solids = ReadSolids(basePath, inputs.segments, smallestBlock);
+    inputs.solids = ReadSolids(basePath, inputs.segments, inputs.cornerStep);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
     // Corners that blkgeom computed along different paths differ in their last digits: never weld
     // or compare more finely than the corners are known, whatever the smallest block.
@@ -122,12 +138,6 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     if (!inputs.segments.empty()) {
         const double floor = CornerPrecision(geometry::VecDistance(around.lo, around.hi));
         inputs.lengthTolerance = std::max(inputs.lengthTolerance, floor);
-        // A piece of the frame is the union of many convex blocks: two corners of its smallest
-        // blocks may lie closer than a ten-thousandth of the union, and must not become one.
-        if (!inputs.solids.empty()) {
-            inputs.weldTolerance =
-                std::min(inputs.lengthTolerance, std::max(geometry::kBlksafeTolerance * smallestBlock, floor));
-        }
     }
     const std::string forPath = basePath + ".FOR";
     Status status = WriteFileAtomic(forPath, FacePolygonsText(BuildFacePolygons(inputs, notes, Translate)));

@@ -77,13 +77,12 @@ struct BlksafeInputs {
     double faceDipDirection = 0.0;                        // degrees
     std::vector<Segment> segments;                        // B.FAC in file order
     double lengthTolerance = geometry::kBlksafeTolerance; // for points; scaled to the smallest block
-    // For welding the wire frame's corners: scaled to the smallest convex block, as one piece of the
-    // frame may be the union of many; 0 when it is lengthTolerance.
-    double weldTolerance = 0.0;
     std::vector<std::string> titles;                      // B.tit lines 1..4 (empty when there is no B.tit)
     // The convex blocks the wire frame was made from, when B.cvx is there and agrees with B.FAC:
-    // they tell which regions of a family plane bound the blocks (empty: not known).
+    // the faces of the family planes are computed from them (empty: not known, the wire frame alone).
     std::vector<BlockSolid> solids;
+    // How finely B.cvx writes the corners (the step of its last decimal), 0 when not known.
+    double cornerStep = 0.0;
 
     int FamilyCount() const { return static_cast<int>(families.size()); }
     // Face angles alpha = 90 - dip and beta = 90 - dip direction, in radians.

@@ -150,7 +150,8 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
             }
         }
         // Every edge piece must be met by one running the other way, unless it lies on the
-        // excavation face (z = 0 of the face frame), which has no polygon.
+        // excavation face (z = 0 of the face frame), which has no polygon, or its ends are one
+        // point within the tolerance.
         std::vector<std::pair<Vector3, Vector3>> open;
         for (const FacePolygon& f : frameFaces) {
             if (f.block != b) {
@@ -158,7 +159,9 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
             }
             for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
                 for (const auto& piece : SplitEdge(f.vertices[k], f.vertices[k + 1], points, tol)) {
-                    if (std::fabs(piece.first.z) <= tol && std::fabs(piece.second.z) <= tol) {
+                    // On the excavation face, or shorter than the tolerance: nothing to meet.
+                    if ((std::fabs(piece.first.z) <= tol && std::fabs(piece.second.z) <= tol) ||
+                        PointsCoincide(piece.first, piece.second, tol)) {
                         continue;
                     }
                     MatchOrKeep(open, piece, tol);

@@ -4,7 +4,8 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "blocks/blksafe/stability.h"
-#include "blocks/blkgeom/blkgeom_core.h"
+#include "blocks/blksafe/unionfaces.h"
+#include "blocks/geometry/convexblocksfile.h"
 #include "blocks/geometry/location.h"
 #include "blocks/geometry/polygon.h"
 #include "blocks/geometry/vector3.h"
@@ -22,41 +23,6 @@ using namespace orvelt::geometry;
 namespace {
 
 constexpr double kTol = kBlksafeTolerance;
-
-// Groups of indices joined pairwise; each group is named by its lowest index.
-class DisjointSets {
-public:
-    explicit DisjointSets(std::size_t n) : parent_(n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            parent_[i] = i;
-        }
-    }
-    std::size_t Root(std::size_t i) {
-        while (parent_[i] != i) {
-            parent_[i] = parent_[parent_[i]];
-            i = parent_[i];
-        }
-        return i;
-    }
-    void Join(std::size_t a, std::size_t b) {
-        const std::size_t ra = Root(a), rb = Root(b);
-        parent_[std::max(ra, rb)] = std::min(ra, rb);
-    }
-
-private:
-    std::vector<std::size_t> parent_;
-};
-
-// The diagonal of the box around the points (0 for none).
-template <typename Points>
-double BoxDiagonal(const Points& points) {
-    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
-    for (const Vector3& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    return lo.x <= hi.x ? VecDistance(lo, hi) : 0.0;
-}
 
 // Where P lies against a closed polygon of the plane with the given normal: 1 inside, 0 on an edge
 // within tol, -1 outside. The polygon is seen across the largest component of the normal.
@@ -97,6 +63,36 @@ int PointAgainstPolygon(const Vector3& P, const std::vector<Vector3>& polygon, c
 }
 
 } // namespace
+
+// The diagonal of the box around the points (0 for none).
+double BoxDiagonal(const std::vector<Vector3>& points) {
+    Vector3 lo{1E+300, 1E+300, 1E+300}, hi{-1E+300, -1E+300, -1E+300};
+    for (const Vector3& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return lo.x <= hi.x ? VecDistance(lo, hi) : 0.0;
+}
+
+// Signed area about R as PolygonArea gives it (positive for corners turning clockwise seen from the
+// tip of R), from the whole polygon at once.
+double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
+    Vector3 sum{0, 0, 0};
+    const Vector3 o = polygon.front();
+    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+        sum = VecAdd(sum, VecCross(VecSub(polygon[k], o), VecSub(polygon[k + 1], o)));
+    }
+    return -0.5 * VecDot(sum, R);
+}
+
+// Whether a rise across the family's planes over a run of the given length still counts as lying
+// along the family: an angle of 1E-5 rad, and the length tolerance at each end. The families file
+// and the convex blocks agree on a family's attitude to some 1E-7 rad; a wider angle lets edges of
+// a sliver face kilometres long climb metres across the family's planes.
+bool LevelWithinTolerance(double rise, double run, double tol) {
+    constexpr double kAngle = 1E-5;
+    return rise <= kAngle * run + 2.0 * tol;
+}
 
 bool LoopInsideLoop(const std::vector<Vector3>& inner, const std::vector<Vector3>& outer, double tol) {
     if (inner.size() < 4 || outer.size() < 4) {
@@ -161,10 +157,6 @@ namespace {
 struct WireGraph {
     std::vector<Vector3> points;
     std::vector<std::pair<int, int>> edges; // point indices, first < second
-    std::vector<int> endPoint;              // the point of each segment's ends 2s and 2s + 1
-    // Where a point lies on the segments it splits or crosses (the nearest point of each), with
-    // the point's index: the point stands for these places on those segments' faces.
-    std::vector<std::pair<Vector3, int>> feet;
 };
 
 WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
@@ -199,7 +191,6 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
         }
         index[i] = index[r];
     }
-    g.endPoint = index;
     // Segments that cross inside both (lines where faces of different block pairs meet in one
     // plane) get a vertex at the crossing.
     {
@@ -250,8 +241,6 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
                 if (at == g.points.size()) {
                     g.points.push_back(X);
                 }
-                g.feet.emplace_back(P, static_cast<int>(at));
-                g.feet.emplace_back(Q, static_cast<int>(at));
             }
         }
     }
@@ -279,7 +268,6 @@ WireGraph WeldAndSplit(const std::vector<Segment>& segments, double tol) {
             const Vector3 foot = VecAdd(A, VecScale(d, t));
             if (t > 0.0 && t < 1.0 && VecDistance(P, foot) <= tol) {
                 cuts.emplace_back(t, static_cast<int>(p));
-                g.feet.emplace_back(foot, static_cast<int>(p));
             }
         }
         std::sort(cuts.begin(), cuts.end());
@@ -350,220 +338,18 @@ struct Ring {
     int hostFace = -1; // outer walks: the smallest face of another part of the plane holding it
 };
 
-// The point of a face (its outer walk less the outer walks of the parts inside it) used to tell on
-// which side of the plane the blocks lie; nothing when no point well inside is found.
-std::optional<std::pair<Point2, double>> PointWellInside(const Ring& face, const std::vector<const Ring*>& holes) {
-    // From the middle of each edge, straight into the face up to the first outline it meets; the
-    // point halfway there farthest from every outline is the sample. A sliver face far longer than
-    // wide so gets a point midway across, not a hair inside one of its short edges, where the last
-    // digits of the corners decide which side of the plane the blocks lie on.
-    std::vector<const std::vector<Point2>*> outlines{&face.at};
-    for (const Ring* h : holes) {
-        outlines.push_back(&h->at);
-    }
-    const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
-    std::optional<std::pair<Point2, double>> best;
-    const std::size_t n = face.at.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point2& a = face.at[i];
-        const Point2& b = face.at[(i + 1) % n];
-        const double l = std::hypot(b.first - a.first, b.second - a.second);
-        if (!(l > 0.0)) {
-            continue;
-        }
-        // Counter-clockwise walk: the face lies to the left of each edge.
-        const double dx = -(b.second - a.second) / l, dy = (b.first - a.first) / l;
-        const Point2 m{(a.first + b.first) / 2, (a.second + b.second) / 2};
-        double reach = 1E+300;
-        for (const auto* outline : outlines) {
-            for (std::size_t j = 0; j < outline->size(); ++j) {
-                if (outline == &face.at && j == i) {
-                    continue;
-                }
-                const Point2& c = (*outline)[j];
-                const Point2& e = (*outline)[(j + 1) % outline->size()];
-                const double ex = e.first - c.first, ey = e.second - c.second;
-                const double den = cross(dx, dy, ex, ey);
-                if (den == 0.0) {
-                    continue;
-                }
-                const double wx = c.first - m.first, wy = c.second - m.second;
-                const double t = cross(wx, wy, ex, ey) / den;
-                const double u = cross(wx, wy, dx, dy) / den;
-                if (t > 0.0 && u >= 0.0 && u <= 1.0) {
-                    reach = std::min(reach, t);
-                }
-            }
-        }
-        if (!(reach < 1E+300)) {
-            continue;
-        }
-        const Point2 p{m.first + dx * reach / 2, m.second + dy * reach / 2};
-        if (!InsideRing(face.at, p)) {
-            continue;
-        }
-        double clearance = DistanceToRing(face.at, p);
-        for (const Ring* h : holes) {
-            clearance = InsideRing(h->at, p) ? 0.0 : std::min(clearance, DistanceToRing(h->at, p));
-        }
-        if (clearance > 0.0 && (!best || clearance > best->second)) {
-            best = std::pair<Point2, double>{p, clearance};
-        }
-    }
-    return best;
-}
-
-bool InsideSomeSolid(const std::vector<BlockSolid>& solids, const Vector3& p, double margin) {
-    for (const BlockSolid& s : solids) {
-        bool inside = true;
-        for (const auto& [n, d] : s.planes) {
-            if (VecDot(n, p) - d > -margin) {
-                inside = false;
-                break;
-            }
-        }
-        if (inside) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Signed area about R as PolygonArea gives it (positive for corners turning clockwise seen from the
-// tip of R), from the whole polygon at once.
-double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R) {
-    Vector3 sum{0, 0, 0};
-    const Vector3 o = polygon.front();
-    for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
-        sum = VecAdd(sum, VecCross(VecSub(polygon[k], o), VecSub(polygon[k + 1], o)));
-    }
-    return -0.5 * VecDot(sum, R);
-}
-
-// Whether a rise across the family's planes over a run of the given length still counts as lying
-// along the family: an angle of 1E-5 rad, and the length tolerance at each end. The families file
-// and the convex blocks agree on a family's attitude to some 1E-7 rad; a wider angle lets edges of
-// a sliver face kilometres long climb metres across the family's planes.
-bool LevelWithinTolerance(double rise, double run, double tol) {
-    constexpr double kAngle = 1E-5;
-    return rise <= kAngle * run + 2.0 * tol;
-}
-
-// A plane of a family that a corner lies on: the family, and the plane's level along the
-// family's normal.
-struct FamilyPlane {
-    int family;
-    double level;
-};
-
-// For each corner of the wire frame, the planes of the families on whose faces of the convex
-// blocks it lies: within precision of the face's plane (the corners blkgeom computes lie on their
-// planes to its own precision) and within tol of the block. A corner welded from several segment
-// ends counts on every face one of them lies on, and a corner that splits or crosses a segment
-// within the welding counts on the faces of that segment. A face is of family k when its corners
-// lie level along the family's normal to within that precision.
-std::vector<std::vector<FamilyPlane>> PlanesAtCorners(const WireGraph& g, const std::vector<Segment>& segments,
-                                                      const std::vector<BlockSolid>& solids,
-                                                      const std::vector<Vector3>& normals, double precision,
-                                                      double tol) {
-    // Every corner, every segment end that was welded into one, and the places on the segments
-    // that a corner splits or crosses.
-    std::vector<std::pair<Vector3, std::size_t>> probes;
-    for (std::size_t p = 0; p < g.points.size(); ++p) {
-        probes.emplace_back(g.points[p], p);
-    }
-    for (const auto& [foot, p] : g.feet) {
-        probes.emplace_back(foot, static_cast<std::size_t>(p));
-    }
-    for (std::size_t e = 0; e < g.endPoint.size(); ++e) {
-        const Vector3& end = e % 2 == 0 ? segments[e / 2].p1 : segments[e / 2].p2;
-        const std::size_t p = static_cast<std::size_t>(g.endPoint[e]);
-        if (!(end == g.points[p])) {
-            probes.emplace_back(end, p);
-        }
-    }
-    std::sort(probes.begin(), probes.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
-    std::vector<std::vector<FamilyPlane>> at(g.points.size());
-    for (const BlockSolid& s : solids) {
-        std::vector<std::vector<FamilyPlane>> ofFace(s.faces.size());
-        for (std::size_t f = 0; f < s.faces.size(); ++f) {
-            const double extent = BoxDiagonal(s.faces[f]);
-            for (std::size_t k = 0; k < normals.size() && !s.faces[f].empty(); ++k) {
-                double low = 1E+300, high = -1E+300;
-                for (const Vector3& v : s.faces[f]) {
-                    low = std::min(low, VecDot(normals[k], v));
-                    high = std::max(high, VecDot(normals[k], v));
-                }
-                if (LevelWithinTolerance(high - low, extent, precision)) {
-                    ofFace[f].push_back({static_cast<int>(k) + 1, (low + high) / 2});
-                }
-            }
-        }
-        auto from = std::lower_bound(probes.begin(), probes.end(), s.lo.x - tol,
-                                     [](const auto& q, double x) { return q.first.x < x; });
-        for (; from != probes.end() && from->first.x <= s.hi.x + tol; ++from) {
-            const Vector3& P = from->first;
-            if (P.y < s.lo.y - tol || P.y > s.hi.y + tol || P.z < s.lo.z - tol || P.z > s.hi.z + tol) {
-                continue;
-            }
-            std::vector<FamilyPlane> on;
-            bool inside = true;
-            for (std::size_t f = 0; f < s.planes.size() && inside; ++f) {
-                const double off = VecDot(s.planes[f].first, P) - s.planes[f].second;
-                inside = off <= tol;
-                if (std::fabs(off) <= precision && f < ofFace.size()) {
-                    on.insert(on.end(), ofFace[f].begin(), ofFace[f].end());
-                }
-            }
-            if (inside) {
-                std::vector<FamilyPlane>& here = at[from->second];
-                for (const FamilyPlane& q : on) {
-                    const bool known = std::any_of(here.begin(), here.end(), [&](const FamilyPlane& h) {
-                        return h.family == q.family && std::fabs(h.level - q.level) <= precision;
-                    });
-                    if (!known) {
-                        here.push_back(q);
-                    }
-                }
-            }
-        }
-    }
-    return at;
-}
-
-// The faces of family k: each plane of the family that the wire frame spans is cut by its segments
-// into regions; the regions that bound the blocks become faces, the parts inside them holes.
-// Returns false when an outline of the family turns a corner and stops without closing.
-// onPlanes: for each corner, the planes of the families whose faces of the convex blocks hold it
-// (empty when the convex blocks are not known). An edge along the family's planes bounds one of
-// its faces only where both ends lie on one such plane: so the family's own edges are told from
-// short edges of other faces that cross one of its planes at a slant and, being short, keep within
-// the length tolerance of lying along it, and from edges that join two planes of the family a
-// hair apart.
-bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const std::vector<BlockSolid>& solids,
-                 const std::vector<std::vector<FamilyPlane>>& onPlanes, double tol, double precision,
-                 std::vector<FacePolygon>& faces) {
+// The faces of family k from the wire frame alone (the convex blocks not known): each plane of the
+// family that the wire frame spans is cut by its segments into regions; every region not inside an
+// odd number of others becomes a face, the parts inside it holes. Returns false when an outline of
+// the family turns a corner and stops without closing.
+bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, double tol, std::vector<FacePolygon>& faces) {
     const std::size_t np = g.points.size();
-    const auto onOnePlane = [&](int a, int b) {
-        if (onPlanes.empty()) {
-            return true;
-        }
-        for (const FamilyPlane& p : onPlanes[static_cast<std::size_t>(a)]) {
-            for (const FamilyPlane& q : onPlanes[static_cast<std::size_t>(b)]) {
-                if (p.family == family && q.family == family && std::fabs(p.level - q.level) <= 2.0 * precision) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
     // Edges parallel to the family's planes.
     std::vector<std::vector<int>> adjacent(np);
     for (const auto& [a, b] : g.edges) {
         const Vector3& A = g.points[static_cast<std::size_t>(a)];
         const Vector3& B = g.points[static_cast<std::size_t>(b)];
-        if (onOnePlane(a, b) &&
-            LevelWithinTolerance(std::fabs(VecDot(normal, VecSub(B, A))), VecDistance(A, B), tol)) {
+        if (LevelWithinTolerance(std::fabs(VecDot(normal, VecSub(B, A))), VecDistance(A, B), tol)) {
             adjacent[static_cast<std::size_t>(a)].push_back(b);
             adjacent[static_cast<std::size_t>(b)].push_back(a);
         }
@@ -806,27 +592,8 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
             continue;
         }
         // Which side of the region the blocks lie on.
-        Vector3 outward = normal;
-        bool bounds = depth[static_cast<std::size_t>(face.component)] % 2 == 0;
-        if (!solids.empty()) {
-            const auto sample = PointWellInside(face, holes);
-            if (sample) {
-                double level = 0.0;
-                for (int p : face.vertices) {
-                    level += VecDot(normal, g.points[static_cast<std::size_t>(p)]);
-                }
-                level /= static_cast<double>(face.vertices.size());
-                const Vector3 P = VecAdd(VecAdd(VecScale(u, sample->first.first), VecScale(v, sample->first.second)),
-                                         VecScale(normal, level));
-                const double eps = 1E-2 * sample->second;
-                const bool below = InsideSomeSolid(solids, VecSub(P, VecScale(normal, eps)), 1E-3 * eps);
-                const bool above = InsideSomeSolid(solids, VecAdd(P, VecScale(normal, eps)), 1E-3 * eps);
-                bounds = below != above;
-                if (above && !below) {
-                    outward = VecScale(normal, -1.0);
-                }
-            }
-        }
+        const Vector3 outward = normal;
+        const bool bounds = depth[static_cast<std::size_t>(face.component)] % 2 == 0;
         if (!bounds) {
             continue;
         }
@@ -852,33 +619,34 @@ bool FamilyFaces(const WireGraph& g, const Vector3& normal, int family, const st
 } // namespace
 
 double CornerPrecision(double frameSize) {
-    return std::max(blkgeom::kCoordinateFloor, 1E-8 * frameSize);
+    return std::max(kCoordinateFloor, 1E-8 * frameSize);
 }
 
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate) {
-    const WireGraph graph =
-        WeldAndSplit(inputs.segments, inputs.weldTolerance > 0.0 ? inputs.weldTolerance : inputs.lengthTolerance);
     std::vector<Vector3> normals;
     for (int k = 1; k <= inputs.FamilyCount(); ++k) {
         normals.push_back(FamilyOutwardNormal(inputs.families[static_cast<std::size_t>(k - 1)],
                                               PyramidCharacter(inputs.pyramidCode, k)));
     }
-    // blkgeom computes the corners to a millionth of the smallest block, and never more finely than
-    // they are known; a corner counts on a plane within ten times that.
-    double smallest = 1.0;
-    for (const BlockSolid& s : inputs.solids) {
-        smallest = std::min(smallest, VecDistance(s.lo, s.hi));
+    if (!inputs.solids.empty()) {
+        // blkgeom computes the corners to a millionth of the smallest block, and never more finely
+        // than they are known; corners of the blocks count as one within ten times that.
+        double smallest = 1.0;
+        std::vector<Vector3> box;
+        for (const BlockSolid& s : inputs.solids) {
+            smallest = std::min(smallest, VecDistance(s.lo, s.hi));
+            box.push_back(s.lo);
+            box.push_back(s.hi);
+        }
+        return UnionFaces(inputs.solids, normals, 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(box))),
+                          inputs.cornerStep);
     }
-    const double precision = 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(graph.points)));
-    const std::vector<std::vector<FamilyPlane>> onPlanes =
-        inputs.solids.empty() ? std::vector<std::vector<FamilyPlane>>{}
-                              : PlanesAtCorners(graph, inputs.segments, inputs.solids, normals, precision,
-                                                std::max(inputs.lengthTolerance, precision));
+    const WireGraph graph =
+        WeldAndSplit(inputs.segments, inputs.lengthTolerance);
     std::vector<FacePolygon> faces;
     for (int k = 1; k <= inputs.FamilyCount(); ++k) {
-        if (!FamilyFaces(graph, normals[static_cast<std::size_t>(k - 1)], k, inputs.solids, onPlanes,
-                         inputs.lengthTolerance, precision, faces)) {
+        if (!FamilyFaces(graph, normals[static_cast<std::size_t>(k - 1)], k, inputs.lengthTolerance, faces)) {
             // clang-format off
             notes.push_back({Translate("Contorno di una faccia non chiuso: la faccia non \xE8 stata considerata. Famiglia"), k});
             // clang-format on

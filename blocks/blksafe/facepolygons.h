@@ -3,17 +3,19 @@
 
 #include "blocks/blksafe/blksafe_types.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace orvelt::blksafe {
 
-// For every family 1..M: the segments are welded at their ends and split at the corners that lie on
-// them; those parallel to the family that join into a plane divide it into regions. A region on
-// which the blocks lie on one side only (the convex blocks tell, when known; otherwise every region
-// not inside an odd number of others) becomes a face, turned clockwise about its outward normal,
-// with its area; the parts of the plane inside it are its holes, turned the other way with a
-// negative area.
+// The faces of every family 1..M. When the convex blocks are known, each plane's faces are the
+// union of the blocks' faces on it less the parts with blocks on both sides (UnionFaces). Otherwise
+// the segments are welded at their ends and split at the corners that lie on them; those parallel to
+// the family that join into a plane divide it into regions, and every region not inside an odd
+// number of others becomes a face. Faces turn clockwise about their outward normal, with their area;
+// holes the other way with a negative area.
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate);
 
@@ -21,6 +23,40 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
 // convex blocks' corners are written to eight decimals and blkgeom never works finer than 1E-7 m,
 // nor than a hundred-millionth of a large frame. No tolerance of blksafe is finer.
 double CornerPrecision(double frameSize);
+
+// Groups of indices joined pairwise; each group is named by its lowest index.
+class DisjointSets {
+public:
+    explicit DisjointSets(std::size_t n) : parent_(n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            parent_[i] = i;
+        }
+    }
+    std::size_t Root(std::size_t i) {
+        while (parent_[i] != i) {
+            parent_[i] = parent_[parent_[i]];
+            i = parent_[i];
+        }
+        return i;
+    }
+    void Join(std::size_t a, std::size_t b) {
+        const std::size_t ra = Root(a), rb = Root(b);
+        parent_[std::max(ra, rb)] = std::min(ra, rb);
+    }
+
+private:
+    std::vector<std::size_t> parent_;
+};
+
+// The diagonal of the box around the points (0 for none).
+double BoxDiagonal(const std::vector<Vector3>& points);
+
+// Signed area about R, positive for corners turning clockwise seen from the tip of R.
+double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R);
+
+// Whether a rise across a family's planes over a run of the given length still counts as lying
+// along the family: an angle of 1E-5 rad, and the tolerance tol at each end.
+bool LevelWithinTolerance(double rise, double run, double tol);
 
 // The smallest block blksafe measures: the size (bounding-box diagonal) in metres.
 inline constexpr double kSmallestBlock = 1E-5;

@@ -60,7 +60,7 @@ void BM_WireFrameFiftyOverlappingPyramids(benchmark::State& state) {
         auto blocks = input;
         try {
             segments = blkgeom::BuildWireFrame(blocks, blkgeom::FacePlaneNormal(90, 0)).size();
-        } catch (const blkgeom::BlkgeomError& error) {
+        } catch (const std::runtime_error& error) {
             state.SkipWithError(error.what());
             break;
         }

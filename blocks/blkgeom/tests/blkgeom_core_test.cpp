@@ -45,6 +45,8 @@ template <typename Call> std::optional<FailureKind> FailureOf(Call call) {
         call();
     } catch (const BlkgeomError& error) {
         return error.kind();
+    } catch (const ConvexBlocksError& error) {
+        return error.pastEnd() ? FailureKind::ReadPastEnd : FailureKind::General;
     }
     return std::nullopt;
 }

@@ -151,8 +151,7 @@ TEST(FacePolygons, ASmallCornerCutKeepsEveryFaceOnItsOwnPlane) {
     in.solids = {solid};
     // As blksafe sets them for a block of this size: a ten-thousandth of its diagonal.
     in.lengthTolerance = 1e-4 * std::sqrt(3.0);
-    in.weldTolerance = in.lengthTolerance;
-    ASSERT_GT(orvelt::geometry::VecDistance(a, b), in.weldTolerance);
+    ASSERT_GT(orvelt::geometry::VecDistance(a, b), in.lengthTolerance);
 
     std::vector<ReportNote> notes;
     auto faces = BuildFacePolygons(in, notes, Identity);

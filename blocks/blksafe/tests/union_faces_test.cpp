@@ -1,0 +1,458 @@
+// The faces of unions of convex blocks, checked against geometry written here: steps, faces that
+// touch at one corner, overlapping blocks and families a hair apart, from 1 cm to 1 km. Per family
+// plane, the faces blksafe writes to B.FOR have the area of the union's faces on that plane computed
+// here by exact clipping of convex polygons and inclusion and exclusion, and the surface they form
+// closes on the union's volume, computed here the same way from the blocks' half-spaces.
+#include "blocks/blkgeom/blkgeom_core.h"
+#include "blocks/blksafe/facepolygons.h"
+#include "blocks/blksafe/tests/halfspace_blocks.h"
+#include "blocks/blksafe/tests/report_reader.h"
+#include "blocks/geometry/convexblocksfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace blksafe_test;
+using namespace halfspace_blocks;
+
+// ---- the union's faces and volume, by the test's own clipping -------------------------------------
+
+using P2 = std::array<double, 2>;
+using Polygon2 = std::vector<P2>;
+
+double Area2(const Polygon2& p) {
+    double twice = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const P2& a = p[i];
+        const P2& b = p[(i + 1) % p.size()];
+        twice += (a[0] - p[0][0]) * (b[1] - p[0][1]) - (b[0] - p[0][0]) * (a[1] - p[0][1]);
+    }
+    return twice / 2;
+}
+
+// The part of convex polygon p inside convex counter-clockwise polygon q (Sutherland-Hodgman).
+Polygon2 Intersect(Polygon2 p, const Polygon2& q) {
+    for (std::size_t e = 0; e < q.size() && !p.empty(); ++e) {
+        const P2 a = q[e], b = q[(e + 1) % q.size()];
+        const auto side = [&](const P2& x) { return (b[0] - a[0]) * (x[1] - a[1]) - (b[1] - a[1]) * (x[0] - a[0]); };
+        Polygon2 out;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const P2 c = p[i], d = p[(i + 1) % p.size()];
+            const double sc = side(c), sd = side(d);
+            if (sc >= 0) {
+                out.push_back(c);
+            }
+            if ((sc < 0 && sd > 0) || (sc > 0 && sd < 0)) {
+                const double t = sc / (sc - sd);
+                out.push_back({c[0] + t * (d[0] - c[0]), c[1] + t * (d[1] - c[1])});
+            }
+        }
+        p = std::move(out);
+    }
+    return p;
+}
+
+// Area of the union of convex counter-clockwise polygons, by inclusion and exclusion; a branch ends
+// where the intersection is empty.
+double UnionArea(const std::vector<Polygon2>& polygons) {
+    double total = 0;
+    const std::function<void(std::size_t, const Polygon2&, double)> visit = [&](std::size_t from,
+                                                                               const Polygon2& common, double sign) {
+        total += sign * Area2(common);
+        for (std::size_t j = from; j < polygons.size(); ++j) {
+            const Polygon2 next = Intersect(common, polygons[j]);
+            if (next.size() >= 3 && Area2(next) > 1e-14) {
+                visit(j + 1, next, -sign);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        visit(i + 1, polygons[i], 1.0);
+    }
+    return total;
+}
+
+// Volume of the union of blocks (half-space sets), the same way; a half-space two blocks share (to
+// the eight decimals of B.cvx) is taken once in their intersection, and blocks that only touch (a
+// slab of no thickness between two of their planes) have none.
+double UnionVolume(const std::vector<std::vector<HalfSpace>>& blocks) {
+    double total = 0;
+    const auto both = [](std::vector<HalfSpace> a, const std::vector<HalfSpace>& b) {
+        for (const HalfSpace& h : b) {
+            const bool shared = std::any_of(a.begin(), a.end(), [&](const HalfSpace& g) {
+                return Dot(g.n, h.n) > 1 - 1e-12 && std::fabs(g.d - h.d) < 1e-7;
+            });
+            if (!shared) {
+                a.push_back(h);
+            }
+        }
+        return a;
+    };
+    const auto flat = [](const std::vector<HalfSpace>& spaces) {
+        for (const HalfSpace& h : spaces) {
+            for (const HalfSpace& g : spaces) {
+                if (Dot(g.n, h.n) < -1 + 1e-12 && g.d + h.d < 1e-7) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const std::function<void(std::size_t, const std::vector<HalfSpace>&, double)> visit =
+        [&](std::size_t from, const std::vector<HalfSpace>& common, double sign) {
+            total += sign * Volume(common);
+            for (std::size_t j = from; j < blocks.size(); ++j) {
+                const std::vector<HalfSpace> next = both(common, blocks[j]);
+                if (!flat(next) && Volume(next) > 1e-12) {
+                    visit(j + 1, next, -sign);
+                }
+            }
+        };
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        visit(i + 1, blocks[i], 1.0);
+    }
+    return total;
+}
+
+// The convex blocks of a B.cvx as half-space sets: each face's plane with the normal of its corners
+// (Newell's sum) turned away from the block's centroid.
+std::vector<std::vector<HalfSpace>> BlocksOf(const std::string& path) {
+    std::vector<std::vector<HalfSpace>> blocks;
+    for (const orvelt::geometry::ConvexBlock& block : orvelt::geometry::ReadConvexBlocks(path)) {
+        P3 centre;
+        double count = 0;
+        for (const auto& face : block.faces) {
+            for (const auto& v : face.vertices) {
+                centre = centre + P3{v.x, v.y, v.z};
+                ++count;
+            }
+        }
+        centre = (1.0 / count) * centre;
+        std::vector<HalfSpace>& spaces = blocks.emplace_back();
+        for (const auto& face : block.faces) {
+            P3 n;
+            for (std::size_t k = 0; k + 1 < face.vertices.size(); ++k) {
+                const auto& a = face.vertices[k];
+                const auto& b = face.vertices[k + 1];
+                n = n + Cross(P3{a.x, a.y, a.z} - centre, P3{b.x, b.y, b.z} - centre);
+            }
+            const P3 corner{face.vertices.front().x, face.vertices.front().y, face.vertices.front().z};
+            if (Dot(n, corner - centre) < 0) {
+                n = -1.0 * n;
+            }
+            spaces.push_back(Make(n, Dot(n, corner), 0));
+        }
+    }
+    return blocks;
+}
+
+// A plane of family k (unit upward normal n) at level n . p = level, and the union's face area on
+// it with the outward normal n (blocks below) and -n (blocks above).
+struct PlaneFaces {
+    int family = 0;
+    double level = 0;
+    double up = 0;
+    double down = 0;
+};
+
+// Per plane of the blocks' faces: the faces of blocks below less what blocks above cover or cross,
+// and the other way round.
+std::vector<PlaneFaces> UnionFacesByPlane(const std::vector<std::vector<HalfSpace>>& blocks, const std::vector<P3>& normals) {
+    std::vector<PlaneFaces> planes;
+    for (const auto& block : blocks) {
+        for (const HalfSpace& h : block) {
+            if (h.family == 0) {
+                continue; // the excavation face has no face polygon
+            }
+            const P3 n = normals[static_cast<std::size_t>(h.family - 1)];
+            const double level = Dot(h.n, n) > 0 ? h.d : -h.d;
+            bool known = false;
+            for (const PlaneFaces& p : planes) {
+                known = known || (p.family == h.family && std::fabs(p.level - level) < 1e-9);
+            }
+            if (!known) {
+                planes.push_back({h.family, level, 0, 0});
+            }
+        }
+    }
+    for (PlaneFaces& plane : planes) {
+        const P3 n = normals[static_cast<std::size_t>(plane.family - 1)];
+        const P3 u = Unit(Cross(n, std::fabs(n.x) < 0.9 ? P3{1, 0, 0} : P3{0, 1, 0})), v = Cross(n, u);
+        const auto flat = [&](const Polygon& polygon) {
+            Polygon2 p;
+            for (const P3& x : polygon) {
+                p.push_back({Dot(u, x), Dot(v, x)});
+            }
+            if (Area2(p) < 0) {
+                std::reverse(p.begin(), p.end());
+            }
+            return p;
+        };
+        std::vector<Polygon2> below, above, crossed;
+        for (const auto& block : blocks) {
+            double low = 1e300, high = -1e300;
+            for (const HalfSpace& h : block) {
+                for (const P3& x : Section(h, block)) {
+                    low = std::min(low, Dot(n, x));
+                    high = std::max(high, Dot(n, x));
+                }
+            }
+            if (low < plane.level - 1e-9 && high > plane.level + 1e-9) {
+                const Polygon section = Section(Make(n, plane.level, plane.family), block);
+                if (section.size() >= 3) {
+                    crossed.push_back(flat(section));
+                }
+                continue;
+            }
+            for (const HalfSpace& h : block) {
+                const double level = Dot(h.n, n) > 0 ? h.d : -h.d;
+                const Polygon face = Section(h, block);
+                if (h.family == plane.family && std::fabs(level - plane.level) < 1e-9 && face.size() >= 3 &&
+                    Area(face, h.n) > 1e-12) {
+                    (Dot(h.n, n) > 0 ? below : above).push_back(flat(face));
+                }
+            }
+        }
+        const auto with = [](std::vector<Polygon2> a, const std::vector<Polygon2>& b) {
+            a.insert(a.end(), b.begin(), b.end());
+            return a;
+        };
+        const auto coverUp = with(above, crossed), coverDown = with(below, crossed);
+        plane.up = UnionArea(with(below, coverUp)) - UnionArea(coverUp);
+        plane.down = UnionArea(with(above, coverDown)) - UnionArea(coverDown);
+    }
+    return planes;
+}
+
+// ---- the data sets ---------------------------------------------------------------------------
+
+// The families file: each family's upward pole as plunge and angle from the x axis.
+std::string FamiliesText(const std::vector<P3>& normals) {
+    std::string text;
+    for (int i = 0; i < 9; ++i) {
+        text += "\r\n";
+    }
+    text += std::to_string(normals.size()) + "\r\n";
+    for (const P3& n : normals) {
+        double angle = std::atan2(n.y, n.x);
+        if (angle < 0) {
+            angle += 8 * std::atan(1.0);
+        }
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, "0 0 %.17g %.17g %.17g %.17g\r\n", std::asin(n.z), angle,
+                      30 * std::atan(1.0) / 45, 1.0);
+        text += buffer;
+    }
+    return text + std::to_string(normals.size()) + "\r\n0\r\n";
+}
+
+P3 Turned(P3 n, P3 axis, double angle) {
+    axis = Unit(axis);
+    return std::cos(angle) * n + std::sin(angle) * Cross(axis, n) + (1 - std::cos(angle)) * Dot(axis, n) * axis;
+}
+
+// A union on a grid of cells between planes of families 1 and 2, each standing on a plane of
+// family 3 and topped at one of a few heights by a plane of family 3 or of family 4, which lies
+// `tilt` radians off family 3 (so tops of neighbouring cells form steps, or meet at a slant a hair
+// wide). Some cells are missing where the union stays connected (their neighbours' tops then touch at
+// a corner), some reach into their neighbour.
+struct UnionCase {
+    std::vector<P3> normals;
+    std::vector<std::vector<HalfSpace>> blocks;
+};
+
+UnionCase MakeUnion(std::mt19937& random, double tilt) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    UnionCase c;
+    const P3 n1 = Unit({1, 0.1 * unit(random), 0.2 + 0.2 * unit(random)});
+    const P3 n2 = Unit({-0.1 * unit(random), 1, 0.3});
+    const P3 n3 = Unit({0.1 * unit(random), 0.1, 1});
+    c.normals = {n1, n2, n3, Turned(n3, Cross(n3, n1), tilt)};
+    const int columns = 2 + static_cast<int>(random() % 3), rows = 2 + static_cast<int>(random() % 2);
+    std::vector<double> a{0}, b{-8};
+    for (int i = 0; i < columns; ++i) {
+        a.push_back(a.back() + 0.5 + unit(random));
+    }
+    for (int j = 0; j < rows; ++j) {
+        b.push_back(b.back() + 0.5 + unit(random));
+    }
+    const double heights[] = {1.0, 1.5, 2.0};
+    // Cells present: all of row 0 (which holds the union together), and a checkerboard with gaps.
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            if (j > 0 && (i + j) % 2 == 1 && random() % 2 == 0) {
+                continue;
+            }
+            const double top = heights[random() % 3];
+            const double reach = random() % 4 == 0 ? 0.3 : 0.0; // overlaps the next cell
+            std::vector<HalfSpace> cell{Make(n1, a[static_cast<std::size_t>(i) + 1] + reach, 1),
+                                        Make(-1.0 * n1, -a[static_cast<std::size_t>(i)], 1),
+                                        Make(n2, b[static_cast<std::size_t>(j) + 1], 2),
+                                        Make(-1.0 * n2, -b[static_cast<std::size_t>(j)], 2),
+                                        Make(-1.0 * n3, 0.0, 3)};
+            if (random() % 3 == 0) {
+                // Through the middle of the cell's side towards its left neighbour at that height.
+                const P3& n4 = c.normals[3];
+                const double f1 = a[static_cast<std::size_t>(i)];
+                const double f2 = (b[static_cast<std::size_t>(j)] + b[static_cast<std::size_t>(j) + 1]) / 2;
+                // The point with n1 . p = f1, n2 . p = f2, n3 . p = top.
+                const P3 c12 = Cross(n1, n2), c23 = Cross(n2, n3), c31 = Cross(n3, n1);
+                const double det = Dot(n1, c23);
+                const P3 q = (1.0 / det) * (f1 * c23 + f2 * c31 + top * c12);
+                cell.push_back(Make(n4, Dot(n4, q), 4));
+            } else {
+                cell.push_back(Make(n3, top, 3));
+            }
+            c.blocks.push_back(std::move(cell));
+        }
+    }
+    return c;
+}
+
+// The vector area of a closed polygon (half the sum of the cross products of its corners).
+P3 VectorArea(const std::vector<orvelt::geometry::Vector3>& v) {
+    P3 sum;
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+        sum = sum + Cross({v[i].x, v[i].y, v[i].z}, {v[i + 1].x, v[i + 1].y, v[i + 1].z});
+    }
+    return 0.5 * sum;
+}
+
+struct UnionRun : DataSetCopy {
+    UnionRun() : DataSetCopy("planar_tetrahedron", "union") {}
+
+    // Writes B.cvx (every corner times scale, shifted into the rock), runs blkgeom and blksafe.
+    bool Run(const UnionCase& c, double scale) {
+        std::string cvx = std::to_string(c.blocks.size()) + "\r\n";
+        for (const auto& block : c.blocks) {
+            cvx += CvxBlock(block, scale);
+        }
+        cvx += "  -1000000         1         1\r\n";
+        Write(".cvx", cvx);
+        Write(".FAM", FamiliesText(c.normals));
+        Write(".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");
+        Write(".RJP", std::string(c.normals.size(), '1') + "1\r\n 0 \r\n");
+        auto read = orvelt::blkgeom::ReadConvexBlocks(Path(".cvx"));
+        Write(".FAC", orvelt::blkgeom::WireFrameText(
+                          orvelt::blkgeom::BuildWireFrame(read, orvelt::blkgeom::FacePlaneNormal(90, 0))));
+        return DataSetCopy::Run().ok;
+    }
+};
+
+// Runs one union at one scale and checks B.FOR and the report against the union.
+void CheckUnion(const UnionCase& c, double scale, const std::string& what) {
+    SCOPED_TRACE(what);
+    UnionRun run;
+    ASSERT_TRUE(run.Run(c, scale));
+    const std::vector<orvelt::blksafe::FacePolygon> faces = orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity);
+    // blkgeom centres the blocks' box on the origin.
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const auto& block : c.blocks) {
+        for (const HalfSpace& h : block) {
+            for (const P3& x : Section(h, block)) {
+                low = {std::min(low.x, x.x), std::min(low.y, x.y), std::min(low.z, x.z)};
+                high = {std::max(high.x, x.x), std::max(high.y, x.y), std::max(high.z, x.z)};
+            }
+        }
+    }
+    const P3 centre = (0.5 * scale) * (low + high);
+    const double area = scale * scale, near = 1e-6 * scale + 1e-7;
+    std::vector<PlaneFaces> planes = UnionFacesByPlane(c.blocks, c.normals);
+    std::vector<PlaneFaces> written = planes;
+    for (PlaneFaces& p : written) {
+        p.up = p.down = 0;
+    }
+
+    double volume = 0;
+    for (const auto& f : faces) {
+        const P3 n = c.normals[static_cast<std::size_t>(f.family - 1)];
+        const P3 s = VectorArea(f.vertices);
+        const P3 at{f.vertices.front().x, f.vertices.front().y, f.vertices.front().z};
+        volume -= Dot(s, at) / 3; // faces turn clockwise about their outward normal
+        bool placed = false;
+        for (PlaneFaces& p : written) {
+            if (p.family == f.family && std::fabs(Dot(n, at) - (scale * p.level - Dot(n, centre))) <= near) {
+                // Seen along n: faces with outward n and their holes, less those with outward -n.
+                const double along = -Dot(s, n);
+                p.up += (f.area + along) / 2;
+                p.down += (f.area - along) / 2;
+                placed = true;
+            }
+        }
+        EXPECT_TRUE(placed) << "a face of family " << f.family << " on no plane of the blocks";
+    }
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        // The corners are known to eight decimals and taken as one within 1E-6 m at the least.
+        const double tol = 1e-5 * area + 1e-5 * scale;
+        EXPECT_NEAR(written[i].up, planes[i].up * area, tol) << "family " << planes[i].family << " level " << planes[i].level;
+        EXPECT_NEAR(written[i].down, planes[i].down * area, tol) << "family " << planes[i].family << " level " << planes[i].level;
+    }
+    const double expected = UnionVolume(c.blocks) * scale * scale * scale;
+    // The corners are known to 1E-7 m: some millionths of a centimetre block's volume.
+    EXPECT_NEAR(volume, expected, 1e-5 * expected);
+    const Report r = ReadReport(run.Path(".FOS"));
+    ASSERT_EQ(r.blocks.size(), 1u);
+    EXPECT_NE(r.blocks[0].volume.find_first_of("0123456789"), std::string::npos) << r.blocks[0].volume;
+    EXPECT_NE(r.blocks[0].bolt10.find_first_of("0123456789"), std::string::npos) << r.blocks[0].bolt10;
+    if (scale >= 1 && r.blocks[0].volume.find_first_of("0123456789") != std::string::npos) {
+        EXPECT_NEAR(std::stod(r.blocks[0].volume), expected, 0.0101 + 1e-4 * expected);
+    }
+}
+
+TEST(UnionFaces, StepsCornersOverlapsAndNearlyParallelFamiliesMatchTheUnion) {
+    std::mt19937 random(34);
+    const double degree = std::atan(1.0) / 45;
+    const double scales[] = {0.01, 1.0, 1000.0};
+    const double tilts[] = {0.001, 0.01, 0.1, 2.0};
+    int runs = 0;
+    for (const double tilt : tilts) {
+        for (const double scale : scales) {
+            // Two planes the tilt apart must differ by more than the corners' last written digits
+            // across a cell (some 1E-8 m): a hundred times that.
+            if (tilt * degree * 0.5 * scale < 1e-6) {
+                continue;
+            }
+            for (int k = 0; k < 2; ++k) {
+                const UnionCase c = MakeUnion(random, tilt * degree);
+                CheckUnion(c, scale, "tilt " + std::to_string(tilt) + " scale " + std::to_string(scale) + " blocks " +
+                                         std::to_string(c.blocks.size()));
+                ++runs;
+            }
+        }
+    }
+    EXPECT_GE(runs, 18);
+}
+
+// The two data sets on which the faces did not close: one block each, with its volume (the union's,
+// computed here from the convex blocks of B.cvx), factor of safety and bolt forces.
+TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
+    for (const char* name : {"union_step", "union_near_parallel"}) {
+        SCOPED_TRACE(name);
+        DataSetCopy data(name);
+        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+        ASSERT_TRUE(data.Run().ok);
+        const Report r = ReadReport(data.Path(".FOS"));
+        ASSERT_EQ(r.blocks.size(), 1u);
+        for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
+            ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+        }
+        const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
+        EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-4 * volume) << r.blocks[0].volume;
+        for (const std::string& line : r.lines) {
+            EXPECT_EQ(line.find("non chiuso"), std::string::npos) << line;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+#include "blocks/blksafe/unionfaces.h"
+
+#include "blocks/blksafe/facepolygons.h"
+
+#include "blocks/geometry/polygonsets.h"
+#include "blocks/geometry/vector3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+namespace orvelt::blksafe {
+
+using geometry::PolygonSet;
+using geometry::PolygonSets;
+using geometry::Ring;
+using geometry::VecAdd;
+using geometry::VecDistance;
+using geometry::VecDot;
+using geometry::VecScale;
+using geometry::VecSub;
+
+namespace {
+
+// The corners of all blocks, those closer than the weld distance taken as one (the first of them).
+class WeldedCorners {
+public:
+    WeldedCorners(const std::vector<BlockSolid>& solids, double weld) : weld_(weld) {
+        for (const BlockSolid& s : solids) {
+            for (const std::vector<Vector3>& face : s.faces) {
+                corners_.insert(corners_.end(), face.begin(), face.end());
+            }
+        }
+        std::sort(corners_.begin(), corners_.end(), [](const Vector3& a, const Vector3& b) {
+            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
+        });
+        corners_.erase(std::unique(corners_.begin(), corners_.end()), corners_.end());
+        DisjointSets groups(corners_.size());
+        for (std::size_t i = 0; i < corners_.size(); ++i) {
+            for (std::size_t j = i + 1; j < corners_.size() && corners_[j].x - corners_[i].x <= weld; ++j) {
+                if (VecDistance(corners_[i], corners_[j]) <= weld) {
+                    groups.Join(i, j);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < corners_.size(); ++i) {
+            welded_.push_back(corners_[groups.Root(i)]);
+        }
+    }
+    // The corner that p (a corner of a block) was welded into.
+    Vector3 Of(const Vector3& p) const {
+        const auto at = std::lower_bound(corners_.begin(), corners_.end(), p, [](const Vector3& a, const Vector3& b) {
+            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
+        });
+        return at != corners_.end() && *at == p ? welded_[static_cast<std::size_t>(at - corners_.begin())] : p;
+    }
+    // The welded corner nearest to p within `within`, if any.
+    const Vector3* Near(const Vector3& p, double within) const {
+        auto it = std::lower_bound(corners_.begin(), corners_.end(), p.x - within - weld_,
+                                   [](const Vector3& q, double x) { return q.x < x; });
+        const Vector3* best = nullptr;
+        double bestDistance = within;
+        for (; it != corners_.end() && it->x <= p.x + within + weld_; ++it) {
+            const Vector3& w = welded_[static_cast<std::size_t>(it - corners_.begin())];
+            const double d = VecDistance(w, p);
+            if (d <= bestDistance) {
+                best = &w;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+private:
+    double weld_;
+    std::vector<Vector3> corners_; // as the blocks give them, sorted
+    std::vector<Vector3> welded_;  // what each became
+};
+
+// A face of a convex block on a plane of a family: its welded corners (closed), its level along
+// the family's normal and whether its block lies on the side the normal points to.
+struct PlaneFace {
+    const std::vector<Vector3>* corners;
+    double level;
+    bool blockAbove;
+};
+
+// A ring narrower on the whole than `rounding`: what is left between outlines that the rounding of
+// the blocks' corners set a hair apart, not a face.
+bool Sliver(const Ring& ring, double rounding) {
+    double perimeter = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const geometry::Point2& a = ring[i];
+        const geometry::Point2& b = ring[(i + 1) % ring.size()];
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return 2.0 * std::fabs(geometry::RingArea(ring)) < rounding * perimeter;
+}
+
+// How deep two convex rings overlap: the least, over the directions across their edges, of how far
+// they overlap along it (not above 0 when they are apart or only touch).
+double Overlap(const Ring& a, const Ring& b) {
+    double least = 1E+300;
+    for (const Ring* r : {&a, &b}) {
+        for (std::size_t i = 0; i < r->size(); ++i) {
+            const geometry::Point2& p = (*r)[i];
+            const geometry::Point2& q = (*r)[(i + 1) % r->size()];
+            const double length = std::hypot(q.x - p.x, q.y - p.y);
+            if (!(length > 0.0)) {
+                continue;
+            }
+            const double nx = (q.y - p.y) / length, ny = (p.x - q.x) / length;
+            double lowA = 1E+300, highA = -1E+300, lowB = 1E+300, highB = -1E+300;
+            for (const geometry::Point2& x : a) {
+                lowA = std::min(lowA, nx * x.x + ny * x.y);
+                highA = std::max(highA, nx * x.x + ny * x.y);
+            }
+            for (const geometry::Point2& x : b) {
+                lowB = std::min(lowB, nx * x.x + ny * x.y);
+                highB = std::max(highB, nx * x.x + ny * x.y);
+            }
+            least = std::min(least, std::min(highA, highB) - std::max(lowA, lowB));
+        }
+    }
+    return least;
+}
+
+// The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
+// convex hull of where its edges cross the plane; nothing unless the block reaches farther than
+// `precision` to both sides (a block that only touches the plane holds none of it inside).
+Ring Section(const std::vector<std::vector<Vector3>>& faces, const Vector3& n, double level, const Vector3& u,
+             const Vector3& v, double precision) {
+    double low = 1E+300, high = -1E+300;
+    for (const std::vector<Vector3>& face : faces) {
+        for (const Vector3& p : face) {
+            low = std::min(low, VecDot(n, p) - level);
+            high = std::max(high, VecDot(n, p) - level);
+        }
+    }
+    if (!(low < -precision && high > precision)) {
+        return {};
+    }
+    std::vector<geometry::Point2> points;
+    for (const std::vector<Vector3>& face : faces) {
+        for (std::size_t k = 0; k + 1 < face.size(); ++k) {
+            const double a = VecDot(n, face[k]) - level, b = VecDot(n, face[k + 1]) - level;
+            if ((a < 0.0) != (b < 0.0)) {
+                const Vector3 p = VecAdd(face[k], VecScale(VecSub(face[k + 1], face[k]), a / (a - b)));
+                points.push_back({VecDot(u, p), VecDot(v, p)});
+            }
+        }
+    }
+    // Convex hull, counter-clockwise (monotone chain).
+    std::sort(points.begin(), points.end(),
+              [](const geometry::Point2& a, const geometry::Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](const geometry::Point2& o, const geometry::Point2& a, const geometry::Point2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    Ring hull(2 * points.size());
+    std::size_t h = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (h >= 2 && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
+            --h;
+        }
+        hull[h++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = h + 1; i-- > 0;) {
+        while (h >= lower && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
+            --h;
+        }
+        hull[h++] = points[i];
+    }
+    hull.resize(h > 0 ? h - 1 : 0);
+    return hull;
+}
+
+// Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
+// is one): where outlines cross, each plane's set operations round the corner to its own grid. A
+// face left with fewer than three corners, or narrower on the whole than `rounding`, is no face; the
+// areas are taken again.
+std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::vector<Vector3>& outwards,
+                                     const WeldedCorners& corners, double weld, double rounding) {
+    std::vector<Vector3> points;
+    for (const FacePolygon& f : faces) {
+        points.insert(points.end(), f.vertices.begin(), f.vertices.end() - 1);
+    }
+    // Block corners first, so that each group is named by one where it has one.
+    std::stable_partition(points.begin(), points.end(), [&](const Vector3& p) {
+        const Vector3* corner = corners.Near(p, 0.0);
+        return corner != nullptr && *corner == p;
+    });
+    std::vector<std::size_t> order(points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+    DisjointSets groups(points.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size() && points[order[j]].x - points[order[i]].x <= weld; ++j) {
+            if (VecDistance(points[order[i]], points[order[j]]) <= weld) {
+                groups.Join(order[i], order[j]);
+            }
+        }
+    }
+    const auto joined = [&](const Vector3& p) {
+        auto it = std::lower_bound(order.begin(), order.end(), p.x, [&](std::size_t q, double x) { return points[q].x < x; });
+        for (; it != order.end() && points[*it].x == p.x; ++it) {
+            if (points[*it] == p) {
+                return points[groups.Root(*it)];
+            }
+        }
+        return p;
+    };
+    std::vector<FacePolygon> kept;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        FacePolygon& f = faces[i];
+        std::vector<Vector3> vertices;
+        for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+            const Vector3 at = joined(f.vertices[k]);
+            if (vertices.empty() || !(at == vertices.back())) {
+                vertices.push_back(at);
+            }
+        }
+        while (vertices.size() > 1 && vertices.back() == vertices.front()) {
+            vertices.pop_back();
+        }
+        if (vertices.size() < 3) {
+            continue;
+        }
+        vertices.push_back(vertices.front());
+        double perimeter = 0.0;
+        for (std::size_t k = 0; k + 1 < vertices.size(); ++k) {
+            perimeter += VecDistance(vertices[k], vertices[k + 1]);
+        }
+        f.vertices = std::move(vertices);
+        f.area = AreaAbout(f.vertices, outwards[i]);
+        if (2.0 * std::fabs(f.area) >= rounding * perimeter) {
+            kept.push_back(std::move(f));
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
+                                    double precision, double cornerStep) {
+    const WeldedCorners corners(solids, precision);
+    std::vector<std::vector<std::vector<Vector3>>> welded(solids.size());
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        for (const std::vector<Vector3>& face : solids[s].faces) {
+            std::vector<Vector3>& w = welded[s].emplace_back();
+            for (const Vector3& p : face) {
+                w.push_back(corners.Of(p));
+            }
+        }
+    }
+    // Each face of a block on the family whose planes it fits best: level along the family's normal
+    // within an angle of 1E-5 rad and the precision of its corners at either end. The face of a
+    // block on the excavation face fits none.
+    std::vector<std::vector<PlaneFace>> ofFamily(normals.size());
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        for (std::size_t f = 0; f < welded[s].size() && f < solids[s].planes.size(); ++f) {
+            const std::vector<Vector3>& face = welded[s][f];
+            if (face.size() < 4) {
+                continue;
+            }
+            const double extent = BoxDiagonal(face);
+            int best = -1;
+            double bestRise = 0.0, bestLevel = 0.0;
+            for (std::size_t k = 0; k < normals.size(); ++k) {
+                double low = 1E+300, high = -1E+300;
+                for (const Vector3& v : face) {
+                    low = std::min(low, VecDot(normals[k], v));
+                    high = std::max(high, VecDot(normals[k], v));
+                }
+                const double rise = high - low;
+                if (LevelWithinTolerance(rise, extent, precision) && (best < 0 || rise < bestRise)) {
+                    best = static_cast<int>(k);
+                    bestRise = rise;
+                    bestLevel = (low + high) / 2;
+                }
+            }
+            if (best >= 0) {
+                const bool above = VecDot(solids[s].planes[f].first, normals[static_cast<std::size_t>(best)]) < 0.0;
+                ofFamily[static_cast<std::size_t>(best)].push_back({&face, bestLevel, above});
+            }
+        }
+    }
+    // The set operations round finely, so that where outlines cross each plane finds nearly the same
+    // corner. A face narrower than ten steps of the corners' last decimal is their rounding, not a
+    // face; wider slivers (planes meeting at a tiny angle) stay.
+    const double rounding = cornerStep > 0.0 ? 10.0 * cornerStep : precision / 100.0;
+    PolygonSets ops(std::min(precision / 100.0, rounding));
+    std::vector<FacePolygon> faces;
+    std::vector<Vector3> outwards; // of each face
+    for (std::size_t k = 0; k < normals.size(); ++k) {
+        const Vector3& n = normals[k];
+        // Plane coordinates: u, v and the normal turn counter-clockwise.
+        Vector3 u = std::fabs(n.x) < 0.9 ? geometry::VecCross(n, Vector3{1, 0, 0}) : geometry::VecCross(n, Vector3{0, 1, 0});
+        geometry::VecNormalize(u);
+        const Vector3 v = geometry::VecCross(n, u);
+        std::vector<PlaneFace>& all = ofFamily[k];
+        std::stable_sort(all.begin(), all.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
+        // Faces of one plane: levels a chain of steps no wider than the corners' precision.
+        for (std::size_t first = 0; first < all.size();) {
+            std::size_t last = first + 1;
+            while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
+                ++last;
+            }
+            std::vector<Ring> below, above;
+            double level = 0.0;
+            for (std::size_t i = first; i < last; ++i) {
+                Ring ring;
+                const std::vector<Vector3>& c = *all[i].corners;
+                for (std::size_t q = 0; q + 1 < c.size(); ++q) {
+                    ring.push_back({VecDot(u, c[q]), VecDot(v, c[q])});
+                }
+                (all[i].blockAbove ? above : below).push_back(std::move(ring));
+                level += all[i].level;
+            }
+            level /= static_cast<double>(last - first);
+            // What lies inside a block that crosses the plane is inside the union: the sections that
+            // reach into a face by more than the corners' rounding.
+            std::vector<Ring> sections;
+            for (const std::vector<std::vector<Vector3>>& block : welded) {
+                Ring section = Section(block, n, level, u, v, precision / 10.0);
+                if (section.size() < 3) {
+                    continue;
+                }
+                const auto reaches = [&](const Ring& face) { return Overlap(section, face) > rounding; };
+                if (std::any_of(below.begin(), below.end(), reaches) || std::any_of(above.begin(), above.end(), reaches)) {
+                    sections.push_back(std::move(section));
+                }
+            }
+            const PolygonSet inside = ops.UnionOfRings(sections);
+            const auto less = [&](const PolygonSet& a, const PolygonSet& b) { return b.empty() ? a : ops.Difference(a, b); };
+            // A lone convex face is its own union (most planes hold one).
+            const auto unionOf = [&](const std::vector<Ring>& rings) {
+                if (rings.size() != 1) {
+                    return ops.UnionOfRings(rings);
+                }
+                Ring ring = rings.front();
+                if (geometry::RingArea(ring) < 0.0) {
+                    std::reverse(ring.begin(), ring.end());
+                }
+                return PolygonSet{{std::move(ring), {}}};
+            };
+            const PolygonSet lower = less(unionOf(below), inside);
+            const PolygonSet upper = less(unionOf(above), inside);
+            // A corner of a result that is a corner of a block takes the block's coordinates; one the
+            // set operations made (where outlines cross) lies on the plane.
+            const auto lift = [&](const geometry::Point2& p) {
+                const Vector3 on = VecAdd(VecAdd(VecScale(u, p.x), VecScale(v, p.y)), VecScale(n, level));
+                const Vector3* corner = corners.Near(on, precision);
+                return corner != nullptr ? *corner : on;
+            };
+            const auto emit = [&](const PolygonSet& set, const Vector3& outward) {
+                for (const geometry::PolygonWithHoles& polygon : set) {
+                    const auto toFace = [&](const Ring& ring, bool hole) {
+                        FacePolygon face;
+                        face.family = static_cast<int>(k) + 1;
+                        // Corners of the result that became one corner of the blocks are one vertex.
+                        for (const geometry::Point2& p : ring) {
+                            const Vector3 at = lift(p);
+                            if (face.vertices.empty() || !(at == face.vertices.back())) {
+                                face.vertices.push_back(at);
+                            }
+                        }
+                        while (face.vertices.size() > 1 && face.vertices.back() == face.vertices.front()) {
+                            face.vertices.pop_back();
+                        }
+                        if (face.vertices.size() < 3) {
+                            return std::optional<FacePolygon>{};
+                        }
+                        face.vertices.push_back(face.vertices.front());
+                        face.area = AreaAbout(face.vertices, outward);
+                        if ((face.area < 0.0) != hole) {
+                            std::reverse(face.vertices.begin(), face.vertices.end());
+                            face.area = -face.area;
+                        }
+                        return std::optional<FacePolygon>{std::move(face)};
+                    };
+                    if (polygon.outer.size() < 3 || Sliver(polygon.outer, rounding)) {
+                        continue;
+                    }
+                    std::optional<FacePolygon> outer = toFace(polygon.outer, false);
+                    if (!outer) {
+                        continue;
+                    }
+                    faces.push_back(std::move(*outer));
+                    outwards.push_back(outward);
+                    for (const Ring& h : polygon.holes) {
+                        if (std::optional<FacePolygon> hole =
+                                h.size() >= 3 && !Sliver(h, rounding) ? toFace(h, true) : std::nullopt) {
+                            faces.push_back(std::move(*hole));
+                            outwards.push_back(outward);
+                        }
+                    }
+                }
+            };
+            // Blocks below the plane: faces with the family's outward normal; blocks above: the other way.
+            emit(less(lower, upper), n);
+            emit(less(upper, lower), VecScale(n, -1.0));
+            first = last;
+        }
+    }
+    return JoinCorners(std::move(faces), outwards, corners, precision / 10.0, rounding);
+}
+
+} // namespace orvelt::blksafe
