@@ -824,6 +824,22 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         prismBox[pk].hi = {prismBox[pk].hi.x + 1e-5, prismBox[pk].hi.y + 1e-5, prismBox[pk].hi.z + 1e-5};
         boxed[pk] = 1;
     }
+    // Points outside every formed block's box meet only the prisms whose block did not form.
+    Box allBoxes;
+    std::vector<std::size_t> unboxed;
+    for (std::size_t pk : kept) {
+        if (!boxed[pk]) {
+            unboxed.push_back(pk);
+            continue;
+        }
+        allBoxes.Add(prismBox[pk].lo);
+        allBoxes.Add(prismBox[pk].hi);
+    }
+    std::vector<std::vector<BlockPlane>> prismPlanes(region.polygons.size());
+    std::vector<std::size_t> firstOut(region.polygons.size(), 0);
+    for (std::size_t pk : kept)
+        for (int e : prism[pk])
+            prismPlanes[pk].push_back(planeSet[Ix(e)]);
     std::vector<int> containing;
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
@@ -841,16 +857,22 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 int nOn = 0;
                 bool everyOnBoundary = true;
                 containing.clear();
-                for (std::size_t pk : kept) {
+                const bool nearBlocks = p.x >= allBoxes.lo.x && p.x <= allBoxes.hi.x && p.y >= allBoxes.lo.y &&
+                                        p.y <= allBoxes.hi.y && p.z >= allBoxes.lo.z && p.z <= allBoxes.hi.z;
+                for (std::size_t pk : nearBlocks ? kept : unboxed) {
                     if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
                                       p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
                         continue;
                     const std::vector<int>& entries = prism[pk];
-                    bool inside = true;
-                    for (int e : entries)
-                        if (!Passes(planeSet[Ix(e)], p)) {
+                    // The plane that last kept a point out is tried first: most points lie far
+                    // outside most prisms, and one failed plane decides.
+                    const std::vector<BlockPlane>& planesOf = prismPlanes[pk];
+                    std::size_t& first = firstOut[pk];
+                    bool inside = planesOf.empty() || Passes(planesOf[first], p);
+                    for (std::size_t e = 0; inside && e < planesOf.size(); ++e)
+                        if (e != first && !Passes(planesOf[e], p)) {
                             inside = false;
-                            break;
+                            first = e;
                         }
                     if (!inside)
                         continue;

@@ -323,7 +323,9 @@ void StorePolygon(Region& region, std::vector<int> ring, int count, Listing& lis
         LimitStop(listing, "POLIGONI CONVESSI", region.capacity.polygons);
     if (count > 0 && PackedEntries(region.polygons) + count > region.capacity.packed)
         LimitStop(listing, "NOMI DI VERTICI IN LISTA", region.capacity.packed);
-    region.polygons.push_back({count, std::move(ring), {}});
+    ConvexPolygon& stored = region.polygons.emplace_back();
+    stored.count = count;
+    stored.ring = std::move(ring);
 }
 
 SideTable ContourTable(const Region& region) {
@@ -671,12 +673,16 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         boxes[k].Add(added[k]);
     geometry::PolygonSet reached;
     geometry::PolygonSet kept;
+    // A part kept from the last search had its inner point tried then: only the new parts can
+    // give new points.
+    const bool searchedBefore = region.leftKnown;
     for (geometry::PolygonWithHoles& part : region.left) {
         Box box;
         box.Add(part.outer);
         const bool meets = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); });
         (meets ? reached : kept).push_back(std::move(part));
     }
+    const std::size_t unchanged = searchedBefore ? kept.size() : 0;
     if (!reached.empty()) {
         geometry::PolygonSet shrunk = ops.Difference(reached, ops.UnionOfRings(added));
         kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
@@ -686,8 +692,12 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     region.leftKnown = true;
     const Coverage coverage = CoverageOfLeft(region.left, 0);
     region.uncovered = coverage.visibleParts.empty() ? 0 : coverage.uncovered;
+    const Coverage fresh =
+        CoverageOfLeft(geometry::PolygonSet(region.left.begin() + static_cast<std::ptrdiff_t>(unchanged),
+                                            region.left.end()),
+                       0);
     int points = 0;
-    for (const geometry::PolygonWithHoles& part : coverage.visibleParts) {
+    for (const geometry::PolygonWithHoles& part : fresh.visibleParts) {
         geometry::Point2 inside;
         if (!ops.InteriorPoint(part, inside))
             continue;
@@ -852,54 +862,63 @@ void AssignConcaveSides(Region& region, Listing& listing) {
         if (p.count <= 0)
             continue;
         const int polygonNumber = static_cast<int>(k) + 1;
-        listing.IntegerRows(p.ring, 3, 15,
-                            " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
         // A polygon keeps its ring and the contour its side lines while the region is worked
-        // on: sides found once stand.
+        // on: sides found once stand, and so do their lines.
         const bool known = p.sides.size() + 1 == p.ring.size() &&
                            std::find(p.sides.begin(), p.sides.end(), 0) == p.sides.end();
+        if (known && p.listedAs == polygonNumber) {
+            listing.Lines(p.sidesListed);
+            continue;
+        }
+        Listing lines;
+        lines.IntegerRows(p.ring, 3, 15, " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
         if (!known)
             p.sides.assign(p.ring.size() - 1, 0);
+        bool complete = true;
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
-            if (known) {
-                line.assign(" Polig. conv=");
-                line += I(polygonNumber, 5);
-                line += " lato #";
-                line += I(static_cast<long long>(i) + 1, 5);
-                line += " lato pol. conc. corr. #";
-                line += I(p.sides[i], 5);
-                listing.Line(line);
-                continue;
-            }
-            const Vec2& p1 = region.V(p.ring[i]);
-            const Vec2& p2 = region.V(p.ring[i + 1]);
-            // The contour side whose line passes closest to both vertices (within the line distance)
-            // and that faces the polygon: where lines of the contour meet at a small angle, the
-            // first line within the tolerance need not be the one the side lies on, and on a
-            // line shared by two sides facing each other (a slit) only one bounds the polygon.
-            int found = 0;
-            double closest = region.sameLine;
-            for (int j = 1; j <= region.NS(); ++j) {
-                const SideLine& l = region.side[Ix(j)];
-                const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
-                const double off = std::max(std::abs(l.a * p1.x + l.b * p1.y - l.d),
-                                            std::abs(l.a * p2.x + l.b * p2.y - l.d));
-                if (facing && (off < closest || (found == 0 && off <= closest))) {
-                    found = j;
-                    closest = off;
+            if (!known) {
+                const Vec2& p1 = region.V(p.ring[i]);
+                const Vec2& p2 = region.V(p.ring[i + 1]);
+                // The contour side whose line passes closest to both vertices (within the line
+                // distance) and that faces the polygon: where lines of the contour meet at a small
+                // angle, the first line within the tolerance need not be the one the side lies on,
+                // and on a line shared by two sides facing each other (a slit) only one bounds
+                // the polygon.
+                int found = 0;
+                double closest = region.sameLine;
+                for (int j = 1; j <= region.NS(); ++j) {
+                    const SideLine& l = region.side[Ix(j)];
+                    const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
+                    const double off = std::max(std::abs(l.a * p1.x + l.b * p1.y - l.d),
+                                                std::abs(l.a * p2.x + l.b * p2.y - l.d));
+                    if (facing && (off < closest || (found == 0 && off <= closest))) {
+                        found = j;
+                        closest = off;
+                    }
                 }
+                if (found == 0) {
+                    // A side on no contour line bounds no block: the polygon is left out, and the
+                    // search for uncovered parts covers its place with others.
+                    lines.Line(" lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" +
+                               I(polygonNumber, 5) + " non aggiudicato lati pol. concavo: poligono tolto");
+                    unassigned.push_back(k);
+                    complete = false;
+                    break;
+                }
+                p.sides[i] = found;
             }
-            if (found == 0) {
-                // A side on no contour line bounds no block: the polygon is left out, and the
-                // search for uncovered parts covers its place with others.
-                listing.Line(" lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" +
-                             I(polygonNumber, 5) + " non aggiudicato lati pol. concavo: poligono tolto");
-                unassigned.push_back(k);
-                break;
-            }
-            p.sides[i] = found;
-            listing.Line(" Polig. conv=" + I(polygonNumber, 5) + " lato #" +
-                         I(static_cast<long long>(i) + 1, 5) + " lato pol. conc. corr. #" + I(found, 5));
+            line.assign(" Polig. conv=");
+            line += I(polygonNumber, 5);
+            line += " lato #";
+            line += I(static_cast<long long>(i) + 1, 5);
+            line += " lato pol. conc. corr. #";
+            line += I(p.sides[i], 5);
+            lines.Line(line);
+        }
+        listing.Lines(lines.Text());
+        if (complete) {
+            p.sidesListed = lines.Text();
+            p.listedAs = polygonNumber;
         }
     }
     for (auto k = unassigned.rbegin(); k != unassigned.rend(); ++k)
@@ -931,15 +950,25 @@ Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
             sum += std::hypot(r[(i + 1) % r.size()].x - r[i].x, r[(i + 1) % r.size()].y - r[i].y);
         return sum;
     };
-    for (geometry::PolygonWithHoles& part : left) {
+    // Each part's area once (as the area of a set of that part alone), then largest first.
+    std::vector<std::pair<double, std::size_t>> visible;
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        const geometry::PolygonWithHoles& part = left[k];
         double around = perimeter(part.outer);
-        for (const geometry::Ring& h : part.holes)
+        double area = 0.0;
+        area += std::fabs(geometry::RingArea(part.outer));
+        for (const geometry::Ring& h : part.holes) {
             around += perimeter(h);
-        if (2 * geometry::Area({part}) > kCoordinateStep * around)
-            c.visibleParts.push_back(std::move(part));
+            area -= std::fabs(geometry::RingArea(h));
+        }
+        if (2 * area > kCoordinateStep * around)
+            visible.emplace_back(area, k);
     }
-    std::stable_sort(c.visibleParts.begin(), c.visibleParts.end(),
-                     [](const auto& x, const auto& y) { return geometry::Area({x}) > geometry::Area({y}); });
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    c.visibleParts.reserve(visible.size());
+    for (const auto& [area, k] : visible)
+        c.visibleParts.push_back(std::move(left[k]));
     return c;
 }
 
