@@ -102,9 +102,10 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
 
 // VertexTable numbers of the local vertices; new ones are appended. With `bounds`, a local vertex
 // takes the number of a vertex near it only when that vertex lies in all those half-planes too, so
-// that the polygon does not reach out of them (out of its region) by the move.
+// that the polygon does not reach out of them (out of its region) by the move. With `within`, a
+// vertex is merged only that near (never farther than the region's merge distance).
 std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing,
-                             const std::vector<SideLine>& bounds = {}) {
+                             const std::vector<SideLine>& bounds = {}, double within = 0) {
     const auto holds = [&](const Vec2& v) {
         return std::all_of(bounds.begin(), bounds.end(),
                            [&](const SideLine& l) { return l.a * v.x + l.b * v.y >= l.d - kHalfPlaneTolerance; });
@@ -114,6 +115,7 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
     // Vertices by cells of the merge distance: the first vertex within it lies in the cell of
     // the point or in one around it.
     const double sameVertex = region.sameVertex;
+    const double mergeWithin = within > 0 ? std::min(within, sameVertex) : sameVertex;
     const auto cellOf = [&](double c) { return static_cast<long long>(std::floor(c / sameVertex)); };
     const auto key = [](long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); };
     for (; region.gridCount < region.vertex.size(); ++region.gridCount) {
@@ -132,7 +134,7 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
                 for (int e : it->second)
                     if ((found == 0 || e + 1 < found) &&
                         Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
-                             region.vertex[static_cast<std::size_t>(e)].y - v.y, sameVertex) &&
+                             region.vertex[static_cast<std::size_t>(e)].y - v.y, mergeWithin) &&
                         holds(region.vertex[static_cast<std::size_t>(e)]))
                         found = e + 1;
             }
@@ -431,8 +433,9 @@ bool SameConvexPolygon(const std::vector<LocalVertex>& local, const std::vector<
 }
 
 // The polygon of one exploratory point: the intersection of all contour half-planes that hold
-// it. Empty when fewer than three vertices bound it.
-std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing) {
+// it. Empty when fewer than three vertices bound it. With `exactCorners` its corners join the
+// vertices found before only where they coincide on the cover grid.
+std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing, bool exactCorners = false) {
     std::vector<int> list;
     for (int s = 1; s <= region.NS(); ++s) {
         const SideLine& l = region.side[Ix(s)];
@@ -474,7 +477,7 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
     std::vector<SideLine> bounds;
     for (int side : list)
         bounds.push_back(region.side[Ix(side)]);
-    const std::vector<int> numbers = AddVertices(region, local, listing, bounds);
+    const std::vector<int> numbers = AddVertices(region, local, listing, bounds, exactCorners ? kCoverGrid : 0);
     return ORDV(region, local, numbers, listing);
 }
 
@@ -1008,15 +1011,25 @@ void DecomposeRegion(Region& region, Listing& listing) {
     int last = ns;
     region.uncovered = 0;
     region.leftKnown = false;
+    bool insidePoints = false; // the points of this round lie in uncovered parts
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];
             listing.Line(" Punto esplorativo #, x,y=" + I(k, 4) + F(point.x, 10, 4) + F(point.y, 10, 4));
             std::vector<int> ring = ConvexFromPoint(region, point, listing);
-            const bool isNew = ring.size() >= 4 &&
-                               (region.polygons.empty() ||
-                                FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()),
-                                                ring, listing) == 0);
+            const auto isNewRing = [&](const std::vector<int>& r) {
+                return r.size() >= 4 &&
+                       (region.polygons.empty() ||
+                        FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()), r, listing) == 0);
+            };
+            bool isNew = isNewRing(ring);
+            if (!isNew && insidePoints && ring.size() >= 4) {
+                // A point of an uncovered part whose polygon is one found before: its corners,
+                // moved onto vertices up to the merge distance away, left a strip of the part
+                // outside it. The polygon again, with its own corners, reaches the strip.
+                ring = ConvexFromPoint(region, point, listing, true);
+                isNew = isNewRing(ring);
+            }
             if (!isNew) {
                 listing.Line(" Punto esplorativo " + I(k, 4));
                 listing.Line(" non forma poligono");
@@ -1029,6 +1042,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
             StorePolygon(region, std::move(ring), nv, listing);
         }
         int added = FindPerimeterHoles(region, last, listing);
+        insidePoints = added == 0;
         if (added == 0)
             added = FindUncoveredParts(region, last, listing);
         if (added == 0)
