@@ -336,8 +336,11 @@ SideTable ContourTable(const Region& region) {
 
 // The corners of the intersection of the listed contour half-planes, found by clipping a box
 // around the region with each of them in turn, each with the reference sides of its two lines.
-// Empty when the half-planes bound no polygon inside the box.
-std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector<int>& list) {
+// Empty when the half-planes bound no polygon inside the box. With `exactCorners` a corner where
+// two sides taken as one line meet is kept, and only corners on one point of the cover grid join.
+std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector<int>& list,
+                                         bool exactCorners = false) {
+    const double joinWithin = exactCorners ? kCoverGrid : region.sameVertex;
     struct Corner {
         Vec2 p;
         int next = 0; // reference side of the edge to the following corner; 0 for the box
@@ -381,18 +384,20 @@ std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector
         const int out = poly[i].next;
         if (in == 0 || out == 0)
             return {};
-        if (in == out)
+        if (in == out && !exactCorners)
             continue;
         // Corners closer than the vertex distance are one corner on all their lines.
-        if (!local.empty() && Near(local.back().x - poly[i].p.x, local.back().y - poly[i].p.y, region.sameVertex)) {
+        if (!local.empty() && Near(local.back().x - poly[i].p.x, local.back().y - poly[i].p.y, joinWithin)) {
             for (int line : {in, out})
                 if (std::find(local.back().lines.begin(), local.back().lines.end(), line) == local.back().lines.end())
                     local.back().lines.push_back(line);
             continue;
         }
         local.push_back({poly[i].p.x, poly[i].p.y, {in, out}});
+        if (in == out)
+            local.back().lines.pop_back();
     }
-    if (local.size() > 1 && Near(local.back().x - local.front().x, local.back().y - local.front().y, region.sameVertex)) {
+    if (local.size() > 1 && Near(local.back().x - local.front().x, local.back().y - local.front().y, joinWithin)) {
         for (int line : local.back().lines)
             if (std::find(local.front().lines.begin(), local.front().lines.end(), line) == local.front().lines.end())
                 local.front().lines.push_back(line);
@@ -467,8 +472,10 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
         HalfPlaneVertices(ContourTable(region), list, region.capacity, region.sameVertex, listing);
     // The walk along the lines needs every corner: where rounding has lost one (lines nearly
     // parallel, or many through nearly one point), the corners come from clipping instead.
-    std::vector<LocalVertex> clipped = ClippedVertices(region, list);
-    if (clipped.size() >= 3 && !SameConvexPolygon(local, clipped, region.capacity)) {
+    // With its own corners the polygon is the clipped one: the walk joins the lines of two
+    // sides taken as one line, and its polygon can miss the strip between them.
+    std::vector<LocalVertex> clipped = ClippedVertices(region, list, exactCorners);
+    if (clipped.size() >= 3 && (exactCorners || !SameConvexPolygon(local, clipped, region.capacity))) {
         listing.Line(" Vertici del poligono convesso dal taglio dei semipiani");
         local = std::move(clipped);
     }
