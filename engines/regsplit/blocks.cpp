@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <numbers>
 #include <set>
@@ -824,6 +825,56 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         prismBox[pk].hi = {prismBox[pk].hi.x + 1e-5, prismBox[pk].hi.y + 1e-5, prismBox[pk].hi.z + 1e-5};
         boxed[pk] = 1;
     }
+    // Points outside every formed block's box meet only the prisms whose block did not form.
+    Box allBoxes;
+    std::vector<std::size_t> unboxed;
+    for (std::size_t pk : kept) {
+        if (!boxed[pk]) {
+            unboxed.push_back(pk);
+            continue;
+        }
+        allBoxes.Add(prismBox[pk].lo);
+        allBoxes.Add(prismBox[pk].hi);
+    }
+    // The prisms that can hold a point of each cell of a grid over the blocks' box (in x and y),
+    // in polygon order: those whose box reaches the cell and those without a box.
+    constexpr int kCells = 32;
+    const auto cellOf = [](double v, double lo, double hi) {
+        const double width = (hi - lo) / kCells;
+        if (!(width > 0))
+            return 0;
+        return static_cast<int>(std::clamp((v - lo) / width, 0.0, double{kCells - 1}));
+    };
+    std::vector<std::vector<std::size_t>> cellPrisms(static_cast<std::size_t>(kCells * kCells));
+    for (std::size_t pk : kept) {
+        int x0 = 0, x1 = kCells - 1, y0 = 0, y1 = kCells - 1;
+        if (boxed[pk] && std::isfinite(prismBox[pk].lo.x + prismBox[pk].hi.x + prismBox[pk].lo.y + prismBox[pk].hi.y)) {
+            x0 = cellOf(prismBox[pk].lo.x, allBoxes.lo.x, allBoxes.hi.x);
+            x1 = cellOf(prismBox[pk].hi.x, allBoxes.lo.x, allBoxes.hi.x);
+            y0 = cellOf(prismBox[pk].lo.y, allBoxes.lo.y, allBoxes.hi.y);
+            y1 = cellOf(prismBox[pk].hi.y, allBoxes.lo.y, allBoxes.hi.y);
+        }
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int cy = y0; cy <= y1; ++cy)
+                cellPrisms[static_cast<std::size_t>(cx * kCells + cy)].push_back(pk);
+    }
+    // The planes as the half-space test uses them, side by side: value * side >= 0 is
+    // value >= 0 on the positive side and value <= 0 on the other. Each plane is tested at most
+    // once a point (0 not yet, 1 passed, 2 failed), and a prism first tries the plane that last
+    // kept a point out: most points lie outside most prisms and one failed plane decides.
+    const std::size_t planeCount = planeSet.size();
+    std::vector<double> pa(planeCount), pb(planeCount), pc(planeCount), pd(planeCount), side(planeCount);
+    for (std::size_t e = 0; e < planeCount; ++e) {
+        const BlockPlane& pl = planeSet[e];
+        const double s = pl.is;
+        pa[e] = pl.a;
+        pb[e] = pl.b;
+        pc[e] = pl.c;
+        pd[e] = pl.d - s * 1e-9;
+        side[e] = s > 0 ? 1.0 : -1.0;
+    }
+    std::vector<unsigned char> tested(planeCount);
+    std::vector<std::size_t> firstOut(region.polygons.size(), 0);
     std::vector<int> containing;
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
@@ -841,16 +892,32 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 int nOn = 0;
                 bool everyOnBoundary = true;
                 containing.clear();
-                for (std::size_t pk : kept) {
+                const bool nearBlocks = p.x >= allBoxes.lo.x && p.x <= allBoxes.hi.x && p.y >= allBoxes.lo.y &&
+                                        p.y <= allBoxes.hi.y && p.z >= allBoxes.lo.z && p.z <= allBoxes.hi.z;
+                const std::vector<std::size_t>& candidates =
+                    nearBlocks ? cellPrisms[static_cast<std::size_t>(
+                                     cellOf(p.x, allBoxes.lo.x, allBoxes.hi.x) * kCells +
+                                     cellOf(p.y, allBoxes.lo.y, allBoxes.hi.y))]
+                               : unboxed;
+                if (candidates.empty())
+                    continue;
+                std::fill(tested.begin(), tested.end(), static_cast<unsigned char>(0));
+                const auto passes = [&](std::size_t e) {
+                    if (tested[e] == 0)
+                        tested[e] = (pa[e] * p.x + pb[e] * p.y + pc[e] * p.z - pd[e]) * side[e] >= 0 ? 1 : 2;
+                    return tested[e] == 1;
+                };
+                for (std::size_t pk : candidates) {
                     if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
                                       p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
                         continue;
                     const std::vector<int>& entries = prism[pk];
-                    bool inside = true;
-                    for (int e : entries)
-                        if (!Passes(planeSet[Ix(e)], p)) {
+                    std::size_t& first = firstOut[pk];
+                    bool inside = entries.empty() || passes(Ix(entries[first]));
+                    for (std::size_t e = 0; inside && e < entries.size(); ++e)
+                        if (e != first && !passes(Ix(entries[e]))) {
                             inside = false;
-                            break;
+                            first = e;
                         }
                     if (!inside)
                         continue;

@@ -102,9 +102,10 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
 
 // VertexTable numbers of the local vertices; new ones are appended. With `bounds`, a local vertex
 // takes the number of a vertex near it only when that vertex lies in all those half-planes too, so
-// that the polygon does not reach out of them (out of its region) by the move.
+// that the polygon does not reach out of them (out of its region) by the move. With `within`, a
+// vertex is merged only that near (never farther than the region's merge distance).
 std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing,
-                             const std::vector<SideLine>& bounds = {}) {
+                             const std::vector<SideLine>& bounds = {}, double within = 0) {
     const auto holds = [&](const Vec2& v) {
         return std::all_of(bounds.begin(), bounds.end(),
                            [&](const SideLine& l) { return l.a * v.x + l.b * v.y >= l.d - kHalfPlaneTolerance; });
@@ -114,6 +115,7 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
     // Vertices by cells of the merge distance: the first vertex within it lies in the cell of
     // the point or in one around it.
     const double sameVertex = region.sameVertex;
+    const double mergeWithin = within > 0 ? std::min(within, sameVertex) : sameVertex;
     const auto cellOf = [&](double c) { return static_cast<long long>(std::floor(c / sameVertex)); };
     const auto key = [](long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); };
     for (; region.gridCount < region.vertex.size(); ++region.gridCount) {
@@ -132,7 +134,7 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
                 for (int e : it->second)
                     if ((found == 0 || e + 1 < found) &&
                         Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
-                             region.vertex[static_cast<std::size_t>(e)].y - v.y, sameVertex) &&
+                             region.vertex[static_cast<std::size_t>(e)].y - v.y, mergeWithin) &&
                         holds(region.vertex[static_cast<std::size_t>(e)]))
                         found = e + 1;
             }
@@ -323,7 +325,9 @@ void StorePolygon(Region& region, std::vector<int> ring, int count, Listing& lis
         LimitStop(listing, "POLIGONI CONVESSI", region.capacity.polygons);
     if (count > 0 && PackedEntries(region.polygons) + count > region.capacity.packed)
         LimitStop(listing, "NOMI DI VERTICI IN LISTA", region.capacity.packed);
-    region.polygons.push_back({count, std::move(ring), {}});
+    ConvexPolygon& stored = region.polygons.emplace_back();
+    stored.count = count;
+    stored.ring = std::move(ring);
 }
 
 SideTable ContourTable(const Region& region) {
@@ -332,8 +336,11 @@ SideTable ContourTable(const Region& region) {
 
 // The corners of the intersection of the listed contour half-planes, found by clipping a box
 // around the region with each of them in turn, each with the reference sides of its two lines.
-// Empty when the half-planes bound no polygon inside the box.
-std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector<int>& list) {
+// Empty when the half-planes bound no polygon inside the box. With `exactCorners` a corner where
+// two sides taken as one line meet is kept, and only corners on one point of the cover grid join.
+std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector<int>& list,
+                                         bool exactCorners = false) {
+    const double joinWithin = exactCorners ? kCoverGrid : region.sameVertex;
     struct Corner {
         Vec2 p;
         int next = 0; // reference side of the edge to the following corner; 0 for the box
@@ -377,18 +384,20 @@ std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector
         const int out = poly[i].next;
         if (in == 0 || out == 0)
             return {};
-        if (in == out)
+        if (in == out && !exactCorners)
             continue;
         // Corners closer than the vertex distance are one corner on all their lines.
-        if (!local.empty() && Near(local.back().x - poly[i].p.x, local.back().y - poly[i].p.y, region.sameVertex)) {
+        if (!local.empty() && Near(local.back().x - poly[i].p.x, local.back().y - poly[i].p.y, joinWithin)) {
             for (int line : {in, out})
                 if (std::find(local.back().lines.begin(), local.back().lines.end(), line) == local.back().lines.end())
                     local.back().lines.push_back(line);
             continue;
         }
         local.push_back({poly[i].p.x, poly[i].p.y, {in, out}});
+        if (in == out)
+            local.back().lines.pop_back();
     }
-    if (local.size() > 1 && Near(local.back().x - local.front().x, local.back().y - local.front().y, region.sameVertex)) {
+    if (local.size() > 1 && Near(local.back().x - local.front().x, local.back().y - local.front().y, joinWithin)) {
         for (int line : local.back().lines)
             if (std::find(local.front().lines.begin(), local.front().lines.end(), line) == local.front().lines.end())
                 local.front().lines.push_back(line);
@@ -429,8 +438,9 @@ bool SameConvexPolygon(const std::vector<LocalVertex>& local, const std::vector<
 }
 
 // The polygon of one exploratory point: the intersection of all contour half-planes that hold
-// it. Empty when fewer than three vertices bound it.
-std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing) {
+// it. Empty when fewer than three vertices bound it. With `exactCorners` its corners join the
+// vertices found before only where they coincide on the cover grid.
+std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& listing, bool exactCorners = false) {
     std::vector<int> list;
     for (int s = 1; s <= region.NS(); ++s) {
         const SideLine& l = region.side[Ix(s)];
@@ -462,8 +472,10 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
         HalfPlaneVertices(ContourTable(region), list, region.capacity, region.sameVertex, listing);
     // The walk along the lines needs every corner: where rounding has lost one (lines nearly
     // parallel, or many through nearly one point), the corners come from clipping instead.
-    std::vector<LocalVertex> clipped = ClippedVertices(region, list);
-    if (clipped.size() >= 3 && !SameConvexPolygon(local, clipped, region.capacity)) {
+    // With its own corners the polygon is the clipped one: the walk joins the lines of two
+    // sides taken as one line, and its polygon can miss the strip between them.
+    std::vector<LocalVertex> clipped = ClippedVertices(region, list, exactCorners);
+    if (clipped.size() >= 3 && (exactCorners || !SameConvexPolygon(local, clipped, region.capacity))) {
         listing.Line(" Vertici del poligono convesso dal taglio dei semipiani");
         local = std::move(clipped);
     }
@@ -472,7 +484,7 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
     std::vector<SideLine> bounds;
     for (int side : list)
         bounds.push_back(region.side[Ix(side)]);
-    const std::vector<int> numbers = AddVertices(region, local, listing, bounds);
+    const std::vector<int> numbers = AddVertices(region, local, listing, bounds, exactCorners ? kCoverGrid : 0);
     return ORDV(region, local, numbers, listing);
 }
 
@@ -671,12 +683,16 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         boxes[k].Add(added[k]);
     geometry::PolygonSet reached;
     geometry::PolygonSet kept;
+    // A part kept from the last search had its inner point tried then: only the new parts can
+    // give new points.
+    const bool searchedBefore = region.leftKnown;
     for (geometry::PolygonWithHoles& part : region.left) {
         Box box;
         box.Add(part.outer);
         const bool meets = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); });
         (meets ? reached : kept).push_back(std::move(part));
     }
+    const std::size_t unchanged = searchedBefore ? kept.size() : 0;
     if (!reached.empty()) {
         geometry::PolygonSet shrunk = ops.Difference(reached, ops.UnionOfRings(added));
         kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
@@ -686,8 +702,12 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     region.leftKnown = true;
     const Coverage coverage = CoverageOfLeft(region.left, 0);
     region.uncovered = coverage.visibleParts.empty() ? 0 : coverage.uncovered;
+    const Coverage fresh =
+        CoverageOfLeft(geometry::PolygonSet(region.left.begin() + static_cast<std::ptrdiff_t>(unchanged),
+                                            region.left.end()),
+                       0);
     int points = 0;
-    for (const geometry::PolygonWithHoles& part : coverage.visibleParts) {
+    for (const geometry::PolygonWithHoles& part : fresh.visibleParts) {
         geometry::Point2 inside;
         if (!ops.InteriorPoint(part, inside))
             continue;
@@ -852,54 +872,63 @@ void AssignConcaveSides(Region& region, Listing& listing) {
         if (p.count <= 0)
             continue;
         const int polygonNumber = static_cast<int>(k) + 1;
-        listing.IntegerRows(p.ring, 3, 15,
-                            " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
         // A polygon keeps its ring and the contour its side lines while the region is worked
-        // on: sides found once stand.
+        // on: sides found once stand, and so do their lines.
         const bool known = p.sides.size() + 1 == p.ring.size() &&
                            std::find(p.sides.begin(), p.sides.end(), 0) == p.sides.end();
+        if (known && p.listedAs == polygonNumber) {
+            listing.Lines(p.sidesListed);
+            continue;
+        }
+        Listing lines;
+        lines.IntegerRows(p.ring, 3, 15, " # pol.,# vert., nomi vert." + I(polygonNumber, 5) + I(p.count, 3));
         if (!known)
             p.sides.assign(p.ring.size() - 1, 0);
+        bool complete = true;
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
-            if (known) {
-                line.assign(" Polig. conv=");
-                line += I(polygonNumber, 5);
-                line += " lato #";
-                line += I(static_cast<long long>(i) + 1, 5);
-                line += " lato pol. conc. corr. #";
-                line += I(p.sides[i], 5);
-                listing.Line(line);
-                continue;
-            }
-            const Vec2& p1 = region.V(p.ring[i]);
-            const Vec2& p2 = region.V(p.ring[i + 1]);
-            // The contour side whose line passes closest to both vertices (within the line distance)
-            // and that faces the polygon: where lines of the contour meet at a small angle, the
-            // first line within the tolerance need not be the one the side lies on, and on a
-            // line shared by two sides facing each other (a slit) only one bounds the polygon.
-            int found = 0;
-            double closest = region.sameLine;
-            for (int j = 1; j <= region.NS(); ++j) {
-                const SideLine& l = region.side[Ix(j)];
-                const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
-                const double off = std::max(std::abs(l.a * p1.x + l.b * p1.y - l.d),
-                                            std::abs(l.a * p2.x + l.b * p2.y - l.d));
-                if (facing && (off < closest || (found == 0 && off <= closest))) {
-                    found = j;
-                    closest = off;
+            if (!known) {
+                const Vec2& p1 = region.V(p.ring[i]);
+                const Vec2& p2 = region.V(p.ring[i + 1]);
+                // The contour side whose line passes closest to both vertices (within the line
+                // distance) and that faces the polygon: where lines of the contour meet at a small
+                // angle, the first line within the tolerance need not be the one the side lies on,
+                // and on a line shared by two sides facing each other (a slit) only one bounds
+                // the polygon.
+                int found = 0;
+                double closest = region.sameLine;
+                for (int j = 1; j <= region.NS(); ++j) {
+                    const SideLine& l = region.side[Ix(j)];
+                    const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
+                    const double off = std::max(std::abs(l.a * p1.x + l.b * p1.y - l.d),
+                                                std::abs(l.a * p2.x + l.b * p2.y - l.d));
+                    if (facing && (off < closest || (found == 0 && off <= closest))) {
+                        found = j;
+                        closest = off;
+                    }
                 }
+                if (found == 0) {
+                    // A side on no contour line bounds no block: the polygon is left out, and the
+                    // search for uncovered parts covers its place with others.
+                    lines.Line(" lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" +
+                               I(polygonNumber, 5) + " non aggiudicato lati pol. concavo: poligono tolto");
+                    unassigned.push_back(k);
+                    complete = false;
+                    break;
+                }
+                p.sides[i] = found;
             }
-            if (found == 0) {
-                // A side on no contour line bounds no block: the polygon is left out, and the
-                // search for uncovered parts covers its place with others.
-                listing.Line(" lato" + I(static_cast<long long>(i) + 1, 5) + " pol. convesso" +
-                             I(polygonNumber, 5) + " non aggiudicato lati pol. concavo: poligono tolto");
-                unassigned.push_back(k);
-                break;
-            }
-            p.sides[i] = found;
-            listing.Line(" Polig. conv=" + I(polygonNumber, 5) + " lato #" +
-                         I(static_cast<long long>(i) + 1, 5) + " lato pol. conc. corr. #" + I(found, 5));
+            line.assign(" Polig. conv=");
+            line += I(polygonNumber, 5);
+            line += " lato #";
+            line += I(static_cast<long long>(i) + 1, 5);
+            line += " lato pol. conc. corr. #";
+            line += I(p.sides[i], 5);
+            lines.Line(line);
+        }
+        listing.Lines(lines.Text());
+        if (complete) {
+            p.sidesListed = lines.Text();
+            p.listedAs = polygonNumber;
         }
     }
     for (auto k = unassigned.rbegin(); k != unassigned.rend(); ++k)
@@ -931,15 +960,25 @@ Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
             sum += std::hypot(r[(i + 1) % r.size()].x - r[i].x, r[(i + 1) % r.size()].y - r[i].y);
         return sum;
     };
-    for (geometry::PolygonWithHoles& part : left) {
+    // Each part's area once (as the area of a set of that part alone), then largest first.
+    std::vector<std::pair<double, std::size_t>> visible;
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        const geometry::PolygonWithHoles& part = left[k];
         double around = perimeter(part.outer);
-        for (const geometry::Ring& h : part.holes)
+        double area = 0.0;
+        area += std::fabs(geometry::RingArea(part.outer));
+        for (const geometry::Ring& h : part.holes) {
             around += perimeter(h);
-        if (2 * geometry::Area({part}) > kCoordinateStep * around)
-            c.visibleParts.push_back(std::move(part));
+            area -= std::fabs(geometry::RingArea(h));
+        }
+        if (2 * area > kCoordinateStep * around)
+            visible.emplace_back(area, k);
     }
-    std::stable_sort(c.visibleParts.begin(), c.visibleParts.end(),
-                     [](const auto& x, const auto& y) { return geometry::Area({x}) > geometry::Area({y}); });
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    c.visibleParts.reserve(visible.size());
+    for (const auto& [area, k] : visible)
+        c.visibleParts.push_back(std::move(left[k]));
     return c;
 }
 
@@ -979,15 +1018,25 @@ void DecomposeRegion(Region& region, Listing& listing) {
     int last = ns;
     region.uncovered = 0;
     region.leftKnown = false;
+    bool insidePoints = false; // the points of this round lie in uncovered parts
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];
             listing.Line(" Punto esplorativo #, x,y=" + I(k, 4) + F(point.x, 10, 4) + F(point.y, 10, 4));
             std::vector<int> ring = ConvexFromPoint(region, point, listing);
-            const bool isNew = ring.size() >= 4 &&
-                               (region.polygons.empty() ||
-                                FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()),
-                                                ring, listing) == 0);
+            const auto isNewRing = [&](const std::vector<int>& r) {
+                return r.size() >= 4 &&
+                       (region.polygons.empty() ||
+                        FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()), r, listing) == 0);
+            };
+            bool isNew = isNewRing(ring);
+            if (!isNew && insidePoints && ring.size() >= 4) {
+                // A point of an uncovered part whose polygon is one found before: its corners,
+                // moved onto vertices up to the merge distance away, left a strip of the part
+                // outside it. The polygon again, with its own corners, reaches the strip.
+                ring = ConvexFromPoint(region, point, listing, true);
+                isNew = isNewRing(ring);
+            }
             if (!isNew) {
                 listing.Line(" Punto esplorativo " + I(k, 4));
                 listing.Line(" non forma poligono");
@@ -1000,6 +1049,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
             StorePolygon(region, std::move(ring), nv, listing);
         }
         int added = FindPerimeterHoles(region, last, listing);
+        insidePoints = added == 0;
         if (added == 0)
             added = FindUncoveredParts(region, last, listing);
         if (added == 0)

@@ -20,6 +20,8 @@ public:
         text_.append(text);
         text_.append("\r\n");
     }
+    // Lines already ended by CR LF.
+    void Lines(std::string_view textWithEnds) { text_.append(textWithEnds); }
     // Integers in fields of `width` columns, `perLine` to a line, after an optional lead text.
     void IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead = {});
     // The file's bytes: every line followed by CR LF.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +107,10 @@ struct ConvexPolygon {
     int count = 0;
     std::vector<int> ring;
     std::vector<int> sides;
+    // The side assignment's listing lines once every side is known, written as polygon number
+    // `listedAs`: the search lists them again each round unchanged.
+    std::string sidesListed;
+    int listedAs = 0;
 };
 
 // One region record group as the region profiles hand it over.

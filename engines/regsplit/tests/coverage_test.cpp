@@ -107,8 +107,7 @@ void CheckRegions(const std::vector<std::string>& points, const std::vector<std:
         const CoverDifference d = CompareCover(ring, pieces);
         const double precision = Precision(ring);
         EXPECT_LE(d.outside, precision) << "area " << std::abs(Area(ring)) << ", " << pieces.size() << " pieces";
-        // What stays uncovered is reported with its area; a region of millimetre sides on a face of
-        // a few centimetres may keep such a part (counted, and rare).
+        // What stays uncovered is reported with its area (counted: the maps below leave none).
         if (rb.uncovered > 0) {
             ASSERT_LT(nextListed, listedUncovered.size());
             EXPECT_NEAR(listedUncovered[nextListed++], d.uncovered, precision);
@@ -320,7 +319,7 @@ TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside)
     RecordProperty("reported", checked.reported);
     RecordProperty("maps", maps);
     EXPECT_LT(checked.crossing, checked.regions / 50);
-    EXPECT_LT(checked.reported, checked.regions / 100);
+    EXPECT_EQ(checked.reported, 0);
     EXPECT_GT(checked.blocks, 0);
 }
 
