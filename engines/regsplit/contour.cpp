@@ -130,7 +130,9 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
     region.sameLine = 0.005 * std::min(1.0, region.size);
     // Never as far as a quarter of the shortest side: the two ends of a short side stay two
     // vertices, and a piece's corner is not moved onto the wrong one.
-    region.sameVertex = std::min({region.sameLine, 0.25 * dmin, 2 * kCoordinateStep});
+    // Coincident contour points (a side of no length) leave the merge distance at a hundredth of a
+    // coordinate step rather than zero.
+    region.sameVertex = std::max(std::min({region.sameLine, 0.25 * dmin, 2 * kCoordinateStep}), 0.01 * kCoordinateStep);
     listing.Line(" Lunghezza lato  minimo poligono=" + F(dmin, 12, 5));
 
     // A clockwise contour is reversed together with the family of every side, so that side i

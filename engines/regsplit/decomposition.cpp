@@ -116,8 +116,16 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
     // the point or in one around it.
     const double sameVertex = region.sameVertex;
     const double mergeWithin = within > 0 ? std::min(within, sameVertex) : sameVertex;
-    const auto cellOf = [&](double c) { return static_cast<long long>(std::floor(c / sameVertex)); };
-    const auto key = [](long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); };
+    // Cells saturate far out (coordinates the map's limits never reach), so the cast stays defined;
+    // the key is mixed in unsigned arithmetic, which wraps.
+    const auto cellOf = [&](double c) {
+        const double cell = std::floor(c / sameVertex);
+        return static_cast<long long>(std::isfinite(cell) ? std::clamp(cell, -1e15, 1e15) : (cell > 0 ? 1e15 : -1e15));
+    };
+    const auto key = [](long long cx, long long cy) {
+        return static_cast<long long>((static_cast<unsigned long long>(cx) * 73856093ULL) ^
+                                      (static_cast<unsigned long long>(cy) * 19349663ULL));
+    };
     for (; region.gridCount < region.vertex.size(); ++region.gridCount) {
         const Vec2& q = region.vertex[region.gridCount];
         region.vertexGrid[key(cellOf(q.x), cellOf(q.y))].push_back(static_cast<int>(region.gridCount));
