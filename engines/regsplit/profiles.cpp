@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 
 namespace orvelt::regsplit {
 
@@ -108,7 +109,8 @@ std::string DigitsOf(const std::string& line) {
 
 } // namespace
 
-void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::vector<int>& families) {
+void MergeRegionSides(const MaximumRegion& region, const std::vector<Vec2>& xy, std::vector<int>& kept,
+                      std::vector<int>& families) {
     std::vector<int> nodes = region.nodes;
     std::vector<int> sides = region.families;
     std::reverse(nodes.begin(), nodes.end());
@@ -118,17 +120,61 @@ void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::
     const std::size_t ns0 = sides.size();
     if (ns0 == 0)
         return;
-    if (sides[0] != sides[ns0 - 1]) {
-        kept.push_back(nodes[0]);
-        families.push_back(sides[0]);
-    }
-    for (std::size_t k = 1; k < ns0; ++k)
-        if (sides[k] != sides[k - 1]) {
+    const auto point = [&](std::size_t k) -> const Vec2& {
+        return xy[static_cast<std::size_t>(nodes[k % ns0] - 1)];
+    };
+    // Vertices first..last-1 lie on the line first -> last within what rounding to four decimals
+    // moves three points of one line apart: half a step in x and y at each end and at the vertex.
+    const double within = std::numbers::sqrt2 * kCoordinateStep;
+    const auto onChord = [&](std::size_t first, std::size_t last) {
+        const Vec2 &a = point(first), &b = point(last);
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        for (std::size_t m = first + 1; m < last; ++m) {
+            const Vec2& p = point(m);
+            if (!(std::abs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) <= within * length))
+                return false;
+        }
+        return true;
+    };
+    // A run of sides of one family is one side only as far as its dropped vertices lie on the
+    // joined line: on a face of a few centimetres, four-decimal points leave the sides of one trace
+    // a little off one line, and joining them regardless would cut corners off the region.
+    const auto addRun = [&](std::size_t start, std::size_t end) {
+        std::size_t anchor = start;
+        kept.push_back(nodes[start % ns0]);
+        families.push_back(sides[start % ns0]);
+        for (std::size_t j = anchor + 2; j <= end; ++j)
+            if (!onChord(anchor, j)) {
+                anchor = j - 1;
+                kept.push_back(nodes[anchor % ns0]);
+                families.push_back(sides[anchor % ns0]);
+            }
+    };
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < ns0; ++k)
+        if (sides[k] != sides[(k + ns0 - 1) % ns0])
+            starts.push_back(k);
+    if (starts.empty())
+        return;
+    // Two trace lines enclose no more than their rounding: such a region stays two sides.
+    if (starts.size() < 3) {
+        for (std::size_t k : starts) {
             kept.push_back(nodes[k]);
             families.push_back(sides[k]);
         }
-    if (!kept.empty())
         kept.push_back(kept.front());
+        return;
+    }
+    for (std::size_t r = 0; r < starts.size(); ++r)
+        addRun(starts[r], r + 1 < starts.size() ? starts[r + 1] : starts[0] + ns0);
+    kept.push_back(kept.front());
+    // Sides joined within rounding can still cross where the region is that thin: the
+    // region keeps every node then.
+    if (ContourTouchesItself(kept, xy)) {
+        kept.assign(nodes.begin(), nodes.end() - 1);
+        families = sides;
+        kept.push_back(kept.front());
+    }
 }
 
 namespace {
@@ -276,7 +322,7 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
             MaximumRegion region{number, *nodes, *families};
             std::vector<int> kept;
             std::vector<int> merged;
-            MergeRegionSides(region, kept, merged);
+            MergeRegionSides(region, xy, kept, merged);
             const int k = static_cast<int>(merged.size());
             listing.Line(" Max. Reg.=" + I(read, 5) + " #vertici (npunt+1)=" + I(k + 1, 5));
             listing.IntegerRows(kept, 5, 14, " vertici:");

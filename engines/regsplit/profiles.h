@@ -18,9 +18,12 @@ struct MaximumRegion {
     std::vector<int> families; // nodes.size() - 1 entries
 };
 
-// Reverses the node list (to counter-clockwise) and merges consecutive sides of one family.
-// Returns the kept point numbers (closed) and their side families.
-void MergeRegionSides(const MaximumRegion& region, std::vector<int>& kept, std::vector<int>& families);
+// Reverses the node list (to counter-clockwise) and merges consecutive sides of one family where
+// the dropped nodes lie within the rounding of four-decimal points of the joined side and the joined contour stays
+// simple, so that the region is not changed. Returns the kept point numbers (closed) and their
+// side families.
+void MergeRegionSides(const MaximumRegion& region, const std::vector<Vec2>& xy, std::vector<int>& kept,
+                      std::vector<int>& families);
 
 // The first node of a closed node list at which the contour touches itself: a node passed twice,
 // or a side that meets another side that is not next to it; nullopt for a simple polygon.

@@ -31,17 +31,46 @@ TEST(RegionProfiles, AContourThatTouchesItselfIsFound) {
 }
 
 TEST(RegionProfiles, ReversalAndMergeOfSidesOfOneFamily) {
-    // 1 2 3 4 1 with families 1 1 2 3: reversed 1 4 3 2 1 with 3 2 1 1; node 2 dropped.
+    // 1 2 3 4 1 with families 1 1 2 3: reversed 1 4 3 2 1 with 3 2 1 1; node 2, on the line 3-1,
+    // dropped.
     std::vector<int> kept;
     std::vector<int> fam;
-    MergeRegionSides({1, {1, 2, 3, 4, 1}, {1, 1, 2, 3}}, kept, fam);
+    const std::vector<Vec2> square{{0, 0}, {0.5, 0}, {1, 0}, {1, 1}, {0, 1}};
+    MergeRegionSides({1, {1, 2, 3, 4, 1}, {1, 1, 2, 3}}, square, kept, fam);
     EXPECT_EQ(kept, (std::vector<int>{1, 4, 3, 1}));
     EXPECT_EQ(fam, (std::vector<int>{3, 2, 1}));
     // First and last side of one family: the first node is dropped, the merged side is the last.
-    MergeRegionSides({1, {1, 2, 3, 4, 5, 1}, {2, 3, 4, 5, 2}}, kept, fam);
+    const std::vector<Vec2> pentagon{{0, 0.5}, {0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    MergeRegionSides({1, {1, 2, 3, 4, 5, 1}, {2, 3, 4, 5, 2}}, pentagon, kept, fam);
     // reversed: 1 5 4 3 2 1, families 2 5 4 3 2 -> node 1 dropped
     EXPECT_EQ(kept, (std::vector<int>{5, 4, 3, 2, 5}));
     EXPECT_EQ(fam, (std::vector<int>{5, 4, 3, 2}));
+}
+
+// A node between two sides of one family stays a vertex when it lies farther from the joined side
+// than four-decimal rounding moves points of one line (0.000141 m) (which would cut its corner off the region), and when the joined
+// contour would cross itself.
+TEST(RegionProfiles, SidesOfOneFamilyAreJoinedOnlyWhereTheRegionStaysTheSame) {
+    std::vector<int> kept;
+    std::vector<int> fam;
+    struct Case {
+        double offLine;       // node 2's distance from the line 1-3, in metres
+        std::vector<int> kept; // reversed: 1 4 3 [2] 1
+    };
+    for (const Case& c : {Case{0.00005, {1, 4, 3, 1}}, Case{0.00014, {1, 4, 3, 1}}, Case{0.00015, {1, 4, 3, 2, 1}},
+                          Case{-0.0002, {1, 4, 3, 2, 1}}}) {
+        SCOPED_TRACE(c.offLine);
+        const std::vector<Vec2> xy{{0, 0}, {0.02, -c.offLine}, {0.04, 0}, {0.04, 0.03}};
+        MergeRegionSides({1, {1, 2, 3, 4, 1}, {1, 1, 2, 3}}, xy, kept, fam);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(fam, c.kept.size() == 4 ? (std::vector<int>{3, 2, 1}) : (std::vector<int>{3, 2, 1, 1}));
+    }
+    // A sliver 0.00004 m thin: node 2 is within rounding of the line 1-3, but the joined side 3-1
+    // would pass on the other side of node 5; every node stays.
+    const std::vector<Vec2> sliver{{0, 0}, {0.01, -0.00009}, {0.02, 0}, {0.02, 0.0002}, {0.01, -0.00005}};
+    MergeRegionSides({1, {1, 2, 3, 4, 5, 1}, {1, 1, 2, 3, 4}}, sliver, kept, fam);
+    EXPECT_EQ(kept, (std::vector<int>{1, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(fam, (std::vector<int>{4, 3, 2, 1, 1}));
 }
 
 TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion) {
