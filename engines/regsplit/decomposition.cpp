@@ -925,9 +925,10 @@ void AssignConcaveSides(Region& region, Listing& listing) {
             line += I(p.sides[i], 5);
             lines.Line(line);
         }
-        listing.Lines(lines.Text());
+        std::string text = lines.Text();
+        listing.Lines(text);
         if (complete) {
-            p.sidesListed = lines.Text();
+            p.sidesListed = std::move(text);
             p.listedAs = polygonNumber;
         }
     }
