@@ -901,6 +901,9 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 along = {along.x / alongNorm, along.y / alongNorm, along.z / alongNorm};
             bool haveOrigin = false;
             Vec3 origin;
+            // The prisms without a box that the pair's line meets at all, in polygon order.
+            std::vector<std::size_t> unboxedMet;
+            bool unboxedMetKnown = false;
             const auto stretch = [&](std::size_t pk) {
                 double lo = -std::numeric_limits<double>::infinity();
                 double hi = std::numeric_limits<double>::infinity();
@@ -940,12 +943,12 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 containing.clear();
                 const bool nearBlocks = p.x >= allBoxes.lo.x && p.x <= allBoxes.hi.x && p.y >= allBoxes.lo.y &&
                                         p.y <= allBoxes.hi.y && p.z >= allBoxes.lo.z && p.z <= allBoxes.hi.z;
-                const std::vector<std::size_t>& candidates =
+                const std::vector<std::size_t>& near =
                     nearBlocks ? cellPrisms[static_cast<std::size_t>(
                                      cellOf(p.x, allBoxes.lo.x, allBoxes.hi.x) * kCells +
                                      cellOf(p.y, allBoxes.lo.y, allBoxes.hi.y))]
                                : unboxed;
-                if (candidates.empty())
+                if (near.empty())
                     continue;
                 if (lineKnown && !haveOrigin && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
                     std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) < kStretchReach) {
@@ -957,6 +960,16 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 const bool useStretch = haveOrigin && std::isfinite(t) &&
                                         std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)}) <
                                             kStretchReach;
+                if (useStretch && !nearBlocks && !unboxedMetKnown) {
+                    for (std::size_t pk : unboxed) {
+                        if (stretchOf[pk] != pairStamp)
+                            stretch(pk);
+                        if (stretchLo[pk] <= stretchHi[pk])
+                            unboxedMet.push_back(pk);
+                    }
+                    unboxedMetKnown = true;
+                }
+                const std::vector<std::size_t>& candidates = useStretch && !nearBlocks ? unboxedMet : near;
                 pointStamp += 2;
                 const auto passes = [&](std::size_t e) {
                     if ((tested[e] | 1U) != (pointStamp | 1U))
