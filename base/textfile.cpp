@@ -222,6 +222,10 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 
 Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomic(path, std::vector<std::string_view>{bytes});
+}
+
+Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts) {
     if (path.empty() || NameOf(path).empty())
         return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kNoFileName);
     const std::string folder = FolderOf(path);
@@ -247,7 +251,12 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (file == nullptr)
         return SystemError(StatusCode::WriteError, path, errno);
 
-    bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::uintmax_t total = 0;
+    bool good = true;
+    for (std::string_view bytes : parts) {
+        good = good && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        total += bytes.size();
+    }
     good = std::fflush(file) == 0 && good;
     good = std::ferror(file) == 0 && good;
     const int closeResult = std::fclose(file);
@@ -255,7 +264,7 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (good) {
         // The written size must be the size asked for (a full disk can cut a file short).
         auto size = fs::file_size(fs::path(temp), ec);
-        good = !ec && size == bytes.size();
+        good = !ec && size == total;
     }
     if (!good) {
         const int error = errno;

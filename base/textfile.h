@@ -66,6 +66,8 @@ void AppendLine(std::string& out, std::string_view line);
 // After a save, the hidden temporary files of the same file that an earlier, interrupted save
 // left in its folder are removed (those of a process that still runs, other than this one, stay).
 Status WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same with the file's bytes in parts, written one after the other.
+Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts);
 
 // The start of WriteFileAtomic's temporary names for the file named `target` (a name without
 // folder): "." target ".tmp", followed by the writer's process id and two counters. A name too

@@ -121,6 +121,16 @@ TEST(WriteFileAtomic, ReplacesWholeAndLeavesNoTemporary) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST(WriteFileAtomic, PartsAreWrittenOneAfterTheOther) {
+    TestFolder folder;
+    const std::string path = folder.file("g.cvo");
+    const std::string big(3000, 'x');
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<std::string_view>{"a\r\n", "", big, "b\r\n"}));
+    EXPECT_EQ(RawBytes(path), "a\r\n" + big + "b\r\n");
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<std::string_view>{}));
+    EXPECT_EQ(RawBytes(path), "");
+}
+
 TEST(WriteFileAtomic, ASaveRemovesTheTemporariesAnInterruptedSaveLeft) {
     TestFolder folder;
     const std::string path = folder.file("galleria.tit");

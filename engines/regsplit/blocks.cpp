@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <set>
@@ -594,7 +595,7 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                 for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
                     const Vec2& a = cutter[e];
                     const Vec2& b = cutter[(e + 1) % cutter.size()];
-                    if (std::hypot(b.x - a.x, b.y - a.y) <= 0)
+                    if (b.x == a.x && b.y == a.y)
                         continue;
                     std::vector<Vec2> outside = ClipHalfPlane(inside, a, b, false);
                     if (outside.size() >= 3 && Area2D(outside) > 0)
@@ -873,13 +874,61 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         pd[e] = pl.d - s * 1e-9;
         side[e] = s > 0 ? 1.0 : -1.0;
     }
-    std::vector<unsigned char> tested(planeCount);
+    // tested[e] holds the point's number and whether it passed: no clearing between points.
+    std::vector<std::uint64_t> tested(planeCount, 0);
+    std::uint64_t pointStamp = 0;
     std::vector<std::size_t> firstOut(region.polygons.size(), 0);
+    // The points of one pair of planes lie on the pair's common line, which meets a prism in one
+    // stretch: found once a pair (with room for rounding) for the prisms the pair's points reach,
+    // it passes over the prisms whose stretch a point lies outside of without testing their planes.
+    std::vector<std::uint64_t> stretchOf(region.polygons.size(), 0);
+    std::vector<double> stretchLo(region.polygons.size()), stretchHi(region.polygons.size());
+    std::uint64_t pairStamp = 0;
+    constexpr double kStretchRoom = 1e-6; // far above the rounding of coordinates up to kStretchReach
+    constexpr double kStretchReach = 1e6;
     std::vector<int> containing;
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
             if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
                 continue;
+            ++pairStamp;
+            const BlockPlane& pi = planeSet[Ix(i)];
+            const BlockPlane& pj = planeSet[Ix(j)];
+            Vec3 along = Cross({pi.a, pi.b, pi.c}, {pj.a, pj.b, pj.c});
+            const double alongNorm = Norm(along);
+            const bool lineKnown = alongNorm > 1e-6;
+            if (lineKnown)
+                along = {along.x / alongNorm, along.y / alongNorm, along.z / alongNorm};
+            bool haveOrigin = false;
+            Vec3 origin;
+            // The prisms without a box that the pair's line meets at all, in polygon order.
+            std::vector<std::size_t> unboxedMet;
+            bool unboxedMetKnown = false;
+            const auto stretch = [&](std::size_t pk) {
+                double lo = -std::numeric_limits<double>::infinity();
+                double hi = std::numeric_limits<double>::infinity();
+                for (int entry : prism[pk]) {
+                    const std::size_t e = Ix(entry);
+                    const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
+                    const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
+                    if (std::abs(g) < 1e-12) {
+                        if (r < -2 * kStretchRoom) { // the line runs outside the plane
+                            lo = std::numeric_limits<double>::infinity();
+                            hi = -lo;
+                            break;
+                        }
+                        continue;
+                    }
+                    const double bound = (-kStretchRoom - r) / g;
+                    if (g > 0)
+                        lo = std::max(lo, bound);
+                    else
+                        hi = std::min(hi, bound);
+                }
+                stretchLo[pk] = lo;
+                stretchHi[pk] = hi;
+                stretchOf[pk] = pairStamp;
+            };
             for (int k = j + 1; k <= ns; ++k) {
                 if (region.sideFamily[Ix(k)] == region.sideFamily[Ix(i)] ||
                     region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
@@ -894,23 +943,50 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 containing.clear();
                 const bool nearBlocks = p.x >= allBoxes.lo.x && p.x <= allBoxes.hi.x && p.y >= allBoxes.lo.y &&
                                         p.y <= allBoxes.hi.y && p.z >= allBoxes.lo.z && p.z <= allBoxes.hi.z;
-                const std::vector<std::size_t>& candidates =
+                const std::vector<std::size_t>& near =
                     nearBlocks ? cellPrisms[static_cast<std::size_t>(
                                      cellOf(p.x, allBoxes.lo.x, allBoxes.hi.x) * kCells +
                                      cellOf(p.y, allBoxes.lo.y, allBoxes.hi.y))]
                                : unboxed;
-                if (candidates.empty())
+                if (near.empty())
                     continue;
-                std::fill(tested.begin(), tested.end(), static_cast<unsigned char>(0));
+                if (lineKnown && !haveOrigin && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                    std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) < kStretchReach) {
+                    origin = p;
+                    haveOrigin = true;
+                }
+                const Vec3 offset = Sub(p, origin);
+                const double t = Dot(offset, along);
+                const bool useStretch = haveOrigin && std::isfinite(t) &&
+                                        std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)}) <
+                                            kStretchReach;
+                if (useStretch && !nearBlocks && !unboxedMetKnown) {
+                    for (std::size_t pk : unboxed) {
+                        if (stretchOf[pk] != pairStamp)
+                            stretch(pk);
+                        if (stretchLo[pk] <= stretchHi[pk])
+                            unboxedMet.push_back(pk);
+                    }
+                    unboxedMetKnown = true;
+                }
+                const std::vector<std::size_t>& candidates = useStretch && !nearBlocks ? unboxedMet : near;
+                pointStamp += 2;
                 const auto passes = [&](std::size_t e) {
-                    if (tested[e] == 0)
-                        tested[e] = (pa[e] * p.x + pb[e] * p.y + pc[e] * p.z - pd[e]) * side[e] >= 0 ? 1 : 2;
-                    return tested[e] == 1;
+                    if ((tested[e] | 1U) != (pointStamp | 1U))
+                        tested[e] = pointStamp |
+                                    ((pa[e] * p.x + pb[e] * p.y + pc[e] * p.z - pd[e]) * side[e] >= 0 ? 1U : 0U);
+                    return (tested[e] & 1U) != 0;
                 };
                 for (std::size_t pk : candidates) {
                     if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
                                       p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
                         continue;
+                    if (useStretch) {
+                        if (stretchOf[pk] != pairStamp)
+                            stretch(pk);
+                        if (t < stretchLo[pk] || t > stretchHi[pk])
+                            continue;
+                    }
                     const std::vector<int>& entries = prism[pk];
                     std::size_t& first = firstOut[pk];
                     bool inside = entries.empty() || passes(Ix(entries[first]));

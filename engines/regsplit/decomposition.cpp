@@ -702,7 +702,12 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     }
     const std::size_t unchanged = searchedBefore ? kept.size() : 0;
     if (!reached.empty()) {
-        geometry::PolygonSet shrunk = ops.Difference(reached, ops.UnionOfRings(added));
+        // The difference unites each operand on the grid first: the new polygons need no union of their own.
+        geometry::PolygonSet cut;
+        cut.reserve(added.size());
+        for (geometry::Ring& r : added)
+            cut.push_back({std::move(r), {}});
+        geometry::PolygonSet shrunk = ops.Difference(reached, cut);
         kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
     }
     region.left = std::move(kept);
@@ -933,9 +938,10 @@ void AssignConcaveSides(Region& region, Listing& listing) {
             line += I(p.sides[i], 5);
             lines.Line(line);
         }
-        listing.Lines(lines.Text());
+        std::string text = lines.Text();
+        listing.Lines(text);
         if (complete) {
-            p.sidesListed = lines.Text();
+            p.sidesListed = std::move(text);
             p.listedAs = polygonNumber;
         }
     }

@@ -23,8 +23,23 @@ std::string F(double value, int width, int decimals) {
     return FormatF(value, width, decimals);
 }
 
+std::string Listing::Text() const {
+    if (full_.empty())
+        return text_;
+    std::string all;
+    for (std::string_view part : Parts())
+        all.append(part);
+    return all;
+}
+
+std::vector<std::string_view> Listing::Parts() const {
+    std::vector<std::string_view> parts(full_.begin(), full_.end());
+    parts.emplace_back(text_);
+    return parts;
+}
+
 std::vector<std::string> Listing::Lines() const {
-    return SplitLines(text_);
+    return SplitLines(Text());
 }
 
 void Listing::IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead) {

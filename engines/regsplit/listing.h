@@ -1,6 +1,7 @@
 // Listing of the region engine and the fixed-column fields it is written with.
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -13,22 +14,39 @@ std::string I(long long value, int width);
 // Real in fixed point, w columns, d decimals; asterisks when it does not fit.
 std::string F(double value, int width, int decimals);
 
-// Lines of RegionSplitListing, kept in memory and written whole at the end of the run.
+// Lines of RegionSplitListing, kept in memory and written whole at the end of the run. The text
+// is held in parts of about a megabyte: a listing of many megabytes is never copied as it grows.
 class Listing {
 public:
     void Line(std::string_view text = {}) {
+        Room(text.size() + 2);
         text_.append(text);
         text_.append("\r\n");
     }
     // Lines already ended by CR LF.
-    void Lines(std::string_view textWithEnds) { text_.append(textWithEnds); }
+    void Lines(std::string_view textWithEnds) {
+        Room(textWithEnds.size());
+        text_.append(textWithEnds);
+    }
     // Integers in fields of `width` columns, `perLine` to a line, after an optional lead text.
     void IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead = {});
     // The file's bytes: every line followed by CR LF.
-    const std::string& Text() const { return text_; }
+    std::string Text() const;
+    // The same bytes in the parts they are held in.
+    std::vector<std::string_view> Parts() const;
     std::vector<std::string> Lines() const;
 
 private:
+    static constexpr std::size_t kPart = std::size_t{1} << 20;
+    // A new part when a large current one would have to grow; a small one grows as it is.
+    void Room(std::size_t more) {
+        if (text_.size() + more <= text_.capacity() || text_.size() < kPart / 2)
+            return;
+        full_.push_back(std::move(text_));
+        text_ = std::string();
+        text_.reserve(std::max(kPart, more));
+    }
+    std::vector<std::string> full_;
     std::string text_;
 };
 

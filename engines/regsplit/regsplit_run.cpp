@@ -175,7 +175,7 @@ RunSummary RunRegionSplit(const RunFiles& files) {
                      " indicata dal messaggio sopra (dati di input o mappa delle tracce) e ripetere il calcolo"
                      " dei blocchi");
     }
-    const bool listingOk = WriteFileAtomic(files.listing, listing.Text()).ok();
+    const bool listingOk = WriteFileAtomic(files.listing, listing.Parts()).ok();
     const bool blocksOk = WriteFileAtomic(files.blocks, cvx).ok();
     summary.written = listingOk && blocksOk;
     return summary;

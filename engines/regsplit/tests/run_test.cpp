@@ -358,6 +358,34 @@ TEST(ReaderFuzz, MutatedInputsNeverCrashAndAlwaysLeaveReadableFiles) {
     }
 }
 
+// A listing of several megabytes is held in parts: its text, its parts and its lines are the
+// lines given, in order, also across the seams and for a line longer than a part.
+TEST(RegionSplitListing, ALongListingKeepsEveryLineInOrder) {
+    Listing listing;
+    std::string expected;
+    std::size_t count = 0;
+    for (int k = 0; k < 60000; ++k) {
+        const std::string line = " riga" + std::to_string(k) + std::string(static_cast<std::size_t>(k % 97), '.');
+        listing.Line(line);
+        expected += line + "\r\n";
+        ++count;
+    }
+    const std::string huge(3u << 20, 'h');
+    listing.Lines(huge + "\r\n");
+    listing.IntegerRows({1, 22, 333}, 4, 2, " fine");
+    expected += huge + "\r\n fine   1  22\r\n 333\r\n";
+    count += 3;
+    ASSERT_GT(expected.size(), 4u << 20);
+    EXPECT_EQ(listing.Text(), expected);
+    std::string joined;
+    const std::vector<std::string_view> parts = listing.Parts();
+    EXPECT_GT(parts.size(), 2u);
+    for (std::string_view part : parts)
+        joined.append(part);
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(listing.Lines().size(), count);
+}
+
 TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles) {
     DataSetFolder folder;
     folder.Load("notched_region_vertical_face");
