@@ -86,16 +86,11 @@ struct PlaneFace {
     bool blockAbove;
 };
 
-// A ring narrower on the whole than `rounding`: what is left between outlines that the rounding of
-// the blocks' corners set a hair apart, not a face.
-bool Sliver(const Ring& ring, double rounding) {
-    double perimeter = 0.0;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const geometry::Point2& a = ring[i];
-        const geometry::Point2& b = ring[(i + 1) % ring.size()];
-        perimeter += std::hypot(b.x - a.x, b.y - a.y);
-    }
-    return 2.0 * std::fabs(geometry::RingArea(ring)) < rounding * perimeter;
+// A ring nowhere as wide as `rounding`: what is left between outlines that the rounding of the
+// blocks' corners set a hair apart, not a face. Measured where the ring is widest, so that a face
+// with a hair the set operations left along one of its edges stays a face.
+bool Sliver(PolygonSets& ops, const Ring& ring, double rounding) {
+    return !ops.HoldsCircle({ring, {}}, rounding / 2.0);
 }
 
 // How deep two convex rings overlap: the least, over the directions across their edges, of how far
@@ -177,10 +172,10 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const Vector3& n, d
 
 // Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
 // is one): where outlines cross, each plane's set operations round the corner to its own grid. A
-// face left with fewer than three corners, or narrower on the whole than `rounding`, is no face; the
-// areas are taken again.
+// face left with fewer than three corners, or nowhere as wide as `rounding`, is no face; the areas
+// are taken again.
 std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::vector<Vector3>& outwards,
-                                     const WeldedCorners& corners, double weld, double rounding) {
+                                     const WeldedCorners& corners, double weld, double rounding, PolygonSets& ops) {
     std::vector<Vector3> points;
     for (const FacePolygon& f : faces) {
         points.insert(points.end(), f.vertices.begin(), f.vertices.end() - 1);
@@ -226,14 +221,19 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         if (vertices.size() < 3) {
             continue;
         }
-        vertices.push_back(vertices.front());
-        double perimeter = 0.0;
-        for (std::size_t k = 0; k + 1 < vertices.size(); ++k) {
-            perimeter += VecDistance(vertices[k], vertices[k + 1]);
+        // The face in its own plane, to tell how wide it is.
+        const Vector3& n = outwards[i];
+        Vector3 u = std::fabs(n.x) < 0.9 ? geometry::VecCross(n, Vector3{1, 0, 0}) : geometry::VecCross(n, Vector3{0, 1, 0});
+        geometry::VecNormalize(u);
+        const Vector3 v = geometry::VecCross(n, u);
+        Ring ring;
+        for (const Vector3& p : vertices) {
+            ring.push_back({VecDot(u, p), VecDot(v, p)});
         }
+        vertices.push_back(vertices.front());
         f.vertices = std::move(vertices);
         f.area = AreaAbout(f.vertices, outwards[i]);
-        if (2.0 * std::fabs(f.area) >= rounding * perimeter) {
+        if (!Sliver(ops, ring, rounding)) {
             kept.push_back(std::move(f));
         }
     }
@@ -380,7 +380,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                         }
                         return std::optional<FacePolygon>{std::move(face)};
                     };
-                    if (polygon.outer.size() < 3 || Sliver(polygon.outer, rounding)) {
+                    if (polygon.outer.size() < 3 || Sliver(ops, polygon.outer, rounding)) {
                         continue;
                     }
                     std::optional<FacePolygon> outer = toFace(polygon.outer, false);
@@ -391,7 +391,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     outwards.push_back(outward);
                     for (const Ring& h : polygon.holes) {
                         if (std::optional<FacePolygon> hole =
-                                h.size() >= 3 && !Sliver(h, rounding) ? toFace(h, true) : std::nullopt) {
+                                h.size() >= 3 && !Sliver(ops, h, rounding) ? toFace(h, true) : std::nullopt) {
                             faces.push_back(std::move(*hole));
                             outwards.push_back(outward);
                         }
@@ -404,7 +404,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             first = last;
         }
     }
-    return JoinCorners(std::move(faces), outwards, corners, precision / 10.0, rounding);
+    return JoinCorners(std::move(faces), outwards, corners, precision / 10.0, rounding, ops);
 }
 
 } // namespace orvelt::blksafe

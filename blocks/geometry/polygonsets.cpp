@@ -291,4 +291,17 @@ bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
   return GEOSGeomGetX_r(impl.ctx, inside.g, &point.x) == 1 && GEOSGeomGetY_r(impl.ctx, inside.g, &point.y) == 1;
 }
 
+bool PolygonSets::HoldsCircle(const PolygonWithHoles& p, double radius)
+{
+  using Geom = Impl::Geom;
+  Impl& impl = *impl_;
+  impl.message.clear();
+  Geom poly = impl.MakePolygon(p);
+  if (!poly.g || GEOSisEmpty_r(impl.ctx, poly.g) == 1)
+    return false;
+  Geom inner(impl.ctx, GEOSBuffer_r(impl.ctx, poly.g, -radius, 8));
+  double area = 0.0;
+  return inner.g && GEOSisEmpty_r(impl.ctx, inner.g) == 0 && GEOSArea_r(impl.ctx, inner.g, &area) == 1 && area > 0.0;
+}
+
 } // namespace orvelt::geometry

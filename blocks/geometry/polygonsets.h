@@ -58,6 +58,9 @@ public:
   // A point inside the polygon, as far from its boundary as can be (the centre of the largest
   // circle inside it); false when it has no area.
   bool InteriorPoint(const PolygonWithHoles& p, Point2& point);
+  // Whether a circle of the given radius fits inside the polygon somewhere: whether it is as wide
+  // as the diameter where it is widest (its inward buffer by the radius is not empty).
+  bool HoldsCircle(const PolygonWithHoles& p, double radius);
 
   bool ok() const { return ok_; }
   const std::string& lastError() const { return error_; }

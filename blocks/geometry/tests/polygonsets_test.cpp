@@ -80,3 +80,25 @@ TEST(PolygonSets, InteriorPointLiesInsideNonConvexParts)
   EXPECT_TRUE(inSquare && !inHole) << p.x << " " << p.y;
   EXPECT_FALSE(ops.InteriorPoint({{{0, 0}, {1, 1}}, {}}, p));
 }
+
+// A circle fits where the polygon is widest: a triangle with a long hair along one edge is as wide
+// as the triangle (inscribed radius area / half-perimeter, by hand), the hair alone as its width.
+TEST(PolygonSets, HoldsCircleMeasuresWherePolygonIsWidest)
+{
+  PolygonSets ops(1e-6);
+  const Ring triangleWithHair = {{0, 0}, {2, -2.5}, {14, 0}, {650, 0}, {650, 0.01}, {0, 0.01}};
+  const double a = 14.0, b = std::hypot(2.0, 2.5), c = std::hypot(12.0, 2.5);
+  const double inscribed = (14.0 * 2.5 / 2.0) / ((a + b + c) / 2.0); // about 1.19
+  const Ring hair = Rect(0, 0, 650, 0.01);
+  struct Case {
+    const Ring* ring;
+    double radius;
+    bool holds;
+  };
+  for (const Case& t : {Case{&triangleWithHair, 0.05, true}, Case{&triangleWithHair, 0.99 * inscribed, true},
+                        Case{&triangleWithHair, 1.01 * inscribed, false}, Case{&hair, 0.004, true},
+                        Case{&hair, 0.006, false}}) {
+    EXPECT_EQ(ops.HoldsCircle({*t.ring, {}}, t.radius), t.holds) << t.ring->size() << " " << t.radius;
+  }
+  EXPECT_FALSE(ops.HoldsCircle({{{0, 0}, {1, 1}}, {}}, 1e-9));
+}
