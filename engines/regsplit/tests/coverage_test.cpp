@@ -132,7 +132,7 @@ TEST(CoverageCheck, SlabAreasOfHandShapes) {
 // warning for an area the pieces cover.
 TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
     int blocks = 0;
-    for (const std::string name : {"region_hole", "region_stop", "piece_outside", "false_gap"}) {
+    for (const std::string name : {"region_hole", "region_stop", "polygon_outside", "false_gap"}) {
         SCOPED_TRACE(name);
         DataSetFolder folder;
         folder.Load(name);
