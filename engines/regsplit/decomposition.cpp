@@ -1044,10 +1044,11 @@ void DecomposeRegion(Region& region, Listing& listing) {
                         FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()), r, listing) == 0);
             };
             bool isNew = isNewRing(ring);
-            if (!isNew && insidePoints && ring.size() >= 4) {
-                // A point of an uncovered part whose polygon is one found before: its corners,
-                // moved onto vertices up to the merge distance away, left a strip of the part
-                // outside it. The polygon again, with its own corners, reaches the strip.
+            if (!isNew && insidePoints) {
+                // A point of an uncovered part whose polygon is one found before, or whose
+                // corners merged into fewer than three: its corners, moved onto vertices up to
+                // the merge distance away, left a strip of the part outside it. The polygon
+                // again, with its own corners, reaches the strip.
                 ring = ConvexFromPoint(region, point, listing, true);
                 isNew = isNewRing(ring);
             }
