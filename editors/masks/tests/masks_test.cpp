@@ -42,13 +42,16 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(MaskFiles, ShippedMasksHaveTheKindsAndCountsTheEditorsRelyOn) {
+// The four masks the program folder ships, in the editors' order.
+Status LoadShippedMasks(MaskTables& t) {
     const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
+    return LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV", share + "edittit.MAV"},
+                     PlainServices(), t);
+}
+
+TEST_F(MaskFiles, ShippedMasksHaveTheKindsAndCountsTheEditorsRelyOn) {
     MaskTables t;
-    ASSERT_TRUE(LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV",
-                           share + "edittit.MAV"},
-                          PlainServices(), t)
-                    .ok());
+    ASSERT_TRUE(LoadShippedMasks(t).ok());
     ASSERT_EQ(t.count(), 4);
     // survey and family grids: 8 and 5 described columns; face parameters and titles: field
     // forms with no choice field and five and four text fields.
@@ -69,12 +72,8 @@ TEST_F(MaskFiles, ShippedMasksHaveTheKindsAndCountsTheEditorsRelyOn) {
 // dip 0 to 90, a dip direction the chain takes for every one the editor allows, friction up to 90
 // degrees, cohesion up to 100000.
 TEST_F(MaskFiles, ShippedLimitsAreTheOnesTheChainChecks) {
-    const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
     MaskTables t;
-    ASSERT_TRUE(LoadMasks({share + "edittab.MAV", share + "editfam.MAV", share + "editfro.MAV",
-                           share + "edittit.MAV"},
-                          PlainServices(), t)
-                    .ok());
+    ASSERT_TRUE(LoadShippedMasks(t).ok());
     const auto family = static_cast<std::size_t>(t.MaskFieldStart[1]);
     const auto face = static_cast<std::size_t>(t.MaskFieldStart[2]);
     EXPECT_EQ(t.MaskFieldMins[face + 1], dataset::kFaceDipLowest);

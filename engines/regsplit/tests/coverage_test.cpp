@@ -152,14 +152,6 @@ TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
     EXPECT_GT(blocks, 10);
 }
 
-std::string Fixed(double v) {
-    std::ostringstream o;
-    o.imbue(std::locale::classic());
-    o.precision(6);
-    o << std::fixed << v;
-    return o.str();
-}
-
 struct Family {
     double dip;
     double dipDirection;

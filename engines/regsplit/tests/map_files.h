@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,15 @@
 namespace regsplit_test {
 
 using V2 = std::array<double, 2>;
+
+// A coordinate or angle with six decimals and a point, whatever the locale, as the map files take it.
+inline std::string Fixed(double v) {
+    std::ostringstream o;
+    o.imbue(std::locale::classic());
+    o.precision(6);
+    o << std::fixed << v;
+    return o.str();
+}
 
 struct FileRegion {
     int number = 0;

@@ -7,6 +7,7 @@
 // benchmarks; the ratio of its time to regsplit's is the speed-up.
 #include "base/textfile.h"
 #include "engines/regsplit/regsplit_run.h"
+#include "engines/regsplit/tests/map_files.h"
 #include "engines/tracemap/run.h"
 #include "engines/tracemap/scratch.h"
 
@@ -24,15 +25,9 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using regsplit_test::Fixed;
 
-std::string Fixed(double v) {
-    std::ostringstream o;
-    o.imbue(std::locale::classic());
-    o.precision(6);
-    o << std::fixed << v;
-    return o.str();
-}
+constexpr double kPi = std::numbers::pi;
 
 struct Family {
     double dip;
