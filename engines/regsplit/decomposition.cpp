@@ -237,13 +237,19 @@ bool TurnsOnceAround(const std::vector<LocalVertex>& local, const std::vector<in
     return std::abs(std::abs(turned) - 2 * kPi) < 1e-6;
 }
 
+// With `ordered` the local vertices are the corners in their order around the polygon already (as
+// clipping gives them): the walk along the lines, which takes two sides taken as one line for one
+// line, is not needed.
 std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& local,
-                      const std::vector<int>& numbers, Listing& listing) {
+                      const std::vector<int>& numbers, Listing& listing, bool ordered = false) {
     std::vector<int> localRing;
     int stuck = 0;
+    if (ordered)
+        for (std::size_t i = 0; i < local.size(); ++i)
+            localRing.push_back(static_cast<int>(i));
     // A walk that closes over every corner but crosses itself (lines through nearly one point
     // taken in the wrong order) is ordered anew like one that does not close.
-    if (!ChainVertices(local, localRing, stuck, region.capacity, listing) || !TurnsOnceAround(local, localRing)) {
+    else if (!ChainVertices(local, localRing, stuck, region.capacity, listing) || !TurnsOnceAround(local, localRing)) {
         listing.IntegerRows(numbers, 4, 15,
                             " n. vertici pol. conv.=" + I(static_cast<long long>(numbers.size()), 4) +
                                 " numlati:");
@@ -311,6 +317,25 @@ int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const 
         }
     }
     return 0;
+}
+
+// The contour side whose line passes closest to both ends of the polygon side p1 -> p2 (within
+// the line distance) and that faces the polygon; 0 when none does. Where lines of the contour meet
+// at a small angle, the first line within the tolerance need not be the one the side lies on, and
+// on a line shared by two sides facing each other (a slit) only one bounds the polygon.
+int ContourSideOf(const Region& region, const Vec2& p1, const Vec2& p2) {
+    int found = 0;
+    double closest = region.sameLine;
+    for (int j = 1; j <= region.NS(); ++j) {
+        const SideLine& l = region.side[Ix(j)];
+        const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
+        const double off = std::max(std::abs(l.a * p1.x + l.b * p1.y - l.d), std::abs(l.a * p2.x + l.b * p2.y - l.d));
+        if (facing && (off < closest || (found == 0 && off <= closest))) {
+            found = j;
+            closest = off;
+        }
+    }
+    return found;
 }
 
 // Polygons and packed entries of the kept polygons; the overlap polygons (negative counts) serve
@@ -483,7 +508,8 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
     // With its own corners the polygon is the clipped one: the walk joins the lines of two
     // sides taken as one line, and its polygon can miss the strip between them.
     std::vector<LocalVertex> clipped = ClippedVertices(region, list, exactCorners);
-    if (clipped.size() >= 3 && (exactCorners || !SameConvexPolygon(local, clipped, region.capacity))) {
+    const bool fromClipping = clipped.size() >= 3 && (exactCorners || !SameConvexPolygon(local, clipped, region.capacity));
+    if (fromClipping) {
         listing.Line(" Vertici del poligono convesso dal taglio dei semipiani");
         local = std::move(clipped);
     }
@@ -493,7 +519,7 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
     for (int side : list)
         bounds.push_back(region.side[Ix(side)]);
     const std::vector<int> numbers = AddVertices(region, local, listing, bounds, exactCorners ? kCoverGrid : 0);
-    return ORDV(region, local, numbers, listing);
+    return ORDV(region, local, numbers, listing, fromClipping);
 }
 
 struct FrameSide {
@@ -654,6 +680,68 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
     return ne - lastPoint;
 }
 
+// The distance of p from the part's boundary, negative when p lies outside the part.
+double Clearance(const geometry::PolygonWithHoles& part, const geometry::Point2& p) {
+    bool inside = false;
+    double nearest = 1e300;
+    const auto walk = [&](const geometry::Ring& r) {
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            const geometry::Point2& a = r[i];
+            const geometry::Point2& b = r[(i + 1) % r.size()];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+                inside = !inside;
+            const double ux = b.x - a.x, uy = b.y - a.y, len2 = ux * ux + uy * uy;
+            const double t = len2 > 0 ? std::clamp(((p.x - a.x) * ux + (p.y - a.y) * uy) / len2, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, std::hypot(a.x + t * ux - p.x, a.y + t * uy - p.y));
+        }
+    };
+    walk(part.outer);
+    for (const geometry::Ring& h : part.holes)
+        walk(h);
+    return inside ? nearest : -nearest;
+}
+
+// Points inside a part, farthest from its boundary first: the middles of its crossings by
+// horizontal lines halfway between the heights of its corners.
+std::vector<geometry::Point2> PointsInside(const geometry::PolygonWithHoles& part) {
+    std::vector<double> heights;
+    for (const geometry::Point2& q : part.outer)
+        heights.push_back(q.y);
+    for (const geometry::Ring& h : part.holes)
+        for (const geometry::Point2& q : h)
+            heights.push_back(q.y);
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    std::vector<std::pair<double, geometry::Point2>> found;
+    for (std::size_t k = 0; k + 1 < heights.size(); ++k) {
+        const double y = (heights[k] + heights[k + 1]) / 2;
+        std::vector<double> xs;
+        const auto cross = [&](const geometry::Ring& r) {
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                const geometry::Point2& a = r[i];
+                const geometry::Point2& b = r[(i + 1) % r.size()];
+                if ((a.y > y) != (b.y > y))
+                    xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+            }
+        };
+        cross(part.outer);
+        for (const geometry::Ring& h : part.holes)
+            cross(h);
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+            const geometry::Point2 mid{(xs[i] + xs[i + 1]) / 2, y};
+            const double clearance = Clearance(part, mid);
+            if (clearance > 0)
+                found.emplace_back(clearance, mid);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<geometry::Point2> points;
+    for (const auto& f : found)
+        points.push_back(f.second);
+    return points;
+}
+
 // Exploratory points inside the parts of the region that no polygon covers and that the map's
 // coordinates can show: one point inside each such part, largest first. Covering the contour does
 // not always cover the inside (a cell enclosed by the pieces of its neighbours), and every part of
@@ -724,11 +812,21 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         geometry::Point2 inside;
         if (!ops.InteriorPoint(part, inside))
             continue;
-        const Vec2 point{inside.x, inside.y};
-        const bool tried = std::any_of(region.exploratory.begin(), region.exploratory.end(),
-                                       [&](const Vec2& e) { return Near(e.x - point.x, e.y - point.y, kCoverGrid); });
-        if (tried)
+        const auto tried = [&](const geometry::Point2& p) {
+            return std::any_of(region.exploratory.begin(), region.exploratory.end(),
+                               [&](const Vec2& e) { return Near(e.x - p.x, e.y - p.y, kCoverGrid); });
+        };
+        // The centre of the largest inner circle is found to a fraction of the part's size only: in
+        // a thin part it can fall outside. Such a point, or one tried before, gives way to another.
+        if (Clearance(part, inside) <= 0 || tried(inside)) {
+            const std::vector<geometry::Point2> more = PointsInside(part);
+            const auto other = std::find_if(more.begin(), more.end(), [&](const geometry::Point2& p) { return !tried(p); });
+            if (other != more.end())
+                inside = *other;
+        }
+        if (tried(inside))
             continue;
+        const Vec2 point{inside.x, inside.y};
         if (lastPoint + points + 1 > region.capacity.exploratory)
             LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
         region.exploratory.push_back(point);
@@ -806,6 +904,7 @@ void VERINTSZ(Region& region, Listing& listing) {
     for (int pass = 1; pass <= 2; ++pass) {
         const int n0 = static_cast<int>(region.polygons.size());
         region.removal.clear();
+        std::vector<std::vector<int>> coverers; // per polygon of the removal list: those that hold it
         // Polygons whose boxes lie apart have no point in common, however near the tolerances
         // let a corner reach: the pair is passed over unlisted, as one without a vertex.
         std::vector<std::array<double, 4>> box;
@@ -858,13 +957,31 @@ void VERINTSZ(Region& region, Listing& listing) {
                     continue;
                 const int same = FindSamePolygon(region.polygons, n0, ring, listing);
                 if (same > 0) {
-                    if (std::find(region.removal.begin(), region.removal.end(), same) == region.removal.end())
+                    const auto at = static_cast<std::size_t>(
+                        std::find(region.removal.begin(), region.removal.end(), same) - region.removal.begin());
+                    if (at == region.removal.size()) {
                         region.removal.push_back(same);
+                        coverers.emplace_back();
+                    }
+                    for (int k : {k1, k2})
+                        if (k != same)
+                            coverers[at].push_back(k);
                 } else if (pass == 2) {
                     const int count = -static_cast<int>(ring.size());
                     StorePolygon(region, std::move(ring), count, listing);
                 }
             }
+        }
+        if (pass == 1) {
+            // A polygon goes only while one that holds it stays: near-duplicates, each found to
+            // be the overlap of the others, would otherwise all go, and their rock with them.
+            std::vector<int> removed;
+            for (std::size_t i = 0; i < region.removal.size(); ++i)
+                if (std::any_of(coverers[i].begin(), coverers[i].end(), [&](int k) {
+                        return std::find(removed.begin(), removed.end(), k) == removed.end();
+                    }))
+                    removed.push_back(region.removal[i]);
+            region.removal = std::move(removed);
         }
         if (pass == 1 && !region.removal.empty()) {
             listing.Line(" Lista dei" + I(static_cast<long long>(region.removal.size()), 4) +
@@ -900,25 +1017,7 @@ void AssignConcaveSides(Region& region, Listing& listing) {
         bool complete = true;
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i) {
             if (!known) {
-                const Vec2& p1 = region.V(p.ring[i]);
-                const Vec2& p2 = region.V(p.ring[i + 1]);
-                // The contour side whose line passes closest to both vertices (within the line
-                // distance) and that faces the polygon: where lines of the contour meet at a small
-                // angle, the first line within the tolerance need not be the one the side lies on,
-                // and on a line shared by two sides facing each other (a slit) only one bounds
-                // the polygon.
-                int found = 0;
-                double closest = region.sameLine;
-                for (int j = 1; j <= region.NS(); ++j) {
-                    const SideLine& l = region.side[Ix(j)];
-                    const bool facing = (p2.x - p1.x) * l.b - (p2.y - p1.y) * l.a > 0;
-                    const double off = std::max(std::abs(l.a * p1.x + l.b * p1.y - l.d),
-                                                std::abs(l.a * p2.x + l.b * p2.y - l.d));
-                    if (facing && (off < closest || (found == 0 && off <= closest))) {
-                        found = j;
-                        closest = off;
-                    }
-                }
+                const int found = ContourSideOf(region, region.V(p.ring[i]), region.V(p.ring[i + 1]));
                 if (found == 0) {
                     // A side on no contour line bounds no block: the polygon is left out, and the
                     // search for uncovered parts covers its place with others.
@@ -1043,12 +1142,25 @@ void DecomposeRegion(Region& region, Listing& listing) {
                        (region.polygons.empty() ||
                         FindSamePolygon(region.polygons, static_cast<int>(region.polygons.size()), r, listing) == 0);
             };
+            // The polygon reaches its point (strictly inside the counter-clockwise ring) and
+            // every side of it lies on a contour line (else the side assignment takes it out).
+            const auto reaches = [&](const std::vector<int>& r) {
+                for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+                    const Vec2& a = region.V(r[i]);
+                    const Vec2& b = region.V(r[i + 1]);
+                    if ((b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x) <= 0 ||
+                        ContourSideOf(region, a, b) == 0)
+                        return false;
+                }
+                return true;
+            };
             bool isNew = isNewRing(ring);
-            if (!isNew && insidePoints) {
-                // A point of an uncovered part whose polygon is one found before, or whose
-                // corners merged into fewer than three: its corners, moved onto vertices up to
-                // the merge distance away, left a strip of the part outside it. The polygon
-                // again, with its own corners, reaches the strip.
+            if (insidePoints && (!isNew || !reaches(ring))) {
+                // A point of an uncovered part whose polygon is one found before, misses the
+                // point, or whose corners merged into fewer than three: its corners, moved onto
+                // vertices up to the merge distance away, left a strip of the part outside it, or
+                // joined across two lines into a side on neither. The polygon again, with its own
+                // corners, reaches the strip.
                 ring = ConvexFromPoint(region, point, listing, true);
                 isNew = isNewRing(ring);
             }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -129,10 +131,15 @@ TEST(CoverageCheck, SlabAreasOfHandShapes) {
 
 // Maps on which regions were left partly uncovered (a hole of 3.4 x 12 m), a side could not be
 // assigned and the run stopped, a piece stuck out of its region, or near-duplicate pieces gave a
-// warning for an area the pieces cover.
+// warning for an area the pieces cover. And random maps whose regions kept a part: the polygon of
+// its inner point missed the point (corners merged onto vertices nearby), had a side on no contour
+// line and was taken out (2.1 m²), lost a corner where two sides count as one line, the point
+// fell outside a thin part, or near-duplicate polygons were all taken out as redundant.
 TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
     int blocks = 0;
-    for (const std::string name : {"region_hole", "region_stop", "polygon_outside", "false_gap"}) {
+    for (const std::string name : {"region_hole", "region_stop", "polygon_outside", "false_gap", "inner_point_missed",
+                                   "unassigned_side", "corner_lost_on_one_line", "thin_uncovered_part",
+                                   "near_duplicates"}) {
         SCOPED_TRACE(name);
         DataSetFolder folder;
         folder.Load(name);
@@ -267,11 +274,16 @@ RandomMap MakeRandomMap(std::mt19937& rng) {
     return map;
 }
 
+// ORVELT_COVERAGE_SEED and ORVELT_COVERAGE_MAPS run other and more maps (all of them, by hand).
 TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside) {
-    std::mt19937 rng(34);
+    const char* seed = std::getenv("ORVELT_COVERAGE_SEED");
+    const char* more = std::getenv("ORVELT_COVERAGE_MAPS");
+    std::mt19937 rng(seed ? static_cast<unsigned>(std::stoul(seed)) : 34U);
+    const int trials = more ? std::stoi(more) : 1000;
+    const int regionCap = more ? std::numeric_limits<int>::max() : 1100;
     Checked checked;
     int maps = 0;
-    for (int trial = 0; trial < 1000 && checked.regions < 1100; ++trial) {
+    for (int trial = 0; trial < trials && checked.regions < regionCap; ++trial) {
         SCOPED_TRACE("map " + std::to_string(trial));
         const RandomMap map = MakeRandomMap(rng);
         orvelt::tracemap::MemoryScratch scratch;
@@ -300,10 +312,7 @@ TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside)
     RecordProperty("pieces", checked.pieces);
     RecordProperty("reported", checked.reported);
     RecordProperty("maps", maps);
-    // A region keeping a node between two sides of one family a little off one line can be left
-    // a part of a few square millimetres that the search does not fill (one of these maps); it
-    // is reported with the area the slabs give (checked above) and stays rare.
-    EXPECT_LE(checked.reported, 1);
+    EXPECT_EQ(checked.reported, 0);
     EXPECT_GT(checked.blocks, 0);
 }
 
