@@ -817,15 +817,15 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
                                [&](const Vec2& e) { return Near(e.x - p.x, e.y - p.y, kCoverGrid); });
         };
         // The centre of the largest inner circle is found to a fraction of the part's size only: in
-        // a thin part it can fall outside. Such a point, or one tried before, gives way to another.
+        // a thin part it can fall outside (even outside the region). Such a point, or one tried
+        // before, gives way to another inside the part.
         if (Clearance(part, inside) <= 0 || tried(inside)) {
             const std::vector<geometry::Point2> more = PointsInside(part);
             const auto other = std::find_if(more.begin(), more.end(), [&](const geometry::Point2& p) { return !tried(p); });
-            if (other != more.end())
-                inside = *other;
+            if (other == more.end())
+                continue;
+            inside = *other;
         }
-        if (tried(inside))
-            continue;
         const Vec2 point{inside.x, inside.y};
         if (lastPoint + points + 1 > region.capacity.exploratory)
             LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
