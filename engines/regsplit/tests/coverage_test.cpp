@@ -274,7 +274,7 @@ RandomMap MakeRandomMap(std::mt19937& rng) {
     return map;
 }
 
-// ORVELT_COVERAGE_SEED and ORVELT_COVERAGE_MAPS run other and more maps (all of them, by hand).
+// ORVELT_COVERAGE_SEED and ORVELT_COVERAGE_MAPS (set by hand, not in CI) run other maps, and more.
 TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside) {
     const char* seed = std::getenv("ORVELT_COVERAGE_SEED");
     const char* more = std::getenv("ORVELT_COVERAGE_MAPS");
