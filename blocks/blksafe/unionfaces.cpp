@@ -124,16 +124,10 @@ double Overlap(const Ring& a, const Ring& b) {
 // The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
 // convex hull of where its edges cross the plane; nothing unless the block reaches farther than
 // `precision` to both sides (a block that only touches the plane holds none of it inside).
-Ring Section(const std::vector<std::vector<Vector3>>& faces, const Vector3& n, double level, const Vector3& u,
-             const Vector3& v, double precision) {
-    double low = 1E+300, high = -1E+300;
-    for (const std::vector<Vector3>& face : faces) {
-        for (const Vector3& p : face) {
-            low = std::min(low, VecDot(n, p) - level);
-            high = std::max(high, VecDot(n, p) - level);
-        }
-    }
-    if (!(low < -precision && high > precision)) {
+// `reach` is the block's extent along n (the least and the greatest n . p of its corners).
+Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
+             double level, const Vector3& u, const Vector3& v, double precision) {
+    if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
     std::vector<geometry::Point2> points;
@@ -299,6 +293,16 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
         Vector3 u = std::fabs(n.x) < 0.9 ? geometry::VecCross(n, Vector3{1, 0, 0}) : geometry::VecCross(n, Vector3{0, 1, 0});
         geometry::VecNormalize(u);
         const Vector3 v = geometry::VecCross(n, u);
+        // How far each block reaches along the normal, to tell at once which blocks a plane cuts.
+        std::vector<std::pair<double, double>> reach(welded.size(), {1E+300, -1E+300});
+        for (std::size_t s = 0; s < welded.size(); ++s) {
+            for (const std::vector<Vector3>& face : welded[s]) {
+                for (const Vector3& p : face) {
+                    reach[s].first = std::min(reach[s].first, VecDot(n, p));
+                    reach[s].second = std::max(reach[s].second, VecDot(n, p));
+                }
+            }
+        }
         std::vector<PlaneFace>& all = ofFamily[k];
         std::stable_sort(all.begin(), all.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
         // Faces of one plane: levels a chain of steps no wider than the corners' precision.
@@ -322,8 +326,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // What lies inside a block that crosses the plane is inside the union: the sections that
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
-            for (const std::vector<std::vector<Vector3>>& block : welded) {
-                Ring section = Section(block, n, level, u, v, precision / 10.0);
+            for (std::size_t s = 0; s < welded.size(); ++s) {
+                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0);
                 if (section.size() < 3) {
                     continue;
                 }
