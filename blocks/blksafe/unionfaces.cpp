@@ -90,7 +90,32 @@ struct PlaneFace {
 // blocks' corners set a hair apart, not a face. Measured where the ring is widest, so that a face
 // with a hair the set operations left along one of its edges stays a face.
 bool Sliver(PolygonSets& ops, const Ring& ring, double rounding) {
-    return !ops.HoldsCircle({ring, {}}, rounding / 2.0);
+    // Most faces are convex and far wider: the strip within the radius of the outline of a convex
+    // ring covers at most its perimeter times the radius, so an area of twice that leaves room.
+    const double radius = rounding / 2.0;
+    const std::size_t n = ring.size();
+    double turning = 0.0, perimeter = 0.0;
+    int sign = 0;
+    bool convex = n >= 3;
+    for (std::size_t i = 0; i < n && convex; ++i) {
+        const geometry::Point2& a = ring[i];
+        const geometry::Point2& b = ring[(i + 1) % n];
+        const geometry::Point2& c = ring[(i + 2) % n];
+        const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
+        const double cross = ux * wy - uy * wx;
+        const int turn = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
+        convex = turn != 0 && (sign == 0 || turn == sign);
+        sign = turn;
+        turning += std::atan2(cross, ux * wx + uy * wy);
+        perimeter += std::hypot(ux, uy);
+    }
+    // Turning once round (not a star) with every corner the same way.
+    const double once = 8.0 * std::atan(1.0);
+    if (convex && std::fabs(std::fabs(turning) - once) < 1E-6 &&
+        std::fabs(geometry::RingArea(ring)) > 2.0 * perimeter * radius) {
+        return false;
+    }
+    return !ops.HoldsCircle({ring, {}}, radius);
 }
 
 // How deep two convex rings overlap: the least, over the directions across their edges, of how far
