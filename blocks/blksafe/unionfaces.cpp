@@ -88,31 +88,37 @@ struct PlaneFace {
 
 // A ring nowhere as wide as `rounding`: what is left between outlines that the rounding of the
 // blocks' corners set a hair apart, not a face. Measured where the ring is widest, so that a face
-// with a hair the set operations left along one of its edges stays a face.
-bool Sliver(PolygonSets& ops, const Ring& ring, double rounding) {
-    // Most faces are convex and far wider: the strip within the radius of the outline of a convex
-    // ring covers at most its perimeter times the radius, so an area of twice that leaves room.
+// with a hair the set operations left along one of its edges stays a face. `simple`: the ring is
+// known not to cross itself (a ring of the set operations' results).
+bool Sliver(PolygonSets& ops, const Ring& ring, double rounding, bool simple) {
+    // Most faces are far wider. Inside a simple ring, the points nearer its outline than the radius
+    // lie within the radius of an edge (at most the perimeter times the radius) or of a corner that
+    // turns inwards (less than half a circle each): an area of twice that leaves room for the circle.
+    // A ring not known to be simple counts when it is convex (every corner turning the same way, once
+    // round in all, not a star).
     const double radius = rounding / 2.0;
     const std::size_t n = ring.size();
+    const double pi = 4.0 * std::atan(1.0);
     double turning = 0.0, perimeter = 0.0;
     int sign = 0;
     bool convex = n >= 3;
-    for (std::size_t i = 0; i < n && convex; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const geometry::Point2& a = ring[i];
         const geometry::Point2& b = ring[(i + 1) % n];
         const geometry::Point2& c = ring[(i + 2) % n];
         const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
         const double cross = ux * wy - uy * wx;
         const int turn = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
-        convex = turn != 0 && (sign == 0 || turn == sign);
-        sign = turn;
+        if (turn != 0) {
+            convex = convex && (sign == 0 || turn == sign);
+            sign = turn;
+        }
         turning += std::atan2(cross, ux * wx + uy * wy);
         perimeter += std::hypot(ux, uy);
     }
-    // Turning once round (not a star) with every corner the same way.
-    const double once = 8.0 * std::atan(1.0);
-    if (convex && std::fabs(std::fabs(turning) - once) < 1E-6 &&
-        std::fabs(geometry::RingArea(ring)) > 2.0 * perimeter * radius) {
+    convex = convex && std::fabs(std::fabs(turning) - 2.0 * pi) < 1E-6;
+    const double strip = perimeter * radius + static_cast<double>(n) * pi * radius * radius;
+    if ((simple || convex) && std::fabs(geometry::RingArea(ring)) > 2.0 * strip) {
         return false;
     }
     return !ops.HoldsCircle({ring, {}}, radius);
@@ -252,7 +258,7 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         vertices.push_back(vertices.front());
         f.vertices = std::move(vertices);
         f.area = AreaAbout(f.vertices, outwards[i]);
-        if (!Sliver(ops, ring, rounding)) {
+        if (!Sliver(ops, ring, rounding, false)) {
             kept.push_back(std::move(f));
         }
     }
@@ -409,7 +415,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                         }
                         return std::optional<FacePolygon>{std::move(face)};
                     };
-                    if (polygon.outer.size() < 3 || Sliver(ops, polygon.outer, rounding)) {
+                    if (polygon.outer.size() < 3 || Sliver(ops, polygon.outer, rounding, true)) {
                         continue;
                     }
                     std::optional<FacePolygon> outer = toFace(polygon.outer, false);
@@ -420,7 +426,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     outwards.push_back(outward);
                     for (const Ring& h : polygon.holes) {
                         if (std::optional<FacePolygon> hole =
-                                h.size() >= 3 && !Sliver(ops, h, rounding) ? toFace(h, true) : std::nullopt) {
+                                h.size() >= 3 && !Sliver(ops, h, rounding, true) ? toFace(h, true) : std::nullopt) {
                             faces.push_back(std::move(*hole));
                             outwards.push_back(outward);
                         }
