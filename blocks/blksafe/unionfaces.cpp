@@ -367,12 +367,16 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     sections.push_back(std::move(section));
                 }
             }
-            const PolygonSet inside = ops.UnionOfRings(sections);
-            const auto less = [&](const PolygonSet& a, const PolygonSet& b) { return b.empty() ? a : ops.Difference(a, b); };
+            // Nothing less anything, or the union of nothing, is nothing: no set operation for it
+            // (most planes hold faces on one side only).
+            const PolygonSet inside = sections.empty() ? PolygonSet{} : ops.UnionOfRings(sections);
+            const auto less = [&](const PolygonSet& a, const PolygonSet& b) {
+                return a.empty() ? PolygonSet{} : b.empty() ? a : ops.Difference(a, b);
+            };
             // A lone convex face is its own union (most planes hold one).
             const auto unionOf = [&](const std::vector<Ring>& rings) {
                 if (rings.size() != 1) {
-                    return ops.UnionOfRings(rings);
+                    return rings.empty() ? PolygonSet{} : ops.UnionOfRings(rings);
                 }
                 Ring ring = rings.front();
                 if (geometry::RingArea(ring) < 0.0) {
