@@ -89,7 +89,7 @@ struct PlaneFace {
 // A ring nowhere as wide as `rounding`: what is left between outlines that the rounding of the
 // blocks' corners set a hair apart, not a face. Measured where the ring is widest, so that a face
 // with a hair the set operations left along one of its edges stays a face. `simple`: the ring is
-// known not to cross itself (a ring of the set operations' results).
+// known not to cross itself (a ring of the set operations' results, or one SimpleRing found so).
 bool Sliver(PolygonSets& ops, const Ring& ring, double rounding, bool simple) {
     // Most faces are far wider. Inside a simple ring, the points nearer its outline than the radius
     // lie within the radius of an edge (at most the perimeter times the radius) or of a corner that
@@ -122,6 +122,39 @@ bool Sliver(PolygonSets& ops, const Ring& ring, double rounding, bool simple) {
         return false;
     }
     return !ops.HoldsCircle({ring, {}}, radius);
+}
+
+// Whether no two edges of the ring that do not follow each other meet, and no edge has no length.
+bool SimpleRing(const Ring& ring) {
+    const std::size_t n = ring.size();
+    const auto side = [](const geometry::Point2& o, const geometry::Point2& a, const geometry::Point2& b) {
+        const double t = (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+        return t > 0.0 ? 1 : t < 0.0 ? -1 : 0;
+    };
+    const auto between = [](double a, double b, double x) { return std::min(a, b) <= x && x <= std::max(a, b); };
+    const auto touches = [&](const geometry::Point2& a, const geometry::Point2& b, const geometry::Point2& p) {
+        return between(a.x, b.x, p.x) && between(a.y, b.y, p.y);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const geometry::Point2& a = ring[i];
+        const geometry::Point2& b = ring[(i + 1) % n];
+        if (a.x == b.x && a.y == b.y) {
+            return false;
+        }
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j + 1 == n) {
+                continue; // the last edge follows the first
+            }
+            const geometry::Point2& c = ring[j];
+            const geometry::Point2& d = ring[(j + 1) % n];
+            const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+            if ((s1 * s2 < 0 && s3 * s4 < 0) || (s1 == 0 && touches(a, b, c)) || (s2 == 0 && touches(a, b, d)) ||
+                (s3 == 0 && touches(c, d, a)) || (s4 == 0 && touches(c, d, b))) {
+                return false;
+            }
+        }
+    }
+    return n >= 3;
 }
 
 // How deep two convex rings overlap: the least, over the directions across their edges, of how far
@@ -258,7 +291,7 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         vertices.push_back(vertices.front());
         f.vertices = std::move(vertices);
         f.area = AreaAbout(f.vertices, outwards[i]);
-        if (!Sliver(ops, ring, rounding, false)) {
+        if (!Sliver(ops, ring, rounding, SimpleRing(ring))) {
             kept.push_back(std::move(f));
         }
     }
