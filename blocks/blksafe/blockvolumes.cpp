@@ -45,51 +45,48 @@ std::vector<FacePolygon> FacesInFaceFrame(const std::vector<FacePolygon>& faces,
 
 namespace {
 
-bool ShareVertex(const FacePolygon& a, const FacePolygon& b, double tol) {
-    for (const Vector3& p : a.vertices) {
-        for (const Vector3& q : b.vertices) {
-            if (PointsCoincide(p, q, tol)) {
-                return true;
-            }
-        }
-    }
-    return false;
+bool Finite(const Vector3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 } // namespace
 
 int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol) {
-    for (FacePolygon& f : faces) {
-        f.block = 0;
-    }
-    // A hole belongs to the face around it, though they share no vertex.
+    // A block is a connected group of faces: faces linked by a vertex in common, or a hole and the
+    // face around it (they share no vertex).
+    DisjointSets groups(faces.size());
     const std::vector<int> enclosing = EnclosingFaces(faces, tol);
-    const auto linked = [&](std::size_t j, std::size_t g) {
-        return enclosing[g] == static_cast<int>(j) || enclosing[j] == static_cast<int>(g) ||
-               ShareVertex(faces[j], faces[g], tol);
-    };
-    int blocks = 0;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        if (faces[f].block != 0) {
-            continue;
+    for (std::size_t h = 0; h < faces.size(); ++h) {
+        if (enclosing[h] >= 0) {
+            groups.Join(h, static_cast<std::size_t>(enclosing[h]));
         }
-        ++blocks;
-        faces[f].block = blocks;
-        bool changed = true;
-        while (changed) {
-            changed = false;
-            for (std::size_t j = 0; j < faces.size(); ++j) {
-                if (faces[j].block != blocks) {
-                    continue;
-                }
-                for (std::size_t g = 0; g < faces.size(); ++g) {
-                    if (g != j && faces[g].block == 0 && linked(j, g)) {
-                        faces[g].block = blocks;
-                        changed = true;
-                    }
-                }
+    }
+    // Vertices in common: of the vertices sorted by x, only those within tol in x can coincide.
+    std::vector<std::pair<const Vector3*, std::size_t>> corners;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        for (const Vector3& p : faces[f].vertices) {
+            if (Finite(p)) { // a point not finite coincides with none
+                corners.emplace_back(&p, f);
             }
         }
+    }
+    std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first->x < b.first->x; });
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        for (std::size_t j = i + 1; j < corners.size() && corners[j].first->x - corners[i].first->x <= tol; ++j) {
+            if (corners[i].second != corners[j].second && PointsCoincide(*corners[i].first, *corners[j].first, tol)) {
+                groups.Join(corners[i].second, corners[j].second);
+            }
+        }
+    }
+    // Numbered in the order of their first face (each group is named by its first face).
+    std::vector<int> number(faces.size(), 0);
+    int blocks = 0;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        int& n = number[groups.Root(f)];
+        if (n == 0) {
+            n = ++blocks;
+        }
+        faces[f].block = n;
     }
     return blocks;
 }
@@ -124,6 +121,46 @@ std::vector<std::pair<Vector3, Vector3>> SplitEdge(const Vector3& a, const Vecto
     return pieces;
 }
 
+// The points of a block sorted by x, so that those near an edge are found without trying every one.
+class PointsNear {
+public:
+    explicit PointsNear(const std::vector<Vector3>& points) : points_(points) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (Finite(points[i])) { // one not finite lies near no edge
+                byX_.push_back(i);
+            }
+        }
+        std::sort(byX_.begin(), byX_.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+    }
+    // The points within `margin` of the box of a and b, in their order in the block's list.
+    std::vector<Vector3> Around(const Vector3& a, const Vector3& b, double margin) const {
+        std::vector<Vector3> near;
+        if (!Finite(a) || !Finite(b)) {
+            return near;
+        }
+        const Vector3 lo{std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::min(a.z, b.z) - margin};
+        const Vector3 hi{std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin, std::max(a.z, b.z) + margin};
+        std::vector<std::size_t> found;
+        auto it = std::lower_bound(byX_.begin(), byX_.end(), lo.x,
+                                   [&](std::size_t i, double x) { return points_[i].x < x; });
+        for (; it != byX_.end() && points_[*it].x <= hi.x; ++it) {
+            const Vector3& p = points_[*it];
+            if (p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z) {
+                found.push_back(*it);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        for (const std::size_t i : found) {
+            near.push_back(points_[i]);
+        }
+        return near;
+    }
+
+private:
+    const std::vector<Vector3>& points_;
+    std::vector<std::size_t> byX_;
+};
+
 // An edge piece met by another face runs the other way there: the two cancel; a piece no face
 // meets yet is kept open.
 void MatchOrKeep(std::vector<std::pair<Vector3, Vector3>>& open, const std::pair<Vector3, Vector3>& piece,
@@ -152,13 +189,19 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
         // Every edge piece must be met by one running the other way, unless it lies on the
         // excavation face (z = 0 of the face frame), which has no polygon, or its ends are one
         // point within the tolerance.
+        // A point that cuts an edge lies within tol of it (twice that covers the rounding).
+        const PointsNear near(points);
         std::vector<std::pair<Vector3, Vector3>> open;
         for (const FacePolygon& f : frameFaces) {
             if (f.block != b) {
                 continue;
             }
             for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
-                for (const auto& piece : SplitEdge(f.vertices[k], f.vertices[k + 1], points, tol)) {
+                const Vector3& from = f.vertices[k];
+                const Vector3& to = f.vertices[k + 1];
+                const double margin = 2.0 * tol + 1E-9 * (std::fabs(from.x) + std::fabs(from.y) + std::fabs(from.z) +
+                                                          std::fabs(to.x) + std::fabs(to.y) + std::fabs(to.z));
+                for (const auto& piece : SplitEdge(from, to, near.Around(from, to, margin), tol)) {
                     // On the excavation face, or shorter than the tolerance: nothing to meet.
                     if ((std::fabs(piece.first.z) <= tol && std::fabs(piece.second.z) <= tol) ||
                         PointsCoincide(piece.first, piece.second, tol)) {

@@ -88,9 +88,73 @@ struct PlaneFace {
 
 // A ring nowhere as wide as `rounding`: what is left between outlines that the rounding of the
 // blocks' corners set a hair apart, not a face. Measured where the ring is widest, so that a face
-// with a hair the set operations left along one of its edges stays a face.
-bool Sliver(PolygonSets& ops, const Ring& ring, double rounding) {
-    return !ops.HoldsCircle({ring, {}}, rounding / 2.0);
+// with a hair the set operations left along one of its edges stays a face. `simple`: the ring is
+// known not to cross itself (a ring of the set operations' results, or one SimpleRing found so).
+bool Sliver(PolygonSets& ops, const Ring& ring, double rounding, bool simple) {
+    // Most faces are far wider. Inside a simple ring, the points nearer its outline than the radius
+    // lie within the radius of an edge (at most the perimeter times the radius) or of a corner that
+    // turns inwards (less than half a circle each): an area of twice that leaves room for the circle.
+    // A ring not known to be simple counts when it is convex (every corner turning the same way, once
+    // round in all, not a star).
+    const double radius = rounding / 2.0;
+    const std::size_t n = ring.size();
+    const double pi = 4.0 * std::atan(1.0);
+    double turning = 0.0, perimeter = 0.0;
+    int sign = 0;
+    bool convex = n >= 3;
+    for (std::size_t i = 0; i < n; ++i) {
+        const geometry::Point2& a = ring[i];
+        const geometry::Point2& b = ring[(i + 1) % n];
+        const geometry::Point2& c = ring[(i + 2) % n];
+        const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
+        const double cross = ux * wy - uy * wx;
+        const int turn = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
+        if (turn != 0) {
+            convex = convex && (sign == 0 || turn == sign);
+            sign = turn;
+        }
+        turning += std::atan2(cross, ux * wx + uy * wy);
+        perimeter += std::hypot(ux, uy);
+    }
+    convex = convex && std::fabs(std::fabs(turning) - 2.0 * pi) < 1E-6;
+    const double strip = perimeter * radius + static_cast<double>(n) * pi * radius * radius;
+    if ((simple || convex) && std::fabs(geometry::RingArea(ring)) > 2.0 * strip) {
+        return false;
+    }
+    return !ops.HoldsCircle({ring, {}}, radius);
+}
+
+// Whether no two edges of the ring that do not follow each other meet, and no edge has no length.
+bool SimpleRing(const Ring& ring) {
+    const std::size_t n = ring.size();
+    const auto side = [](const geometry::Point2& o, const geometry::Point2& a, const geometry::Point2& b) {
+        const double t = (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+        return t > 0.0 ? 1 : t < 0.0 ? -1 : 0;
+    };
+    const auto between = [](double a, double b, double x) { return std::min(a, b) <= x && x <= std::max(a, b); };
+    const auto touches = [&](const geometry::Point2& a, const geometry::Point2& b, const geometry::Point2& p) {
+        return between(a.x, b.x, p.x) && between(a.y, b.y, p.y);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const geometry::Point2& a = ring[i];
+        const geometry::Point2& b = ring[(i + 1) % n];
+        if (a.x == b.x && a.y == b.y) {
+            return false;
+        }
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j + 1 == n) {
+                continue; // the last edge follows the first
+            }
+            const geometry::Point2& c = ring[j];
+            const geometry::Point2& d = ring[(j + 1) % n];
+            const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+            if ((s1 * s2 < 0 && s3 * s4 < 0) || (s1 == 0 && touches(a, b, c)) || (s2 == 0 && touches(a, b, d)) ||
+                (s3 == 0 && touches(c, d, a)) || (s4 == 0 && touches(c, d, b))) {
+                return false;
+            }
+        }
+    }
+    return n >= 3;
 }
 
 // How deep two convex rings overlap: the least, over the directions across their edges, of how far
@@ -124,16 +188,10 @@ double Overlap(const Ring& a, const Ring& b) {
 // The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
 // convex hull of where its edges cross the plane; nothing unless the block reaches farther than
 // `precision` to both sides (a block that only touches the plane holds none of it inside).
-Ring Section(const std::vector<std::vector<Vector3>>& faces, const Vector3& n, double level, const Vector3& u,
-             const Vector3& v, double precision) {
-    double low = 1E+300, high = -1E+300;
-    for (const std::vector<Vector3>& face : faces) {
-        for (const Vector3& p : face) {
-            low = std::min(low, VecDot(n, p) - level);
-            high = std::max(high, VecDot(n, p) - level);
-        }
-    }
-    if (!(low < -precision && high > precision)) {
+// `reach` is the block's extent along n (the least and the greatest n . p of its corners).
+Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
+             double level, const Vector3& u, const Vector3& v, double precision) {
+    if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
     std::vector<geometry::Point2> points;
@@ -233,7 +291,7 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         vertices.push_back(vertices.front());
         f.vertices = std::move(vertices);
         f.area = AreaAbout(f.vertices, outwards[i]);
-        if (!Sliver(ops, ring, rounding)) {
+        if (!Sliver(ops, ring, rounding, SimpleRing(ring))) {
             kept.push_back(std::move(f));
         }
     }
@@ -299,6 +357,16 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
         Vector3 u = std::fabs(n.x) < 0.9 ? geometry::VecCross(n, Vector3{1, 0, 0}) : geometry::VecCross(n, Vector3{0, 1, 0});
         geometry::VecNormalize(u);
         const Vector3 v = geometry::VecCross(n, u);
+        // How far each block reaches along the normal, to tell at once which blocks a plane cuts.
+        std::vector<std::pair<double, double>> reach(welded.size(), {1E+300, -1E+300});
+        for (std::size_t s = 0; s < welded.size(); ++s) {
+            for (const std::vector<Vector3>& face : welded[s]) {
+                for (const Vector3& p : face) {
+                    reach[s].first = std::min(reach[s].first, VecDot(n, p));
+                    reach[s].second = std::max(reach[s].second, VecDot(n, p));
+                }
+            }
+        }
         std::vector<PlaneFace>& all = ofFamily[k];
         std::stable_sort(all.begin(), all.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
         // Faces of one plane: levels a chain of steps no wider than the corners' precision.
@@ -322,8 +390,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // What lies inside a block that crosses the plane is inside the union: the sections that
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
-            for (const std::vector<std::vector<Vector3>>& block : welded) {
-                Ring section = Section(block, n, level, u, v, precision / 10.0);
+            for (std::size_t s = 0; s < welded.size(); ++s) {
+                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0);
                 if (section.size() < 3) {
                     continue;
                 }
@@ -332,12 +400,16 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     sections.push_back(std::move(section));
                 }
             }
-            const PolygonSet inside = ops.UnionOfRings(sections);
-            const auto less = [&](const PolygonSet& a, const PolygonSet& b) { return b.empty() ? a : ops.Difference(a, b); };
+            // Nothing less anything, or the union of nothing, is nothing: no set operation for it
+            // (most planes hold faces on one side only).
+            const PolygonSet inside = sections.empty() ? PolygonSet{} : ops.UnionOfRings(sections);
+            const auto less = [&](const PolygonSet& a, const PolygonSet& b) {
+                return a.empty() ? PolygonSet{} : b.empty() ? a : ops.Difference(a, b);
+            };
             // A lone convex face is its own union (most planes hold one).
             const auto unionOf = [&](const std::vector<Ring>& rings) {
                 if (rings.size() != 1) {
-                    return ops.UnionOfRings(rings);
+                    return rings.empty() ? PolygonSet{} : ops.UnionOfRings(rings);
                 }
                 Ring ring = rings.front();
                 if (geometry::RingArea(ring) < 0.0) {
@@ -380,7 +452,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                         }
                         return std::optional<FacePolygon>{std::move(face)};
                     };
-                    if (polygon.outer.size() < 3 || Sliver(ops, polygon.outer, rounding)) {
+                    if (polygon.outer.size() < 3 || Sliver(ops, polygon.outer, rounding, true)) {
                         continue;
                     }
                     std::optional<FacePolygon> outer = toFace(polygon.outer, false);
@@ -391,7 +463,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     outwards.push_back(outward);
                     for (const Ring& h : polygon.holes) {
                         if (std::optional<FacePolygon> hole =
-                                h.size() >= 3 && !Sliver(ops, h, rounding) ? toFace(h, true) : std::nullopt) {
+                                h.size() >= 3 && !Sliver(ops, h, rounding, true) ? toFace(h, true) : std::nullopt) {
                             faces.push_back(std::move(*hole));
                             outwards.push_back(outward);
                         }

@@ -220,6 +220,81 @@ TEST(BlockGrouping, FacesThatShareAVertexFormOneBlockInOrderOfTheirFirstFace) {
     }
 }
 
+// Many faces on a coarse grid whose step is the tolerance, so that many vertices lie exactly one
+// tolerance apart in some coordinate (they coincide) and many just beyond: the blocks are those of a
+// closure over all face pairs computed here.
+TEST(BlockGrouping, BlocksAreTheFacesLinkedThroughVerticesWithinTheTolerance) {
+    const double tol = 0.25;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> cell(0, 40);
+    std::uniform_int_distribution<int> size(3, 6);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<FacePolygon> faces(60);
+        for (FacePolygon& f : faces) {
+            const int n = size(random);
+            for (int k = 0; k < n; ++k) {
+                f.vertices.push_back({0.25 * cell(random), 0.25 * (cell(random) % 4), 0.25 * (cell(random) % 3)});
+            }
+            f.vertices.push_back(f.vertices.front());
+            f.area = 1.0;
+        }
+        const auto near = [&](const FacePolygon& a, const FacePolygon& b) {
+            for (const Vector3& p : a.vertices)
+                for (const Vector3& q : b.vertices)
+                    if (std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol && std::fabs(p.z - q.z) <= tol)
+                        return true;
+            return false;
+        };
+        std::vector<int> expected(faces.size(), 0);
+        int count = 0;
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            if (expected[f] != 0)
+                continue;
+            expected[f] = ++count;
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (std::size_t g = 0; g < faces.size(); ++g)
+                    for (std::size_t j = 0; j < faces.size() && expected[g] == 0; ++j)
+                        if (expected[j] == count && near(faces[j], faces[g])) {
+                            expected[g] = count;
+                            changed = true;
+                        }
+            }
+        }
+        ASSERT_EQ(GroupFacesIntoBlocks(faces, tol), count) << "round " << round;
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            EXPECT_EQ(faces[f].block, expected[f]) << "round " << round << " face " << f;
+        }
+    }
+}
+
+// A box 10 long on the excavation face (no polygon at z = 0), its top in two faces that meet at
+// x = 3: the long top edges of the sides are cut where the two top faces meet, at a corner that lies
+// off those edges by less than the tolerance (the block closes) or by more (it does not).
+TEST(BlockGrouping, ALongEdgeIsCutByACornerWithinTheToleranceOfIt) {
+    const double tol = 1e-3;
+    for (const double off : {0.0, 0.9 * tol, -0.9 * tol, 3.0 * tol}) {
+        const Vector3 cut{3, off, 1 + off / 4}; // the corner of the top faces on the side y = 0
+        const auto face = [](std::vector<Vector3> v) {
+            FacePolygon f;
+            v.push_back(v.front());
+            f.vertices = std::move(v);
+            f.area = 1.0;
+            return f;
+        };
+        std::vector<FacePolygon> faces{
+            face({{0, 0, 1}, cut, {3, 1, 1}, {0, 1, 1}}),     // top, x from 0 to 3
+            face({cut, {10, 0, 1}, {10, 1, 1}, {3, 1, 1}}),   // top, x from 3 to 10
+            face({{0, 0, 0}, {10, 0, 0}, {10, 0, 1}, {0, 0, 1}}), // side y = 0
+            face({{0, 1, 0}, {0, 1, 1}, {10, 1, 1}, {10, 1, 0}}), // side y = 1
+            face({{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}),   // end x = 0
+            face({{10, 0, 0}, {10, 1, 0}, {10, 1, 1}, {10, 0, 1}}), // end x = 10
+        };
+        ASSERT_EQ(GroupFacesIntoBlocks(faces, tol), 1) << off;
+        EXPECT_EQ(ClosedBlocks(faces, 1, tol).front(), std::hypot(off, off / 4) <= tol) << off;
+    }
+}
+
 // The face frame puts the excavation face at z = 0 whichever side the rock lies on.
 TEST(BlockVolumes, ExcavationFaceAtZeroOnEitherSide) {
     FacePolygon f;
