@@ -116,6 +116,38 @@ struct PolygonSets::Impl {
     return poly;
   }
 
+  // A multipolygon of the polygons of `set` as they stand: null when one of them has no usable
+  // outer ring or the whole is not a valid set.
+  Geom MakeValidSet(const std::vector<PolygonWithHoles>& set)
+  {
+    std::vector<GEOSGeometry*> parts;
+    bool usable = true;
+    for (const PolygonWithHoles& p : set) {
+      GEOSGeometry* shell = MakeRing(p.outer);
+      if (!shell) {
+        usable = false;
+        break;
+      }
+      std::vector<GEOSGeometry*> holes;
+      for (const Ring& h : p.holes)
+        if (GEOSGeometry* ring = MakeRing(h))
+          holes.push_back(ring);
+      if (GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, shell, holes.data(), static_cast<unsigned>(holes.size())))
+        parts.push_back(poly);
+      else
+        usable = false;
+    }
+    Geom multi(ctx, GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size())));
+    if (!multi.g) {
+      for (GEOSGeometry* part : parts)
+        GEOSGeom_destroy_r(ctx, part);
+      return multi;
+    }
+    if (!usable || GEOSisValid_r(ctx, multi.g) != 1)
+      return Geom(ctx, nullptr);
+    return multi;
+  }
+
   // A collection of the polygons of `set` (possibly overlapping or invalid ones, each made valid).
   Geom MakeCollection(const std::vector<PolygonWithHoles>& set)
   {
@@ -184,7 +216,7 @@ enum Op { OpUnion, OpDifference, OpIntersection, OpSymDifference };
 
 } // namespace
 
-PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op)
+PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op, Operand aIs, Operand bIs)
 {
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
@@ -194,21 +226,32 @@ PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op
   GEOSContextHandle_t ctx = impl.ctx;
   impl.message.clear();
   // Each operand is first unioned on the grid, so that overlapping or invalid input polygons are one
-  // valid set before the operation.
-  Geom ca = impl.MakeCollection(a);
-  Geom cb = impl.MakeCollection(b);
-  if (!ca.g || !cb.g) {
-    ok = false;
-    error = impl.message.empty() ? "polygon construction failed" : impl.message;
+  // valid set before the operation; a valid operand is taken as it stands.
+  const auto operand = [&](const PolygonSet& set, Operand is) {
+    if (is == Operand::Valid && !set.empty()) {
+      Geom valid = impl.MakeValidSet(set);
+      if (valid.g)
+        return valid;
+    }
+    Geom collection = impl.MakeCollection(set);
+    if (!collection.g) {
+      ok = false;
+      error = impl.message.empty() ? "polygon construction failed" : impl.message;
+      return collection;
+    }
+    Geom united(ctx, GEOSUnaryUnionPrec_r(ctx, collection.g, grid));
+    if (!united.g) {
+      ok = false;
+      error = impl.message.empty() ? "union failed" : impl.message;
+    }
+    return united;
+  };
+  Geom ua = operand(a, aIs);
+  if (!ua.g)
     return {};
-  }
-  Geom ua(ctx, GEOSUnaryUnionPrec_r(ctx, ca.g, grid));
-  Geom ub(ctx, GEOSUnaryUnionPrec_r(ctx, cb.g, grid));
-  if (!ua.g || !ub.g) {
-    ok = false;
-    error = impl.message.empty() ? "union failed" : impl.message;
+  Geom ub = operand(b, bIs);
+  if (!ub.g)
     return {};
-  }
   GEOSGeometry* r = nullptr;
   switch (op) {
   case OpUnion: r = GEOSUnionPrec_r(ctx, ua.g, ub.g, grid); break;
@@ -243,9 +286,9 @@ PolygonSet PolygonSets::Union(const PolygonSet& a, const PolygonSet& b)
   return Overlay(a, b, OpUnion);
 }
 
-PolygonSet PolygonSets::Difference(const PolygonSet& a, const PolygonSet& b)
+PolygonSet PolygonSets::Difference(const PolygonSet& a, const PolygonSet& b, Operand aIs, Operand bIs)
 {
-  return Overlay(a, b, OpDifference);
+  return Overlay(a, b, OpDifference, aIs, bIs);
 }
 
 PolygonSet PolygonSets::Intersection(const PolygonSet& a, const PolygonSet& b)

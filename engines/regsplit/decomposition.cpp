@@ -702,12 +702,12 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     }
     const std::size_t unchanged = searchedBefore ? kept.size() : 0;
     if (!reached.empty()) {
-        // The difference unites each operand on the grid first: the new polygons need no union of their own.
+        // The difference unites the new polygons on the grid first; what is left is a valid set already.
         geometry::PolygonSet cut;
         cut.reserve(added.size());
         for (geometry::Ring& r : added)
             cut.push_back({std::move(r), {}});
-        geometry::PolygonSet shrunk = ops.Difference(reached, cut);
+        geometry::PolygonSet shrunk = ops.Difference(reached, cut, geometry::Operand::Valid);
         kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
     }
     region.left = std::move(kept);

@@ -50,6 +50,27 @@ TEST(PolygonSets, NearDuplicatesWithinTheGridCountOnce)
   EXPECT_NEAR(Area(ops.Difference(Set(Rect(0, 0, 10, 5)), u)), 0.0, 1e-3);
 }
 
+// A valid operand taken as it stands gives the areas by hand; polygons passed as valid that are
+// not (overlapping, self-crossing) are united first all the same.
+TEST(PolygonSets, ValidOperandsAreTakenAsTheyStand)
+{
+  PolygonSets ops(1e-6);
+  // A 4 x 4 square with a 2 x 2 hole, and a unit square touching it at a corner: 13 m².
+  const PolygonSet left = {{Rect(0, 0, 4, 4), {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}}}, {Rect(4, 4, 5, 5), {}}};
+  // Less a 1 x 5 strip across the square's left side and the unit square, and a square over the
+  // hole's corner (1 m² of it on the hole): 13 - 4 - 1 - 3 = 5 m² by hand.
+  const PolygonSet cut = {{Rect(-1, 0, 1, 4), {}}, {Rect(4, 4, 5, 5), {}}, {Rect(2, 2, 4, 4), {}}};
+  for (Operand is : {Operand::Any, Operand::Valid})
+    EXPECT_NEAR(Area(ops.Difference(left, cut, is)), 13.0 - 4 - 1 - 3, 1e-9);
+  // Two overlapping squares (7 m² together) and a bow tie (two triangles of 1 m²) passed as valid;
+  // a strip 0.5 high takes a triangle of 0.5 x 0.5 / 2 from each half of the bow tie.
+  const PolygonSet overlapping = {{Rect(0, 0, 2, 2), {}}, {Rect(1, 1, 3, 3), {}}};
+  EXPECT_NEAR(Area(ops.Difference(overlapping, Set(Rect(0, 0, 1, 1)), Operand::Valid)), 6.0, 1e-9);
+  const PolygonSet bowtie = {{{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {}}};
+  EXPECT_NEAR(Area(ops.Difference(bowtie, Set(Rect(0, 0, 2, 0.5)), Operand::Valid)), 2.0 - 2 * 0.125, 1e-9);
+  EXPECT_TRUE(ops.ok());
+}
+
 // Rings that cross themselves, have no area or non-finite corners give a defined result.
 TEST(PolygonSets, DegenerateRingsGiveADefinedResult)
 {
