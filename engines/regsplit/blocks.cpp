@@ -77,6 +77,76 @@ double SameCorner(const Region& region) {
     return 1e-6 * std::min(1.0, region.size);
 }
 
+// The vertices of a list by cells twice the distance `within` wide: the first vertex within that
+// distance of a point lies in the point's cell or in one around it. Vertices are only appended.
+class NearVertices {
+public:
+    explicit NearVertices(double within) : within_(within), cell_(2 * within) {}
+    // Takes in the vertices appended to the list since the last call.
+    void Update(const std::vector<BlockVertex>& vertices) {
+        for (; count_ < vertices.size(); ++count_) {
+            long long key = 0;
+            if (Key(vertices[count_].p, 0, 0, 0, key))
+                cells_[key].push_back(count_);
+            else
+                far_.push_back(count_);
+        }
+    }
+    // Index of the first vertex within the distance of p, or -1.
+    int First(const std::vector<BlockVertex>& vertices, const Vec3& p) const {
+        std::size_t found = vertices.size();
+        const auto consider = [&](std::size_t v) {
+            if (v < found && Norm(Sub(vertices[v].p, p)) <= within_)
+                found = v;
+        };
+        long long key = 0;
+        if (!(within_ > 0) || !Key(p, 0, 0, 0, key)) {
+            for (std::size_t v = 0; v < count_; ++v)
+                consider(v);
+        } else {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dz = -1; dz <= 1; ++dz)
+                        if (Key(p, dx, dy, dz, key))
+                            if (const auto it = cells_.find(key); it != cells_.end())
+                                for (std::size_t v : it->second)
+                                    consider(v);
+            for (std::size_t v : far_)
+                consider(v);
+        }
+        return found < vertices.size() ? static_cast<int>(found) : -1;
+    }
+
+private:
+    // The key of the cell of p moved by (dx, dy, dz) cells; false where cells cannot number it.
+    bool Key(const Vec3& p, int dx, int dy, int dz, long long& key) const {
+        const double c[3] = {std::floor(p.x / cell_), std::floor(p.y / cell_), std::floor(p.z / cell_)};
+        for (double v : c)
+            if (!(std::abs(v) < 1e15))
+                return false;
+        const auto mix = [](double v, int d) { return static_cast<unsigned long long>(static_cast<long long>(v) + d); };
+        key = static_cast<long long>(mix(c[0], dx) * 73856093ULL ^ mix(c[1], dy) * 19349663ULL ^
+                                     mix(c[2], dz) * 83492791ULL);
+        return true;
+    }
+    double within_;
+    double cell_;
+    std::size_t count_ = 0;
+    std::unordered_map<long long, std::vector<std::size_t>> cells_;
+    std::vector<std::size_t> far_; // vertices no cell numbers
+};
+
+// Adds the plane numbers to the vertex; false when it would carry more than `planeLimit` planes.
+bool MergeVertexPlanes(BlockVertex& v, std::array<int, 3> names, int planeLimit) {
+    for (int n : names)
+        if (std::find(v.planes.begin(), v.planes.end(), n) == v.planes.end()) {
+            if (static_cast<int>(v.planes.size()) >= planeLimit)
+                return false;
+            v.planes.push_back(n);
+        }
+    return true;
+}
+
 // Adds the plane numbers to a vertex within `same` of p and returns true; false when none is near.
 bool AddVertexPlanes(std::vector<BlockVertex>& vertices, const Vec3& p, std::array<int, 3> names,
                      int planeLimit, double same, bool& overflow) {
@@ -618,6 +688,28 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
     return area;
 }
 
+// Whether the line through `origin` along `along` passes through the box widened by `margin`.
+bool LineMeetsBox(const Vec3& origin, const Vec3& along, const Box& box, double margin) {
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
+    const double o[3] = {origin.x, origin.y, origin.z};
+    const double d[3] = {along.x, along.y, along.z};
+    const double bl[3] = {box.lo.x - margin, box.lo.y - margin, box.lo.z - margin};
+    const double bh[3] = {box.hi.x + margin, box.hi.y + margin, box.hi.z + margin};
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == 0) {
+            if (o[a] < bl[a] || o[a] > bh[a])
+                return false;
+            continue;
+        }
+        const double t1 = (bl[a] - o[a]) / d[a];
+        const double t2 = (bh[a] - o[a]) / d[a];
+        lo = std::max(lo, std::min(t1, t2));
+        hi = std::min(hi, std::max(t1, t2));
+    }
+    return lo <= hi;
+}
+
 // Unit normal of plane f of the analysis (a family or a free surface), from its zenith and azimuth.
 Vec3 PlaneNormal(const AnalysisPlanes& planes, int f) {
     const double beta = planes.azimuth[Ix(f)] * kDegrad;
@@ -887,6 +979,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     constexpr double kStretchRoom = 1e-6; // far above the rounding of coordinates up to kStretchReach
     constexpr double kStretchReach = 1e6;
     std::vector<int> containing;
+    NearVertices wholeNear(SameCorner(region));
+    std::vector<std::size_t> pairMet;
+    std::vector<double> metLo, metHi;
+    std::vector<std::size_t> metHeld;
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
             if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
@@ -929,11 +1025,41 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 stretchHi[pk] = hi;
                 stretchOf[pk] = pairStamp;
             };
+            // With an origin on the pair's line near the map, the prisms the line meets are found
+            // once for the pair: a line that meets none gives no vertex, and a point is tried
+            // only in the prisms whose stretch holds it.
+            pairMet.clear();
+            metLo.clear();
+            metHi.clear();
+            if (lineKnown) {
+                const double c = pi.a * pj.a + pi.b * pj.b + pi.c * pj.c;
+                const double den = alongNorm * alongNorm;
+                const double wi = (pi.d - pj.d * c) / den;
+                const double wj = (pj.d - pi.d * c) / den;
+                const Vec3 o{wi * pi.a + wj * pj.a, wi * pi.b + wj * pj.b, wi * pi.c + wj * pj.c};
+                if (std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z) &&
+                    std::max({std::abs(o.x), std::abs(o.y), std::abs(o.z)}) < kStretchReach) {
+                    origin = o;
+                    haveOrigin = true;
+                    for (std::size_t pk : kept) {
+                        if (boxed[pk] && !LineMeetsBox(origin, along, prismBox[pk], kStretchRoom))
+                            continue;
+                        stretch(pk);
+                        if (stretchLo[pk] <= stretchHi[pk]) {
+                            pairMet.push_back(pk);
+                            metLo.push_back(stretchLo[pk]);
+                            metHi.push_back(stretchHi[pk]);
+                        }
+                    }
+                }
+            }
             for (int k = j + 1; k <= ns; ++k) {
                 if (region.sideFamily[Ix(k)] == region.sideFamily[Ix(i)] ||
                     region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
                     continue;
                 ++examined;
+                if (haveOrigin && pairMet.empty())
+                    continue;
                 Vec3 p;
                 if (!Solve3Planes(planeSet[Ix(i)], planeSet[Ix(j)], planeSet[Ix(k)], p))
                     continue;
@@ -969,7 +1095,15 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     }
                     unboxedMetKnown = true;
                 }
-                const std::vector<std::size_t>& candidates = useStretch && !nearBlocks ? unboxedMet : near;
+                // The prisms of the pair's line whose stretch holds the point, in polygon order.
+                const bool byPair = useStretch && haveOrigin && !pairMet.empty();
+                if (byPair) {
+                    metHeld.clear();
+                    for (std::size_t m = 0; m < pairMet.size(); ++m)
+                        if (t >= metLo[m] && t <= metHi[m])
+                            metHeld.push_back(pairMet[m]);
+                }
+                const std::vector<std::size_t>& candidates = byPair ? metHeld : useStretch && !nearBlocks ? unboxedMet : near;
                 pointStamp += 2;
                 const auto passes = [&](std::size_t e) {
                     if ((tested[e] | 1U) != (pointStamp | 1U))
@@ -1011,12 +1145,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 }
                 if (!(npIn > 0 && nOn > 2 && everyOnBoundary && (npIn < 2 || nOn >= 2 * npIn - 1)))
                     continue;
-                bool overflow = false;
                 const std::array<int, 3> names{region.referenceSide[Ix(i)], region.referenceSide[Ix(j)],
                                                region.referenceSide[Ix(k)]};
-                if (AddVertexPlanes(whole, p, names, Limits::kWholePlanesAtVertex, SameCorner(region),
-                                    overflow)) {
-                    if (overflow) {
+                wholeNear.Update(whole);
+                if (const int at = wholeNear.First(whole, p); at >= 0) {
+                    if (!MergeVertexPlanes(whole[static_cast<std::size_t>(at)], names, Limits::kWholePlanesAtVertex)) {
                         listing.Line(
                             " SUPERATO N. MAX PIANI PER VERTICE=" + I(Limits::kWholePlanesAtVertex, 6) +
                             " : blocco della regione non formato");
@@ -1079,6 +1212,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         }
     const double tol = 1e-9 * scale;
     const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
+    NearVertices namedNear(nameTol);
     // A point of plane l belongs to the union's face there when it lies in a block with a face on
     // l and inside no other block.
     double volume = 0;
@@ -1402,9 +1536,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                                                       span
                                                 : 0;
                     const Vec3 p = lift(here);
-                    if (off > straight || std::any_of(whole.begin(), whole.end(), [&](const BlockVertex& v) {
-                            return Norm(Sub(v.p, p)) <= nameTol;
-                        }))
+                    if (off > straight || (namedNear.Update(whole), namedNear.First(whole, p) >= 0))
                         kept.push_back(here);
                 }
                 sum += kept.size() >= 3 ? Area2D(kept) : 0.0;
@@ -1485,10 +1617,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             // block marks (where planes meet too nearly for the vertex search) becomes a vertex
             // of its own, listed here.
             const auto vertexAt = [&](const Vec3& p) {
-                for (std::size_t v = 0; v < whole.size(); ++v)
-                    if (Norm(Sub(whole[v].p, p)) <= nameTol)
-                        return static_cast<int>(v);
-                return -1;
+                namedNear.Update(whole);
+                return namedNear.First(whole, p);
             };
             const std::size_t open = ring.nodes.size() - 1;
             std::vector<int> numbers;
