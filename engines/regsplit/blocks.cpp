@@ -12,6 +12,7 @@
 #include <numbers>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvelt::regsplit {
 
@@ -656,10 +657,11 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                      const std::vector<std::vector<std::vector<Vec2>>>& covers,
                      std::vector<std::vector<Vec2>>* disjoint = nullptr) {
     double area = 0;
+    std::vector<std::vector<Vec2>> pieces, next;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-        std::vector<std::vector<Vec2>> pieces{faces[k]};
+        pieces.assign(1, faces[k]);
         const auto subtract = [&](const std::vector<Vec2>& cutter) {
-            std::vector<std::vector<Vec2>> next;
+            next.clear();
             for (auto& piece : pieces) {
                 std::vector<Vec2> inside = std::move(piece);
                 for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
@@ -667,13 +669,29 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                     const Vec2& b = cutter[(e + 1) % cutter.size()];
                     if (b.x == a.x && b.y == a.y)
                         continue;
+                    // A piece wholly on one side of the line stays as it is (on the left) or is
+                    // outside the cutter whole (on the right); only a piece across it is cut.
+                    bool left = true, right = true;
+                    for (const Vec2& p : inside) {
+                        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                        left = left && cross > 0;
+                        right = right && cross < 0;
+                    }
+                    if (left)
+                        continue;
+                    if (right) {
+                        if (Area2D(inside) > 0)
+                            next.push_back(std::move(inside));
+                        inside.clear();
+                        break;
+                    }
                     std::vector<Vec2> outside = ClipHalfPlane(inside, a, b, false);
                     if (outside.size() >= 3 && Area2D(outside) > 0)
                         next.push_back(std::move(outside));
                     inside = ClipHalfPlane(inside, a, b, true);
                 }
             }
-            pieces = std::move(next);
+            std::swap(pieces, next);
         };
         for (const auto& c : covers[k])
             subtract(c);
@@ -1320,24 +1338,43 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         }
         // A point of the plane belongs to the union's face when some face holds it and no other
         // block holds it inside of what it takes of that face.
-        const auto holds = [&](const std::vector<Vec2>& poly, const Vec2& q, double margin) {
+        // The edges of each polygon longer than rounding, with their lengths, found once.
+        struct EdgeLine {
+            Vec2 a;
+            Vec2 d; // to the edge's end
+            double len;
+        };
+        const auto edgeLines = [&](const std::vector<Vec2>& poly) {
+            std::vector<EdgeLine> lines;
             for (std::size_t i = 0; i < poly.size(); ++i) {
                 const Vec2& a = poly[i];
                 const Vec2& b = poly[(i + 1) % poly.size()];
                 const double len = std::hypot(b.x - a.x, b.y - a.y);
-                if (len <= 10 * tol)
-                    continue;
-                if (((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / len < margin)
-                    return false;
+                if (len > 10 * tol)
+                    lines.push_back({a, {b.x - a.x, b.y - a.y}, len});
             }
+            return lines;
+        };
+        std::vector<std::vector<EdgeLine>> faceLines;
+        std::vector<std::vector<std::vector<EdgeLine>>> coverLines;
+        for (std::size_t k = 0; k < faces2d.size(); ++k) {
+            faceLines.push_back(edgeLines(faces2d[k]));
+            coverLines.emplace_back();
+            for (const auto& c : covers2d[k])
+                coverLines.back().push_back(edgeLines(c));
+        }
+        const auto holds = [&](const std::vector<EdgeLine>& poly, const Vec2& q, double margin) {
+            for (const EdgeLine& e : poly)
+                if ((e.d.x * (q.y - e.a.y) - e.d.y * (q.x - e.a.x)) / e.len < margin)
+                    return false;
             return true;
         };
         const auto inFace2d = [&](const Vec2& q) {
             for (std::size_t k = 0; k < faces2d.size(); ++k) {
-                if (!holds(faces2d[k], q, -tol))
+                if (!holds(faceLines[k], q, -tol))
                     continue;
                 bool covered = false;
-                for (const auto& c : covers2d[k])
+                for (const auto& c : coverLines[k])
                     if (holds(c, q, tol)) {
                         covered = true;
                         break;
@@ -1373,7 +1410,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             cells[(cx * 73856093LL) ^ (cy * 19349663LL)].push_back(static_cast<int>(node.size()) - 1);
             return static_cast<int>(node.size()) - 1;
         };
-        std::set<std::pair<int, int>> seen;
+        std::unordered_set<long long> seen; // stretches (lower node, higher node) judged
         std::vector<std::pair<Vec2, Vec2>> segs;
         for (const auto& [p, q] : cuts) {
             const Vec2 a = flat(p), b = flat(q);
@@ -1389,14 +1426,30 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         for (const auto& [a, b] : segs)
             segBox.push_back({std::min(a.x, b.x) - snap, std::max(a.x, b.x) + snap, std::min(a.y, b.y) - snap,
                               std::max(a.y, b.y) + snap});
+        // The edges by the left end of their boxes: those whose box can meet an edge's box lie in
+        // one run of them.
+        std::vector<std::size_t> byLeft(segs.size());
+        std::vector<double> segLen(segs.size());
+        double widest = 0;
+        for (std::size_t j = 0; j < segs.size(); ++j) {
+            byLeft[j] = j;
+            segLen[j] = std::hypot(segs[j].second.x - segs[j].first.x, segs[j].second.y - segs[j].first.y);
+            widest = std::max(widest, segBox[j][1] - segBox[j][0]);
+        }
+        std::sort(byLeft.begin(), byLeft.end(), [&](std::size_t x, std::size_t y) { return segBox[x][0] < segBox[y][0]; });
+        std::vector<double> lefts(segs.size());
+        for (std::size_t n = 0; n < segs.size(); ++n)
+            lefts[n] = segBox[byLeft[n]][0];
+        std::vector<double> at;
         for (std::size_t i = 0; i < segs.size(); ++i) {
             const Vec2 a = segs[i].first, b = segs[i].second;
             const Vec2 r{b.x - a.x, b.y - a.y};
-            const double len = std::hypot(r.x, r.y);
-            std::vector<double> at{0.0, 1.0};
-            for (std::size_t j = 0; j < segs.size(); ++j) {
-                if (j == i || segBox[j][0] > segBox[i][1] || segBox[j][1] < segBox[i][0] ||
-                    segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
+            const double len = segLen[i];
+            at.assign({0.0, 1.0});
+            const auto from = std::lower_bound(lefts.begin(), lefts.end(), segBox[i][0] - widest) - lefts.begin();
+            for (auto n = static_cast<std::size_t>(from); n < segs.size() && lefts[n] <= segBox[i][1]; ++n) {
+                const std::size_t j = byLeft[n];
+                if (j == i || segBox[j][1] < segBox[i][0] || segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
                     continue;
                 const Vec2 c = segs[j].first, d = segs[j].second;
                 const Vec2 s{d.x - c.x, d.y - c.y};
@@ -1408,7 +1461,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         at.push_back(t);
                 }
                 const double den = r.x * s.y - r.y * s.x;
-                if (std::abs(den) <= 1e-12 * len * std::hypot(s.x, s.y))
+                if (std::abs(den) <= 1e-12 * len * segLen[j])
                     continue;
                 const Vec2 w{c.x - a.x, c.y - a.y};
                 const double t = (w.x * s.y - w.y * s.x) / den;
@@ -1417,12 +1470,14 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     at.push_back(t);
             }
             std::sort(at.begin(), at.end());
+            // Each cut point's node once: the stretch that ends at it starts the next one.
+            int to = at.empty() ? 0 : nodeAt({a.x + at[0] * r.x, a.y + at[0] * r.y}, snap);
             for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-                const Vec2 p{a.x + at[k] * r.x, a.y + at[k] * r.y};
-                const Vec2 q{a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y};
-                const int from = nodeAt(p, snap);
-                const int to = nodeAt(q, snap);
-                if (from == to || !seen.insert({std::min(from, to), std::max(from, to)}).second)
+                const int from = to;
+                to = nodeAt({a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y}, snap);
+                if (from == to ||
+                    !seen.insert(static_cast<long long>(std::min(from, to)) << 32 | static_cast<unsigned>(std::max(from, to)))
+                         .second)
                     continue;
                 const Vec2 m{(node[static_cast<std::size_t>(from)].x + node[static_cast<std::size_t>(to)].x) / 2,
                              (node[static_cast<std::size_t>(from)].y + node[static_cast<std::size_t>(to)].y) / 2};
