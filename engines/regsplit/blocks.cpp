@@ -706,28 +706,6 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
     return area;
 }
 
-// Whether the line through `origin` along `along` passes through the box widened by `margin`.
-bool LineMeetsBox(const Vec3& origin, const Vec3& along, const Box& box, double margin) {
-    double lo = -std::numeric_limits<double>::infinity();
-    double hi = std::numeric_limits<double>::infinity();
-    const double o[3] = {origin.x, origin.y, origin.z};
-    const double d[3] = {along.x, along.y, along.z};
-    const double bl[3] = {box.lo.x - margin, box.lo.y - margin, box.lo.z - margin};
-    const double bh[3] = {box.hi.x + margin, box.hi.y + margin, box.hi.z + margin};
-    for (int a = 0; a < 3; ++a) {
-        if (d[a] == 0) {
-            if (o[a] < bl[a] || o[a] > bh[a])
-                return false;
-            continue;
-        }
-        const double t1 = (bl[a] - o[a]) / d[a];
-        const double t2 = (bh[a] - o[a]) / d[a];
-        lo = std::max(lo, std::min(t1, t2));
-        hi = std::min(hi, std::max(t1, t2));
-    }
-    return lo <= hi;
-}
-
 // Unit normal of plane f of the analysis (a family or a free surface), from its zenith and azimuth.
 Vec3 PlaneNormal(const AnalysisPlanes& planes, int f) {
     const double beta = planes.azimuth[Ix(f)] * kDegrad;
@@ -998,9 +976,6 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     constexpr double kStretchReach = 1e6;
     std::vector<int> containing;
     NearVertices wholeNear(SameCorner(region));
-    std::vector<std::size_t> pairMet;
-    std::vector<double> metLo, metHi;
-    std::vector<std::size_t> metHeld;
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
             if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
@@ -1043,41 +1018,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 stretchHi[pk] = hi;
                 stretchOf[pk] = pairStamp;
             };
-            // With an origin on the pair's line near the map, the prisms the line meets are found
-            // once for the pair: a line that meets none gives no vertex, and a point is tried
-            // only in the prisms whose stretch holds it.
-            pairMet.clear();
-            metLo.clear();
-            metHi.clear();
-            if (lineKnown) {
-                const double c = pi.a * pj.a + pi.b * pj.b + pi.c * pj.c;
-                const double den = alongNorm * alongNorm;
-                const double wi = (pi.d - pj.d * c) / den;
-                const double wj = (pj.d - pi.d * c) / den;
-                const Vec3 o{wi * pi.a + wj * pj.a, wi * pi.b + wj * pj.b, wi * pi.c + wj * pj.c};
-                if (std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z) &&
-                    std::max({std::abs(o.x), std::abs(o.y), std::abs(o.z)}) < kStretchReach) {
-                    origin = o;
-                    haveOrigin = true;
-                    for (std::size_t pk : kept) {
-                        if (boxed[pk] && !LineMeetsBox(origin, along, prismBox[pk], kStretchRoom))
-                            continue;
-                        stretch(pk);
-                        if (stretchLo[pk] <= stretchHi[pk]) {
-                            pairMet.push_back(pk);
-                            metLo.push_back(stretchLo[pk]);
-                            metHi.push_back(stretchHi[pk]);
-                        }
-                    }
-                }
-            }
             for (int k = j + 1; k <= ns; ++k) {
                 if (region.sideFamily[Ix(k)] == region.sideFamily[Ix(i)] ||
                     region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
                     continue;
                 ++examined;
-                if (haveOrigin && pairMet.empty())
-                    continue;
                 Vec3 p;
                 if (!Solve3Planes(planeSet[Ix(i)], planeSet[Ix(j)], planeSet[Ix(k)], p))
                     continue;
@@ -1113,15 +1058,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     }
                     unboxedMetKnown = true;
                 }
-                // The prisms of the pair's line whose stretch holds the point, in polygon order.
-                const bool byPair = useStretch && haveOrigin && !pairMet.empty();
-                if (byPair) {
-                    metHeld.clear();
-                    for (std::size_t m = 0; m < pairMet.size(); ++m)
-                        if (t >= metLo[m] && t <= metHi[m])
-                            metHeld.push_back(pairMet[m]);
-                }
-                const std::vector<std::size_t>& candidates = byPair ? metHeld : useStretch && !nearBlocks ? unboxedMet : near;
+                const std::vector<std::size_t>& candidates = useStretch && !nearBlocks ? unboxedMet : near;
                 pointStamp += 2;
                 const auto passes = [&](std::size_t e) {
                     if ((tested[e] | 1U) != (pointStamp | 1U))
