@@ -52,6 +52,7 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
                                            const RegionCapacity& capacity, double sameVertex,
                                            Listing& listing) {
     std::vector<LocalVertex> local;
+    std::size_t firstOut = 0;
     for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
         for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
             const int s1 = list[i1];
@@ -65,12 +66,14 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
             double y = 0;
             if (!IntersectTwoLines(l1.a, l1.b, l1.d, l2.a, l2.b, l2.d, x, y))
                 continue;
-            bool inside = true;
-            for (int s : list) {
-                const SideLine& l = table.line[Ix(s)];
+            // The line that last kept a point out is tried first: most points lie outside.
+            const SideLine& lastOut = table.line[Ix(list[firstOut])];
+            bool inside = lastOut.a * x + lastOut.b * y >= lastOut.d - kHalfPlaneTolerance;
+            for (std::size_t n = 0; inside && n < list.size(); ++n) {
+                const SideLine& l = table.line[Ix(list[n])];
                 if (l.a * x + l.b * y < l.d - kHalfPlaneTolerance) {
                     inside = false;
-                    break;
+                    firstOut = n;
                 }
             }
             if (!inside)
