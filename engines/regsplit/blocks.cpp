@@ -658,6 +658,7 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                      std::vector<std::vector<Vec2>>* disjoint = nullptr) {
     double area = 0;
     std::vector<std::vector<Vec2>> pieces, next;
+    std::vector<Vec2> kept;
     for (std::size_t k = 0; k < faces.size(); ++k) {
         pieces.assign(1, faces[k]);
         const auto subtract = [&](const std::vector<Vec2>& cutter) {
@@ -685,10 +686,11 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                         inside.clear();
                         break;
                     }
-                    std::vector<Vec2> outside = ClipHalfPlane(inside, a, b, false);
+                    std::vector<Vec2> outside;
+                    SplitByLine(inside, a, b, kept, outside);
                     if (outside.size() >= 3 && Area2D(outside) > 0)
                         next.push_back(std::move(outside));
-                    inside = ClipHalfPlane(inside, a, b, true);
+                    std::swap(inside, kept);
                 }
             }
             std::swap(pieces, next);
