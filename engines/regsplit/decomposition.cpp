@@ -941,7 +941,7 @@ void AssignConcaveSides(Region& region, Listing& listing) {
             line += I(p.sides[i], 5);
             lines.Line(line);
         }
-        std::string text = lines.Text();
+        auto text = std::make_shared<const std::string>(lines.Text());
         listing.Lines(text);
         if (complete) {
             p.sidesListed = std::move(text);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -123,7 +124,7 @@ struct ConvexPolygon {
     std::vector<int> sides;
     // The side assignment's listing lines once every side is known, written as polygon number
     // `listedAs`: the search lists them again each round unchanged.
-    std::string sidesListed;
+    std::shared_ptr<const std::string> sidesListed;
     int listedAs = 0;
 };
 
