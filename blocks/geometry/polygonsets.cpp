@@ -347,28 +347,30 @@ private:
   }
 
   // Whether the point lies outside the polygon (on an edge counts as inside): crossings of a ray
-  // to the right, by the edges of the grid's cells on the ray.
+  // to the nearer side of the grid, by the edges of the grid's cells on the ray.
   bool Outside(double px, double py)
   {
     ++stamp_;
     bool in = false;
     const int cy = CellY(py);
-    for (int cx = CellX(px); cx < nx_; ++cx)
+    const int at = CellX(px);
+    const bool toRight = nx_ - at <= at + 1;
+    for (int cx = toRight ? at : 0; cx < (toRight ? nx_ : at + 1); ++cx)
       for (std::size_t e : cells_[static_cast<std::size_t>(cx * ny_ + cy)]) {
-      if (seen_[e] == stamp_)
-        continue;
-      seen_[e] = stamp_;
-      const Edge& g = edges_[e];
-      const Point2& p1 = g.a;
-      const Point2& p2 = g.b;
-      if ((p1.y > py) != (p2.y > py)) {
-        const double cross = (p2.x - p1.x) * (py - p1.y) - (p2.y - p1.y) * (px - p1.x);
-        if (cross == 0)
+        if (seen_[e] == stamp_)
+          continue;
+        seen_[e] = stamp_;
+        const Point2& p1 = edges_[e].a;
+        const Point2& p2 = edges_[e].b;
+        if ((p1.y > py) != (p2.y > py)) {
+          // The point lies left of an upward edge when the edge crosses the ray to its right.
+          const double cross = (p2.x - p1.x) * (py - p1.y) - (p2.y - p1.y) * (px - p1.x);
+          if (cross == 0)
+            return false;
+          if (((cross > 0) == (p2.y > p1.y)) == toRight)
+            in = !in;
+        } else if (p1.y == py && p2.y == py && px >= std::min(p1.x, p2.x) && px <= std::max(p1.x, p2.x))
           return false;
-        if ((cross > 0) == (p2.y > p1.y))
-          in = !in;
-      } else if (p1.y == py && p2.y == py && px >= std::min(p1.x, p2.x) && px <= std::max(p1.x, p2.x))
-        return false;
       }
     return !in;
   }
