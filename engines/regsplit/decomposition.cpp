@@ -1001,7 +1001,10 @@ Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
 
 } // namespace
 
-Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
+namespace {
+
+// The union of the kept polygons (positive count, not in the removal list).
+geometry::PolygonSet KeptUnion(const Region& region, geometry::PolygonSets& ops) {
     std::vector<geometry::Ring> pieces;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         const ConvexPolygon& p = region.polygons[k];
@@ -1013,7 +1016,13 @@ Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
             ring.push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
         pieces.push_back(std::move(ring));
     }
-    const geometry::PolygonSet covered = ops.UnionOfRings(pieces);
+    return ops.UnionOfRings(pieces);
+}
+
+} // namespace
+
+Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
+    const geometry::PolygonSet covered = KeptUnion(region, ops);
     return CoverageOfLeft(ops.Difference({{ContourRing(region), {}}}, covered), geometry::Area(covered));
 }
 
@@ -1118,7 +1127,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
                      " # da vertici concavi");
     {
         geometry::PolygonSets ops(kCoverGrid);
-        region.unionArea = RegionCoverage(region, ops).unionArea;
+        region.unionArea = geometry::Area(KeptUnion(region, ops));
     }
     listing.Line(" Area poligono concavo (Unione)=" + F(region.unionArea, 12, 4));
     listing.Line(" area poligono (percorrenza contorno)=" + F(region.area, 12, 4));
