@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <queue>
 #include <utility>
 
 #include <geos_c.h>
@@ -99,7 +101,7 @@ struct PolygonSets::Impl {
 
   // A GEOS polygon of `p`, made valid when it is not (a self-crossing ring, a hole outside);
   // null when it has no usable outer ring.
-  Geom MakePolygon(const PolygonWithHoles& p)
+  Geom MakePolygon(const PolygonWithHoles& p, bool* asGiven = nullptr)
   {
     GEOSGeometry* shell = MakeRing(p.outer);
     if (!shell)
@@ -113,7 +115,41 @@ struct PolygonSets::Impl {
       return poly;
     if (GEOSisValid_r(ctx, poly.g) != 1)
       return Geom(ctx, GEOSMakeValid_r(ctx, poly.g));
+    if (asGiven)
+      *asGiven = holes.size() == p.holes.size();
     return poly;
+  }
+
+  // A multipolygon of the polygons of `set` as they stand: null when one of them has no usable
+  // outer ring or the whole is not a valid set.
+  Geom MakeValidSet(const std::vector<PolygonWithHoles>& set)
+  {
+    std::vector<GEOSGeometry*> parts;
+    bool usable = true;
+    for (const PolygonWithHoles& p : set) {
+      GEOSGeometry* shell = MakeRing(p.outer);
+      if (!shell) {
+        usable = false;
+        break;
+      }
+      std::vector<GEOSGeometry*> holes;
+      for (const Ring& h : p.holes)
+        if (GEOSGeometry* ring = MakeRing(h))
+          holes.push_back(ring);
+      if (GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, shell, holes.data(), static_cast<unsigned>(holes.size())))
+        parts.push_back(poly);
+      else
+        usable = false;
+    }
+    Geom multi(ctx, GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size())));
+    if (!multi.g) {
+      for (GEOSGeometry* part : parts)
+        GEOSGeom_destroy_r(ctx, part);
+      return multi;
+    }
+    if (!usable || GEOSisValid_r(ctx, multi.g) != 1)
+      return Geom(ctx, nullptr);
+    return multi;
   }
 
   // A collection of the polygons of `set` (possibly overlapping or invalid ones, each made valid).
@@ -173,6 +209,190 @@ struct PolygonSets::Impl {
   }
 };
 
+namespace {
+
+// The largest circle inside a polygon by branch and bound over square cells: a cell is split while
+// a point in it could lie farther from the boundary, by more than the tolerance, than the best
+// cell centre so far. The search starts from a grid of squares as wide as the polygon's box is
+// narrow and from the polygon's centroid, and takes the most promising cell first. The distance
+// to the boundary is found through a grid of the edges.
+class InscribedCircle {
+public:
+  InscribedCircle(const PolygonWithHoles& p, double tolerance) : tolerance_(tolerance)
+  {
+    const auto addRing = [&](const Ring& r) {
+      for (std::size_t i = 0; i < r.size(); ++i)
+        edges_.push_back({r[i], r[(i + 1) % r.size()]});
+    };
+    addRing(p.outer);
+    for (const Ring& h : p.holes)
+      addRing(h);
+    for (const Point2& q : p.outer) {
+      lox_ = std::min(lox_, q.x);
+      hix_ = std::max(hix_, q.x);
+      loy_ = std::min(loy_, q.y);
+      hiy_ = std::max(hiy_, q.y);
+    }
+    // Edge grid: a cell for about four edges.
+    const double w = hix_ - lox_, h = hiy_ - loy_;
+    const double side = std::sqrt(std::max(w * h, 1e-300) * 4 / static_cast<double>(std::max<std::size_t>(edges_.size(), 1)));
+    nx_ = std::clamp(static_cast<int>(w / side) + 1, 1, 64);
+    ny_ = std::clamp(static_cast<int>(h / side) + 1, 1, 64);
+    cw_ = w / nx_;
+    ch_ = h / ny_;
+    cells_.assign(static_cast<std::size_t>(nx_ * ny_), {});
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+      const Edge& g = edges_[e];
+      const int x0 = CellX(std::min(g.a.x, g.b.x)), x1 = CellX(std::max(g.a.x, g.b.x));
+      const int y0 = CellY(std::min(g.a.y, g.b.y)), y1 = CellY(std::max(g.a.y, g.b.y));
+      for (int cx = x0; cx <= x1; ++cx)
+        for (int cy = y0; cy <= y1; ++cy)
+          cells_[static_cast<std::size_t>(cx * ny_ + cy)].push_back(e);
+    }
+    seen_.assign(edges_.size(), 0);
+  }
+
+  bool Usable() const
+  {
+    return std::isfinite(lox_) && std::isfinite(hix_) && std::isfinite(loy_) && std::isfinite(hiy_) && !edges_.empty();
+  }
+
+  Point2 Centre(const Point2& centroid)
+  {
+    std::priority_queue<Cell> queue;
+    const double cellSize = std::min(hix_ - lox_, hiy_ - loy_);
+    const double half = cellSize / 2.0;
+    if (cellSize != 0)
+      for (double x = lox_; x < hix_; x += cellSize)
+        for (double y = loy_; y < hiy_; y += cellSize)
+          queue.emplace(x + half, y + half, half, Signed(x + half, y + half));
+    Cell best(centroid.x, centroid.y, 0, Signed(centroid.x, centroid.y));
+    while (!queue.empty()) {
+      const Cell cell = queue.top();
+      queue.pop();
+      if (cell.distance > best.distance)
+        best = cell;
+      if (cell.maxDistance - best.distance > tolerance_) {
+        const double h2 = cell.half / 2;
+        queue.emplace(cell.x - h2, cell.y - h2, h2, Signed(cell.x - h2, cell.y - h2));
+        queue.emplace(cell.x + h2, cell.y - h2, h2, Signed(cell.x + h2, cell.y - h2));
+        queue.emplace(cell.x - h2, cell.y + h2, h2, Signed(cell.x - h2, cell.y + h2));
+        queue.emplace(cell.x + h2, cell.y + h2, h2, Signed(cell.x + h2, cell.y + h2));
+      }
+    }
+    return {best.x, best.y};
+  }
+
+private:
+  struct Edge {
+    Point2 a, b;
+  };
+  struct Cell {
+    Cell(double cx, double cy, double h, double d) : x(cx), y(cy), half(h), distance(d), maxDistance(d + h * 1.4142135623730951) {}
+    double x, y, half, distance, maxDistance;
+    bool operator<(const Cell& o) const { return maxDistance < o.maxDistance; }
+  };
+
+  int CellX(double x) const { return std::clamp(static_cast<int>(std::floor((x - lox_) / cw_)), 0, nx_ - 1); }
+  int CellY(double y) const { return std::clamp(static_cast<int>(std::floor((y - loy_) / ch_)), 0, ny_ - 1); }
+
+  static double PointDistance(double px, double py, const Point2& q)
+  {
+    const double dx = px - q.x, dy = py - q.y;
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  static double SegmentDistance(double px, double py, const Point2& a, const Point2& b)
+  {
+    if (a.x == b.x && a.y == b.y)
+      return PointDistance(px, py, a);
+    const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    const double r = ((px - a.x) * (b.x - a.x) + (py - a.y) * (b.y - a.y)) / len2;
+    if (r <= 0.0)
+      return PointDistance(px, py, a);
+    if (r >= 1.0)
+      return PointDistance(px, py, b);
+    const double s = ((a.y - py) * (b.x - a.x) - (a.x - px) * (b.y - a.y)) / len2;
+    return std::fabs(s) * std::sqrt(len2);
+  }
+
+  // Distance to the nearest edge: the grid's cells in rings around the point's cell until no
+  // nearer edge can lie farther out.
+  double Distance(double px, double py)
+  {
+    ++stamp_;
+    double best = std::numeric_limits<double>::infinity();
+    const int cx = CellX(px), cy = CellY(py);
+    const int reach = std::max(nx_, ny_);
+    for (int ring = 0; ring <= reach; ++ring) {
+      for (int i = cx - ring; i <= cx + ring; ++i)
+        for (int k = cy - ring; k <= cy + ring; ++k) {
+          if (std::max(std::abs(i - cx), std::abs(k - cy)) != ring || i < 0 || k < 0 || i >= nx_ || k >= ny_)
+            continue;
+          for (std::size_t e : cells_[static_cast<std::size_t>(i * ny_ + k)]) {
+            if (seen_[e] == stamp_)
+              continue;
+            seen_[e] = stamp_;
+            best = std::min(best, SegmentDistance(px, py, edges_[e].a, edges_[e].b));
+          }
+        }
+      // Every edge not yet seen lies outside the cells within `ring` of the point's cell: at
+      // least that far from the point when the point lies inside the grid's box.
+      const double inX = std::min(px - (lox_ + (cx - ring) * cw_), (lox_ + (cx + ring + 1) * cw_) - px);
+      const double inY = std::min(py - (loy_ + (cy - ring) * ch_), (loy_ + (cy + ring + 1) * ch_) - py);
+      const bool inside = px >= lox_ && px <= hix_ && py >= loy_ && py <= hiy_;
+      if (inside && best < 0.999999 * std::min(inX, inY))
+        return best;
+    }
+    return best;
+  }
+
+  // Whether the point lies outside the polygon (on an edge counts as inside): crossings of a ray
+  // to the nearer side of the grid, by the edges of the grid's cells on the ray.
+  bool Outside(double px, double py)
+  {
+    ++stamp_;
+    bool in = false;
+    const int cy = CellY(py);
+    const int at = CellX(px);
+    const bool toRight = nx_ - at <= at + 1;
+    for (int cx = toRight ? at : 0; cx < (toRight ? nx_ : at + 1); ++cx)
+      for (std::size_t e : cells_[static_cast<std::size_t>(cx * ny_ + cy)]) {
+        if (seen_[e] == stamp_)
+          continue;
+        seen_[e] = stamp_;
+        const Point2& p1 = edges_[e].a;
+        const Point2& p2 = edges_[e].b;
+        if ((p1.y > py) != (p2.y > py)) {
+          // The point lies left of an upward edge when the edge crosses the ray to its right.
+          const double cross = (p2.x - p1.x) * (py - p1.y) - (p2.y - p1.y) * (px - p1.x);
+          if (cross == 0)
+            return false;
+          if (((cross > 0) == (p2.y > p1.y)) == toRight)
+            in = !in;
+        } else if (p1.y == py && p2.y == py && px >= std::min(p1.x, p2.x) && px <= std::max(p1.x, p2.x))
+          return false;
+      }
+    return !in;
+  }
+
+  double Signed(double x, double y)
+  {
+    const double d = Distance(x, y);
+    return Outside(x, y) ? -d : d;
+  }
+
+  double tolerance_;
+  std::vector<Edge> edges_;
+  double lox_ = 1e300, hix_ = -1e300, loy_ = 1e300, hiy_ = -1e300;
+  int nx_ = 1, ny_ = 1;
+  double cw_ = 1, ch_ = 1;
+  std::vector<std::vector<std::size_t>> cells_;
+  std::vector<unsigned> seen_;
+  unsigned stamp_ = 0;
+};
+
+} // namespace
+
 PolygonSets::PolygonSets(double grid) : impl_(std::make_unique<Impl>()), grid_(grid) {}
 PolygonSets::~PolygonSets() = default;
 PolygonSets::PolygonSets(PolygonSets&&) noexcept = default;
@@ -184,7 +404,7 @@ enum Op { OpUnion, OpDifference, OpIntersection, OpSymDifference };
 
 } // namespace
 
-PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op)
+PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op, Operand aIs, Operand bIs)
 {
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
@@ -194,21 +414,32 @@ PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op
   GEOSContextHandle_t ctx = impl.ctx;
   impl.message.clear();
   // Each operand is first unioned on the grid, so that overlapping or invalid input polygons are one
-  // valid set before the operation.
-  Geom ca = impl.MakeCollection(a);
-  Geom cb = impl.MakeCollection(b);
-  if (!ca.g || !cb.g) {
-    ok = false;
-    error = impl.message.empty() ? "polygon construction failed" : impl.message;
+  // valid set before the operation; a valid operand is taken as it stands.
+  const auto operand = [&](const PolygonSet& set, Operand is) {
+    if (is == Operand::Valid && !set.empty()) {
+      Geom valid = impl.MakeValidSet(set);
+      if (valid.g)
+        return valid;
+    }
+    Geom collection = impl.MakeCollection(set);
+    if (!collection.g) {
+      ok = false;
+      error = impl.message.empty() ? "polygon construction failed" : impl.message;
+      return collection;
+    }
+    Geom united(ctx, GEOSUnaryUnionPrec_r(ctx, collection.g, grid));
+    if (!united.g) {
+      ok = false;
+      error = impl.message.empty() ? "union failed" : impl.message;
+    }
+    return united;
+  };
+  Geom ua = operand(a, aIs);
+  if (!ua.g)
     return {};
-  }
-  Geom ua(ctx, GEOSUnaryUnionPrec_r(ctx, ca.g, grid));
-  Geom ub(ctx, GEOSUnaryUnionPrec_r(ctx, cb.g, grid));
-  if (!ua.g || !ub.g) {
-    ok = false;
-    error = impl.message.empty() ? "union failed" : impl.message;
+  Geom ub = operand(b, bIs);
+  if (!ub.g)
     return {};
-  }
   GEOSGeometry* r = nullptr;
   switch (op) {
   case OpUnion: r = GEOSUnionPrec_r(ctx, ua.g, ub.g, grid); break;
@@ -243,9 +474,9 @@ PolygonSet PolygonSets::Union(const PolygonSet& a, const PolygonSet& b)
   return Overlay(a, b, OpUnion);
 }
 
-PolygonSet PolygonSets::Difference(const PolygonSet& a, const PolygonSet& b)
+PolygonSet PolygonSets::Difference(const PolygonSet& a, const PolygonSet& b, Operand aIs, Operand bIs)
 {
-  return Overlay(a, b, OpDifference);
+  return Overlay(a, b, OpDifference, aIs, bIs);
 }
 
 PolygonSet PolygonSets::Intersection(const PolygonSet& a, const PolygonSet& b)
@@ -268,7 +499,8 @@ bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
   impl.message.clear();
-  Geom poly = impl.MakePolygon(p);
+  bool valid = false;
+  Geom poly = impl.MakePolygon(p, &valid);
   if (!poly.g)
     return false;
   // The centre of the largest circle inside (found to a thousandth of the polygon's size): the
@@ -277,6 +509,16 @@ bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
   if (GEOSGeom_getXMin_r(impl.ctx, poly.g, &minX) == 1 && GEOSGeom_getYMin_r(impl.ctx, poly.g, &minY) == 1 &&
       GEOSGeom_getXMax_r(impl.ctx, poly.g, &maxX) == 1 && GEOSGeom_getYMax_r(impl.ctx, poly.g, &maxY) == 1) {
     const double tolerance = 1e-3 * std::max(maxX - minX, maxY - minY);
+    if (valid) {
+      InscribedCircle circle(p, tolerance);
+      Geom centroid(impl.ctx, GEOSGetCentroid_r(impl.ctx, poly.g));
+      Point2 c;
+      if (circle.Usable() && centroid.g && GEOSGeomGetX_r(impl.ctx, centroid.g, &c.x) == 1 &&
+          GEOSGeomGetY_r(impl.ctx, centroid.g, &c.y) == 1) {
+        point = circle.Centre(c);
+        return true;
+      }
+    }
     Geom circle(impl.ctx, GEOSMaximumInscribedCircle_r(impl.ctx, poly.g, tolerance));
     if (circle.g && GEOSisEmpty_r(impl.ctx, circle.g) == 0) {
       Geom centre(impl.ctx, GEOSGeomGetStartPoint_r(impl.ctx, circle.g));

@@ -27,6 +27,12 @@ struct PolygonWithHoles {
 // A set of polygons with disjoint interiors (the result of every operation below).
 using PolygonSet = std::vector<PolygonWithHoles>;
 
+// What an operand of an operation is. `Any`: polygons that may overlap or cross themselves, first
+// made one valid set on the grid. `Valid`: polygons on the grid that meet at most in points, as an
+// operation on the same grid returns them (or any of their parts): taken as they stand, which
+// saves the union of the operand; should they not be valid after all, they are united as `Any`.
+enum class Operand { Any, Valid };
+
 // Signed area of a ring by the shoelace formula (positive counter-clockwise).
 double RingArea(const Ring& ring);
 // Area of a polygon set: outer rings less holes.
@@ -50,7 +56,8 @@ public:
   // made valid; rings with fewer than three corners or no area are ignored).
   PolygonSet UnionOfRings(const std::vector<Ring>& rings);
   PolygonSet Union(const PolygonSet& a, const PolygonSet& b);
-  PolygonSet Difference(const PolygonSet& a, const PolygonSet& b);
+  PolygonSet Difference(const PolygonSet& a, const PolygonSet& b, Operand aIs = Operand::Any,
+                        Operand bIs = Operand::Any);
   PolygonSet Intersection(const PolygonSet& a, const PolygonSet& b);
   PolygonSet SymDifference(const PolygonSet& a, const PolygonSet& b);
   // The set itself, snapped to the grid and made valid.
@@ -67,7 +74,8 @@ public:
 
 private:
   struct Impl;
-  PolygonSet Overlay(const PolygonSet& a, const PolygonSet& b, int op);
+  PolygonSet Overlay(const PolygonSet& a, const PolygonSet& b, int op, Operand aIs = Operand::Any,
+                     Operand bIs = Operand::Any);
   std::unique_ptr<Impl> impl_;
   double grid_;
   bool ok_ = true;

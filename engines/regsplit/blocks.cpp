@@ -12,6 +12,7 @@
 #include <numbers>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvelt::regsplit {
 
@@ -75,6 +76,76 @@ struct BlockVertex {
 // across.
 double SameCorner(const Region& region) {
     return 1e-6 * std::min(1.0, region.size);
+}
+
+// The vertices of a list by cells twice the distance `within` wide: the first vertex within that
+// distance of a point lies in the point's cell or in one around it. Vertices are only appended.
+class NearVertices {
+public:
+    explicit NearVertices(double within) : within_(within), cell_(2 * within) {}
+    // Takes in the vertices appended to the list since the last call.
+    void Update(const std::vector<BlockVertex>& vertices) {
+        for (; count_ < vertices.size(); ++count_) {
+            long long key = 0;
+            if (Key(vertices[count_].p, 0, 0, 0, key))
+                cells_[key].push_back(count_);
+            else
+                far_.push_back(count_);
+        }
+    }
+    // Index of the first vertex within the distance of p, or -1.
+    int First(const std::vector<BlockVertex>& vertices, const Vec3& p) const {
+        std::size_t found = vertices.size();
+        const auto consider = [&](std::size_t v) {
+            if (v < found && Norm(Sub(vertices[v].p, p)) <= within_)
+                found = v;
+        };
+        long long key = 0;
+        if (!(within_ > 0) || !Key(p, 0, 0, 0, key)) {
+            for (std::size_t v = 0; v < count_; ++v)
+                consider(v);
+        } else {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dz = -1; dz <= 1; ++dz)
+                        if (Key(p, dx, dy, dz, key))
+                            if (const auto it = cells_.find(key); it != cells_.end())
+                                for (std::size_t v : it->second)
+                                    consider(v);
+            for (std::size_t v : far_)
+                consider(v);
+        }
+        return found < vertices.size() ? static_cast<int>(found) : -1;
+    }
+
+private:
+    // The key of the cell of p moved by (dx, dy, dz) cells; false where cells cannot number it.
+    bool Key(const Vec3& p, int dx, int dy, int dz, long long& key) const {
+        const double c[3] = {std::floor(p.x / cell_), std::floor(p.y / cell_), std::floor(p.z / cell_)};
+        for (double v : c)
+            if (!(std::abs(v) < 1e15))
+                return false;
+        const auto mix = [](double v, int d) { return static_cast<unsigned long long>(static_cast<long long>(v) + d); };
+        key = static_cast<long long>(mix(c[0], dx) * 73856093ULL ^ mix(c[1], dy) * 19349663ULL ^
+                                     mix(c[2], dz) * 83492791ULL);
+        return true;
+    }
+    double within_;
+    double cell_;
+    std::size_t count_ = 0;
+    std::unordered_map<long long, std::vector<std::size_t>> cells_;
+    std::vector<std::size_t> far_; // vertices no cell numbers
+};
+
+// Adds the plane numbers to the vertex; false when it would carry more than `planeLimit` planes.
+bool MergeVertexPlanes(BlockVertex& v, std::array<int, 3> names, int planeLimit) {
+    for (int n : names)
+        if (std::find(v.planes.begin(), v.planes.end(), n) == v.planes.end()) {
+            if (static_cast<int>(v.planes.size()) >= planeLimit)
+                return false;
+            v.planes.push_back(n);
+        }
+    return true;
 }
 
 // Adds the plane numbers to a vertex within `same` of p and returns true; false when none is near.
@@ -586,10 +657,12 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                      const std::vector<std::vector<std::vector<Vec2>>>& covers,
                      std::vector<std::vector<Vec2>>* disjoint = nullptr) {
     double area = 0;
+    std::vector<std::vector<Vec2>> pieces, next;
+    std::vector<Vec2> kept;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-        std::vector<std::vector<Vec2>> pieces{faces[k]};
+        pieces.assign(1, faces[k]);
         const auto subtract = [&](const std::vector<Vec2>& cutter) {
-            std::vector<std::vector<Vec2>> next;
+            next.clear();
             for (auto& piece : pieces) {
                 std::vector<Vec2> inside = std::move(piece);
                 for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
@@ -597,13 +670,30 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                     const Vec2& b = cutter[(e + 1) % cutter.size()];
                     if (b.x == a.x && b.y == a.y)
                         continue;
-                    std::vector<Vec2> outside = ClipHalfPlane(inside, a, b, false);
+                    // A piece wholly on one side of the line stays as it is (on the left) or is
+                    // outside the cutter whole (on the right); only a piece across it is cut.
+                    bool left = true, right = true;
+                    for (const Vec2& p : inside) {
+                        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                        left = left && cross > 0;
+                        right = right && cross < 0;
+                    }
+                    if (left)
+                        continue;
+                    if (right) {
+                        if (Area2D(inside) > 0)
+                            next.push_back(std::move(inside));
+                        inside.clear();
+                        break;
+                    }
+                    std::vector<Vec2> outside;
+                    SplitByLine(inside, a, b, kept, outside);
                     if (outside.size() >= 3 && Area2D(outside) > 0)
                         next.push_back(std::move(outside));
-                    inside = ClipHalfPlane(inside, a, b, true);
+                    std::swap(inside, kept);
                 }
             }
-            pieces = std::move(next);
+            std::swap(pieces, next);
         };
         for (const auto& c : covers[k])
             subtract(c);
@@ -887,6 +977,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     constexpr double kStretchRoom = 1e-6; // far above the rounding of coordinates up to kStretchReach
     constexpr double kStretchReach = 1e6;
     std::vector<int> containing;
+    NearVertices wholeNear(SameCorner(region));
     for (int i = 1; i <= ns - 2; ++i)
         for (int j = i + 1; j <= ns - 1; ++j) {
             if (region.sideFamily[Ix(j)] == region.sideFamily[Ix(i)])
@@ -1011,12 +1102,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 }
                 if (!(npIn > 0 && nOn > 2 && everyOnBoundary && (npIn < 2 || nOn >= 2 * npIn - 1)))
                     continue;
-                bool overflow = false;
                 const std::array<int, 3> names{region.referenceSide[Ix(i)], region.referenceSide[Ix(j)],
                                                region.referenceSide[Ix(k)]};
-                if (AddVertexPlanes(whole, p, names, Limits::kWholePlanesAtVertex, SameCorner(region),
-                                    overflow)) {
-                    if (overflow) {
+                wholeNear.Update(whole);
+                if (const int at = wholeNear.First(whole, p); at >= 0) {
+                    if (!MergeVertexPlanes(whole[static_cast<std::size_t>(at)], names, Limits::kWholePlanesAtVertex)) {
                         listing.Line(
                             " SUPERATO N. MAX PIANI PER VERTICE=" + I(Limits::kWholePlanesAtVertex, 6) +
                             " : blocco della regione non formato");
@@ -1079,6 +1169,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         }
     const double tol = 1e-9 * scale;
     const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
+    NearVertices namedNear(nameTol);
     // A point of plane l belongs to the union's face there when it lies in a block with a face on
     // l and inside no other block.
     double volume = 0;
@@ -1186,24 +1277,43 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         }
         // A point of the plane belongs to the union's face when some face holds it and no other
         // block holds it inside of what it takes of that face.
-        const auto holds = [&](const std::vector<Vec2>& poly, const Vec2& q, double margin) {
+        // The edges of each polygon longer than rounding, with their lengths, found once.
+        struct EdgeLine {
+            Vec2 a;
+            Vec2 d; // to the edge's end
+            double len;
+        };
+        const auto edgeLines = [&](const std::vector<Vec2>& poly) {
+            std::vector<EdgeLine> lines;
             for (std::size_t i = 0; i < poly.size(); ++i) {
                 const Vec2& a = poly[i];
                 const Vec2& b = poly[(i + 1) % poly.size()];
                 const double len = std::hypot(b.x - a.x, b.y - a.y);
-                if (len <= 10 * tol)
-                    continue;
-                if (((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / len < margin)
-                    return false;
+                if (len > 10 * tol)
+                    lines.push_back({a, {b.x - a.x, b.y - a.y}, len});
             }
+            return lines;
+        };
+        std::vector<std::vector<EdgeLine>> faceLines;
+        std::vector<std::vector<std::vector<EdgeLine>>> coverLines;
+        for (std::size_t k = 0; k < faces2d.size(); ++k) {
+            faceLines.push_back(edgeLines(faces2d[k]));
+            coverLines.emplace_back();
+            for (const auto& c : covers2d[k])
+                coverLines.back().push_back(edgeLines(c));
+        }
+        const auto holds = [&](const std::vector<EdgeLine>& poly, const Vec2& q, double margin) {
+            for (const EdgeLine& e : poly)
+                if ((e.d.x * (q.y - e.a.y) - e.d.y * (q.x - e.a.x)) / e.len < margin)
+                    return false;
             return true;
         };
         const auto inFace2d = [&](const Vec2& q) {
             for (std::size_t k = 0; k < faces2d.size(); ++k) {
-                if (!holds(faces2d[k], q, -tol))
+                if (!holds(faceLines[k], q, -tol))
                     continue;
                 bool covered = false;
-                for (const auto& c : covers2d[k])
+                for (const auto& c : coverLines[k])
                     if (holds(c, q, tol)) {
                         covered = true;
                         break;
@@ -1239,7 +1349,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             cells[(cx * 73856093LL) ^ (cy * 19349663LL)].push_back(static_cast<int>(node.size()) - 1);
             return static_cast<int>(node.size()) - 1;
         };
-        std::set<std::pair<int, int>> seen;
+        std::unordered_set<long long> seen; // stretches (lower node, higher node) judged
         std::vector<std::pair<Vec2, Vec2>> segs;
         for (const auto& [p, q] : cuts) {
             const Vec2 a = flat(p), b = flat(q);
@@ -1255,14 +1365,30 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         for (const auto& [a, b] : segs)
             segBox.push_back({std::min(a.x, b.x) - snap, std::max(a.x, b.x) + snap, std::min(a.y, b.y) - snap,
                               std::max(a.y, b.y) + snap});
+        // The edges by the left end of their boxes: those whose box can meet an edge's box lie in
+        // one run of them.
+        std::vector<std::size_t> byLeft(segs.size());
+        std::vector<double> segLen(segs.size());
+        double widest = 0;
+        for (std::size_t j = 0; j < segs.size(); ++j) {
+            byLeft[j] = j;
+            segLen[j] = std::hypot(segs[j].second.x - segs[j].first.x, segs[j].second.y - segs[j].first.y);
+            widest = std::max(widest, segBox[j][1] - segBox[j][0]);
+        }
+        std::sort(byLeft.begin(), byLeft.end(), [&](std::size_t x, std::size_t y) { return segBox[x][0] < segBox[y][0]; });
+        std::vector<double> lefts(segs.size());
+        for (std::size_t n = 0; n < segs.size(); ++n)
+            lefts[n] = segBox[byLeft[n]][0];
+        std::vector<double> at;
         for (std::size_t i = 0; i < segs.size(); ++i) {
             const Vec2 a = segs[i].first, b = segs[i].second;
             const Vec2 r{b.x - a.x, b.y - a.y};
-            const double len = std::hypot(r.x, r.y);
-            std::vector<double> at{0.0, 1.0};
-            for (std::size_t j = 0; j < segs.size(); ++j) {
-                if (j == i || segBox[j][0] > segBox[i][1] || segBox[j][1] < segBox[i][0] ||
-                    segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
+            const double len = segLen[i];
+            at.assign({0.0, 1.0});
+            const auto from = std::lower_bound(lefts.begin(), lefts.end(), segBox[i][0] - widest) - lefts.begin();
+            for (auto n = static_cast<std::size_t>(from); n < segs.size() && lefts[n] <= segBox[i][1]; ++n) {
+                const std::size_t j = byLeft[n];
+                if (j == i || segBox[j][1] < segBox[i][0] || segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
                     continue;
                 const Vec2 c = segs[j].first, d = segs[j].second;
                 const Vec2 s{d.x - c.x, d.y - c.y};
@@ -1274,7 +1400,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         at.push_back(t);
                 }
                 const double den = r.x * s.y - r.y * s.x;
-                if (std::abs(den) <= 1e-12 * len * std::hypot(s.x, s.y))
+                if (std::abs(den) <= 1e-12 * len * segLen[j])
                     continue;
                 const Vec2 w{c.x - a.x, c.y - a.y};
                 const double t = (w.x * s.y - w.y * s.x) / den;
@@ -1283,12 +1409,14 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     at.push_back(t);
             }
             std::sort(at.begin(), at.end());
+            // Each cut point's node once: the stretch that ends at it starts the next one.
+            int to = at.empty() ? 0 : nodeAt({a.x + at[0] * r.x, a.y + at[0] * r.y}, snap);
             for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-                const Vec2 p{a.x + at[k] * r.x, a.y + at[k] * r.y};
-                const Vec2 q{a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y};
-                const int from = nodeAt(p, snap);
-                const int to = nodeAt(q, snap);
-                if (from == to || !seen.insert({std::min(from, to), std::max(from, to)}).second)
+                const int from = to;
+                to = nodeAt({a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y}, snap);
+                if (from == to ||
+                    !seen.insert(static_cast<long long>(std::min(from, to)) << 32 | static_cast<unsigned>(std::max(from, to)))
+                         .second)
                     continue;
                 const Vec2 m{(node[static_cast<std::size_t>(from)].x + node[static_cast<std::size_t>(to)].x) / 2,
                              (node[static_cast<std::size_t>(from)].y + node[static_cast<std::size_t>(to)].y) / 2};
@@ -1402,9 +1530,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                                                       span
                                                 : 0;
                     const Vec3 p = lift(here);
-                    if (off > straight || std::any_of(whole.begin(), whole.end(), [&](const BlockVertex& v) {
-                            return Norm(Sub(v.p, p)) <= nameTol;
-                        }))
+                    if (off > straight || (namedNear.Update(whole), namedNear.First(whole, p) >= 0))
                         kept.push_back(here);
                 }
                 sum += kept.size() >= 3 ? Area2D(kept) : 0.0;
@@ -1485,10 +1611,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             // block marks (where planes meet too nearly for the vertex search) becomes a vertex
             // of its own, listed here.
             const auto vertexAt = [&](const Vec3& p) {
-                for (std::size_t v = 0; v < whole.size(); ++v)
-                    if (Norm(Sub(whole[v].p, p)) <= nameTol)
-                        return static_cast<int>(v);
-                return -1;
+                namedNear.Update(whole);
+                return namedNear.First(whole, p);
             };
             const std::size_t open = ring.nodes.size() - 1;
             std::vector<int> numbers;

@@ -52,6 +52,7 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
                                            const RegionCapacity& capacity, double sameVertex,
                                            Listing& listing) {
     std::vector<LocalVertex> local;
+    std::size_t firstOut = 0;
     for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
         for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
             const int s1 = list[i1];
@@ -65,12 +66,14 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
             double y = 0;
             if (!IntersectTwoLines(l1.a, l1.b, l1.d, l2.a, l2.b, l2.d, x, y))
                 continue;
-            bool inside = true;
-            for (int s : list) {
-                const SideLine& l = table.line[Ix(s)];
+            // The line that last kept a point out is tried first: most points lie outside.
+            const SideLine& lastOut = table.line[Ix(list[firstOut])];
+            bool inside = lastOut.a * x + lastOut.b * y >= lastOut.d - kHalfPlaneTolerance;
+            for (std::size_t n = 0; inside && n < list.size(); ++n) {
+                const SideLine& l = table.line[Ix(list[n])];
                 if (l.a * x + l.b * y < l.d - kHalfPlaneTolerance) {
                     inside = false;
-                    break;
+                    firstOut = n;
                 }
             }
             if (!inside)
@@ -790,12 +793,12 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     }
     const std::size_t unchanged = searchedBefore ? kept.size() : 0;
     if (!reached.empty()) {
-        // The difference unites each operand on the grid first: the new polygons need no union of their own.
+        // The difference unites the new polygons on the grid first; what is left is a valid set already.
         geometry::PolygonSet cut;
         cut.reserve(added.size());
         for (geometry::Ring& r : added)
             cut.push_back({std::move(r), {}});
-        geometry::PolygonSet shrunk = ops.Difference(reached, cut);
+        geometry::PolygonSet shrunk = ops.Difference(reached, cut, geometry::Operand::Valid);
         kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
     }
     region.left = std::move(kept);
@@ -1037,7 +1040,7 @@ void AssignConcaveSides(Region& region, Listing& listing) {
             line += I(p.sides[i], 5);
             lines.Line(line);
         }
-        std::string text = lines.Text();
+        auto text = std::make_shared<const std::string>(lines.Text());
         listing.Lines(text);
         if (complete) {
             p.sidesListed = std::move(text);
@@ -1097,7 +1100,10 @@ Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
 
 } // namespace
 
-Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
+namespace {
+
+// The union of the kept polygons (positive count, not in the removal list).
+geometry::PolygonSet KeptUnion(const Region& region, geometry::PolygonSets& ops) {
     std::vector<geometry::Ring> pieces;
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         const ConvexPolygon& p = region.polygons[k];
@@ -1109,7 +1115,13 @@ Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
             ring.push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
         pieces.push_back(std::move(ring));
     }
-    const geometry::PolygonSet covered = ops.UnionOfRings(pieces);
+    return ops.UnionOfRings(pieces);
+}
+
+} // namespace
+
+Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
+    const geometry::PolygonSet covered = KeptUnion(region, ops);
     return CoverageOfLeft(ops.Difference({{ContourRing(region), {}}}, covered), geometry::Area(covered));
 }
 
@@ -1227,7 +1239,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
                      " # da vertici concavi");
     {
         geometry::PolygonSets ops(kCoverGrid);
-        region.unionArea = RegionCoverage(region, ops).unionArea;
+        region.unionArea = geometry::Area(KeptUnion(region, ops));
     }
     listing.Line(" Area poligono concavo (Unione)=" + F(region.unionArea, 12, 4));
     listing.Line(" area poligono (percorrenza contorno)=" + F(region.area, 12, 4));

@@ -33,7 +33,10 @@ std::string Listing::Text() const {
 }
 
 std::vector<std::string_view> Listing::Parts() const {
-    std::vector<std::string_view> parts(full_.begin(), full_.end());
+    std::vector<std::string_view> parts;
+    parts.reserve(full_.size() + 1);
+    for (const Part& part : full_)
+        parts.push_back(part.View());
     parts.emplace_back(text_);
     return parts;
 }

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvelt::regsplit {
@@ -15,7 +17,8 @@ std::string I(long long value, int width);
 std::string F(double value, int width, int decimals);
 
 // Lines of RegionSplitListing, kept in memory and written whole at the end of the run. The text
-// is held in parts of about a megabyte: a listing of many megabytes is never copied as it grows.
+// is held in parts of about a megabyte: a listing of many megabytes is never copied as it grows;
+// a text listed again and again can be held once and referred to.
 class Listing {
 public:
     void Line(std::string_view text = {}) {
@@ -27,6 +30,15 @@ public:
     void Lines(std::string_view textWithEnds) {
         Room(textWithEnds.size());
         text_.append(textWithEnds);
+    }
+    // Lines already ended by CR LF, held by reference: a text listed again and again unchanged
+    // is not copied each time.
+    void Lines(std::shared_ptr<const std::string> textWithEnds) {
+        if (!textWithEnds || textWithEnds->empty())
+            return;
+        if (!text_.empty())
+            full_.push_back({std::exchange(text_, std::string()), nullptr});
+        full_.push_back({std::string(), std::move(textWithEnds)});
     }
     // Integers in fields of `width` columns, `perLine` to a line, after an optional lead text.
     void IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead = {});
@@ -42,11 +54,16 @@ private:
     void Room(std::size_t more) {
         if (text_.size() + more <= text_.capacity() || text_.size() < kPart / 2)
             return;
-        full_.push_back(std::move(text_));
-        text_ = std::string();
+        full_.push_back({std::exchange(text_, std::string()), nullptr});
         text_.reserve(std::max(kPart, more));
     }
-    std::vector<std::string> full_;
+    // A finished part: text of its own or a shared one.
+    struct Part {
+        std::string own;
+        std::shared_ptr<const std::string> shared;
+        std::string_view View() const { return shared ? std::string_view(*shared) : std::string_view(own); }
+    };
+    std::vector<Part> full_;
     std::string text_;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -73,23 +74,37 @@ struct Vec2 {
     double y = 0;
 };
 
-// The part of a convex polygon on the left of the line a -> b (on its right with `left` false).
-inline std::vector<Vec2> ClipHalfPlane(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, bool left) {
-    std::vector<Vec2> out;
-    const double sign = left ? 1.0 : -1.0;
-    const auto side = [&](const Vec2& p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
-    for (std::size_t i = 0; i < poly.size(); ++i) {
+// The parts of a convex polygon on the left and on the right of the line a -> b (a corner on the
+// line goes to both), from one evaluation of the side of each corner.
+inline void SplitByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, std::vector<Vec2>& left,
+                        std::vector<Vec2>& right) {
+    left.clear();
+    right.clear();
+    const std::size_t n = poly.size();
+    if (n == 0)
+        return;
+    const auto cross = [&](const Vec2& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    const double first = cross(poly[0]);
+    double cp = first;
+    for (std::size_t i = 0; i < n; ++i) {
         const Vec2& p = poly[i];
-        const Vec2& q = poly[(i + 1) % poly.size()];
-        const double sp = side(p), sq = side(q);
+        const Vec2& q = poly[(i + 1) % n];
+        const double cq = i + 1 < n ? cross(q) : first;
+        if (cp >= 0)
+            left.push_back(p);
+        if ((cp >= 0) != (cq >= 0)) {
+            const double t = cp / (cp - cq);
+            left.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+        const double sp = -cp, sq = -cq;
         if (sp >= 0)
-            out.push_back(p);
+            right.push_back(p);
         if ((sp >= 0) != (sq >= 0)) {
             const double t = sp / (sp - sq);
-            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            right.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
         }
+        cp = cq;
     }
-    return out;
 }
 
 // Line of a side: a x + b y = d, inside where a x + b y >= d; alfa the inward normal's angle.
@@ -109,7 +124,7 @@ struct ConvexPolygon {
     std::vector<int> sides;
     // The side assignment's listing lines once every side is known, written as polygon number
     // `listedAs`: the search lists them again each round unchanged.
-    std::string sidesListed;
+    std::shared_ptr<const std::string> sidesListed;
     int listedAs = 0;
 };
 

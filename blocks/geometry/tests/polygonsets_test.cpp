@@ -1,5 +1,6 @@
 #include "blocks/geometry/polygonsets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,27 @@ TEST(PolygonSets, NearDuplicatesWithinTheGridCountOnce)
   EXPECT_NEAR(Area(ops.Difference(Set(Rect(0, 0, 10, 5)), u)), 0.0, 1e-3);
 }
 
+// A valid operand taken as it stands gives the areas by hand; polygons passed as valid that are
+// not (overlapping, self-crossing) are united first all the same.
+TEST(PolygonSets, ValidOperandsAreTakenAsTheyStand)
+{
+  PolygonSets ops(1e-6);
+  // A 4 x 4 square with a 2 x 2 hole, and a unit square touching it at a corner: 13 m².
+  const PolygonSet left = {{Rect(0, 0, 4, 4), {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}}}, {Rect(4, 4, 5, 5), {}}};
+  // Less a 1 x 5 strip across the square's left side and the unit square, and a square over the
+  // hole's corner (1 m² of it on the hole): 13 - 4 - 1 - 3 = 5 m² by hand.
+  const PolygonSet cut = {{Rect(-1, 0, 1, 4), {}}, {Rect(4, 4, 5, 5), {}}, {Rect(2, 2, 4, 4), {}}};
+  for (Operand is : {Operand::Any, Operand::Valid})
+    EXPECT_NEAR(Area(ops.Difference(left, cut, is)), 13.0 - 4 - 1 - 3, 1e-9);
+  // Two overlapping squares (7 m² together) and a bow tie (two triangles of 1 m²) passed as valid;
+  // a strip 0.5 high takes a triangle of 0.5 x 0.5 / 2 from each half of the bow tie.
+  const PolygonSet overlapping = {{Rect(0, 0, 2, 2), {}}, {Rect(1, 1, 3, 3), {}}};
+  EXPECT_NEAR(Area(ops.Difference(overlapping, Set(Rect(0, 0, 1, 1)), Operand::Valid)), 6.0, 1e-9);
+  const PolygonSet bowtie = {{{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {}}};
+  EXPECT_NEAR(Area(ops.Difference(bowtie, Set(Rect(0, 0, 2, 0.5)), Operand::Valid)), 2.0 - 2 * 0.125, 1e-9);
+  EXPECT_TRUE(ops.ok());
+}
+
 // Rings that cross themselves, have no area or non-finite corners give a defined result.
 TEST(PolygonSets, DegenerateRingsGiveADefinedResult)
 {
@@ -79,6 +101,50 @@ TEST(PolygonSets, InteriorPointLiesInsideNonConvexParts)
   const bool inHole = p.x >= 0.5 && p.x <= 3.5 && p.y >= 0.5 && p.y <= 3.5;
   EXPECT_TRUE(inSquare && !inHole) << p.x << " " << p.y;
   EXPECT_FALSE(ops.InteriorPoint({{{0, 0}, {1, 1}}, {}}, p));
+}
+
+// The point inside is the centre of the largest circle inside, to a thousandth of the polygon's
+// size: its distance to the nearest edge (measured here edge by edge) reaches the inscribed radius
+// known by hand, on shapes with many edges, holes and long arms.
+TEST(PolygonSets, InteriorPointIsTheCentreOfTheLargestCircleInside)
+{
+  PolygonSets ops(1e-6);
+  const auto edgeDistance = [](const PolygonWithHoles& p, const Point2& q) {
+    double best = 1e300;
+    const auto ring = [&](const Ring& r) {
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        const Point2& a = r[i];
+        const Point2& b = r[(i + 1) % r.size()];
+        const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        const double t = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2, 0.0, 1.0);
+        best = std::min(best, std::hypot(q.x - a.x - t * (b.x - a.x), q.y - a.y - t * (b.y - a.y)));
+      }
+    };
+    ring(p.outer);
+    for (const Ring& h : p.holes)
+      ring(h);
+    return best;
+  };
+  // A regular 200-gon of radius 10 (inscribed radius 10 cos(pi / 200)), a 40 x 2 strip with a
+  // 6 x 6 square at its end, and a 10 x 10 square with a 6 x 6 hole off its centre: the widest
+  // circle sits in the corner across from the hole's, as far from the two sides as from that
+  // corner (10 - x = sqrt(2) (x - 7)).
+  Ring polygon200;
+  for (int i = 0; i < 200; ++i)
+    polygon200.push_back({10 * std::cos(i * M_PI / 100), 10 * std::sin(i * M_PI / 100)});
+  const Ring flag = {{0, 0}, {40, 0}, {40, -2}, {46, -2}, {46, 4}, {40, 4}, {40, 2}, {0, 2}};
+  struct Case {
+    PolygonWithHoles p;
+    double radius;
+    double size;
+  };
+  for (const Case& c : {Case{{polygon200, {}}, 10 * std::cos(M_PI / 200), 20}, Case{{flag, {}}, 3, 46},
+                        Case{{Rect(0, 0, 10, 10), {{{1, 1}, {1, 7}, {7, 7}, {7, 1}}}}, 3 * std::sqrt(2.0) / (1 + std::sqrt(2.0)), 10}}) {
+    Point2 q;
+    ASSERT_TRUE(ops.InteriorPoint(c.p, q));
+    EXPECT_GE(edgeDistance(c.p, q), c.radius - 1e-3 * c.size) << q.x << " " << q.y;
+    EXPECT_LE(edgeDistance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
+  }
 }
 
 // A circle fits where the polygon is widest: a triangle with a long hair along one edge is as wide

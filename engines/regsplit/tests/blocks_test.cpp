@@ -134,6 +134,39 @@ void ExpectOutwardRings(const std::vector<ReadBlock>& blocks) {
     }
 }
 
+// A line across a 2 x 2 square splits it into parts whose areas (by hand) add up to the square,
+// each part on its side of the line (a corner on the line goes to both); a line beside the square
+// leaves it whole on one side.
+TEST(SplitByLine, PartsOnBothSidesOfALine) {
+    const std::vector<Vec2> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const auto area = [](const std::vector<Vec2>& p) {
+        double twice = 0;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            twice += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+        return twice / 2;
+    };
+    struct Case {
+        Vec2 a, b;
+        double leftArea, rightArea;
+    };
+    // x = 0.5 upward: 0.5 x 2 on the left; the diagonal through two corners: two triangles;
+    // a line below the square, running left: the square lies on its right.
+    for (const Case& c : {Case{{0.5, -1}, {0.5, 3}, 1.0, 3.0}, Case{{0, 0}, {2, 2}, 2.0, 2.0},
+                          Case{{5, -1}, {-5, -1}, 0.0, 4.0}}) {
+        std::vector<Vec2> left, right;
+        SplitByLine(square, c.a, c.b, left, right);
+        const auto side = [&](const Vec2& p) {
+            return (c.b.x - c.a.x) * (p.y - c.a.y) - (c.b.y - c.a.y) * (p.x - c.a.x);
+        };
+        for (const Vec2& p : left)
+            EXPECT_GE(side(p), -1e-12) << p.x << " " << p.y;
+        for (const Vec2& p : right)
+            EXPECT_LE(side(p), 1e-12) << p.x << " " << p.y;
+        EXPECT_NEAR(left.size() >= 3 ? area(left) : 0.0, c.leftArea, 1e-12);
+        EXPECT_NEAR(area(right), c.rightArea, 1e-12);
+    }
+}
+
 TEST(ConvexBlocks, TriangleUnderThreePlanesIsATetrahedron) {
     // Horizontal face; three planes dipping 45 degrees toward azimuths 0, 120 and 240 meet 1 m
     // below the face: the trace triangle is equilateral with inradius 1.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace orvelt::regsplit {
@@ -372,8 +373,16 @@ TEST(RegionSplitListing, ALongListingKeepsEveryLineInOrder) {
     }
     const std::string huge(3u << 20, 'h');
     listing.Lines(huge + "\r\n");
+    // A shared text between lines, twice, and an empty one that adds nothing.
+    const auto shared = std::make_shared<const std::string>(" comune 1\r\n comune 2\r\n");
+    listing.Line(" prima");
+    listing.Lines(shared);
+    listing.Lines(shared);
+    listing.Lines(std::make_shared<const std::string>());
+    expected += huge + "\r\n prima\r\n" + *shared + *shared;
+    count += 5;
     listing.IntegerRows({1, 22, 333}, 4, 2, " fine");
-    expected += huge + "\r\n fine   1  22\r\n 333\r\n";
+    expected += " fine   1  22\r\n 333\r\n";
     count += 3;
     ASSERT_GT(expected.size(), 4u << 20);
     EXPECT_EQ(listing.Text(), expected);
