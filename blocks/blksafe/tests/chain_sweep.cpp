@@ -722,7 +722,7 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
         std::vector<const Block*> bs;
         for (std::size_t i : p)
             bs.push_back(&blocks[i]);
-        expected.push_back(UnionVolume(bs, 300));
+        expected.push_back(UnionVolume(bs, std::getenv("SWEEP_GRID") ? std::atoi(std::getenv("SWEEP_GRID")) : 300));
         t.unions += p.size() > 1 ? 1 : 0;
     }
     std::vector<double> shown;

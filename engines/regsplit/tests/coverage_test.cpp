@@ -127,12 +127,10 @@ TEST(CoverageCheck, SlabAreasOfHandShapes) {
     EXPECT_NEAR(e.outside, 0, 1e-12);
 }
 
-// Maps on which regions were left partly uncovered (a hole of 3.4 x 12 m), a side could not be
-// assigned and the run stopped, a piece stuck out of its region, or near-duplicate pieces gave a
-// warning for an area the pieces cover.
-TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
+// Each data set's regions covered with no warning and blocks written; the count of blocks.
+int ExpectCoveredWithBlocks(std::initializer_list<const char*> names) {
     int blocks = 0;
-    for (const std::string name : {"region_hole", "region_stop", "polygon_outside", "false_gap"}) {
+    for (const std::string name : names) {
         SCOPED_TRACE(name);
         DataSetFolder folder;
         folder.Load(name);
@@ -149,7 +147,22 @@ TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
         EXPECT_EQ(checked.reported, 0);
         EXPECT_FALSE(ReadAll(folder.Path("cvx")).empty());
     }
-    EXPECT_GT(blocks, 10);
+    return blocks;
+}
+
+// Maps on which regions were left partly uncovered (a hole of 3.4 x 12 m), a side could not be
+// assigned and the run stopped, a piece stuck out of its region, or near-duplicate pieces gave a
+// warning for an area the pieces cover.
+TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
+    EXPECT_GT(ExpectCoveredWithBlocks({"region_hole", "region_stop", "polygon_outside", "false_gap"}), 10);
+}
+
+// One region each of random maps where the search ends with a part uncovered and reported: 0.0248
+// of 0.385 m2 (ten families, two pairs a few hundredths of a degree apart, two nearly parallel to
+// the face) and 0.267 of 8.62 m2 (a slope of 17 degrees). Every point grown in the part gives a
+// polygon that leaves the uncovered area as it was. Enabled when the search covers them.
+TEST(CoverageCheck, DISABLED_RandomMapRegionsLeftWithAGapAreCovered) {
+    EXPECT_GT(ExpectCoveredWithBlocks({"gap_left_on_a_metre_map", "gap_left_on_a_gentle_slope"}), 0);
 }
 
 struct Family {
