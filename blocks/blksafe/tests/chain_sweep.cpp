@@ -1,5 +1,6 @@
 // A sweep of the whole block chain on random data sets, run by hand (not by CTest):
 //   chain_sweep [seed] [maps] [folder] [first map]
+//   chain_sweep --blocks folder (blkgeom and blksafe there; status 0 when a surface does not close)
 // Faces of any attitude (roofs to walls), 2 to 20 families (pairs a small angle apart, families
 // nearly parallel to the face, lines carrying traces of two families), hundreds of traces, faces
 // from a centimetre to a kilometre, traces cut at the map's edges or crossing them. Each code goes
@@ -838,6 +839,15 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--blocks") {
+        // blkgeom and blksafe in a folder that holds temporan; 0 when a surface does not close.
+        if (!orvelt::blkgeom::RunBlkgeom(argv[2]).ok || !orvelt::blksafe::RunBlksafe(argv[2], blksafe_test::Identity).ok)
+            return 2;
+        for (const auto& l : blksafe_test::ReadReport((fs::path(argv[2]) / "B.FOS").string()).lines)
+            if (l.rfind("La superficie del blocco non si chiude", 0) == 0)
+                return 0;
+        return 1;
+    }
     const unsigned seed = argc > 1 ? static_cast<unsigned>(std::stoul(argv[1])) : 1;
     const int maps = argc > 2 ? std::stoi(argv[2]) : 20;
     const fs::path root = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "chain_sweep";
