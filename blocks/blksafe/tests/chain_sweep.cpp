@@ -278,38 +278,53 @@ bool Meet(const Block& a, const Block& b, double tol) {
     return true;
 }
 
-// Volume of a union of convex blocks: vertical columns on a grid, each column's length inside the
-// union exact.
+// Volume of a union of convex blocks: columns on a grid, each column's length inside the union
+// exact. The columns run along the axis that the blocks' faces stand least steeply on (a face a
+// little off the columns' direction makes their length change fast across a cell).
 double UnionVolume(const std::vector<const Block*>& blocks, int n) {
+    int axis = 2;
+    double worst = 1e300;
+    for (int a = 0; a < 3; ++a) {
+        double steep = 0;
+        for (const Block* b : blocks)
+            for (const P3& m : b->normals)
+                if (std::fabs(m[a]) > 1e-7 && std::fabs(m[a]) < 0.3)
+                    steep += 0.3 - std::fabs(m[a]);
+        if (steep < worst) {
+            worst = steep;
+            axis = a;
+        }
+    }
+    const int ia = (axis + 1) % 3, ib = (axis + 2) % 3;
     P3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     for (const Block* b : blocks)
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], b->low[k]);
             hi[k] = std::max(hi[k], b->high[k]);
         }
-    const double dx = (hi[0] - lo[0]) / n, dy = (hi[1] - lo[1]) / n;
+    const double dx = (hi[ia] - lo[ia]) / n, dy = (hi[ib] - lo[ib]) / n;
     double volume = 0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            const double x = lo[0] + (i + 0.5) * dx, y = lo[1] + (j + 0.5) * dy;
+            const double x = lo[ia] + (i + 0.5) * dx, y = lo[ib] + (j + 0.5) * dy;
             std::vector<std::pair<double, double>> spans;
             for (const Block* b : blocks) {
-                if (x < b->low[0] || x > b->high[0] || y < b->low[1] || y > b->high[1])
+                if (x < b->low[ia] || x > b->high[ia] || y < b->low[ib] || y > b->high[ib])
                     continue;
                 double z0 = -1e300, z1 = 1e300;
-                for (std::size_t k = 0; k < b->normals.size() && z0 < z1; ++k) {
+                bool empty = false;
+                for (std::size_t k = 0; k < b->normals.size() && !empty; ++k) {
                     const P3& m = b->normals[k];
-                    const double rest = b->offsets[k] - m[0] * x - m[1] * y;
-                    if (std::fabs(m[2]) < 1e-14) {
-                        if (rest < 0)
-                            z1 = z0 - 1;
-                    } else if (m[2] > 0) {
-                        z1 = std::min(z1, rest / m[2]);
-                    } else {
-                        z0 = std::max(z0, rest / m[2]);
-                    }
+                    const double rest = b->offsets[k] - m[ia] * x - m[ib] * y;
+                    if (std::fabs(m[axis]) < 1e-14)
+                        empty = rest < 0;
+                    else if (m[axis] > 0)
+                        z1 = std::min(z1, rest / m[axis]);
+                    else
+                        z0 = std::max(z0, rest / m[axis]);
+                    empty = empty || z0 >= z1;
                 }
-                if (z0 < z1)
+                if (!empty)
                     spans.push_back({z0, z1});
             }
             volume += Length(Merge(spans));
@@ -718,6 +733,28 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
                 }
         parts.push_back(members);
     }
+    if (std::getenv("SWEEP_BLOCKS"))
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            // The block's volume from its faces (divergence) against its half-spaces.
+            const Block& b = blocks[i];
+            P3 c{0, 0, 0};
+            double count = 0;
+            for (const auto& f : b.faces)
+                for (const P3& v : f) {
+                    c = {c[0] + v[0], c[1] + v[1], c[2] + v[2]};
+                    ++count;
+                }
+            c = {c[0] / count, c[1] / count, c[2] / count};
+            double byFaces = 0;
+            for (std::size_t k = 0; k < b.faces.size(); ++k) {
+                std::vector<P3> ring = b.faces[k];
+                ring.push_back(ring.front());
+                byFaces += PolygonArea3(ring) * (b.offsets[k] - Dot(b.normals[k], c)) / 3;
+            }
+            const double byColumns = UnionVolume({&b}, 400);
+            if (std::fabs(byFaces - byColumns) > 0.01 * byFaces)
+                std::printf("  block %zu: volume by faces %g, by half-spaces %g\n", i + 1, byFaces, byColumns);
+        }
     std::vector<double> expected;
     for (const auto& p : parts) {
         std::vector<const Block*> bs;
