@@ -705,7 +705,8 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
     const auto outcome = orvelt::blkgeom::RunBlkgeom(folder.string());
     if (!outcome.ok) {
         if (!blocks.empty())
-            Fault(t, folder, "blkgeom failed with " + std::to_string(blocks.size()) + " convex blocks");
+            Fault(t, folder, "blkgeom failed with " + std::to_string(blocks.size()) + " convex blocks: " + outcome.cause +
+                                 " " + outcome.detail + " " + outcome.item + " " + outcome.reason);
         return t.faults > before;
     }
     if (!orvelt::blksafe::RunBlksafe(folder.string(), blksafe_test::Identity).ok) {
