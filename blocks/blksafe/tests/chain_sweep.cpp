@@ -8,7 +8,11 @@
 // covered by their pieces and no piece outside (slab areas), a defined volume, factor and bolt
 // forces for every report block, its volume that of the union of its convex blocks (columns), and
 // per family the faces of B.FOR against the union's faces found by sampling both sides of the
-// family planes. Every fault found is printed with the folder that holds its files.
+// family planes. Every fault found is printed with the folder that holds its files. The columns
+// and the plane samples are approximations: a volume a few tenths of a percent off or a family's
+// faces a few percent off on thin or steep blocks is their error (SWEEP_GRID=n refines the
+// columns, SWEEP_DETAIL prints the planes of a family whose faces differ, SWEEP_BLOCKS compares
+// each block's volume by faces and by half-spaces).
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/blksafe/blksafe.h"
 #include "blocks/blksafe/tests/chain_datasets.h"
