@@ -160,9 +160,13 @@ TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
 // One region each of random maps where the search ends with a part uncovered and reported: 0.0248
 // of 0.385 m2 (ten families, two pairs a few hundredths of a degree apart, two nearly parallel to
 // the face) and 0.267 of 8.62 m2 (a slope of 17 degrees). Every point grown in the part gives a
-// polygon that leaves the uncovered area as it was. Enabled when the search covers them.
+// polygon that leaves the uncovered area as it was. And a region of 763 m2 (twenty families) where
+// the search ends with 0.24 m2 uncovered by its own count and writes no line, while the pieces
+// leave 0.41 m2 of the region uncovered. Enabled when the search covers them.
 TEST(CoverageCheck, DISABLED_RandomMapRegionsLeftWithAGapAreCovered) {
-    EXPECT_GT(ExpectCoveredWithBlocks({"gap_left_on_a_metre_map", "gap_left_on_a_gentle_slope"}), 0);
+    EXPECT_GT(ExpectCoveredWithBlocks(
+                  {"gap_left_on_a_metre_map", "gap_left_on_a_gentle_slope", "gap_left_unreported_twenty_families"}),
+              0);
 }
 
 struct Family {
