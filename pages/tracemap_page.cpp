@@ -55,6 +55,38 @@ bool ReadFreeNumbers(const std::vector<std::string>& lines, std::size_t& next, s
     return true;
 }
 
+// `count` node numbers in fields of five columns, as tracemap lists them: a number of five digits
+// fills its field and touches the one before. A record whose lines do not split into such fields
+// is read as free numbers.
+bool ReadNodeFields(const std::vector<std::string>& lines, std::size_t& next, std::size_t count,
+                    std::vector<double>& values) {
+    values.clear();
+    std::size_t at = next;
+    while (values.size() < count && at < lines.size()) {
+        const std::string& line = lines[at];
+        std::size_t found = 0;
+        bool fields = true;
+        for (std::size_t from = 0; from < line.size() && fields; from += 5) {
+            const std::string_view field = std::string_view(line).substr(from, 5);
+            if (field.find_first_not_of(" \r") == std::string_view::npos)
+                continue;
+            const auto value = ParseInteger(field);
+            fields = value.has_value();
+            if (fields) {
+                values.push_back(static_cast<double>(*value));
+                ++found;
+            }
+        }
+        if (!fields || found == 0 || values.size() > count)
+            return ReadFreeNumbers(lines, next, count, values);
+        ++at;
+    }
+    if (values.size() < count)
+        return ReadFreeNumbers(lines, next, count, values);
+    next = at;
+    return true;
+}
+
 using PointTable = std::vector<FacePoint>;
 
 // The point table that follows a "NUMERO DEI PUNTI FINALE" line; nullopt when its count or a
@@ -253,7 +285,7 @@ ListingScan ScanTraceMapListing(const std::vector<std::string>& lines) {
         const int count = RegionNodeCount(line);
         ++i; // the " NODI:" line
         std::vector<double> nodes;
-        if (count < 1 || !ReadFreeNumbers(lines, i, static_cast<std::size_t>(count), nodes)) {
+        if (count < 1 || !ReadNodeFields(lines, i, static_cast<std::size_t>(count), nodes)) {
             ++scan.regionsWithoutPoints;
             continue;
         }

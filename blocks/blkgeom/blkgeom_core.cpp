@@ -19,7 +19,6 @@ using namespace geometry;
 namespace {
 
 // Causes of a failure (Italian texts, translated when shown).
-constexpr const char* kNullEdge = "Un blocco ha uno spigolo di lunghezza nulla. Blocco";
 constexpr const char* kNoMemory = "blkgeom: memoria insufficiente per i blocchi di questa mappa. Chiudere "
                                   "altri programmi o ridurre la mappa.";
 
@@ -354,8 +353,9 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
             for (std::size_t k = 0; k + 1 < V.size(); ++k) {
                 const Vector3& A = V[k];
                 const Vector3& B = V[k + 1];
+                // Two corners of a face within the tolerance are one corner: no edge between them.
                 if (PointsCoincide(A, B, tol)) {
-                    Fail(FailureKind::General, kNullEdge, std::to_string(block.id));
+                    continue;
                 }
                 // The other face of the block that holds both ends; 0 when there is none.
                 int otherFace = 0;

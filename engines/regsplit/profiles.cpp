@@ -52,6 +52,39 @@ public:
         return result;
     }
 
+    // `count` whole numbers in fields of five columns from the next line on, as the regions file
+    // writes its nodes and families: a number of five digits fills its field and touches the one
+    // before. A line that does not split into such fields is read list-directed.
+    std::optional<std::vector<int>> Fields(std::size_t count) {
+        const std::size_t start = next_;
+        std::vector<int> result;
+        while (result.size() < count && !AtEnd()) {
+            const std::string& line = lines_[next_];
+            std::vector<int> row;
+            bool fields = true;
+            for (std::size_t from = 0; from < line.size() && fields; from += 5) {
+                const std::string_view field = std::string_view(line).substr(from, 5);
+                if (field.find_first_not_of(" \r") == std::string_view::npos)
+                    continue;
+                const auto value = ParseInteger(field);
+                fields = value.has_value();
+                if (fields)
+                    row.push_back(static_cast<int>(*value));
+            }
+            if (!fields || row.empty() || result.size() + row.size() > count) {
+                next_ = start;
+                return Integers(count);
+            }
+            result.insert(result.end(), row.begin(), row.end());
+            ++next_;
+        }
+        if (result.size() < count) {
+            next_ = start;
+            return Integers(count);
+        }
+        return result;
+    }
+
 private:
     const std::vector<std::string>& lines_;
     std::size_t next_ = 0;
@@ -303,10 +336,10 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
             const int nnodi = header->nodes;
             if (nnodi < 2)
                 Stop(listing, " Regione" + I(number, 5) + " con N. nodi=" + I(nnodi, 6) + " < 2 -> STOP");
-            const auto nodes = regions.Integers(static_cast<std::size_t>(nnodi));
+            const auto nodes = regions.Fields(static_cast<std::size_t>(nnodi));
             if (!nodes)
                 Malformed(listing, regionsPath, regions.LineNumber());
-            const auto families = regions.Integers(static_cast<std::size_t>(nnodi - 1));
+            const auto families = regions.Fields(static_cast<std::size_t>(nnodi - 1));
             if (!families)
                 Malformed(listing, regionsPath, regions.LineNumber());
             ++read;

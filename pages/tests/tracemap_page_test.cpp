@@ -77,6 +77,20 @@ TEST(ListingScan, TwoCodesOfTwoAndThreeRegionsAreNumberedAcross) {
     EXPECT_EQ(scan.regions[4].vertices.size(), 5u);
 }
 
+TEST(ListingScan, NodeNumbersOfFiveDigitsAreReadByTheirColumns) {
+    // A map of more than 9999 points: node numbers of five digits fill their fields and touch.
+    std::vector<FacePoint> points(10000, FacePoint{50, 50});
+    points.insert(points.end(), kSquare.begin(), kSquare.end());
+    const std::string listing = " * JPCOD  011\n * MAPCOD  011\n" + Points(points) +
+                                Region(1, {10001, 10002, 10003, 10004, 10001}) +
+                                " AREA MAX. TRA LE REG. MAX. 0.4E+01 DEL MAPCOD=  011\n" +
+                                " * JPCOD  999\n AREA MAX. TRA LE REG. MAX. DEI VARI CODICI  0.4E+01\n";
+    const ListingScan scan = ScanTraceMapListing(Lines(listing));
+    EXPECT_EQ(scan.regionsWithoutPoints, 0);
+    ASSERT_EQ(scan.regions.size(), 1u);
+    EXPECT_EQ(scan.regions[0].vertices, (std::vector<FacePoint>{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}));
+}
+
 TEST(ListingScan, NodesOverSeveralLinesAndSideFamiliesAfterThem) {
     std::vector<FacePoint> many;
     for (int k = 0; k < 20; ++k)

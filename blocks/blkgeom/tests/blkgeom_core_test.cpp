@@ -371,6 +371,50 @@ TEST(BuildWireFrame, CollinearFirstCornersOfAFace) {
     EXPECT_NEAR(TotalLength(segments), 12.0, 1E-12);
 }
 
+TEST(BuildWireFrame, CornersMicrometresApartInBlocksAKilometreAcross) {
+    // Five blocks of a random slope spread over a kilometre, one with faces whose corners lie 6.5
+    // micrometres apart (written to eight decimals): the wire frame holds every block, and every
+    // edge of a block longer than a millimetre lies on its segments.
+    auto blocks = ReadConvexBlocks(Fixture("corners_micrometres_apart_far_out.cvx"));
+    ASSERT_EQ(blocks.size(), 5u);
+    const auto read = blocks;
+    SegmentList segments;
+    ASSERT_EQ(FailureOf([&] { segments = BuildWireFrame(blocks, FacePlaneNormal(58.692, 181.134)); }), std::nullopt);
+    // The frame is centred on the box of the segments; the blocks' box is the same.
+    Vector3 lo{1E300, 1E300, 1E300}, hi{-1E300, -1E300, -1E300};
+    for (const auto& b : read)
+        for (const auto& f : b.faces)
+            for (const auto& p : f.vertices) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+    const Vector3 centre{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+    const auto onSegments = [&](const Vector3& p) {
+        for (const auto& s : segments) {
+            const Vector3 a{s.p1.x + centre.x, s.p1.y + centre.y, s.p1.z + centre.z};
+            const Vector3 d{s.p2.x - s.p1.x, s.p2.y - s.p1.y, s.p2.z - s.p1.z};
+            const double dd = d.x * d.x + d.y * d.y + d.z * d.z;
+            const double t = dd > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / dd : 0;
+            const double tc = std::clamp(t, 0.0, 1.0);
+            const double ex = a.x + tc * d.x - p.x, ey = a.y + tc * d.y - p.y, ez = a.z + tc * d.z - p.z;
+            if (ex * ex + ey * ey + ez * ez < 1E-8)
+                return true;
+        }
+        return false;
+    };
+    for (const auto& b : read) {
+        SCOPED_TRACE("block " + std::to_string(b.id));
+        for (const auto& f : b.faces)
+            for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+                const Vector3 &a = f.vertices[k], &c = f.vertices[k + 1];
+                if (VecDistance(a, c) < 1E-3)
+                    continue;
+                const Vector3 m{(a.x + c.x) / 2, (a.y + c.y) / 2, (a.z + c.z) / 2};
+                EXPECT_TRUE(onSegments(m));
+            }
+    }
+}
+
 TEST(BuildWireFrame, TwoOverlappingCubes) {
     // Cubes [0,2]^3 and [1,3]^3: of each cube the three edges at the corner inside the other keep
     // half their length; six lines of length 1 where the faces cross.

@@ -455,4 +455,27 @@ TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
     }
 }
 
+// Three convex blocks of a random wall (13 families) whose union's surface does not close: two
+// blocks nearly alike (four corners shared, the fifth 0.5 mm apart) and a tetrahedron whose corner
+// lies 0.3 mm from theirs; without any one of the three the surface closes. On family 3's plane
+// B.FOR holds one face as large as the three blocks' faces there together, where every point of
+// them has blocks on both sides or lies inside another block. Every block of the report gets its
+// figures and the volumes add up to the union's. Enabled when the faces close.
+TEST(UnionFaces, DISABLED_CornersOfThreeBlocksWithinAMillimetreClose) {
+    DataSetCopy data("union_corner_cluster");
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    const Report r = ReadReport(data.Path(".FOS"));
+    ASSERT_FALSE(r.blocks.empty());
+    double total = 0;
+    for (const BlockReport& b : r.blocks) {
+        for (const std::string& figure : {b.volume, b.factor, b.bolt10, b.bolt13}) {
+            ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+        }
+        total += std::stod(b.volume);
+    }
+    const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
+    EXPECT_NEAR(total, volume, 0.0101 * static_cast<double>(r.blocks.size()) + 1e-4 * volume);
+}
+
 } // namespace

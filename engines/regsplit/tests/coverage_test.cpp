@@ -129,17 +129,10 @@ TEST(CoverageCheck, SlabAreasOfHandShapes) {
     EXPECT_NEAR(e.outside, 0, 1e-12);
 }
 
-// Maps on which regions were left partly uncovered (a hole of 3.4 x 12 m), a side could not be
-// assigned and the run stopped, a piece stuck out of its region, or near-duplicate pieces gave a
-// warning for an area the pieces cover. And random maps whose regions kept a part: the polygon of
-// its inner point missed the point (corners merged onto vertices nearby), had a side on no contour
-// line and was taken out (2.1 m²), lost a corner where two sides count as one line, the point
-// fell outside a thin part, or near-duplicate polygons were all taken out as redundant.
-TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
+// Each data set's regions covered with no warning and blocks written; the count of blocks.
+int ExpectCoveredWithBlocks(std::initializer_list<const char*> names) {
     int blocks = 0;
-    for (const std::string name : {"region_hole", "region_stop", "polygon_outside", "false_gap", "inner_point_missed",
-                                   "unassigned_side", "corner_lost_on_one_line", "thin_uncovered_part",
-                                   "near_duplicates"}) {
+    for (const std::string name : names) {
         SCOPED_TRACE(name);
         DataSetFolder folder;
         folder.Load(name);
@@ -156,7 +149,31 @@ TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
         EXPECT_EQ(checked.reported, 0);
         EXPECT_FALSE(ReadAll(folder.Path("cvx")).empty());
     }
-    EXPECT_GT(blocks, 10);
+    return blocks;
+}
+
+// Maps on which regions were left partly uncovered (a hole of 3.4 x 12 m), a side could not be
+// assigned and the run stopped, a piece stuck out of its region, or near-duplicate pieces gave a
+// warning for an area the pieces cover. And random maps whose regions kept a part: the polygon of
+// its inner point missed the point (corners merged onto vertices nearby), had a side on no contour
+// line and was taken out (2.1 m²), lost a corner where two sides count as one line, the point
+// fell outside a thin part, or near-duplicate polygons were all taken out as redundant.
+TEST(CoverageCheck, FormerFailuresAreCoveredWithBlocksAndNoFalseWarning) {
+    EXPECT_GT(ExpectCoveredWithBlocks({"region_hole", "region_stop", "polygon_outside", "false_gap",
+                                       "inner_point_missed", "unassigned_side", "corner_lost_on_one_line",
+                                       "thin_uncovered_part", "near_duplicates"}),
+              10);
+}
+
+// One region each of random maps made apart from these tests, where the search ended with a part
+// uncovered: 0.0248 of 0.385 m2 (ten families, two pairs a few hundredths of a degree apart, two
+// nearly parallel to the face), 0.267 of 8.62 m2 (a slope of 17 degrees), and a region of 763 m2
+// (twenty families) where the search ended with 0.24 m2 uncovered by its own count and wrote no
+// line, while the pieces left 0.41 m2 of the region uncovered.
+TEST(CoverageCheck, RandomMapRegionsLeftWithAGapAreCovered) {
+    EXPECT_GT(ExpectCoveredWithBlocks(
+                  {"gap_left_on_a_metre_map", "gap_left_on_a_gentle_slope", "gap_left_unreported_twenty_families"}),
+              0);
 }
 
 struct Family {

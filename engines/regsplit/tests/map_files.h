@@ -62,12 +62,15 @@ inline std::vector<FileRegion> ReadFirstCode(const std::vector<std::string>& lin
                 return regions;
             last = r.number;
             ++i;
+            // Fields of five columns: a node number of five digits touches the one before.
             const auto take = [&](int count, std::vector<int>& out) {
                 while (static_cast<int>(out.size()) < count) {
-                    std::istringstream in(lines.at(i++));
-                    int v = 0;
-                    while (in >> v)
-                        out.push_back(v);
+                    const std::string& l = lines.at(i++);
+                    for (std::size_t from = 0; from < l.size(); from += 5) {
+                        const std::string field = l.substr(from, 5);
+                        if (field.find_first_not_of(" \r") != std::string::npos)
+                            out.push_back(std::stoi(field));
+                    }
                 }
             };
             take(n, r.nodes);

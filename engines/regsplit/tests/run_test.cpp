@@ -242,6 +242,42 @@ TEST(RegionSplitRun, RegionHeaderIsReadByItsColumns) {
     }
 }
 
+TEST(RegionSplitRun, NodeNumbersOfFiveDigitsAreReadByTheirColumns) {
+    // A map of more than 9999 intersection points: a node number of five digits fills its field
+    // and touches the number before it. The region of the notched fixture moved to points 10001
+    // to 10005 gives the same blocks.
+    DataSetFolder plain;
+    plain.Load("notched_region_vertical_face");
+    const RunSummary expected = RunRegionSplit(plain.Files());
+    ASSERT_EQ(expected.regions.size(), 1u);
+
+    DataSetFolder folder;
+    folder.Load("notched_region_vertical_face");
+    std::vector<std::string> points = SplitLines(ReadAll(folder.Path("p")));
+    const std::vector<std::string> own(points.begin() + 4, points.begin() + 9);
+    points.resize(3);
+    points.push_back("10005");
+    const auto i5 = [](int v) {
+        const std::string s = std::to_string(v);
+        return std::string(5 - std::min<std::size_t>(5, s.size()), ' ') + s;
+    };
+    for (int k = 1; k <= 10000; ++k)
+        points.push_back(i5(k) + "   50.0000   50.0000");
+    for (int k = 0; k < 5; ++k)
+        points.push_back(i5(10001 + k) + own[static_cast<std::size_t>(k)].substr(5));
+    folder.Write("p", JoinLinesCrLf(points));
+    std::string nodes;
+    for (int n : {1, 5, 4, 3, 2, 1})
+        nodes += i5(10000 + n);
+    ASSERT_EQ(nodes.find(' '), std::string::npos);
+    folder.Write("mr", WithLine(ReadAll(folder.Path("mr")), 4, nodes));
+    const RunSummary summary = RunRegionSplit(folder.Files());
+    ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo")).substr(0, 2000);
+    ASSERT_EQ(summary.regions.size(), 1u);
+    EXPECT_EQ(summary.regions[0].formed, expected.regions[0].formed);
+    EXPECT_EQ(ReadAll(folder.Path("cvx")), ReadAll(plain.Path("cvx")));
+}
+
 std::string FirstLines(const std::string& text, std::size_t n) {
     std::vector<std::string> lines = SplitLines(text);
     lines.resize(std::min(n, lines.size()));

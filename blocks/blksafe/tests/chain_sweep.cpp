@@ -1,0 +1,929 @@
+// A sweep of the whole block chain on random data sets, run by hand (not by CTest):
+//   chain_sweep [seed] [maps] [folder] [first map]
+//   chain_sweep --blocks folder (blkgeom and blksafe there; status 0 when a surface does not close)
+// Faces of any attitude (roofs to walls), 2 to 20 families (pairs a small angle apart, families
+// nearly parallel to the face, lines carrying traces of two families), hundreds of traces, faces
+// from a centimetre to a kilometre, traces cut at the map's edges or crossing them. Each code goes
+// through tracemap, regsplit, blkgeom and blksafe; the checks use no polygon library: regions
+// covered by their pieces and no piece outside (slab areas), a defined volume, factor and bolt
+// forces for every report block, its volume that of the union of its convex blocks (columns), and
+// per family the faces of B.FOR against the union's faces found by sampling both sides of the
+// family planes. Every fault found is printed with the folder that holds its files. The columns
+// and the plane samples are approximations: a volume a few tenths of a percent off or a family's
+// faces a few percent off on thin or steep blocks is their error (SWEEP_GRID=n refines the
+// columns, SWEEP_DETAIL prints the planes of a family whose faces differ, SWEEP_BLOCKS compares
+// each block's volume by faces and by half-spaces).
+#include "blocks/blkgeom/blkgeom_core.h"
+#include "blocks/blksafe/blksafe.h"
+#include "blocks/blksafe/tests/chain_datasets.h"
+#include "blocks/blksafe/tests/report_reader.h"
+#include "engines/regsplit/regsplit_run.h"
+#include "engines/regsplit/tests/map_files.h"
+
+#include "base/textfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace chain_data;
+namespace fs = std::filesystem;
+
+struct Q2 {
+    double x, y;
+};
+
+// ---- areas by slabs: between two consecutive event abscissae every polygon's section is a set
+// of intervals whose ends move linearly, so lengths at the slab's middle give the exact area ----
+
+// The y-intervals of a polygon (even-odd) on the vertical line x.
+std::vector<std::pair<double, double>> Cut(const std::vector<Q2>& poly, double x) {
+    std::vector<double> ys;
+    const std::size_t n = poly.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Q2 &a = poly[i], &b = poly[(i + 1) % n];
+        if ((a.x <= x) != (b.x <= x))
+            ys.push_back(a.y + (x - a.x) / (b.x - a.x) * (b.y - a.y));
+    }
+    std::sort(ys.begin(), ys.end());
+    std::vector<std::pair<double, double>> out;
+    for (std::size_t i = 0; i + 1 < ys.size(); i += 2)
+        out.push_back({ys[i], ys[i + 1]});
+    return out;
+}
+
+std::vector<std::pair<double, double>> Merge(std::vector<std::pair<double, double>> v) {
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<double, double>> out;
+    for (const auto& s : v) {
+        if (!out.empty() && s.first <= out.back().second)
+            out.back().second = std::max(out.back().second, s.second);
+        else
+            out.push_back(s);
+    }
+    return out;
+}
+
+double Length(const std::vector<std::pair<double, double>>& v) {
+    double l = 0;
+    for (const auto& s : v)
+        l += s.second - s.first;
+    return l;
+}
+
+// Length of a \ b, both merged.
+double Minus(const std::vector<std::pair<double, double>>& a, const std::vector<std::pair<double, double>>& b) {
+    double l = 0;
+    for (const auto& s : a) {
+        double covered = 0;
+        for (const auto& t : b)
+            covered += std::max(0.0, std::min(s.second, t.second) - std::max(s.first, t.first));
+        l += (s.second - s.first) - covered;
+    }
+    return l;
+}
+
+struct Cover {
+    double uncovered = 0, outside = 0, region = 0;
+};
+
+Cover CompareCover(const std::vector<Q2>& region, const std::vector<std::vector<Q2>>& pieces) {
+    std::vector<const std::vector<Q2>*> all{&region};
+    for (const auto& p : pieces)
+        all.push_back(&p);
+    std::vector<double> xs;
+    for (const auto* p : all)
+        for (const Q2& q : *p)
+            xs.push_back(q.x);
+    // Crossings of every pair of sides.
+    std::vector<std::pair<Q2, Q2>> sides;
+    for (const auto* p : all)
+        for (std::size_t i = 0; i < p->size(); ++i)
+            sides.push_back({(*p)[i], (*p)[(i + 1) % p->size()]});
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (std::size_t j = i + 1; j < sides.size(); ++j) {
+            const Q2 a = sides[i].first, b = sides[i].second, c = sides[j].first, d = sides[j].second;
+            const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+            if (den == 0)
+                continue;
+            const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
+            const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+            if (t > 0 && t < 1 && u > 0 && u < 1)
+                xs.push_back(a.x + t * (b.x - a.x));
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    Cover c;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double w = xs[k + 1] - xs[k];
+        if (w <= 0)
+            continue;
+        const double x = (xs[k] + xs[k + 1]) / 2;
+        const auto r = Merge(Cut(region, x));
+        std::vector<std::pair<double, double>> u;
+        for (const auto& p : pieces)
+            for (const auto& s : Cut(p, x))
+                u.push_back(s);
+        const auto m = Merge(u);
+        c.region += w * Length(r);
+        c.uncovered += w * Minus(r, m);
+        c.outside += w * Minus(m, r);
+    }
+    return c;
+}
+
+double Perimeter(const std::vector<Q2>& r) {
+    double p = 0;
+    for (std::size_t i = 0; i < r.size(); ++i)
+        p += std::hypot(r[(i + 1) % r.size()].x - r[i].x, r[(i + 1) % r.size()].y - r[i].y);
+    return p;
+}
+
+// ---- convex blocks of B.cvx ----------------------------------------------------------------
+
+struct Block {
+    std::vector<std::vector<P3>> faces;
+    std::vector<P3> normals; // outward unit
+    std::vector<double> offsets;
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+};
+
+Block MakeBlock(std::vector<std::vector<P3>> faces) {
+    Block b;
+    P3 c{0, 0, 0};
+    double count = 0;
+    for (const auto& f : faces)
+        for (const P3& v : f) {
+            for (int k = 0; k < 3; ++k) {
+                c[k] += v[k];
+                b.low[k] = std::min(b.low[k], v[k]);
+                b.high[k] = std::max(b.high[k], v[k]);
+            }
+            ++count;
+        }
+    for (double& x : c)
+        x /= count;
+    for (const auto& f : faces) {
+        P3 n{0, 0, 0};
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            const P3 x = Cross(Sub(f[i], c), Sub(f[(i + 1) % f.size()], c));
+            n = {n[0] + x[0], n[1] + x[1], n[2] + x[2]};
+        }
+        const double l = Norm(n);
+        if (!(l > 0)) {
+            std::printf("  a face of no area in B.cvx\n");
+            continue;
+        }
+        P3 u{n[0] / l, n[1] / l, n[2] / l};
+        if (Dot(u, Sub(f[0], c)) < 0)
+            u = {-u[0], -u[1], -u[2]};
+        b.normals.push_back(u);
+        double d = 0;
+        for (const P3& v : f)
+            d += Dot(u, v);
+        b.offsets.push_back(d / static_cast<double>(f.size()));
+        b.faces.push_back(f);
+    }
+    return b;
+}
+
+double BlockSize(const Block& b) {
+    return Norm(Sub(b.high, b.low));
+}
+
+// B.cvx: per region a count, then per block its face count and per face its vertex count and
+// vertices; a group ends with the record holding -1000000.
+std::vector<Block> ReadBlocks(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!orvelt::ReadTextLines(path, lines).ok())
+        return {};
+    std::vector<std::vector<double>> rows;
+    for (const auto& l : lines) {
+        std::istringstream in(l);
+        std::vector<double> row;
+        double v;
+        while (in >> v)
+            row.push_back(v);
+        if (!row.empty())
+            rows.push_back(row);
+    }
+    std::vector<Block> blocks;
+    std::size_t at = 0;
+    while (at < rows.size()) {
+        const int expected = static_cast<int>(rows[at++][0]);
+        for (int b = 0; b < expected && at < rows.size(); ++b) {
+            if (rows[at][0] <= -999999)
+                break;
+            const int nf = static_cast<int>(rows[at++][0]);
+            std::vector<std::vector<P3>> faces(static_cast<std::size_t>(nf));
+            for (auto& f : faces) {
+                const int nv = static_cast<int>(rows[at++][0]);
+                for (int v = 0; v < nv; ++v, ++at)
+                    f.push_back({rows[at][0], rows[at][1], rows[at][2]});
+            }
+            blocks.push_back(MakeBlock(std::move(faces)));
+        }
+        if (at < rows.size() && rows[at][0] <= -999999)
+            ++at;
+    }
+    return blocks;
+}
+
+bool Inside(const Block& b, const P3& p, double tol) {
+    for (std::size_t k = 0; k < b.normals.size(); ++k)
+        if (Dot(b.normals[k], p) > b.offsets[k] + tol)
+            return false;
+    return true;
+}
+
+// Whether two convex blocks meet (touching included): no separating axis among the face normals
+// and the products of edge directions.
+bool Meet(const Block& a, const Block& b, double tol) {
+    std::vector<P3> axes = a.normals;
+    axes.insert(axes.end(), b.normals.begin(), b.normals.end());
+    const auto edges = [](const Block& s) {
+        std::vector<P3> e;
+        for (const auto& f : s.faces)
+            for (std::size_t i = 0; i < f.size(); ++i)
+                e.push_back(Sub(f[(i + 1) % f.size()], f[i]));
+        return e;
+    };
+    for (const P3& ea : edges(a))
+        for (const P3& eb : edges(b)) {
+            const P3 x = Cross(ea, eb);
+            const double l = Norm(x);
+            if (l > 1e-9 * Norm(ea) * Norm(eb))
+                axes.push_back({x[0] / l, x[1] / l, x[2] / l});
+        }
+    for (const P3& n : axes) {
+        double loA = 1e300, hiA = -1e300, loB = 1e300, hiB = -1e300;
+        for (const auto& f : a.faces)
+            for (const P3& v : f) {
+                loA = std::min(loA, Dot(n, v));
+                hiA = std::max(hiA, Dot(n, v));
+            }
+        for (const auto& f : b.faces)
+            for (const P3& v : f) {
+                loB = std::min(loB, Dot(n, v));
+                hiB = std::max(hiB, Dot(n, v));
+            }
+        if (hiA < loB - tol || hiB < loA - tol)
+            return false;
+    }
+    return true;
+}
+
+// Volume of a union of convex blocks: columns on a grid, each column's length inside the union
+// exact. The columns run along the axis that the blocks' faces stand least steeply on (a face a
+// little off the columns' direction makes their length change fast across a cell).
+double UnionVolume(const std::vector<const Block*>& blocks, int n) {
+    int axis = 2;
+    double worst = 1e300;
+    for (int a = 0; a < 3; ++a) {
+        double steep = 0;
+        for (const Block* b : blocks)
+            for (const P3& m : b->normals)
+                if (std::fabs(m[a]) > 1e-7 && std::fabs(m[a]) < 0.3)
+                    steep += 0.3 - std::fabs(m[a]);
+        if (steep < worst) {
+            worst = steep;
+            axis = a;
+        }
+    }
+    const int ia = (axis + 1) % 3, ib = (axis + 2) % 3;
+    P3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    for (const Block* b : blocks)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], b->low[k]);
+            hi[k] = std::max(hi[k], b->high[k]);
+        }
+    const double dx = (hi[ia] - lo[ia]) / n, dy = (hi[ib] - lo[ib]) / n;
+    double volume = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = lo[ia] + (i + 0.5) * dx, y = lo[ib] + (j + 0.5) * dy;
+            std::vector<std::pair<double, double>> spans;
+            for (const Block* b : blocks) {
+                if (x < b->low[ia] || x > b->high[ia] || y < b->low[ib] || y > b->high[ib])
+                    continue;
+                double z0 = -1e300, z1 = 1e300;
+                bool empty = false;
+                for (std::size_t k = 0; k < b->normals.size() && !empty; ++k) {
+                    const P3& m = b->normals[k];
+                    const double rest = b->offsets[k] - m[ia] * x - m[ib] * y;
+                    if (std::fabs(m[axis]) < 1e-14)
+                        empty = rest < 0;
+                    else if (m[axis] > 0)
+                        z1 = std::min(z1, rest / m[axis]);
+                    else
+                        z0 = std::max(z0, rest / m[axis]);
+                    empty = empty || z0 >= z1;
+                }
+                if (!empty)
+                    spans.push_back({z0, z1});
+            }
+            volume += Length(Merge(spans));
+        }
+    return volume * dx * dy;
+}
+
+// Per family, the area of the union's boundary on its planes: points of each plane (a grid over
+// the family's faces on it) on a convex face with blocks on one side only and inside no block.
+double ExposedArea(const std::vector<Block>& blocks, const P3& n, int grid, bool print = false) {
+    double size = 0;
+    for (const Block& b : blocks)
+        size = std::max(size, BlockSize(b));
+    const double eps = std::max(1e-5 * size, 1e-6);
+    // A frame of the plane.
+    P3 u = std::fabs(n[0]) < 0.9 ? Cross(n, P3{1, 0, 0}) : Cross(n, P3{0, 1, 0});
+    const double ul = Norm(u);
+    u = {u[0] / ul, u[1] / ul, u[2] / ul};
+    const P3 v = Cross(n, u);
+    struct Face {
+        double offset;
+        bool blockAbove; // the block lies on the side n points to
+        std::vector<Q2> ring;
+    };
+    std::vector<Face> faces;
+    for (const Block& b : blocks)
+        for (std::size_t k = 0; k < b.faces.size(); ++k) {
+            const double d = Dot(b.normals[k], n);
+            if (std::fabs(d) < 1 - 1e-7)
+                continue;
+            Face f{d > 0 ? b.offsets[k] : -b.offsets[k], d < 0, {}};
+            for (const P3& p : b.faces[k])
+                f.ring.push_back({Dot(p, u), Dot(p, v)});
+            faces.push_back(std::move(f));
+        }
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.offset < b.offset; });
+    const auto within = [](const std::vector<Q2>& r, double x, double y) {
+        int pos = 0, neg = 0;
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            const Q2 &a = r[i], &b = r[(i + 1) % r.size()];
+            const double c = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            pos += c > 0 ? 1 : 0;
+            neg += c < 0 ? 1 : 0;
+        }
+        return pos == 0 || neg == 0;
+    };
+    const double inner = eps;
+    double area = 0;
+    for (std::size_t first = 0; first < faces.size();) {
+        std::size_t last = first + 1;
+        while (last < faces.size() && faces[last].offset - faces[last - 1].offset < eps / 4)
+            ++last;
+        const double offset = faces[first].offset;
+        double a0 = 1e300, a1 = -1e300, b0 = 1e300, b1 = -1e300;
+        for (std::size_t f = first; f < last; ++f)
+            for (const Q2& q : faces[f].ring) {
+                a0 = std::min(a0, q.x);
+                a1 = std::max(a1, q.x);
+                b0 = std::min(b0, q.y);
+                b1 = std::max(b1, q.y);
+            }
+        const double da = (a1 - a0) / grid, db = (b1 - b0) / grid;
+        int count = 0;
+        for (int i = 0; i < grid; ++i)
+            for (int j = 0; j < grid; ++j) {
+                const double a = a0 + (i + 0.5) * da, b = b0 + (j + 0.5) * db;
+                bool above = false, below = false;
+                for (std::size_t f = first; f < last; ++f)
+                    if (within(faces[f].ring, a, b))
+                        (faces[f].blockAbove ? above : below) = true;
+                if (above == below)
+                    continue;
+                P3 p{};
+                for (int k = 0; k < 3; ++k)
+                    p[k] = offset * n[k] + a * u[k] + b * v[k];
+                bool interior = false;
+                for (std::size_t q = 0; q < blocks.size() && !interior; ++q) {
+                    interior = Inside(blocks[q], p, -inner);
+                    if (interior && print && count < 3) {
+                        double worst = -1e300;
+                        std::size_t at = 0;
+                        for (std::size_t k = 0; k < blocks[q].normals.size(); ++k)
+                            if (Dot(blocks[q].normals[k], p) - blocks[q].offsets[k] > worst) {
+                                worst = Dot(blocks[q].normals[k], p) - blocks[q].offsets[k];
+                                at = k;
+                            }
+                        std::printf("      point (%g %g) inside block %zu by %g (face %zu)\n", a, b, q + 1, worst, at + 1);
+                        ++count;
+                    }
+                }
+                count += interior ? 0 : 1;
+            }
+        area += count * da * db;
+        if (print)
+            std::printf("    plane %.6f: %zu convex faces, union face %.6g\n", offset, last - first, count * da * db);
+        first = last;
+    }
+    return area;
+}
+
+// ---- B.FOR ---------------------------------------------------------------------------------
+
+struct ForRecord {
+    int family = 0;
+    double area = 0;
+    std::vector<P3> vertices;
+};
+
+std::vector<ForRecord> ReadFor(const std::string& path) {
+    std::vector<std::string> lines;
+    std::vector<ForRecord> out;
+    if (!orvelt::ReadTextLines(path, lines).ok())
+        return out;
+    std::size_t at = 0;
+    while (at + 2 < lines.size()) {
+        ForRecord r;
+        const int nv = std::stoi(lines[at]);
+        r.family = std::stoi(lines[at + 1]);
+        r.area = std::stod(lines[at + 2]);
+        at += 3;
+        for (int k = 0; k < nv && at < lines.size(); ++k, ++at) {
+            std::istringstream in(lines[at]);
+            P3 p{};
+            in >> p[0] >> p[1] >> p[2];
+            r.vertices.push_back(p);
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+double PolygonArea3(const std::vector<P3>& v) {
+    P3 s{0, 0, 0};
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+        const P3 x = Cross(v[i], v[i + 1]);
+        s = {s[0] + x[0], s[1] + x[1], s[2] + x[2]};
+    }
+    return Norm(s) / 2;
+}
+
+// ---- random data sets ----------------------------------------------------------------------
+
+P3 Rotate(const P3& n, const P3& axis, double angle) {
+    const P3 c = Cross(axis, n);
+    const double d = Dot(axis, n);
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    return {n[0] * cs + c[0] * sn + axis[0] * d * (1 - cs), n[1] * cs + c[1] * sn + axis[1] * d * (1 - cs),
+            n[2] * cs + c[2] * sn + axis[2] * d * (1 - cs)};
+}
+
+P3 Unit(P3 a) {
+    const double l = Norm(a);
+    return {a[0] / l, a[1] / l, a[2] / l};
+}
+
+P3 Perpendicular(const P3& n, std::mt19937& rng) {
+    std::normal_distribution<double> g(0, 1);
+    const P3 r{g(rng), g(rng), g(rng)};
+    return Unit(Cross(n, r));
+}
+
+FamilyPlan PlanOf(P3 n, std::mt19937& rng) {
+    if (n[2] < 0)
+        n = {-n[0], -n[1], -n[2]};
+    n = Unit(n);
+    double dd = std::atan2(n[0], n[1]) / kDeg;
+    if (dd < 0)
+        dd += 360;
+    std::uniform_real_distribution<double> u(0, 1);
+    return {std::acos(std::min(1.0, n[2])) / kDeg, dd, 20 + 20 * u(rng), u(rng) < 0.5 ? 0 : 2 * u(rng)};
+}
+
+struct Made {
+    DataSetPlan plan;
+    std::vector<orvelt::outside::MapTrace> traces;
+    std::string kinds; // what the families are, for the log
+};
+
+Made MakeDataSet(std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(0, 1);
+    Made m;
+    DataSetPlan& plan = m.plan;
+    const double r = u(rng);
+    plan.faceDip = r < 0.1 ? 90 : r < 0.15 ? 0 : r < 0.2 ? 89.9 + 0.1 * u(rng) : 90 * u(rng);
+    plan.faceDirection = 360 * u(rng);
+    const double side = std::pow(10.0, -2 + 5 * u(rng));
+    plan.width = side;
+    plan.height = side * (0.2 + 0.8 * u(rng));
+    plan.traces = 100 + static_cast<int>(rng() % 400);
+    plan.seed = 0;
+    const P3 face = Upward(plan.faceDip, plan.faceDirection);
+    const auto frame = orvelt::pages::MakeFaceFrame(plan.faceDip, plan.faceDirection);
+    const int nf = 2 + static_cast<int>(rng() % 19);
+    std::vector<P3> normals;
+    std::vector<int> stepOf(static_cast<std::size_t>(nf), -1);
+    while (static_cast<int>(normals.size()) < nf) {
+        std::normal_distribution<double> g(0, 1);
+        P3 n = Unit({g(rng), g(rng), g(rng)});
+        const double kind = u(rng);
+        char mark = 'r';
+        if (!normals.empty() && kind < 0.2) {
+            // 0.001 to 2 degrees from the family before
+            const double angle = std::pow(10.0, -3 + std::log10(2000.0) * u(rng)) * kDeg;
+            n = Rotate(normals.back(), Perpendicular(normals.back(), rng), angle);
+            mark = 'p';
+        } else if (kind < 0.3) {
+            // 0.5 to 8 degrees from the face
+            n = Rotate(face, Perpendicular(face, rng), (0.5 + 7.5 * u(rng)) * kDeg);
+            mark = 'f';
+        } else if (!normals.empty() && kind < 0.45) {
+            // through the trace line of the family before
+            const P3 t = Unit(Cross(normals.back(), face));
+            n = Rotate(normals.back(), t, (10 + 60 * u(rng)) * kDeg);
+            stepOf[normals.size()] = static_cast<int>(normals.size()) - 1;
+            mark = 's';
+        } else if (kind < 0.5) {
+            n = {0, 0, 1}; // horizontal
+            n = Rotate(n, Perpendicular(n, rng), 0.01 * u(rng) * kDeg);
+            mark = 'h';
+        }
+        const FamilyPlan f = PlanOf(n, rng);
+        if (!orvelt::pages::TraceDirection(orvelt::pages::NormalFromDipAndDirection(f.dip, f.direction), frame))
+            continue;
+        normals.push_back(Upward(f.dip, f.direction));
+        plan.families.push_back(f);
+        m.kinds += mark;
+    }
+    const bool cutAll = u(rng) < 0.5;
+    while (static_cast<int>(m.traces.size()) < plan.traces) {
+        const int f = static_cast<int>(rng() % plan.families.size());
+        const FamilyPlan& fam = plan.families[static_cast<std::size_t>(f)];
+        const auto d = orvelt::pages::TraceDirection(orvelt::pages::NormalFromDipAndDirection(fam.dip, fam.direction),
+                                                     frame);
+        const double cx = plan.width * u(rng), cy = plan.height * u(rng), half = side * (0.03 + 0.4 * u(rng));
+        double t0 = -half, t1 = half;
+        if (cutAll || u(rng) < 0.5) {
+            const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {plan.width, plan.height};
+            for (int c = 0; c < 2; ++c) {
+                if (std::fabs(dd[c]) < 1e-12)
+                    continue;
+                double a = (0 - p[c]) / dd[c], b = (hi[c] - p[c]) / dd[c];
+                if (a > b)
+                    std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+            }
+        }
+        if (t1 - t0 < 0.01 * side)
+            continue;
+        m.traces.push_back({cx + t0 * d->dx, cy + t0 * d->dy, cx + t1 * d->dx, cy + t1 * d->dy, f + 1});
+        // the family whose planes hold this trace line goes on along it
+        for (int g = 0; g < nf; ++g)
+            if (stepOf[static_cast<std::size_t>(g)] == f && u(rng) < 0.7) {
+                const double more = side * (0.05 + 0.3 * u(rng));
+                m.traces.push_back({cx + t1 * d->dx, cy + t1 * d->dy, cx + (t1 + more) * d->dx,
+                                    cy + (t1 + more) * d->dy, g + 1});
+            }
+    }
+    return m;
+}
+
+// ---- one code through the chain --------------------------------------------------------------
+
+struct Totals {
+    int maps = 0, codes = 0, regionCodes = 0, regions = 0, pieces = 0, convex = 0, reportBlocks = 0, unions = 0,
+        faults = 0, notes = 0;
+};
+
+std::string Fmt(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+void Fault(Totals& t, const fs::path& folder, const std::string& what) {
+    ++t.faults;
+    std::printf("FAULT %s: %s\n", folder.string().c_str(), what.c_str());
+    std::fflush(stdout);
+}
+
+bool Contains(const std::vector<std::string>& lines, std::string_view text) {
+    for (const auto& l : lines)
+        if (l.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+constexpr std::string_view kUncoveredLine = " Area della regione senza poligoni convessi (e senza blocchi)=";
+
+// Returns whether the folder is worth keeping (a fault).
+bool RunCode(const Made& made, const std::string& code, int sliding, const fs::path& folder, Totals& t) {
+    const int before = t.faults;
+    fs::create_directories(folder);
+    const DataSetPlan& plan = made.plan;
+    if (!PrepareConvexBlocks(folder, plan, made.traces, code))
+        Fault(t, folder, "files not written");
+    const std::string base = (folder / "B").string();
+    ++t.codes;
+    std::vector<std::string> points, regionLines, listing;
+    orvelt::ReadTextLines(base + ".p", points);
+    orvelt::ReadTextLines(base + ".mr", regionLines);
+    orvelt::ReadTextLines(base + ".cvo", listing);
+    if (regionLines.empty() || points.size() < 5)
+        return false;
+    std::string firstCode;
+    const auto regions = regsplit_test::ReadFirstCode(regionLines, firstCode);
+    if (regions.empty())
+        return false;
+    ++t.regionCodes;
+    if (Contains(listing, "STOP") && !Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
+        Fault(t, folder, "listing stops: " + [&] {
+            for (const auto& l : listing)
+                if (l.find("STOP") != std::string::npos)
+                    return l;
+            return std::string();
+        }());
+    // Coverage: the run again in memory for its pieces.
+    orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(
+        {base + ".cvi", (folder / "again.cvo").string(), (folder / "again.cvx").string(), base + ".p", base + ".mr"});
+    if (summary.stopped && !Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
+        Fault(t, folder, "run stopped");
+    if (summary.skipped)
+        Fault(t, folder, "regions skipped " + std::to_string(summary.skipped));
+    const auto xy = regsplit_test::ReadPoints(points);
+    std::vector<double> listed;
+    for (const auto& l : listing)
+        if (l.rfind(kUncoveredLine, 0) == 0)
+            listed.push_back(std::stod(l.substr(kUncoveredLine.size())));
+    std::size_t nextListed = 0;
+    for (const auto& rb : summary.regions) {
+        const auto fr = std::find_if(regions.begin(), regions.end(),
+                                     [&](const auto& r) { return r.number == rb.regionNumber; });
+        if (fr == regions.end()) {
+            Fault(t, folder, "region " + std::to_string(rb.regionNumber) + " not in B.mr");
+            continue;
+        }
+        std::vector<Q2> ring;
+        for (std::size_t k = 0; k + 1 < fr->nodes.size(); ++k) {
+            const auto& p = xy.at(static_cast<std::size_t>(fr->nodes[k] - 1));
+            ring.push_back({p[0], p[1]});
+        }
+        std::vector<std::vector<Q2>> pieces;
+        for (const auto& pc : rb.pieces) {
+            pieces.emplace_back();
+            for (const auto& v : pc)
+                pieces.back().push_back({v.x, v.y});
+        }
+        const Cover c = CompareCover(ring, pieces);
+        const double precision = 1e-4 * Perimeter(ring);
+        const std::string where = "region " + std::to_string(rb.regionNumber) + " (area " + Fmt(c.region) + ", " +
+                                  std::to_string(ring.size()) + " nodes, " + std::to_string(pieces.size()) + " pieces)";
+        if (c.outside > precision)
+            Fault(t, folder, where + ": pieces outside " + Fmt(c.outside));
+        if (rb.uncovered > 0) {
+            if (nextListed >= listed.size())
+                Fault(t, folder, where + ": uncovered without its line");
+            else if (std::fabs(listed[nextListed++] - c.uncovered) > precision)
+                Fault(t, folder, where + ": listed uncovered " + Fmt(listed[nextListed - 1]) + " against " +
+                                     Fmt(c.uncovered));
+            if (c.uncovered <= precision)
+                Fault(t, folder, where + ": false uncovered line " + Fmt(rb.uncovered));
+            else
+                Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered));
+        } else if (c.uncovered > precision) {
+            Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered) + " not reported");
+        }
+        ++t.regions;
+        t.pieces += static_cast<int>(pieces.size());
+    }
+    if (sliding < 0)
+        return t.faults > before;
+
+    // blkgeom and blksafe.
+    const auto blocks = ReadBlocks(base + ".cvx");
+    t.convex += static_cast<int>(blocks.size());
+    if (!WriteBlockInputs(folder, plan, code, sliding, 2.6, 1.0))
+        Fault(t, folder, "block inputs not written");
+    const auto outcome = orvelt::blkgeom::RunBlkgeom(folder.string());
+    if (!outcome.ok) {
+        if (!blocks.empty())
+            Fault(t, folder, "blkgeom failed with " + std::to_string(blocks.size()) + " convex blocks: " + outcome.cause +
+                                 " " + outcome.detail + " " + outcome.item + " " + outcome.reason);
+        return t.faults > before;
+    }
+    if (!orvelt::blksafe::RunBlksafe(folder.string(), blksafe_test::Identity).ok) {
+        Fault(t, folder, "blksafe failed");
+        return true;
+    }
+    const auto report = blksafe_test::ReadReport(base + ".FOS");
+    // The union's connected parts: blocks that meet.
+    double size = 0;
+    for (const Block& b : blocks)
+        size = std::max(size, BlockSize(b));
+    const double tol = std::max(1e-7 * size, 2e-8);
+    std::vector<int> group(blocks.size(), -1);
+    std::vector<std::vector<std::size_t>> parts;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (group[i] >= 0)
+            continue;
+        group[i] = static_cast<int>(parts.size());
+        std::vector<std::size_t> members{i};
+        for (std::size_t at = 0; at < members.size(); ++at)
+            for (std::size_t j = 0; j < blocks.size(); ++j)
+                if (group[j] < 0 && Meet(blocks[members[at]], blocks[j], tol)) {
+                    group[j] = group[i];
+                    members.push_back(j);
+                }
+        parts.push_back(members);
+    }
+    if (std::getenv("SWEEP_BLOCKS"))
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            // The block's volume from its faces (divergence) against its half-spaces.
+            const Block& b = blocks[i];
+            P3 c{0, 0, 0};
+            double count = 0;
+            for (const auto& f : b.faces)
+                for (const P3& v : f) {
+                    c = {c[0] + v[0], c[1] + v[1], c[2] + v[2]};
+                    ++count;
+                }
+            c = {c[0] / count, c[1] / count, c[2] / count};
+            double byFaces = 0;
+            for (std::size_t k = 0; k < b.faces.size(); ++k) {
+                std::vector<P3> ring = b.faces[k];
+                ring.push_back(ring.front());
+                byFaces += PolygonArea3(ring) * (b.offsets[k] - Dot(b.normals[k], c)) / 3;
+            }
+            const double byColumns = UnionVolume({&b}, 400);
+            if (std::fabs(byFaces - byColumns) > 0.01 * byFaces)
+                std::printf("  block %zu: volume by faces %g, by half-spaces %g\n", i + 1, byFaces, byColumns);
+        }
+    std::vector<double> expected;
+    for (const auto& p : parts) {
+        std::vector<const Block*> bs;
+        for (std::size_t i : p)
+            bs.push_back(&blocks[i]);
+        expected.push_back(UnionVolume(bs, std::getenv("SWEEP_GRID") ? std::atoi(std::getenv("SWEEP_GRID")) : 300));
+        t.unions += p.size() > 1 ? 1 : 0;
+    }
+    std::vector<double> shown;
+    for (std::size_t b = 0; b < report.blocks.size(); ++b) {
+        const auto& rb = report.blocks[b];
+        ++t.reportBlocks;
+        if (rb.volume == "non definito") {
+            Fault(t, folder, "block " + std::to_string(b + 1) + " volume non definito");
+            continue;
+        }
+        shown.push_back(std::stod(rb.volume));
+        if (rb.factor == "non definito" || rb.bolt10 == "non definito" || rb.bolt13 == "non definito") {
+            std::string note;
+            for (const auto& l : report.lines)
+                if ((l.rfind("Il blocco", 0) == 0 || l.rfind("I piani", 0) == 0 || l.rfind("La superficie", 0) == 0) &&
+                    l.find(" " + std::to_string(b + 1)) != std::string::npos)
+                    note = l;
+            ++t.notes;
+            std::printf("note %s block %zu: %s\n", folder.string().c_str(), b + 1, note.c_str());
+            if (note.empty() || note.rfind("La superficie", 0) == 0)
+                Fault(t, folder, "block " + std::to_string(b + 1) + " undefined figure: " + note);
+        }
+    }
+    for (const auto& l : report.lines)
+        if (l.rfind("La superficie del blocco non si chiude", 0) == 0 || l.find("non chiuso") != std::string::npos)
+            Fault(t, folder, "report: " + l);
+    if (report.blocks.size() != parts.size())
+        std::printf("note %s: report blocks %zu against union parts %zu\n", folder.string().c_str(),
+                    report.blocks.size(), parts.size());
+    {
+        double a = 0, b = 0;
+        for (double v : shown)
+            a += v;
+        for (double v : expected)
+            b += v;
+        if (std::fabs(a - b) > 0.006 * static_cast<double>(shown.size()) + 0.003 * b)
+            Fault(t, folder, "volumes " + Fmt(a) + " against the unions' " + Fmt(b));
+        if (report.blocks.size() == parts.size()) {
+            std::vector<double> e = expected;
+            std::sort(e.begin(), e.end());
+            std::sort(shown.begin(), shown.end());
+            if (shown.size() == e.size())
+                for (std::size_t k = 0; k < e.size(); ++k)
+                    if (std::fabs(shown[k] - e[k]) > 0.011 + 0.003 * e[k])
+                        Fault(t, folder, "volume " + Fmt(shown[k]) + " against " + Fmt(e[k]));
+        }
+    }
+    // B.FOR: each record's area that of its polygon; per family the union's faces.
+    const auto records = ReadFor(base + ".FOR");
+    std::map<int, double> perFamily;
+    for (const auto& r : records) {
+        const double a = PolygonArea3(r.vertices);
+        if (std::fabs(a - std::fabs(r.area)) > 1e-4 * a + 1e-6)
+            Fault(t, folder, "B.FOR record of family " + std::to_string(r.family) + " area " + Fmt(r.area) +
+                                 " against its polygon " + Fmt(a));
+        perFamily[r.family] += r.area;
+    }
+    // Families whose planes B.cvx's eight decimals cannot tell apart are taken together.
+    std::vector<int> cluster(plan.families.size(), -1);
+    for (std::size_t k = 0; k < plan.families.size(); ++k) {
+        if (cluster[k] >= 0)
+            continue;
+        cluster[k] = static_cast<int>(k);
+        const P3 n = Upward(plan.families[k].dip, plan.families[k].direction);
+        for (std::size_t j = k + 1; j < plan.families.size(); ++j)
+            if (std::fabs(Dot(n, Upward(plan.families[j].dip, plan.families[j].direction))) > 1 - 1e-7)
+                cluster[j] = static_cast<int>(k);
+    }
+    for (std::size_t k = 0; k < plan.families.size(); ++k) {
+        if (cluster[k] != static_cast<int>(k))
+            continue;
+        const P3 n = Upward(plan.families[k].dip, plan.families[k].direction);
+        const double exposed = ExposedArea(blocks, n, 400);
+        double total = 0;
+        for (const Block& b : blocks)
+            for (std::size_t f = 0; f < b.faces.size(); ++f)
+                if (std::fabs(Dot(b.normals[f], n)) > 1 - 1e-7) {
+                    std::vector<P3> ring = b.faces[f];
+                    ring.push_back(ring.front());
+                    total += PolygonArea3(ring);
+                }
+        double got = 0;
+        std::string names;
+        for (std::size_t j = 0; j < plan.families.size(); ++j)
+            if (cluster[j] == static_cast<int>(k)) {
+                got += perFamily[static_cast<int>(j) + 1];
+                names += " " + std::to_string(j + 1);
+            }
+        if (names.size() > 3)
+            continue; // near-parallel families: faces of one taken as the other's, offsets differ
+        if (std::fabs(got - exposed) > 0.03 * total + 0.03 * exposed + 1e-9) {
+            if (std::getenv("SWEEP_DETAIL")) {
+                ExposedArea(blocks, n, 400, true);
+                P3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+                for (const Block& b : blocks)
+                    for (int c = 0; c < 3; ++c) {
+                        lo[c] = std::min(lo[c], b.low[c]);
+                        hi[c] = std::max(hi[c], b.high[c]);
+                    }
+                const P3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+                for (const auto& r : records)
+                    if (cluster[static_cast<std::size_t>(r.family - 1)] == static_cast<int>(k))
+                        std::printf("    B.FOR plane %.6f: %zu vertices, area %.6g\n", Dot(r.vertices[0], n) + Dot(centre, n),
+                                    r.vertices.size(), r.area);
+            }
+            Fault(t, folder, "family" + names + " faces in B.FOR " + Fmt(got) + " against union's " + Fmt(exposed) +
+                                 " (convex faces " + Fmt(total) + ")");
+        }
+    }
+    return t.faults > before;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--blocks") {
+        // blkgeom and blksafe in a folder that holds temporan; 0 when a surface does not close.
+        if (!orvelt::blkgeom::RunBlkgeom(argv[2]).ok || !orvelt::blksafe::RunBlksafe(argv[2], blksafe_test::Identity).ok)
+            return 2;
+        for (const auto& l : blksafe_test::ReadReport((fs::path(argv[2]) / "B.FOS").string()).lines)
+            if (l.rfind("La superficie del blocco non si chiude", 0) == 0)
+                return 0;
+        return 1;
+    }
+    const unsigned seed = argc > 1 ? static_cast<unsigned>(std::stoul(argv[1])) : 1;
+    const int maps = argc > 2 ? std::stoi(argv[2]) : 20;
+    const fs::path root = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "chain_sweep";
+    const int first = argc > 4 ? std::stoi(argv[4]) : 0;
+    Totals t;
+    for (int m = first; m < first + maps; ++m) {
+        std::mt19937 rng(seed * 100003u + static_cast<unsigned>(m));
+        const Made made = MakeDataSet(rng);
+        ++t.maps;
+        std::printf("map %d: face %.3f/%.3f, %.4g x %.4g m, %zu families %s, %zu traces\n", m, made.plan.faceDip,
+                    made.plan.faceDirection, made.plan.width, made.plan.height, made.plan.families.size(),
+                    made.kinds.c_str(), made.traces.size());
+        std::fflush(stdout);
+        // Removable codes for the block chain, and random codes for the regions alone.
+        auto codes = RemovableCodesOfDirections(made.plan, 200, rng);
+        std::shuffle(codes.begin(), codes.end(), rng);
+        codes.resize(std::min<std::size_t>(codes.size(), 2));
+        for (int r = 0; r < 1; ++r) {
+            std::string code;
+            for (std::size_t k = 0; k < made.plan.families.size(); ++k)
+                code += static_cast<char>('0' + rng() % 2);
+            codes.push_back({code, -1});
+        }
+        for (std::size_t c = 0; c < codes.size(); ++c) {
+            const fs::path folder = root / ("s" + std::to_string(seed) + "_m" + std::to_string(m) + "_c" + std::to_string(c));
+            fs::remove_all(folder);
+            const bool keep = RunCode(made, codes[c].first, codes[c].second, folder, t);
+            if (!keep)
+                fs::remove_all(folder);
+        }
+        std::printf("  totals: codes %d (with regions %d), regions %d, pieces %d, convex blocks %d, report blocks %d, "
+                    "unions %d, notes %d, faults %d\n",
+                    t.codes, t.regionCodes, t.regions, t.pieces, t.convex, t.reportBlocks, t.unions, t.notes, t.faults);
+        std::fflush(stdout);
+    }
+    return t.faults == 0 ? 0 : 1;
+}
