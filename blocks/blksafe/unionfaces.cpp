@@ -476,7 +476,10 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             first = last;
         }
     }
-    return JoinCorners(std::move(faces), outwards, corners, precision / 10.0, rounding, ops);
+    // The same corner found on two planes, where outlines cross at a small angle (the sections of two
+    // nearly alike blocks at a corner of a third), lies anywhere within the corners' precision along
+    // them: corners count as one within that precision, as the blocks' corners do.
+    return JoinCorners(std::move(faces), outwards, corners, precision, rounding, ops);
 }
 
 } // namespace orvelt::blksafe

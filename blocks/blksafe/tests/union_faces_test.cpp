@@ -457,11 +457,12 @@ TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
 
 // Three convex blocks of a random wall (13 families) whose union's surface does not close: two
 // blocks nearly alike (four corners shared, the fifth 0.5 mm apart) and a tetrahedron whose corner
-// lies 0.3 mm from theirs; without any one of the three the surface closes. On family 3's plane
-// B.FOR holds one face as large as the three blocks' faces there together, where every point of
-// them has blocks on both sides or lies inside another block. Every block of the report gets its
-// figures and the volumes add up to the union's. Enabled when the faces close.
-TEST(UnionFaces, DISABLED_CornersOfThreeBlocksWithinAMillimetreClose) {
+// lies 0.3 mm from theirs; without any one of the three the surface closes. On family 1's plane the
+// sections of the two alike blocks cut the tetrahedron's face at its corner, their outlines crossing
+// at tiny angles: the corner found there and on family 13's plane differ by a third of a micrometre,
+// within the corners' precision. Every block of the report gets its figures and the volumes add up
+// to the union's.
+TEST(UnionFaces, CornersOfThreeBlocksWithinAMillimetreClose) {
     DataSetCopy data("union_corner_cluster");
     ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
     ASSERT_TRUE(data.Run().ok);
