@@ -11,10 +11,11 @@ namespace orvelt::blksafe {
 // convex blocks lie on: in the plane's frame, the union of the faces whose block lies on one side,
 // less the union of those whose block lies on the other side, and the other way round; each part
 // becomes a face turned clockwise about its outward normal, its holes the other way with a
-// negative area. Corners of the blocks, and of the faces, closer than `precision` are taken as one; the set operations
-// snap-round to a hundredth of it, and faces narrower than ten steps of the corners' last written
-// decimal (cornerStep; a hundredth of `precision` when not known, 0) are their rounding. Corners of the results that are corners of the blocks keep
-// the blocks' coordinates, so that faces on different planes meet exactly there.
+// negative area. Corners of the blocks, and corners of the faces, closer than `precision` are taken
+// as one; the set operations snap-round to a hundredth of it, and faces narrower than ten steps of
+// the corners' last written decimal (cornerStep; a hundredth of `precision` when not known, 0) are
+// their rounding. Corners of the results that are corners of the blocks keep the blocks'
+// coordinates, so that faces on different planes meet exactly there.
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep = 0.0);
 
