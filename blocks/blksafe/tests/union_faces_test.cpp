@@ -455,15 +455,10 @@ TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
     }
 }
 
-// Three convex blocks of a random wall (13 families) whose union's surface does not close: two
-// blocks nearly alike (four corners shared, the fifth 0.5 mm apart) and a tetrahedron whose corner
-// lies 0.3 mm from theirs; without any one of the three the surface closes. On family 1's plane the
-// sections of the two alike blocks cut the tetrahedron's face at its corner, their outlines crossing
-// at tiny angles: the corner found there and on family 13's plane differ by a third of a micrometre,
-// within the corners' precision. Every block of the report gets its figures and the volumes add up
-// to the union's.
-TEST(UnionFaces, CornersOfThreeBlocksWithinAMillimetreClose) {
-    DataSetCopy data("union_corner_cluster");
+// Runs blkgeom and blksafe on a fixture: every block of the report gets its figures and the volumes
+// add up to the union's, computed here from the convex blocks of B.cvx.
+void ExpectEveryBlockMeasured(const std::string& name) {
+    DataSetCopy data(name);
     ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
     ASSERT_TRUE(data.Run().ok);
     const Report r = ReadReport(data.Path(".FOS"));
@@ -477,6 +472,23 @@ TEST(UnionFaces, CornersOfThreeBlocksWithinAMillimetreClose) {
     }
     const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
     EXPECT_NEAR(total, volume, 0.0101 * static_cast<double>(r.blocks.size()) + 1e-4 * volume);
+}
+
+// Three convex blocks of a random wall (13 families) whose union's surface did not close: two
+// blocks nearly alike (four corners shared, the fifth 0.5 mm apart) and a tetrahedron whose corner
+// lies 0.3 mm from theirs; without any one of the three the surface closes. On family 1's plane the
+// sections of the two alike blocks cut the tetrahedron's face at its corner, their outlines crossing
+// at tiny angles: the corner found there and on family 13's plane differ by a third of a micrometre,
+// within the corners' precision.
+TEST(UnionFaces, CornersOfThreeBlocksWithinAMillimetreClose) {
+    ExpectEveryBlockMeasured("union_corner_cluster");
+}
+
+// Four convex blocks under a random nearly flat face (11 families) where the same corner, found on
+// two planes where outlines cross at a tiny angle near the excavation face, differs by 2.4 um, more
+// than the corners' precision (1 um): an edge of 1 cm is met by none. Enabled when the faces close.
+TEST(UnionFaces, DISABLED_CornerFoundApartOnTwoPlanesCloses) {
+    ExpectEveryBlockMeasured("union_corner_spread");
 }
 
 } // namespace
