@@ -14,7 +14,8 @@
 // columns, SWEEP_DETAIL prints the planes of a family whose faces differ, SWEEP_BLOCKS compares
 // each block's volume by faces and by half-spaces). A region whose uncovered area is within the
 // allowance but holds a disc wider than two coordinate steps free of every side is a fault too
-// (SWEEP_NEAR prints the region's corners and the pieces around that disc).
+// (SWEEP_NEAR prints the region's corners and the pieces around that disc, and the uncovered area
+// and width on a 10 µm grid there).
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/blksafe/blksafe.h"
 #include "blocks/blksafe/tests/chain_datasets.h"
@@ -757,6 +758,33 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
                             std::printf(" (%.6f %.6f)", q.x, q.y);
                         std::printf("\n");
                     }
+                // The uncovered cells of a 10 µm grid over 8 mm around it: count, and cells next
+                // to a covered one (area and perimeter of the uncovered part there, roughly).
+                const auto in = [](const std::vector<Q2>& poly, Q2 q) {
+                    bool odd = false;
+                    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+                        if ((poly[i].y > q.y) != (poly[j].y > q.y) &&
+                            q.x < poly[j].x + (q.y - poly[j].y) / (poly[i].y - poly[j].y) * (poly[i].x - poly[j].x))
+                            odd = !odd;
+                    return odd;
+                };
+                constexpr int n = 800;
+                std::vector<char> open(n * n, 0);
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j) {
+                        const Q2 q{c.widestAt.x + (i - n / 2) * 1e-5, c.widestAt.y + (j - n / 2) * 1e-5};
+                        open[i * n + j] = in(ring, q) && std::none_of(pieces.begin(), pieces.end(),
+                                                                        [&](const auto& pc) { return in(pc, q); });
+                    }
+                int cells = 0, edges = 0;
+                for (int i = 1; i + 1 < n; ++i)
+                    for (int j = 1; j + 1 < n; ++j)
+                        if (open[i * n + j]) {
+                            ++cells;
+                            edges += !open[(i + 1) * n + j] + !open[(i - 1) * n + j] + !open[i * n + j + 1] + !open[i * n + j - 1];
+                        }
+                std::printf("  grid: %d uncovered cells (%.3g m2), %d edges, width %.3g m\n", cells, cells * 1e-10,
+                            edges, edges ? 2.0 * cells * 1e-10 / (edges * 1e-5) : 0.0);
             }
         }
         ++t.regions;
