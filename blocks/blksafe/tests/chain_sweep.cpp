@@ -12,7 +12,10 @@
 // and the plane samples are approximations: a volume a few tenths of a percent off or a family's
 // faces a few percent off on thin or steep blocks is their error (SWEEP_GRID=n refines the
 // columns, SWEEP_DETAIL prints the planes of a family whose faces differ, SWEEP_BLOCKS compares
-// each block's volume by faces and by half-spaces).
+// each block's volume by faces and by half-spaces). A region whose uncovered area is within the
+// allowance but holds a disc wider than two coordinate steps free of every side is a fault too
+// (SWEEP_NEAR prints the region's corners and the pieces around that disc, and the uncovered area
+// and width on a 10 µm grid there).
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/blksafe/blksafe.h"
 #include "blocks/blksafe/tests/chain_datasets.h"
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -92,8 +96,38 @@ double Minus(const std::vector<std::pair<double, double>>& a, const std::vector<
     return l;
 }
 
+// The middle of the longest single stretch of a \ b (both merged) and its length.
+std::pair<double, double> LongestGap(const std::vector<std::pair<double, double>>& a,
+                                     const std::vector<std::pair<double, double>>& b) {
+    std::pair<double, double> best{0, 0};
+    const auto consider = [&](double from, double to) {
+        if (to - from > best.second)
+            best = {(from + to) / 2, to - from};
+    };
+    for (const auto& s : a) {
+        double from = s.first;
+        for (const auto& t : b) {
+            if (t.second <= from || t.first >= s.second)
+                continue;
+            consider(from, t.first);
+            from = std::max(from, t.second);
+        }
+        consider(from, s.second);
+    }
+    return best;
+}
+
+double DistanceToSide(Q2 p, Q2 a, Q2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// widest: the diameter of the largest disc found free of every side around a point left uncovered
+// (a lower bound of the widest uncovered part's inscribed disc).
 struct Cover {
-    double uncovered = 0, outside = 0, region = 0;
+    double uncovered = 0, outside = 0, region = 0, widest = 0;
+    Q2 widestAt{0, 0};
 };
 
 Cover CompareCover(const std::vector<Q2>& region, const std::vector<std::vector<Q2>>& pieces) {
@@ -136,6 +170,14 @@ Cover CompareCover(const std::vector<Q2>& region, const std::vector<std::vector<
         const auto m = Merge(u);
         c.region += w * Length(r);
         c.uncovered += w * Minus(r, m);
+        const auto [y, gap] = LongestGap(r, m);
+        if (gap > 2 * c.widest) {
+            double d = std::numeric_limits<double>::max();
+            for (const auto& sd : sides)
+                d = std::min(d, DistanceToSide({x, y}, sd.first, sd.second));
+            if (2 * d > c.widest)
+                c.widest = 2 * d, c.widestAt = {x, y};
+        }
         c.outside += w * Minus(m, r);
     }
     return c;
@@ -694,6 +736,56 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
                 Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered));
         } else if (c.uncovered > precision) {
             Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered) + " not reported");
+        } else if (c.widest > 2e-4) {
+            // Below the sweep's area allowance but wider than two coordinate steps somewhere.
+            Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered) + " with a free disc " + Fmt(c.widest) +
+                                  " m across at " + std::to_string(c.widestAt.x) + " " + std::to_string(c.widestAt.y) + " not reported");
+            if (std::getenv("SWEEP_NEAR")) {
+                // The region's corners and the pieces near the free disc.
+                const auto near = [&](const Q2& q) { return std::hypot(q.x - c.widestAt.x, q.y - c.widestAt.y) < 0.05; };
+                for (const Q2& q : ring)
+                    if (near(q))
+                        std::printf("  region corner %.6f %.6f\n", q.x, q.y);
+                for (std::size_t k = 0; k < pieces.size(); ++k)
+                    if (std::any_of(pieces[k].begin(), pieces[k].end(), near) || [&] {
+                            for (std::size_t i = 0; i < pieces[k].size(); ++i)
+                                if (DistanceToSide(c.widestAt, pieces[k][i], pieces[k][(i + 1) % pieces[k].size()]) < 0.01)
+                                    return true;
+                            return false;
+                        }()) {
+                        std::printf("  piece %zu:", k + 1);
+                        for (const Q2& q : pieces[k])
+                            std::printf(" (%.6f %.6f)", q.x, q.y);
+                        std::printf("\n");
+                    }
+                // The uncovered cells of a 10 µm grid over 8 mm around it: count, and cells next
+                // to a covered one (area and perimeter of the uncovered part there, roughly).
+                const auto in = [](const std::vector<Q2>& poly, Q2 q) {
+                    bool odd = false;
+                    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+                        if ((poly[i].y > q.y) != (poly[j].y > q.y) &&
+                            q.x < poly[j].x + (q.y - poly[j].y) / (poly[i].y - poly[j].y) * (poly[i].x - poly[j].x))
+                            odd = !odd;
+                    return odd;
+                };
+                constexpr int n = 800;
+                std::vector<char> open(n * n, 0);
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j) {
+                        const Q2 q{c.widestAt.x + (i - n / 2) * 1e-5, c.widestAt.y + (j - n / 2) * 1e-5};
+                        open[i * n + j] = in(ring, q) && std::none_of(pieces.begin(), pieces.end(),
+                                                                        [&](const auto& pc) { return in(pc, q); });
+                    }
+                int cells = 0, edges = 0;
+                for (int i = 1; i + 1 < n; ++i)
+                    for (int j = 1; j + 1 < n; ++j)
+                        if (open[i * n + j]) {
+                            ++cells;
+                            edges += !open[(i + 1) * n + j] + !open[(i - 1) * n + j] + !open[i * n + j + 1] + !open[i * n + j - 1];
+                        }
+                std::printf("  grid: %d uncovered cells (%.3g m2), %d edges, width %.3g m\n", cells, cells * 1e-10,
+                            edges, edges ? 2.0 * cells * 1e-10 / (edges * 1e-5) : 0.0);
+            }
         }
         ++t.regions;
         t.pieces += static_cast<int>(pieces.size());
