@@ -976,6 +976,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     std::uint64_t pairStamp = 0;
     constexpr double kStretchRoom = 1e-6; // far above the rounding of coordinates up to kStretchReach
     constexpr double kStretchReach = 1e6;
+    // A cell's prisms that the current pair's line meets at all (its stretch not empty), found
+    // the first time a point of the pair falls in the cell: the others cannot hold its points.
+    std::vector<std::uint64_t> cellPair(cellPrisms.size(), 0);
+    std::vector<std::vector<std::size_t>> cellMet(cellPrisms.size());
     std::vector<int> containing;
     NearVertices wholeNear(SameCorner(region));
     for (int i = 1; i <= ns - 2; ++i)
@@ -1034,11 +1038,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 containing.clear();
                 const bool nearBlocks = p.x >= allBoxes.lo.x && p.x <= allBoxes.hi.x && p.y >= allBoxes.lo.y &&
                                         p.y <= allBoxes.hi.y && p.z >= allBoxes.lo.z && p.z <= allBoxes.hi.z;
-                const std::vector<std::size_t>& near =
-                    nearBlocks ? cellPrisms[static_cast<std::size_t>(
-                                     cellOf(p.x, allBoxes.lo.x, allBoxes.hi.x) * kCells +
-                                     cellOf(p.y, allBoxes.lo.y, allBoxes.hi.y))]
-                               : unboxed;
+                const std::size_t cell =
+                    nearBlocks ? static_cast<std::size_t>(cellOf(p.x, allBoxes.lo.x, allBoxes.hi.x) * kCells +
+                                                          cellOf(p.y, allBoxes.lo.y, allBoxes.hi.y))
+                               : 0;
+                const std::vector<std::size_t>& near = nearBlocks ? cellPrisms[cell] : unboxed;
                 if (near.empty())
                     continue;
                 if (lineKnown && !haveOrigin && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
@@ -1060,7 +1064,21 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     }
                     unboxedMetKnown = true;
                 }
-                const std::vector<std::size_t>& candidates = useStretch && !nearBlocks ? unboxedMet : near;
+                if (useStretch && nearBlocks && cellPair[cell] != pairStamp) {
+                    std::vector<std::size_t>& met = cellMet[cell];
+                    met.clear();
+                    for (std::size_t pk : near) {
+                        if (stretchOf[pk] != pairStamp)
+                            stretch(pk);
+                        const double lo = stretchLo[pk], hi = stretchHi[pk];
+                        if (!(lo > hi) && lo != std::numeric_limits<double>::infinity() &&
+                            hi != -std::numeric_limits<double>::infinity())
+                            met.push_back(pk);
+                    }
+                    cellPair[cell] = pairStamp;
+                }
+                const std::vector<std::size_t>& candidates =
+                    useStretch ? (nearBlocks ? cellMet[cell] : unboxedMet) : near;
                 pointStamp += 2;
                 const auto passes = [&](std::size_t e) {
                     if ((tested[e] | 1U) != (pointStamp | 1U))
