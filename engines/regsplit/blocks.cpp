@@ -980,6 +980,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // the first time a point of the pair falls in the cell: the others cannot hold its points.
     std::vector<std::uint64_t> cellPair(cellPrisms.size(), 0);
     std::vector<std::vector<std::size_t>> cellMet(cellPrisms.size());
+    // Where along the pair's line a point can lie in each met prism: its stretch, cut to where the
+    // line crosses the prism's box (widened far beyond how far a point strays from the line).
+    std::vector<double> metLo(region.polygons.size()), metHi(region.polygons.size());
+    constexpr double kBoxRoom = 1e-5;
     std::vector<int> containing;
     NearVertices wholeNear(SameCorner(region));
     for (int i = 1; i <= ns - 2; ++i)
@@ -1068,12 +1072,36 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     std::vector<std::size_t>& met = cellMet[cell];
                     met.clear();
                     for (std::size_t pk : near) {
+                        double lo = -std::numeric_limits<double>::infinity();
+                        double hi = std::numeric_limits<double>::infinity();
+                        if (boxed[pk]) {
+                            const Box& b = prismBox[pk];
+                            const auto slab = [&](double o, double d, double bl, double bh) {
+                                if (std::abs(d) < 1e-9) {
+                                    if (o < bl - kBoxRoom || o > bh + kBoxRoom)
+                                        hi = -std::numeric_limits<double>::infinity();
+                                    return;
+                                }
+                                const double t1 = (bl - kBoxRoom - o) / d, t2 = (bh + kBoxRoom - o) / d;
+                                lo = std::max(lo, std::min(t1, t2));
+                                hi = std::min(hi, std::max(t1, t2));
+                            };
+                            slab(origin.x, along.x, b.lo.x, b.hi.x);
+                            slab(origin.y, along.y, b.lo.y, b.hi.y);
+                            slab(origin.z, along.z, b.lo.z, b.hi.z);
+                            if (lo > hi)
+                                continue;
+                        }
                         if (stretchOf[pk] != pairStamp)
                             stretch(pk);
-                        const double lo = stretchLo[pk], hi = stretchHi[pk];
+                        lo = std::max(lo, stretchLo[pk]);
+                        hi = std::min(hi, stretchHi[pk]);
                         if (!(lo > hi) && lo != std::numeric_limits<double>::infinity() &&
-                            hi != -std::numeric_limits<double>::infinity())
+                            hi != -std::numeric_limits<double>::infinity()) {
+                            metLo[pk] = lo;
+                            metHi[pk] = hi;
                             met.push_back(pk);
+                        }
                     }
                     cellPair[cell] = pairStamp;
                 }
@@ -1086,7 +1114,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                                     ((pa[e] * p.x + pb[e] * p.y + pc[e] * p.z - pd[e]) * side[e] >= 0 ? 1U : 0U);
                     return (tested[e] & 1U) != 0;
                 };
+                const bool cut = useStretch && nearBlocks;
                 for (std::size_t pk : candidates) {
+                    if (cut && (t < metLo[pk] || t > metHi[pk]))
+                        continue;
                     if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
                                       p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
                         continue;
