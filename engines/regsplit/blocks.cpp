@@ -972,10 +972,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // stretch: found once a pair (with room for rounding) for the prisms the pair's points reach,
     // it passes over the prisms whose stretch a point lies outside of without testing their planes.
     std::vector<std::uint64_t> stretchOf(region.polygons.size(), 0);
-    constexpr char kFree = 0, kBelow = 1, kAbove = 2, kOutside = 3;
-    std::vector<std::uint64_t> planeOf(planeCount, 0);
-    std::vector<double> planeBound(planeCount);
-    std::vector<char> planeKind(planeCount);
+    // Each plane's bounds on the current pair's line (see the search below).
+    std::vector<double> planeLo(planeCount), planeHi(planeCount);
     std::vector<double> stretchLo(region.polygons.size()), stretchHi(region.polygons.size());
     std::uint64_t pairStamp = 0;
     constexpr double kStretchRoom = 1e-6; // far above the rounding of coordinates up to kStretchReach
@@ -1017,42 +1015,36 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             met.clear();
             metUnion.clear();
             bool metKnown = false;
-            // What each plane makes of the pair's line, found once a pair: the bound it puts on
-            // the line's parameter (from below or above), none, or none of the line inside it.
-            const auto bound = [&](std::size_t e) {
-                planeOf[e] = pairStamp;
-                const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
-                const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
-                if (std::abs(g) < 1e-12) {
-                    planeKind[e] = r < -2 * kStretchRoom ? kOutside : kFree; // the line runs outside the plane
-                    return;
-                }
-                planeBound[e] = (-kStretchRoom - r) / g;
-                planeKind[e] = g > 0 ? kBelow : kAbove;
-            };
             const auto stretch = [&](std::size_t pk) {
                 double lo = -std::numeric_limits<double>::infinity();
                 double hi = std::numeric_limits<double>::infinity();
                 for (int entry : prism[pk]) {
                     const std::size_t e = Ix(entry);
-                    if (planeOf[e] != pairStamp)
-                        bound(e);
-                    const char kind = planeKind[e];
-                    if (kind == kBelow)
-                        lo = std::max(lo, planeBound[e]);
-                    else if (kind == kAbove)
-                        hi = std::min(hi, planeBound[e]);
-                    else if (kind == kOutside) {
-                        lo = std::numeric_limits<double>::infinity();
-                        hi = -lo;
-                        break;
-                    }
+                    lo = std::max(lo, planeLo[e]);
+                    hi = std::min(hi, planeHi[e]);
                 }
                 stretchLo[pk] = lo;
                 stretchHi[pk] = hi;
                 stretchOf[pk] = pairStamp;
             };
             const auto findMet = [&] {
+                // The bound each plane puts on the line's parameter, from below or from above (none
+                // of the line inside a plane parallel to it that it runs outside of).
+                for (std::size_t e = 0; e < planeCount; ++e) {
+                    const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
+                    const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
+                    planeLo[e] = -std::numeric_limits<double>::infinity();
+                    planeHi[e] = std::numeric_limits<double>::infinity();
+                    if (std::abs(g) < 1e-12) {
+                        if (r < -2 * kStretchRoom) {
+                            planeLo[e] = std::numeric_limits<double>::infinity();
+                            planeHi[e] = -std::numeric_limits<double>::infinity();
+                        }
+                    } else if (g > 0)
+                        planeLo[e] = (-kStretchRoom - r) / g;
+                    else
+                        planeHi[e] = (-kStretchRoom - r) / g;
+                }
                 const Vec3 inverse{1 / along.x, 1 / along.y, 1 / along.z};
                 // A box the line passes by in plan, by more than the box's room, it does not cross.
                 const double across = -along.y * origin.x + along.x * origin.y;
