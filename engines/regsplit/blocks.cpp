@@ -972,10 +972,28 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // stretch: found once a pair (with room for rounding) for the prisms the pair's points reach,
     // it passes over the prisms whose stretch a point lies outside of without testing their planes.
     std::vector<std::uint64_t> stretchOf(region.polygons.size(), 0);
+    // Each plane's bounds on the current pair's line (see the search below).
+    std::vector<double> planeLo(planeCount), planeHi(planeCount);
     std::vector<double> stretchLo(region.polygons.size()), stretchHi(region.polygons.size());
     std::uint64_t pairStamp = 0;
     constexpr double kStretchRoom = 1e-6; // far above the rounding of coordinates up to kStretchReach
     constexpr double kStretchReach = 1e6;
+    // Where along the pair's line a point can lie in each prism the line meets: its stretch, cut to
+    // where the line crosses the prism's box (widened far beyond how far a point strays from it).
+    std::vector<double> metLo(region.polygons.size()), metHi(region.polygons.size());
+    constexpr double kBoxRoom = 1e-5;
+    // The prisms' boxes in x and y (centre and half sizes), side by side for the pairs' first sieve.
+    std::vector<double> keptCx(kept.size()), keptCy(kept.size()), keptHx(kept.size()), keptHy(kept.size());
+    for (std::size_t n = 0; n < kept.size(); ++n) {
+        const Box& b = prismBox[kept[n]];
+        keptCx[n] = (b.lo.x + b.hi.x) / 2;
+        keptCy[n] = (b.lo.y + b.hi.y) / 2;
+        keptHx[n] = (b.hi.x - b.lo.x) / 2;
+        keptHy[n] = (b.hi.y - b.lo.y) / 2;
+    }
+    constexpr double kLineRoom = 1e-3;
+    std::vector<std::size_t> met;
+    std::vector<std::pair<double, double>> metUnion;
     std::vector<int> containing;
     NearVertices wholeNear(SameCorner(region));
     for (int i = 1; i <= ns - 2; ++i)
@@ -992,39 +1010,110 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 along = {along.x / alongNorm, along.y / alongNorm, along.z / alongNorm};
             bool haveOrigin = false;
             Vec3 origin;
-            // The prisms without a box that the pair's line meets at all, in polygon order.
-            std::vector<std::size_t> unboxedMet;
-            bool unboxedMetKnown = false;
+            // The prisms that the pair's line meets, in polygon order, and the union of their
+            // stretches along the line in order: a point of the pair outside it lies in no prism.
+            met.clear();
+            metUnion.clear();
+            bool metKnown = false;
             const auto stretch = [&](std::size_t pk) {
                 double lo = -std::numeric_limits<double>::infinity();
                 double hi = std::numeric_limits<double>::infinity();
                 for (int entry : prism[pk]) {
                     const std::size_t e = Ix(entry);
-                    const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
-                    const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
-                    if (std::abs(g) < 1e-12) {
-                        if (r < -2 * kStretchRoom) { // the line runs outside the plane
-                            lo = std::numeric_limits<double>::infinity();
-                            hi = -lo;
-                            break;
-                        }
-                        continue;
-                    }
-                    const double bound = (-kStretchRoom - r) / g;
-                    if (g > 0)
-                        lo = std::max(lo, bound);
-                    else
-                        hi = std::min(hi, bound);
+                    lo = std::max(lo, planeLo[e]);
+                    hi = std::min(hi, planeHi[e]);
                 }
                 stretchLo[pk] = lo;
                 stretchHi[pk] = hi;
                 stretchOf[pk] = pairStamp;
+            };
+            const auto findMet = [&] {
+                // The bound each plane puts on the line's parameter, from below or from above (none
+                // of the line inside a plane parallel to it that it runs outside of).
+                for (std::size_t e = 0; e < planeCount; ++e) {
+                    const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
+                    const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
+                    planeLo[e] = -std::numeric_limits<double>::infinity();
+                    planeHi[e] = std::numeric_limits<double>::infinity();
+                    if (std::abs(g) < 1e-12) {
+                        if (r < -2 * kStretchRoom) {
+                            planeLo[e] = std::numeric_limits<double>::infinity();
+                            planeHi[e] = -std::numeric_limits<double>::infinity();
+                        }
+                    } else if (g > 0)
+                        planeLo[e] = (-kStretchRoom - r) / g;
+                    else
+                        planeHi[e] = (-kStretchRoom - r) / g;
+                }
+                const Vec3 inverse{1 / along.x, 1 / along.y, 1 / along.z};
+                // A box the line passes by in plan, by more than the box's room, it does not cross.
+                const double across = -along.y * origin.x + along.x * origin.y;
+                const double wx = std::abs(along.y), wy = std::abs(along.x), room = 2 * kBoxRoom * (wx + wy);
+                for (std::size_t n = 0; n < kept.size(); ++n) {
+                    const std::size_t pk = kept[n];
+                    double lo = -std::numeric_limits<double>::infinity();
+                    double hi = std::numeric_limits<double>::infinity();
+                    if (boxed[pk]) {
+                        if (std::abs(-along.y * keptCx[n] + along.x * keptCy[n] - across) >
+                            wx * keptHx[n] + wy * keptHy[n] + room)
+                            continue;
+                        const Box& b = prismBox[pk];
+                        const auto slab = [&](double o, double d, double inv, double bl, double bh) {
+                            if (std::abs(d) < 1e-9) {
+                                if (o < bl - kBoxRoom || o > bh + kBoxRoom)
+                                    hi = -std::numeric_limits<double>::infinity();
+                                return;
+                            }
+                            const double t1 = (bl - kBoxRoom - o) * inv, t2 = (bh + kBoxRoom - o) * inv;
+                            lo = std::max(lo, std::min(t1, t2));
+                            hi = std::min(hi, std::max(t1, t2));
+                        };
+                        slab(origin.x, along.x, inverse.x, b.lo.x, b.hi.x);
+                        slab(origin.y, along.y, inverse.y, b.lo.y, b.hi.y);
+                        slab(origin.z, along.z, inverse.z, b.lo.z, b.hi.z);
+                        if (lo > hi)
+                            continue;
+                    }
+                    stretch(pk);
+                    lo = std::max(lo, stretchLo[pk]);
+                    hi = std::min(hi, stretchHi[pk]);
+                    if (lo <= hi) {
+                        metLo[pk] = lo;
+                        metHi[pk] = hi;
+                        met.push_back(pk);
+                        metUnion.emplace_back(lo, hi);
+                    }
+                }
+                std::sort(metUnion.begin(), metUnion.end());
+                std::size_t n = 0;
+                for (const auto& [lo, hi] : metUnion)
+                    if (n > 0 && lo <= metUnion[n - 1].second)
+                        metUnion[n - 1].second = std::max(metUnion[n - 1].second, hi);
+                    else
+                        metUnion[n++] = {lo, hi};
+                metUnion.resize(n);
+            };
+            // Where plane k meets the pair's line, found without solving: far from the union of
+            // the met stretches (by more than rounding can move the solved point), no prism holds it.
+            const auto outsideEveryPrism = [&](const BlockPlane& pk) {
+                const double g = pk.a * along.x + pk.b * along.y + pk.c * along.z;
+                const double scale = std::sqrt(pk.a * pk.a + pk.b * pk.b + pk.c * pk.c);
+                if (!(std::abs(g) >= 0.01 * scale))
+                    return false;
+                const double tk = (pk.d - (pk.a * origin.x + pk.b * origin.y + pk.c * origin.z)) / g;
+                if (!(std::abs(tk) < kStretchReach / 2))
+                    return false;
+                const auto after = std::upper_bound(metUnion.begin(), metUnion.end(), tk + kLineRoom,
+                                                    [](double v, const auto& s) { return v < s.first; });
+                return after == metUnion.begin() || std::prev(after)->second < tk - kLineRoom;
             };
             for (int k = j + 1; k <= ns; ++k) {
                 if (region.sideFamily[Ix(k)] == region.sideFamily[Ix(i)] ||
                     region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
                     continue;
                 ++examined;
+                if (metKnown && outsideEveryPrism(planeSet[Ix(k)]))
+                    continue;
                 Vec3 p;
                 if (!Solve3Planes(planeSet[Ix(i)], planeSet[Ix(j)], planeSet[Ix(k)], p))
                     continue;
@@ -1034,11 +1123,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 containing.clear();
                 const bool nearBlocks = p.x >= allBoxes.lo.x && p.x <= allBoxes.hi.x && p.y >= allBoxes.lo.y &&
                                         p.y <= allBoxes.hi.y && p.z >= allBoxes.lo.z && p.z <= allBoxes.hi.z;
-                const std::vector<std::size_t>& near =
-                    nearBlocks ? cellPrisms[static_cast<std::size_t>(
-                                     cellOf(p.x, allBoxes.lo.x, allBoxes.hi.x) * kCells +
-                                     cellOf(p.y, allBoxes.lo.y, allBoxes.hi.y))]
-                               : unboxed;
+                const std::size_t cell =
+                    nearBlocks ? static_cast<std::size_t>(cellOf(p.x, allBoxes.lo.x, allBoxes.hi.x) * kCells +
+                                                          cellOf(p.y, allBoxes.lo.y, allBoxes.hi.y))
+                               : 0;
+                const std::vector<std::size_t>& near = nearBlocks ? cellPrisms[cell] : unboxed;
                 if (near.empty())
                     continue;
                 if (lineKnown && !haveOrigin && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
@@ -1051,16 +1140,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 const bool useStretch = haveOrigin && std::isfinite(t) &&
                                         std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)}) <
                                             kStretchReach;
-                if (useStretch && !nearBlocks && !unboxedMetKnown) {
-                    for (std::size_t pk : unboxed) {
-                        if (stretchOf[pk] != pairStamp)
-                            stretch(pk);
-                        if (stretchLo[pk] <= stretchHi[pk])
-                            unboxedMet.push_back(pk);
-                    }
-                    unboxedMetKnown = true;
+                if (useStretch && !metKnown) {
+                    findMet();
+                    metKnown = true;
                 }
-                const std::vector<std::size_t>& candidates = useStretch && !nearBlocks ? unboxedMet : near;
+                const std::vector<std::size_t>& candidates = useStretch ? met : near;
                 pointStamp += 2;
                 const auto passes = [&](std::size_t e) {
                     if ((tested[e] | 1U) != (pointStamp | 1U))
@@ -1069,6 +1153,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     return (tested[e] & 1U) != 0;
                 };
                 for (std::size_t pk : candidates) {
+                    if (useStretch && (t < metLo[pk] || t > metHi[pk]))
+                        continue;
                     if (boxed[pk] && (p.x < prismBox[pk].lo.x || p.x > prismBox[pk].hi.x || p.y < prismBox[pk].lo.y ||
                                       p.y > prismBox[pk].hi.y || p.z < prismBox[pk].lo.z || p.z > prismBox[pk].hi.z))
                         continue;
