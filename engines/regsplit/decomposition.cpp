@@ -17,7 +17,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 geometry::Ring ContourRing(const Region& region);
-Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea);
+Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea);
 constexpr double kHalfPlaneTolerance = 1e-5;
 constexpr double kParallelAngle = 1e-7;
 
@@ -804,10 +804,10 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     region.left = std::move(kept);
     region.leftCount = region.polygons.size();
     region.leftKnown = true;
-    const Coverage coverage = CoverageOfLeft(region.left, 0);
+    const Coverage coverage = CoverageOfLeft(ops, region.left, 0);
     region.uncovered = coverage.visibleParts.empty() ? 0 : coverage.uncovered;
     const Coverage fresh =
-        CoverageOfLeft(geometry::PolygonSet(region.left.begin() + static_cast<std::ptrdiff_t>(unchanged),
+        CoverageOfLeft(ops, geometry::PolygonSet(region.left.begin() + static_cast<std::ptrdiff_t>(unchanged),
                                             region.left.end()),
                        0);
     int points = 0;
@@ -1064,12 +1064,13 @@ geometry::Ring ContourRing(const Region& region) {
     return contour;
 }
 
-Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
+Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {
     Coverage c;
     c.unionArea = unionArea;
     c.uncovered = geometry::Area(left);
     // A part narrower on average than one step of the coordinates (twice its area over its
-    // perimeter) is rounding of the map, not rock left out.
+    // perimeter) is rounding of the map, not rock left out, unless somewhere it is wider than two
+    // steps (rounding moves a line by less): a wide spot joined to a long hair along a side.
     const auto perimeter = [](const geometry::Ring& r) {
         double sum = 0;
         for (std::size_t i = 0; i < r.size(); ++i)
@@ -1087,7 +1088,7 @@ Coverage CoverageOfLeft(geometry::PolygonSet left, double unionArea) {
             around += perimeter(h);
             area -= std::fabs(geometry::RingArea(h));
         }
-        if (2 * area > kCoordinateStep * around)
+        if (2 * area > kCoordinateStep * around || ops.HoldsCircle(part, kCoordinateStep))
             visible.emplace_back(area, k);
     }
     std::stable_sort(visible.begin(), visible.end(),
@@ -1122,7 +1123,7 @@ geometry::PolygonSet KeptUnion(const Region& region, geometry::PolygonSets& ops)
 
 Coverage RegionCoverage(const Region& region, geometry::PolygonSets& ops) {
     const geometry::PolygonSet covered = KeptUnion(region, ops);
-    return CoverageOfLeft(ops.Difference({{ContourRing(region), {}}}, covered), geometry::Area(covered));
+    return CoverageOfLeft(ops, ops.Difference({{ContourRing(region), {}}}, covered), geometry::Area(covered));
 }
 
 void DecomposeRegion(Region& region, Listing& listing) {

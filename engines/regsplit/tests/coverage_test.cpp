@@ -176,6 +176,32 @@ TEST(CoverageCheck, RandomMapRegionsLeftWithAGapAreCovered) {
               0);
 }
 
+// A region of 0.59 m2 (nineteen families) where what the pieces left is a hair along a side,
+// narrower on average than a coordinate step, joined to a spot 0.64 mm across around
+// (2.50965, 0.81222): the spot is rock left out, not rounding, and a piece covers it.
+TEST(CoverageCheck, AWideSpotJoinedToAHairAlongASideIsCovered) {
+    EXPECT_GT(ExpectCoveredWithBlocks({"wide_spot_on_a_thin_gap"}), 0);
+    DataSetFolder folder;
+    folder.Load("wide_spot_on_a_thin_gap");
+    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+    const double x = 2.509647, y = 0.812217;
+    bool covered = false;
+    for (const orvelt::regsplit::RegionBlocks& rb : summary.regions)
+        for (const auto& piece : rb.pieces) {
+            // Inside a convex piece: on one side of every side (either turning sense).
+            int left = 0, right = 0;
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                const auto& a = piece[i];
+                const auto& b = piece[(i + 1) % piece.size()];
+                const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+                if (a.x != b.x || a.y != b.y)
+                    (cross >= 0 ? left : right) += 1;
+            }
+            covered = covered || left == 0 || right == 0;
+        }
+    EXPECT_TRUE(covered);
+}
+
 struct Family {
     double dip;
     double dipDirection;
