@@ -163,8 +163,10 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     for (std::size_t i = 0; i < faces.size(); ++i) {
         faces[i].block = frame[i].block;
     }
-    const std::vector<double> volumes = ComputeBlockVolumes(frame, blockCount, inputs.lengthTolerance);
-    const std::vector<bool> closed = ClosedBlocks(frame, blockCount, inputs.lengthTolerance);
+    // The blocks' corners on the excavation face lie on it only within the precision they are known to.
+    const double onFace = SolidCornerPrecision(inputs.solids);
+    const std::vector<double> volumes = ComputeBlockVolumes(frame, blockCount, inputs.lengthTolerance, onFace);
+    const std::vector<bool> closed = ClosedBlocks(frame, blockCount, inputs.lengthTolerance, onFace);
 
     StabilityReportData report;
     report.blocks = ComputeStability(inputs, sliding, faces, volumes);

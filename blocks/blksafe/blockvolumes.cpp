@@ -177,7 +177,9 @@ void MatchOrKeep(std::vector<std::pair<Vector3, Vector3>>& open, const std::pair
 
 } // namespace
 
-std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol) {
+std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol,
+                               double faceTol) {
+    const double onFace = std::max(tol, faceTol);
     std::vector<bool> closed(static_cast<std::size_t>(blockCount), true);
     for (int b = 1; b <= blockCount; ++b) {
         std::vector<Vector3> points;
@@ -203,7 +205,7 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
                                                           std::fabs(to.x) + std::fabs(to.y) + std::fabs(to.z));
                 for (const auto& piece : SplitEdge(from, to, near.Around(from, to, margin), tol)) {
                     // On the excavation face, or shorter than the tolerance: nothing to meet.
-                    if ((std::fabs(piece.first.z) <= tol && std::fabs(piece.second.z) <= tol) ||
+                    if ((std::fabs(piece.first.z) <= onFace && std::fabs(piece.second.z) <= onFace) ||
                         PointsCoincide(piece.first, piece.second, tol)) {
                         continue;
                     }
@@ -223,10 +225,10 @@ namespace {
 // corners there lie on z = 0 only up to the rounding of their coordinates (the lowest corner of all
 // blocks defines z = 0), so this cap is not zero: without it the volume gains or loses the face's
 // area times that offset, which matters for thin blocks.
-double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double tol) {
+double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double tol, double faceTol) {
     // Only edges near the face can be on the outline or meet one of its pieces: a piece's partner has
     // its ends within tol of the piece's, a point that cuts it lies within tol of it.
-    const double near = 3.0 * tol;
+    const double near = faceTol + 2.0 * tol;
     const auto onFace = [](const Vector3& p, double within) { return std::fabs(p.z) <= within; };
     std::vector<Vector3> points;
     for (const FacePolygon& f : frameFaces) {
@@ -253,7 +255,7 @@ double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double t
     double volume = 0.0;
     const Vector3* apex = nullptr;
     for (const auto& [from, to] : open) {
-        if (onFace(from, tol) && onFace(to, tol)) {
+        if (onFace(from, faceTol) && onFace(to, faceTol)) {
             if (apex == nullptr) {
                 apex = &from;
             }
@@ -265,7 +267,8 @@ double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double t
 
 } // namespace
 
-std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol) {
+std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol,
+                                        double faceTol) {
     std::vector<double> sums(static_cast<std::size_t>(blockCount), 0.0);
     for (const FacePolygon& f : frameFaces) {
         if (f.block >= 1 && f.block <= blockCount) {
@@ -274,7 +277,7 @@ std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFac
     }
     for (int b = 1; b <= blockCount; ++b) {
         double& s = sums[static_cast<std::size_t>(b - 1)];
-        s = std::fabs(s + FaceCapVolume(frameFaces, b, tol));
+        s = std::fabs(s + FaceCapVolume(frameFaces, b, tol, std::max(tol, faceTol)));
     }
     return sums;
 }

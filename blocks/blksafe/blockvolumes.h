@@ -20,13 +20,17 @@ int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol = geometry:
 
 // For blocks 1..blockCount (faces in the face frame, block numbers set): true when the block's
 // faces close on themselves, every edge met by another face's edge running the other way, except
-// the edges on the excavation face (z = 0), which has no polygon.
-std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol);
+// the edges on the excavation face (z = 0 within faceTol, tol when 0), which has no polygon.
+// faceTol: how far off the face the blocks' corners there may lie (the precision they are known to).
+std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol,
+                               double faceTol = 0.0);
 
 // Volume of blocks 1..blockCount: the absolute sum of the prism volumes of their faces down to
 // z = 0 of the face frame (FacesInFaceFrame), and of the surface that closes each block on the
-// excavation face, whose outline is the block's edges on z = 0 (within tol) that no other face meets.
-std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol);
+// excavation face, whose outline is the block's edges on z = 0 (within faceTol, tol when 0) that no
+// other face meets.
+std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFaces, int blockCount, double tol,
+                                        double faceTol = 0.0);
 
 // The face digit of a block-pyramid code for M families: character M + 1 (after the family
 // digits), '\0' when the code is shorter. Characters typed after it do not count.

@@ -622,6 +622,22 @@ double CornerPrecision(double frameSize) {
     return std::max(kCoordinateFloor, 1E-8 * frameSize);
 }
 
+double SolidCornerPrecision(const std::vector<BlockSolid>& solids) {
+    // blkgeom computes the corners to a millionth of the smallest block, and never more finely
+    // than they are known; corners of the blocks count as one within ten times that.
+    if (solids.empty()) {
+        return 0.0;
+    }
+    double smallest = 1.0;
+    std::vector<Vector3> box;
+    for (const BlockSolid& s : solids) {
+        smallest = std::min(smallest, VecDistance(s.lo, s.hi));
+        box.push_back(s.lo);
+        box.push_back(s.hi);
+    }
+    return 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(box)));
+}
+
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,
                                            const Translator& Translate) {
     std::vector<Vector3> normals;
@@ -630,17 +646,7 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
                                               PyramidCharacter(inputs.pyramidCode, k)));
     }
     if (!inputs.solids.empty()) {
-        // blkgeom computes the corners to a millionth of the smallest block, and never more finely
-        // than they are known; corners of the blocks count as one within ten times that.
-        double smallest = 1.0;
-        std::vector<Vector3> box;
-        for (const BlockSolid& s : inputs.solids) {
-            smallest = std::min(smallest, VecDistance(s.lo, s.hi));
-            box.push_back(s.lo);
-            box.push_back(s.hi);
-        }
-        return UnionFaces(inputs.solids, normals, 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(box))),
-                          inputs.cornerStep);
+        return UnionFaces(inputs.solids, normals, SolidCornerPrecision(inputs.solids), inputs.cornerStep);
     }
     const WireGraph graph =
         WeldAndSplit(inputs.segments, inputs.lengthTolerance);

@@ -10,6 +10,9 @@
 
 namespace orvelt::blksafe {
 
+// The precision the convex blocks' corners are known to (0 without blocks): corners closer count as one.
+double SolidCornerPrecision(const std::vector<BlockSolid>& solids);
+
 // The faces of every family 1..M. When the convex blocks are known, each plane's faces are the
 // union of the blocks' faces on it less the parts with blocks on both sides (UnionFaces). Otherwise
 // the segments are welded at their ends and split at the corners that lie on them; those parallel to

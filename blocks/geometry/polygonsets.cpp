@@ -158,8 +158,23 @@ struct PolygonSets::Impl {
     std::vector<GEOSGeometry*> parts;
     for (const PolygonWithHoles& p : set) {
       Geom g = MakePolygon(p);
-      if (g.g)
+      if (!g.g)
+        continue;
+      // A ring that encloses nothing is made valid as a line or a point: it covers no area, and
+      // mixed with polygons it would turn the union into a collection of another kind. Only the
+      // polygons a ring made valid holds are kept.
+      const int type = GEOSGeomTypeId_r(ctx, g.g);
+      if (type == GEOS_POLYGON) {
         parts.push_back(g.release());
+      } else if (type == GEOS_MULTIPOLYGON || type == GEOS_GEOMETRYCOLLECTION) {
+        const int count = GEOSGetNumGeometries_r(ctx, g.g);
+        for (int i = 0; i < count; ++i) {
+          const GEOSGeometry* part = GEOSGetGeometryN_r(ctx, g.g, i);
+          const int partType = GEOSGeomTypeId_r(ctx, part);
+          if (partType == GEOS_POLYGON || partType == GEOS_MULTIPOLYGON)
+            parts.push_back(GEOSGeom_clone_r(ctx, part));
+        }
+      }
     }
     return Geom(ctx, GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, parts.data(),
                                                  static_cast<unsigned>(parts.size())));

@@ -295,6 +295,34 @@ TEST(BlockGrouping, ALongEdgeIsCutByACornerWithinTheToleranceOfIt) {
     }
 }
 
+// A box 10 x 1 x 1 on the excavation face, whose corners there lie off z = 0 by more than the
+// points' tolerance but within the precision the corners are known to: its edges there bound the
+// excavation face, the block closes and its volume is the box's, 10 (by hand) within the offset
+// times the face's area.
+TEST(BlockVolumes, CornersOnTheFaceWithinTheirPrecisionCloseTheBlock) {
+    const double tol = 3e-6, precision = 3e-5;
+    for (const double off : {4e-6, -2e-5}) {
+        const Vector3 a{0, 0, off}, b{10, 0, -off}, c{10, 1, off}, d{0, 1, -off};
+        const auto face = [](std::vector<Vector3> v) {
+            FacePolygon f;
+            v.push_back(v.front());
+            f.vertices = std::move(v);
+            f.area = 1.0;
+            return f;
+        };
+        std::vector<FacePolygon> faces{
+            face({{0, 0, 1}, {10, 0, 1}, {10, 1, 1}, {0, 1, 1}}),
+            face({a, b, {10, 0, 1}, {0, 0, 1}}),
+            face({d, {0, 1, 1}, {10, 1, 1}, c}),
+            face({a, {0, 0, 1}, {0, 1, 1}, d}),
+            face({b, c, {10, 1, 1}, {10, 0, 1}}),
+        };
+        ASSERT_EQ(GroupFacesIntoBlocks(faces, tol), 1) << off;
+        EXPECT_TRUE(ClosedBlocks(faces, 1, tol, precision).front()) << off;
+        EXPECT_NEAR(ComputeBlockVolumes(faces, 1, tol, precision).front(), 10.0, 10.0 * std::fabs(off)) << off;
+    }
+}
+
 // The face frame puts the excavation face at z = 0 whichever side the rock lies on.
 TEST(BlockVolumes, ExcavationFaceAtZeroOnEitherSide) {
     FacePolygon f;

@@ -84,6 +84,21 @@ TEST(PolygonSets, DegenerateRingsGiveADefinedResult)
   EXPECT_TRUE(ops.ok());
 }
 
+// A ring that encloses nothing (a face seen edge-on, corners along one line) among others covers
+// nothing of the union: the others' area stays (by hand: a 3 x 1 and a 1 x 1 triangle, 2 in all).
+TEST(PolygonSets, RingsThatEncloseNothingLeaveTheOthersUnion)
+{
+  PolygonSets ops(1e-6);
+  const Ring big = {{0, 0}, {3, 0}, {0, 1}};
+  const Ring small = {{10, 0}, {11, 0}, {10, 1}};
+  for (const Ring& flat : {Ring{{5, 5}, {6, 5}, {7, 5}, {6, 5}}, Ring{{1, 0.5}, {2, 1.5}, {3, 2.5}, {2, 1.5}},
+                           Ring{{0, 0}, {3, 0}, {1, 0}, {2, 0}}}) {
+    EXPECT_NEAR(Area(ops.UnionOfRings({flat, big, small})), 2.0, 1e-9);
+    EXPECT_NEAR(Area(ops.UnionOfRings({big, flat, small})), 2.0, 1e-9);
+  }
+  EXPECT_TRUE(ops.ok());
+}
+
 // The point inside lies strictly inside every part where the centre of the box does not: a U
 // shape and a ring-shaped part (a square with a square hole).
 TEST(PolygonSets, InteriorPointLiesInsideNonConvexParts)
