@@ -83,6 +83,20 @@ std::string FormatDigits(std::span<const int> digits) {
     return out;
 }
 
+std::optional<std::vector<long long>> ParseIntegerFields(std::string_view line, std::size_t width) {
+    std::vector<long long> values;
+    for (std::size_t from = 0; from < line.size(); from += width) {
+        const std::string_view field = line.substr(from, width);
+        if (field.find_first_not_of(" \r") == std::string_view::npos)
+            continue;
+        const auto value = ParseInteger(field);
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+    }
+    return values;
+}
+
 std::optional<std::vector<int>> ParseDigitColumns(std::string_view line, std::size_t count) {
     std::vector<int> digits(count, 0);
     for (std::size_t i = 0; i < count && i < line.size(); ++i) {

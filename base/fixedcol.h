@@ -37,6 +37,11 @@ std::string FormatDigits(std::span<const int> digits);
 // ParseDigitColumns("01 2", 5) == {0, 1, 0, 2, 0}.
 std::optional<std::vector<int>> ParseDigitColumns(std::string_view line, std::size_t count);
 
+// Reads whole numbers in fields of `width` columns (Iw, repeated): a blank field is skipped, a
+// number as wide as its field touches the one before ("854810192" with width 5 is 8548, 10192).
+// nullopt when a non-blank field is no integer. ParseIntegerFields("    1 9999", 5) == {1, 9999}.
+std::optional<std::vector<long long>> ParseIntegerFields(std::string_view line, std::size_t width);
+
 // `text` left-aligned and padded with blanks to `width` columns, cut to `width` when longer
 // (text (80) fields).
 std::string PadText(std::string_view text, std::size_t width);

@@ -1,5 +1,6 @@
 #include "pages/tracemap_page.h"
 
+#include "base/fixedcol.h"
 #include "base/handover.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -63,21 +64,11 @@ bool ReadNodeFields(const std::vector<std::string>& lines, std::size_t& next, st
     values.clear();
     std::size_t at = next;
     while (values.size() < count && at < lines.size()) {
-        const std::string& line = lines[at];
-        std::size_t found = 0;
-        bool fields = true;
-        for (std::size_t from = 0; from < line.size() && fields; from += 5) {
-            const std::string_view field = std::string_view(line).substr(from, 5);
-            if (field.find_first_not_of(" \r") == std::string_view::npos)
-                continue;
-            const auto value = ParseInteger(field);
-            fields = value.has_value();
-            if (fields) {
-                values.push_back(static_cast<double>(*value));
-                ++found;
-            }
-        }
-        if (!fields || found == 0 || values.size() > count)
+        const auto row = ParseIntegerFields(lines[at], 5);
+        if (row)
+            for (const long long v : *row)
+                values.push_back(static_cast<double>(v));
+        if (!row || row->empty() || values.size() > count)
             return ReadFreeNumbers(lines, next, count, values);
         ++at;
     }

@@ -66,6 +66,13 @@ TEST(FormatDigitsAndText, Columns) {
     EXPECT_EQ(ParseDigitColumns("", 2), (std::vector<int>{0, 0}));
     EXPECT_FALSE(ParseDigitColumns("0x1", 3));
     EXPECT_TRUE(ParseDigitColumns("01x", 2));
+    // Fields of five columns: numbers as wide as their field touch, blanks and a CR are no field.
+    using Ints = std::vector<long long>;
+    EXPECT_EQ(ParseIntegerFields("    1 9999", 5), (Ints{1, 9999}));
+    EXPECT_EQ(ParseIntegerFields(" 854810192    7\r", 5), (Ints{8548, 10192, 7}));
+    EXPECT_EQ(ParseIntegerFields("   -3          12", 5), (Ints{-3, 12}));
+    EXPECT_EQ(ParseIntegerFields("", 5), Ints{});
+    EXPECT_FALSE(ParseIntegerFields("   1.5    2", 5));
     EXPECT_EQ(PadText("abc", 5), "abc  ");
     EXPECT_EQ(PadText("abcdef", 4), "abcd");
     EXPECT_EQ(PadText("", 3), "   ");

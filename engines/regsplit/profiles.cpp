@@ -59,23 +59,13 @@ public:
         const std::size_t start = next_;
         std::vector<int> result;
         while (result.size() < count && !AtEnd()) {
-            const std::string& line = lines_[next_];
-            std::vector<int> row;
-            bool fields = true;
-            for (std::size_t from = 0; from < line.size() && fields; from += 5) {
-                const std::string_view field = std::string_view(line).substr(from, 5);
-                if (field.find_first_not_of(" \r") == std::string_view::npos)
-                    continue;
-                const auto value = ParseInteger(field);
-                fields = value.has_value();
-                if (fields)
-                    row.push_back(static_cast<int>(*value));
-            }
-            if (!fields || row.empty() || result.size() + row.size() > count) {
+            const auto row = ParseIntegerFields(lines_[next_], 5);
+            if (!row || row->empty() || result.size() + row->size() > count) {
                 next_ = start;
                 return Integers(count);
             }
-            result.insert(result.end(), row.begin(), row.end());
+            for (const long long v : *row)
+                result.push_back(static_cast<int>(v));
             ++next_;
         }
         if (result.size() < count) {
