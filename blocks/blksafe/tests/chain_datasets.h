@@ -12,6 +12,7 @@
 #include "outside/feed_core.h"
 #include "pages/trace_segment.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -156,6 +157,61 @@ inline std::vector<std::pair<std::string, int>> RemovableCodesOfDirections(const
     return codes;
 }
 
+// Cuts the stretch [t0, t1] of the line through (cx, cy) along (dx, dy) to the map's rectangle
+// from (0, 0) to (width, height).
+inline void CutToMap(double cx, double cy, double dx, double dy, double width, double height, double& t0,
+                     double& t1) {
+    const double p[2] = {cx, cy}, dd[2] = {dx, dy}, hi[2] = {width, height};
+    for (int c = 0; c < 2; ++c) {
+        if (std::fabs(dd[c]) < 1e-12)
+            continue;
+        double a = (0 - p[c]) / dd[c], b = (hi[c] - p[c]) / dd[c];
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+}
+
+// Whether two convex blocks meet (touching included): no separating axis among the face normals
+// and the products of edge directions. Faces are vertex rings, normals outward.
+inline bool ConvexBlocksMeet(const std::vector<std::vector<P3>>& facesA, const std::vector<P3>& normalsA,
+                             const std::vector<std::vector<P3>>& facesB, const std::vector<P3>& normalsB,
+                             double tol) {
+    std::vector<P3> axes = normalsA;
+    axes.insert(axes.end(), normalsB.begin(), normalsB.end());
+    const auto edges = [](const std::vector<std::vector<P3>>& faces) {
+        std::vector<P3> e;
+        for (const auto& f : faces)
+            for (std::size_t i = 0; i < f.size(); ++i)
+                e.push_back(Sub(f[(i + 1) % f.size()], f[i]));
+        return e;
+    };
+    for (const P3& ea : edges(facesA))
+        for (const P3& eb : edges(facesB)) {
+            const P3 x = Cross(ea, eb);
+            const double l = Norm(x);
+            if (l > 1e-9 * Norm(ea) * Norm(eb))
+                axes.push_back({x[0] / l, x[1] / l, x[2] / l});
+        }
+    const auto extent = [](const std::vector<std::vector<P3>>& faces, const P3& n) {
+        double lo = 1e300, hi = -1e300;
+        for (const auto& f : faces)
+            for (const P3& v : f) {
+                lo = std::min(lo, Dot(n, v));
+                hi = std::max(hi, Dot(n, v));
+            }
+        return std::pair{lo, hi};
+    };
+    for (const P3& n : axes) {
+        const auto [loA, hiA] = extent(facesA, n);
+        const auto [loB, hiB] = extent(facesB, n);
+        if (hiA < loB - tol || hiB < loA - tol)
+            return false;
+    }
+    return true;
+}
+
 // The traces: centres at random on the face, lengths 3 to 12 m along each family's trace
 // direction, cut to the face.
 inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetPlan& plan, std::mt19937& random) {
@@ -172,16 +228,7 @@ inline std::vector<orvelt::outside::MapTrace> MakeTraces(const DataSetPlan& plan
         const double cx = plan.width * u(random), cy = plan.height * u(random),
                      half = (1.5 + 4.5 * u(random)) * plan.scale;
         double t0 = -half, t1 = half;
-        const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {plan.width, plan.height};
-        for (int c = 0; c < 2; ++c) {
-            if (std::fabs(dd[c]) < 1e-12)
-                continue;
-            double a = (0 - p[c]) / dd[c], b = (hi[c] - p[c]) / dd[c];
-            if (a > b)
-                std::swap(a, b);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-        }
+        CutToMap(cx, cy, d->dx, d->dy, plan.width, plan.height, t0, t1);
         if (t1 - t0 < 0.5 * plan.scale)
             continue;
         traces.push_back({cx + t0 * d->dx, cy + t0 * d->dy, cx + t1 * d->dx, cy + t1 * d->dy, f + 1});

@@ -141,34 +141,8 @@ std::vector<Solid> ReadSolids(const std::string& path) {
     return solids;
 }
 
-// Whether two convex blocks meet (touching included): no separating axis among the face normals
-// and the products of edge directions.
 bool Meet(const Solid& a, const Solid& b, double tol) {
-    std::vector<P3> axes = a.normals;
-    axes.insert(axes.end(), b.normals.begin(), b.normals.end());
-    for (const auto& ea : a.edges)
-        for (const auto& eb : b.edges) {
-            P3 x = Cross(Sub(ea.second, ea.first), Sub(eb.second, eb.first));
-            const double l = Norm(x);
-            if (l > 1e-9 * Norm(Sub(ea.second, ea.first)) * Norm(Sub(eb.second, eb.first)))
-                axes.push_back({x[0] / l, x[1] / l, x[2] / l});
-        }
-    for (const P3& n : axes) {
-        double loA = 1e300, hiA = -1e300, loB = 1e300, hiB = -1e300;
-        for (const auto& f : a.faces)
-            for (const P3& v : f) {
-                loA = std::min(loA, Dot(n, v));
-                hiA = std::max(hiA, Dot(n, v));
-            }
-        for (const auto& f : b.faces)
-            for (const P3& v : f) {
-                loB = std::min(loB, Dot(n, v));
-                hiB = std::max(hiB, Dot(n, v));
-            }
-        if (hiA < loB - tol || hiB < loA - tol)
-            return false;
-    }
-    return true;
+    return ConvexBlocksMeet(a.faces, a.normals, b.faces, b.normals, tol);
 }
 
 using P2 = std::array<double, 2>;

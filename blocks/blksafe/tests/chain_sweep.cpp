@@ -287,41 +287,8 @@ bool Inside(const Block& b, const P3& p, double tol) {
     return true;
 }
 
-// Whether two convex blocks meet (touching included): no separating axis among the face normals
-// and the products of edge directions.
 bool Meet(const Block& a, const Block& b, double tol) {
-    std::vector<P3> axes = a.normals;
-    axes.insert(axes.end(), b.normals.begin(), b.normals.end());
-    const auto edges = [](const Block& s) {
-        std::vector<P3> e;
-        for (const auto& f : s.faces)
-            for (std::size_t i = 0; i < f.size(); ++i)
-                e.push_back(Sub(f[(i + 1) % f.size()], f[i]));
-        return e;
-    };
-    for (const P3& ea : edges(a))
-        for (const P3& eb : edges(b)) {
-            const P3 x = Cross(ea, eb);
-            const double l = Norm(x);
-            if (l > 1e-9 * Norm(ea) * Norm(eb))
-                axes.push_back({x[0] / l, x[1] / l, x[2] / l});
-        }
-    for (const P3& n : axes) {
-        double loA = 1e300, hiA = -1e300, loB = 1e300, hiB = -1e300;
-        for (const auto& f : a.faces)
-            for (const P3& v : f) {
-                loA = std::min(loA, Dot(n, v));
-                hiA = std::max(hiA, Dot(n, v));
-            }
-        for (const auto& f : b.faces)
-            for (const P3& v : f) {
-                loB = std::min(loB, Dot(n, v));
-                hiB = std::max(hiB, Dot(n, v));
-            }
-        if (hiA < loB - tol || hiB < loA - tol)
-            return false;
-    }
-    return true;
+    return ConvexBlocksMeet(a.faces, a.normals, b.faces, b.normals, tol);
 }
 
 // Volume of a union of convex blocks: columns on a grid, each column's length inside the union
@@ -606,18 +573,8 @@ Made MakeDataSet(std::mt19937& rng) {
                                                      frame);
         const double cx = plan.width * u(rng), cy = plan.height * u(rng), half = side * (0.03 + 0.4 * u(rng));
         double t0 = -half, t1 = half;
-        if (cutAll || u(rng) < 0.5) {
-            const double p[2] = {cx, cy}, dd[2] = {d->dx, d->dy}, hi[2] = {plan.width, plan.height};
-            for (int c = 0; c < 2; ++c) {
-                if (std::fabs(dd[c]) < 1e-12)
-                    continue;
-                double a = (0 - p[c]) / dd[c], b = (hi[c] - p[c]) / dd[c];
-                if (a > b)
-                    std::swap(a, b);
-                t0 = std::max(t0, a);
-                t1 = std::min(t1, b);
-            }
-        }
+        if (cutAll || u(rng) < 0.5)
+            CutToMap(cx, cy, d->dx, d->dy, plan.width, plan.height, t0, t1);
         if (t1 - t0 < 0.01 * side)
             continue;
         m.traces.push_back({cx + t0 * d->dx, cy + t0 * d->dy, cx + t1 * d->dx, cy + t1 * d->dy, f + 1});
