@@ -28,6 +28,15 @@ BlksafeInputs Fixture(const std::string& name) {
     return in;
 }
 
+// A face of the corners given, its ring closed (area not measured: 1).
+FacePolygon ClosedFace(std::vector<Vector3> corners) {
+    FacePolygon f;
+    corners.push_back(corners.front());
+    f.vertices = std::move(corners);
+    f.area = 1.0;
+    return f;
+}
+
 std::vector<std::pair<int, double>> FamiliesAndAreas(const std::vector<FacePolygon>& faces) {
     std::vector<std::pair<int, double>> out;
     for (const FacePolygon& f : faces) {
@@ -275,20 +284,13 @@ TEST(BlockGrouping, ALongEdgeIsCutByACornerWithinTheToleranceOfIt) {
     const double tol = 1e-3;
     for (const double off : {0.0, 0.9 * tol, -0.9 * tol, 3.0 * tol}) {
         const Vector3 cut{3, off, 1 + off / 4}; // the corner of the top faces on the side y = 0
-        const auto face = [](std::vector<Vector3> v) {
-            FacePolygon f;
-            v.push_back(v.front());
-            f.vertices = std::move(v);
-            f.area = 1.0;
-            return f;
-        };
         std::vector<FacePolygon> faces{
-            face({{0, 0, 1}, cut, {3, 1, 1}, {0, 1, 1}}),     // top, x from 0 to 3
-            face({cut, {10, 0, 1}, {10, 1, 1}, {3, 1, 1}}),   // top, x from 3 to 10
-            face({{0, 0, 0}, {10, 0, 0}, {10, 0, 1}, {0, 0, 1}}), // side y = 0
-            face({{0, 1, 0}, {0, 1, 1}, {10, 1, 1}, {10, 1, 0}}), // side y = 1
-            face({{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}),   // end x = 0
-            face({{10, 0, 0}, {10, 1, 0}, {10, 1, 1}, {10, 0, 1}}), // end x = 10
+            ClosedFace({{0, 0, 1}, cut, {3, 1, 1}, {0, 1, 1}}),     // top, x from 0 to 3
+            ClosedFace({cut, {10, 0, 1}, {10, 1, 1}, {3, 1, 1}}),   // top, x from 3 to 10
+            ClosedFace({{0, 0, 0}, {10, 0, 0}, {10, 0, 1}, {0, 0, 1}}), // side y = 0
+            ClosedFace({{0, 1, 0}, {0, 1, 1}, {10, 1, 1}, {10, 1, 0}}), // side y = 1
+            ClosedFace({{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}),   // end x = 0
+            ClosedFace({{10, 0, 0}, {10, 1, 0}, {10, 1, 1}, {10, 0, 1}}), // end x = 10
         };
         ASSERT_EQ(GroupFacesIntoBlocks(faces, tol), 1) << off;
         EXPECT_EQ(ClosedBlocks(faces, 1, tol).front(), std::hypot(off, off / 4) <= tol) << off;
@@ -303,19 +305,12 @@ TEST(BlockVolumes, CornersOnTheFaceWithinTheirPrecisionCloseTheBlock) {
     const double tol = 3e-6, precision = 3e-5;
     for (const double off : {4e-6, -2e-5}) {
         const Vector3 a{0, 0, off}, b{10, 0, -off}, c{10, 1, off}, d{0, 1, -off};
-        const auto face = [](std::vector<Vector3> v) {
-            FacePolygon f;
-            v.push_back(v.front());
-            f.vertices = std::move(v);
-            f.area = 1.0;
-            return f;
-        };
         std::vector<FacePolygon> faces{
-            face({{0, 0, 1}, {10, 0, 1}, {10, 1, 1}, {0, 1, 1}}),
-            face({a, b, {10, 0, 1}, {0, 0, 1}}),
-            face({d, {0, 1, 1}, {10, 1, 1}, c}),
-            face({a, {0, 0, 1}, {0, 1, 1}, d}),
-            face({b, c, {10, 1, 1}, {10, 0, 1}}),
+            ClosedFace({{0, 0, 1}, {10, 0, 1}, {10, 1, 1}, {0, 1, 1}}),
+            ClosedFace({a, b, {10, 0, 1}, {0, 0, 1}}),
+            ClosedFace({d, {0, 1, 1}, {10, 1, 1}, c}),
+            ClosedFace({a, {0, 0, 1}, {0, 1, 1}, d}),
+            ClosedFace({b, c, {10, 1, 1}, {10, 0, 1}}),
         };
         ASSERT_EQ(GroupFacesIntoBlocks(faces, tol), 1) << off;
         EXPECT_TRUE(ClosedBlocks(faces, 1, tol, precision).front()) << off;

@@ -308,12 +308,7 @@ RandomMap MakeRandomMap(std::mt19937& rng) {
         map.tri.push_back(Fixed(f.dip) + " " + Fixed(f.dipDirection));
     map.tri.push_back(code);
     map.tri.push_back("9999");
-    map.cvi = {"MAPPA CASUALE", std::to_string(nf), "1"};
-    for (const Family& f : families)
-        map.cvi.push_back(Fixed(f.dip) + ", " + Fixed(f.dipDirection));
-    map.cvi.push_back("90.0, 0.0");
-    map.cvi.push_back(code + "1");
-    map.cvi.push_back("0");
+    map.cvi = regsplit_test::ConvexInputLines("MAPPA CASUALE", families, code);
     return map;
 }
 

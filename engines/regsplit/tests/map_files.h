@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -20,6 +21,20 @@ inline std::string Fixed(double v) {
     o.precision(6);
     o << std::fixed << v;
     return o.str();
+}
+
+// regsplit's input for one code: title, the families' dip and dip direction, the face (vertical,
+// facing north), the code with the face digit and the end.
+template <typename Families>
+std::vector<std::string> ConvexInputLines(const std::string& title, const Families& families,
+                                          const std::string& code) {
+    std::vector<std::string> cvi{title, std::to_string(std::size(families)), "1"};
+    for (const auto& f : families)
+        cvi.push_back(Fixed(f.dip) + ", " + Fixed(f.dipDirection));
+    cvi.push_back("90.0, 0.0");
+    cvi.push_back(code + "1");
+    cvi.push_back("0");
+    return cvi;
 }
 
 struct FileRegion {

@@ -74,13 +74,7 @@ MapFiles MakeMap(int traces, const std::vector<Family>& families, double side, d
     tri.push_back("9999");
     orvelt::tracemap::MemoryScratch scratch;
     const auto out = orvelt::tracemap::RunTracemap(tri, scratch);
-    MapFiles files{out.points, out.regions, {"MAPPA DI PROVA", std::to_string(nf), "1"}};
-    for (const Family& f : families)
-        files.cvi.push_back(Fixed(f.dip) + ", " + Fixed(f.dipDirection));
-    files.cvi.push_back("90.0, 0.0");
-    files.cvi.push_back(code + "1");
-    files.cvi.push_back("0");
-    return files;
+    return {out.points, out.regions, regsplit_test::ConvexInputLines("MAPPA DI PROVA", families, code)};
 }
 
 MapFiles Map300() {
