@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 
@@ -189,43 +190,65 @@ double Overlap(const Ring& a, const Ring& b) {
 // convex hull of where its edges cross the plane; nothing unless the block reaches farther than
 // `precision` to both sides (a block that only touches the plane holds none of it inside).
 // `reach` is the block's extent along n (the least and the greatest n . p of its corners).
+// The crossings are put on the set operations' grid first and the hull is found there with exact
+// turns: each edge crosses once from each of its two faces, and corners close to the plane give
+// crossings a hair apart; a hull taken in floating point over points a few units of the last place
+// apart turns the wrong way at them and leaves out part of the section.
 Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
-             double level, const Vector3& u, const Vector3& v, double precision) {
+             double level, const Vector3& u, const Vector3& v, double precision, double grid) {
     if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
-    std::vector<geometry::Point2> points;
+    std::vector<geometry::Point2> crossings;
+    double largest = 0.0;
     for (const std::vector<Vector3>& face : faces) {
         for (std::size_t k = 0; k + 1 < face.size(); ++k) {
             const double a = VecDot(n, face[k]) - level, b = VecDot(n, face[k + 1]) - level;
             if ((a < 0.0) != (b < 0.0)) {
                 const Vector3 p = VecAdd(face[k], VecScale(VecSub(face[k + 1], face[k]), a / (a - b)));
-                points.push_back({VecDot(u, p), VecDot(v, p)});
+                crossings.push_back({VecDot(u, p), VecDot(v, p)});
+                largest = std::max({largest, std::fabs(crossings.back().x), std::fabs(crossings.back().y)});
             }
         }
     }
-    // Convex hull, counter-clockwise (monotone chain).
-    std::sort(points.begin(), points.end(),
-              [](const geometry::Point2& a, const geometry::Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    const auto turn = [](const geometry::Point2& o, const geometry::Point2& a, const geometry::Point2& b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    // Grid steps as whole numbers; a step coarse enough that they stay below 1E18, whose products
+    // of differences a 128-bit integer holds.
+    const double step = std::max(grid, largest / 1E18);
+    using Grid = std::pair<std::int64_t, std::int64_t>;
+    std::vector<Grid> points;
+    for (const geometry::Point2& c : crossings) {
+        points.emplace_back(static_cast<std::int64_t>(std::nearbyint(c.x / step)),
+                            static_cast<std::int64_t>(std::nearbyint(c.y / step)));
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) {
+        return {};
+    }
+    const auto turn = [](const Grid& o, const Grid& a, const Grid& b) {
+        return static_cast<__int128>(a.first - o.first) * (b.second - o.second) -
+               static_cast<__int128>(a.second - o.second) * (b.first - o.first);
     };
-    Ring hull(2 * points.size());
+    // Convex hull, counter-clockwise (monotone chain).
+    std::vector<Grid> hull(2 * points.size());
     std::size_t h = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        while (h >= 2 && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
+        while (h >= 2 && turn(hull[h - 2], hull[h - 1], points[i]) <= 0) {
             --h;
         }
         hull[h++] = points[i];
     }
     for (std::size_t i = points.size() - 1, lower = h + 1; i-- > 0;) {
-        while (h >= lower && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
+        while (h >= lower && turn(hull[h - 2], hull[h - 1], points[i]) <= 0) {
             --h;
         }
         hull[h++] = points[i];
     }
-    hull.resize(h > 0 ? h - 1 : 0);
-    return hull;
+    Ring ring;
+    for (std::size_t i = 0; i + 1 < h; ++i) {
+        ring.push_back({static_cast<double>(hull[i].first) * step, static_cast<double>(hull[i].second) * step});
+    }
+    return ring;
 }
 
 // Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
@@ -391,7 +414,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
             for (std::size_t s = 0; s < welded.size(); ++s) {
-                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0);
+                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, ops.grid());
                 if (section.size() < 3) {
                     continue;
                 }
