@@ -7,7 +7,9 @@
 #include "blocks/blksafe/facepolygons.h"
 #include "blocks/blksafe/tests/halfspace_blocks.h"
 #include "blocks/blksafe/tests/report_reader.h"
+#include "blocks/blksafe/tests/union_planes.h"
 #include "blocks/geometry/convexblocksfile.h"
+#include "dataset/familiesfile.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +474,90 @@ void ExpectEveryBlockMeasured(const std::string& name) {
     }
     const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
     EXPECT_NEAR(total, volume, 0.0101 * static_cast<double>(r.blocks.size()) + 1e-4 * volume);
+}
+
+// Per family plane, the faces blksafe wrote to B.FOR of a fixture have the area of the union's faces
+// on that plane, computed here by slabs from the convex blocks of B.cvx (union_planes.h).
+void ExpectFacesOfTheUnion(const DataSetCopy& data) {
+    std::vector<union_planes::Block> blocks;
+    union_planes::P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const orvelt::geometry::ConvexBlock& block : orvelt::geometry::ReadConvexBlocks(data.Path(".cvx"))) {
+        std::vector<std::vector<union_planes::P3>> faces;
+        for (const auto& face : block.faces) {
+            auto& ring = faces.emplace_back();
+            for (std::size_t k = 0; k + 1 < face.vertices.size(); ++k) {
+                const auto& v = face.vertices[k];
+                ring.push_back({v.x, v.y, v.z});
+                for (std::size_t c = 0; c < 3; ++c) {
+                    low[c] = std::min(low[c], ring.back()[c]);
+                    high[c] = std::max(high[c], ring.back()[c]);
+                }
+            }
+        }
+        blocks.push_back(union_planes::MakeBlock(faces));
+    }
+    orvelt::dataset::FamiliesFile families;
+    ASSERT_TRUE(orvelt::dataset::ReadFamiliesFile(data.Path(".FAM"), families, orvelt::dataset::FamiliesScope::ThroughFamilyCount).ok());
+    std::vector<union_planes::P3> normals;
+    for (int k = 0; k < families.familyCount; ++k) {
+        const auto& row = families.rows[static_cast<std::size_t>(k)];
+        normals.push_back({std::cos(row.familyAngle) * std::cos(row.familyPlunge),
+                           std::sin(row.familyAngle) * std::cos(row.familyPlunge), std::sin(row.familyPlunge)});
+    }
+    const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+    const double tol = 10 * std::max(1e-7, 1e-8 * size);
+    const std::vector<union_planes::Plane> planes = union_planes::UnionPlanes(blocks, normals, tol);
+    // B.FOR is in blkgeom's frame, the blocks' box centred on the origin.
+    const union_planes::P3 centre{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    std::vector<std::pair<double, double>> written(planes.size(), {0.0, 0.0});
+    for (const auto& f : orvelt::blksafe::ReadFacePolygons(data.Read(".FOR"), Identity)) {
+        const std::size_t k = static_cast<std::size_t>(f.family - 1);
+        const P3 s = VectorArea(f.vertices);
+        const double level = union_planes::Dot3(normals[k], {f.vertices.front().x, f.vertices.front().y, f.vertices.front().z}) +
+                             union_planes::Dot3(normals[k], centre);
+        std::size_t at = planes.size();
+        for (std::size_t i = 0; i < planes.size(); ++i) {
+            if (planes[i].orientation == k && std::fabs(planes[i].level - level) <= 10 * tol &&
+                (at == planes.size() || std::fabs(planes[i].level - level) < std::fabs(planes[at].level - level))) {
+                at = i;
+            }
+        }
+        ASSERT_LT(at, planes.size()) << "a face of family " << f.family << " at level " << level << " on no plane of the blocks";
+        // Faces turn clockwise about their outward normal, holes the other way with a negative area.
+        const double along = -Dot(s, {normals[k][0], normals[k][1], normals[k][2]});
+        written[at].first += (f.area + along) / 2;
+        written[at].second += (f.area - along) / 2;
+    }
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        // Corners within their precision (some micrometres) are taken as one.
+        const double near = 1e-4 * planes[i].convex + 1e-9;
+        EXPECT_NEAR(written[i].first, planes[i].up, near) << "family " << planes[i].orientation + 1 << " level " << planes[i].level;
+        EXPECT_NEAR(written[i].second, planes[i].down, near) << "family " << planes[i].orientation + 1 << " level " << planes[i].level;
+    }
+}
+
+// Nine convex blocks of a random wall (18 families) where one block crosses a plane of family 6 on
+// which another block has a face, its corners lying on that plane to some nanometres: each edge
+// crosses the plane once from each of its faces, a hair apart, and a hull taken over those points in
+// floating point left a third of the section out. The union's face there came out 2.7 times too
+// large and the surface did not close.
+TEST(UnionFaces, SectionThroughCornersOnAFamilyPlaneCoversTheFace) {
+    ExpectEveryBlockMeasured("union_section_hull");
+    DataSetCopy data("union_section_hull");
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    ExpectFacesOfTheUnion(data);
+}
+
+// The faces of the real data sets are those of their unions, plane by plane.
+TEST(UnionFaces, FixturesFacesAreTheUnionsFaces) {
+    for (const char* name : {"union_step", "union_near_parallel", "union_corner_cluster"}) {
+        SCOPED_TRACE(name);
+        DataSetCopy data(name);
+        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+        ASSERT_TRUE(data.Run().ok);
+        ExpectFacesOfTheUnion(data);
+    }
 }
 
 // Three convex blocks of a random wall (13 families) whose union's surface did not close: two
