@@ -4,22 +4,24 @@
 // Faces of any attitude (roofs to walls), 2 to 20 families (pairs a small angle apart, families
 // nearly parallel to the face, lines carrying traces of two families), hundreds of traces, faces
 // from a centimetre to a kilometre, traces cut at the map's edges or crossing them. Each code goes
-// through tracemap, regsplit, blkgeom and blksafe; the checks use no polygon library: regions
-// covered by their pieces and no piece outside (slab areas), a defined volume, factor and bolt
-// forces for every report block, its volume that of the union of its convex blocks (columns), and
-// per family the faces of B.FOR against the union's faces found by sampling both sides of the
-// family planes. Every fault found is printed with the folder that holds its files. The columns
-// and the plane samples are approximations: a volume a few tenths of a percent off or a family's
-// faces a few percent off on thin or steep blocks is their error (SWEEP_GRID=n refines the
-// columns, SWEEP_DETAIL prints the planes of a family whose faces differ, SWEEP_BLOCKS compares
-// each block's volume by faces and by half-spaces). A region whose uncovered area is within the
+// through tracemap, regsplit, blkgeom and blksafe; the checks use no polygon library, all exact
+// by slabs: regions covered by their pieces and no piece outside, a defined volume, factor and bolt
+// forces for every report block, and per family the faces of B.FOR against the union's faces on its
+// planes (union_planes.h: faces of blocks on one side only, less the sections of blocks crossing
+// the plane) within the corners' precision; the volume of each connected part of the union, from
+// its faces on the planes of the families and of the excavation face, against the report's, which
+// shows two decimals. Every fault found is printed with the folder that holds its files
+// (SWEEP_DETAIL prints the planes of a family whose faces differ, SWEEP_BLOCKS compares each convex
+// block's volume by its faces and by its half-spaces). A region whose uncovered area is within the
 // allowance but holds a disc wider than two coordinate steps free of every side is a fault too
 // (SWEEP_NEAR prints the region's corners and the pieces around that disc, and the uncovered area
 // and width on a 10 µm grid there).
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/blksafe/blksafe.h"
 #include "blocks/blksafe/tests/chain_datasets.h"
+#include "blocks/blksafe/tests/halfspace_blocks.h"
 #include "blocks/blksafe/tests/report_reader.h"
+#include "blocks/blksafe/tests/union_planes.h"
 #include "engines/regsplit/regsplit_run.h"
 #include "engines/regsplit/tests/map_files.h"
 
@@ -42,47 +44,10 @@ namespace {
 using namespace chain_data;
 namespace fs = std::filesystem;
 
-struct Q2 {
-    double x, y;
-};
-
-// ---- areas by slabs: between two consecutive event abscissae every polygon's section is a set
-// of intervals whose ends move linearly, so lengths at the slab's middle give the exact area ----
-
-// The y-intervals of a polygon (even-odd) on the vertical line x.
-std::vector<std::pair<double, double>> Cut(const std::vector<Q2>& poly, double x) {
-    std::vector<double> ys;
-    const std::size_t n = poly.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Q2 &a = poly[i], &b = poly[(i + 1) % n];
-        if ((a.x <= x) != (b.x <= x))
-            ys.push_back(a.y + (x - a.x) / (b.x - a.x) * (b.y - a.y));
-    }
-    std::sort(ys.begin(), ys.end());
-    std::vector<std::pair<double, double>> out;
-    for (std::size_t i = 0; i + 1 < ys.size(); i += 2)
-        out.push_back({ys[i], ys[i + 1]});
-    return out;
-}
-
-std::vector<std::pair<double, double>> Merge(std::vector<std::pair<double, double>> v) {
-    std::sort(v.begin(), v.end());
-    std::vector<std::pair<double, double>> out;
-    for (const auto& s : v) {
-        if (!out.empty() && s.first <= out.back().second)
-            out.back().second = std::max(out.back().second, s.second);
-        else
-            out.push_back(s);
-    }
-    return out;
-}
-
-double Length(const std::vector<std::pair<double, double>>& v) {
-    double l = 0;
-    for (const auto& s : v)
-        l += s.second - s.first;
-    return l;
-}
+using union_planes::Cut;
+using union_planes::Length;
+using union_planes::Merge;
+using union_planes::Q2;
 
 // Length of a \ b, both merged.
 double Minus(const std::vector<std::pair<double, double>>& a, const std::vector<std::pair<double, double>>& b) {
@@ -280,162 +245,8 @@ std::vector<Block> ReadBlocks(const std::string& path) {
     return blocks;
 }
 
-bool Inside(const Block& b, const P3& p, double tol) {
-    for (std::size_t k = 0; k < b.normals.size(); ++k)
-        if (Dot(b.normals[k], p) > b.offsets[k] + tol)
-            return false;
-    return true;
-}
-
 bool Meet(const Block& a, const Block& b, double tol) {
     return ConvexBlocksMeet(a.faces, a.normals, b.faces, b.normals, tol);
-}
-
-// Volume of a union of convex blocks: columns on a grid, each column's length inside the union
-// exact. The columns run along the axis that the blocks' faces stand least steeply on (a face a
-// little off the columns' direction makes their length change fast across a cell).
-double UnionVolume(const std::vector<const Block*>& blocks, int n) {
-    int axis = 2;
-    double worst = 1e300;
-    for (int a = 0; a < 3; ++a) {
-        double steep = 0;
-        for (const Block* b : blocks)
-            for (const P3& m : b->normals)
-                if (std::fabs(m[a]) > 1e-7 && std::fabs(m[a]) < 0.3)
-                    steep += 0.3 - std::fabs(m[a]);
-        if (steep < worst) {
-            worst = steep;
-            axis = a;
-        }
-    }
-    const int ia = (axis + 1) % 3, ib = (axis + 2) % 3;
-    P3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
-    for (const Block* b : blocks)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], b->low[k]);
-            hi[k] = std::max(hi[k], b->high[k]);
-        }
-    const double dx = (hi[ia] - lo[ia]) / n, dy = (hi[ib] - lo[ib]) / n;
-    double volume = 0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const double x = lo[ia] + (i + 0.5) * dx, y = lo[ib] + (j + 0.5) * dy;
-            std::vector<std::pair<double, double>> spans;
-            for (const Block* b : blocks) {
-                if (x < b->low[ia] || x > b->high[ia] || y < b->low[ib] || y > b->high[ib])
-                    continue;
-                double z0 = -1e300, z1 = 1e300;
-                bool empty = false;
-                for (std::size_t k = 0; k < b->normals.size() && !empty; ++k) {
-                    const P3& m = b->normals[k];
-                    const double rest = b->offsets[k] - m[ia] * x - m[ib] * y;
-                    if (std::fabs(m[axis]) < 1e-14)
-                        empty = rest < 0;
-                    else if (m[axis] > 0)
-                        z1 = std::min(z1, rest / m[axis]);
-                    else
-                        z0 = std::max(z0, rest / m[axis]);
-                    empty = empty || z0 >= z1;
-                }
-                if (!empty)
-                    spans.push_back({z0, z1});
-            }
-            volume += Length(Merge(spans));
-        }
-    return volume * dx * dy;
-}
-
-// Per family, the area of the union's boundary on its planes: points of each plane (a grid over
-// the family's faces on it) on a convex face with blocks on one side only and inside no block.
-double ExposedArea(const std::vector<Block>& blocks, const P3& n, int grid, bool print = false) {
-    double size = 0;
-    for (const Block& b : blocks)
-        size = std::max(size, BlockSize(b));
-    const double eps = std::max(1e-5 * size, 1e-6);
-    // A frame of the plane.
-    P3 u = std::fabs(n[0]) < 0.9 ? Cross(n, P3{1, 0, 0}) : Cross(n, P3{0, 1, 0});
-    const double ul = Norm(u);
-    u = {u[0] / ul, u[1] / ul, u[2] / ul};
-    const P3 v = Cross(n, u);
-    struct Face {
-        double offset;
-        bool blockAbove; // the block lies on the side n points to
-        std::vector<Q2> ring;
-    };
-    std::vector<Face> faces;
-    for (const Block& b : blocks)
-        for (std::size_t k = 0; k < b.faces.size(); ++k) {
-            const double d = Dot(b.normals[k], n);
-            if (std::fabs(d) < 1 - 1e-7)
-                continue;
-            Face f{d > 0 ? b.offsets[k] : -b.offsets[k], d < 0, {}};
-            for (const P3& p : b.faces[k])
-                f.ring.push_back({Dot(p, u), Dot(p, v)});
-            faces.push_back(std::move(f));
-        }
-    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.offset < b.offset; });
-    const auto within = [](const std::vector<Q2>& r, double x, double y) {
-        int pos = 0, neg = 0;
-        for (std::size_t i = 0; i < r.size(); ++i) {
-            const Q2 &a = r[i], &b = r[(i + 1) % r.size()];
-            const double c = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-            pos += c > 0 ? 1 : 0;
-            neg += c < 0 ? 1 : 0;
-        }
-        return pos == 0 || neg == 0;
-    };
-    const double inner = eps;
-    double area = 0;
-    for (std::size_t first = 0; first < faces.size();) {
-        std::size_t last = first + 1;
-        while (last < faces.size() && faces[last].offset - faces[last - 1].offset < eps / 4)
-            ++last;
-        const double offset = faces[first].offset;
-        double a0 = 1e300, a1 = -1e300, b0 = 1e300, b1 = -1e300;
-        for (std::size_t f = first; f < last; ++f)
-            for (const Q2& q : faces[f].ring) {
-                a0 = std::min(a0, q.x);
-                a1 = std::max(a1, q.x);
-                b0 = std::min(b0, q.y);
-                b1 = std::max(b1, q.y);
-            }
-        const double da = (a1 - a0) / grid, db = (b1 - b0) / grid;
-        int count = 0;
-        for (int i = 0; i < grid; ++i)
-            for (int j = 0; j < grid; ++j) {
-                const double a = a0 + (i + 0.5) * da, b = b0 + (j + 0.5) * db;
-                bool above = false, below = false;
-                for (std::size_t f = first; f < last; ++f)
-                    if (within(faces[f].ring, a, b))
-                        (faces[f].blockAbove ? above : below) = true;
-                if (above == below)
-                    continue;
-                P3 p{};
-                for (int k = 0; k < 3; ++k)
-                    p[k] = offset * n[k] + a * u[k] + b * v[k];
-                bool interior = false;
-                for (std::size_t q = 0; q < blocks.size() && !interior; ++q) {
-                    interior = Inside(blocks[q], p, -inner);
-                    if (interior && print && count < 3) {
-                        double worst = -1e300;
-                        std::size_t at = 0;
-                        for (std::size_t k = 0; k < blocks[q].normals.size(); ++k)
-                            if (Dot(blocks[q].normals[k], p) - blocks[q].offsets[k] > worst) {
-                                worst = Dot(blocks[q].normals[k], p) - blocks[q].offsets[k];
-                                at = k;
-                            }
-                        std::printf("      point (%g %g) inside block %zu by %g (face %zu)\n", a, b, q + 1, worst, at + 1);
-                        ++count;
-                    }
-                }
-                count += interior ? 0 : 1;
-            }
-        area += count * da * db;
-        if (print)
-            std::printf("    plane %.6f: %zu convex faces, union face %.6g\n", offset, last - first, count * da * db);
-        first = last;
-    }
-    return area;
 }
 
 // ---- B.FOR ---------------------------------------------------------------------------------
@@ -805,16 +616,48 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
                 ring.push_back(ring.front());
                 byFaces += PolygonArea3(ring) * (b.offsets[k] - Dot(b.normals[k], c)) / 3;
             }
-            const double byColumns = UnionVolume({&b}, 400);
-            if (std::fabs(byFaces - byColumns) > 0.01 * byFaces)
-                std::printf("  block %zu: volume by faces %g, by half-spaces %g\n", i + 1, byFaces, byColumns);
+            std::vector<halfspace_blocks::HalfSpace> spaces;
+            for (std::size_t k = 0; k < b.normals.size(); ++k)
+                spaces.push_back(halfspace_blocks::Make({b.normals[k][0], b.normals[k][1], b.normals[k][2]},
+                                                        b.offsets[k] - Dot(b.normals[k], c), 0));
+            const double byHalfSpaces = halfspace_blocks::Volume(spaces);
+            if (std::fabs(byFaces - byHalfSpaces) > 1e-6 * byFaces)
+                std::printf("  block %zu: volume by faces %g, by half-spaces %g\n", i + 1, byFaces, byHalfSpaces);
         }
+    // The union's faces on the planes of the families and of the excavation face, exactly (slabs),
+    // and the volume of each connected part from them.
+    std::vector<P3> orientations;
+    for (const FamilyPlan& f : plan.families)
+        orientations.push_back(Upward(f.dip, f.direction));
+    orientations.push_back(Upward(plan.faceDip, plan.faceDirection));
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const Block& b : blocks)
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], b.low[c]);
+            high[c] = std::max(high[c], b.high[c]);
+        }
+    const P3 centre{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    // Faces of one plane differ by the rounding of their corners to eight decimals; a block that
+    // reaches farther across a plane (ten steps of the last decimal) crosses it.
+    const double planeTol = 1e-7;
+    const auto unionPlanes = [&](const std::vector<std::size_t>& members, int* unplaced) {
+        std::vector<union_planes::Block> bs;
+        for (std::size_t i : members)
+            bs.push_back(union_planes::MakeBlock(blocks[i].faces));
+        return union_planes::UnionPlanes(bs, orientations, planeTol, 1e-3, unplaced);
+    };
+    std::vector<std::size_t> everyBlock(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        everyBlock[i] = i;
+    int unplaced = 0;
+    const std::vector<union_planes::Plane> planes = unionPlanes(everyBlock, &unplaced);
+    if (unplaced > 0)
+        std::printf("note %s: %d faces of the convex blocks on no plane of a family or the face\n",
+                    folder.string().c_str(), unplaced);
     std::vector<double> expected;
     for (const auto& p : parts) {
-        std::vector<const Block*> bs;
-        for (std::size_t i : p)
-            bs.push_back(&blocks[i]);
-        expected.push_back(UnionVolume(bs, std::getenv("SWEEP_GRID") ? std::atoi(std::getenv("SWEEP_GRID")) : 300));
+        expected.push_back(parts.size() == 1 ? union_planes::UnionVolume(planes, orientations, centre)
+                                             : union_planes::UnionVolume(unionPlanes(p, nullptr), orientations, centre));
         t.unions += p.size() > 1 ? 1 : 0;
     }
     std::vector<double> shown;
@@ -850,7 +693,12 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
             a += v;
         for (double v : expected)
             b += v;
-        if (std::fabs(a - b) > 0.006 * static_cast<double>(shown.size()) + 0.003 * b)
+        // The report rounds to four decimals and drops all but two; corners within their precision
+        // count as one.
+        const auto off = [](double shownVolume, double exact, double count) {
+            return shownVolume - exact > 5e-5 * count + 1e-4 * exact || exact - shownVolume >= 0.01 * count + 1e-4 * exact;
+        };
+        if (off(a, b, static_cast<double>(shown.size())))
             Fault(t, folder, "volumes " + Fmt(a) + " against the unions' " + Fmt(b));
         if (report.blocks.size() == parts.size()) {
             std::vector<double> e = expected;
@@ -858,7 +706,7 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
             std::sort(shown.begin(), shown.end());
             if (shown.size() == e.size())
                 for (std::size_t k = 0; k < e.size(); ++k)
-                    if (std::fabs(shown[k] - e[k]) > 0.011 + 0.003 * e[k])
+                    if (off(shown[k], e[k], 1.0))
                         Fault(t, folder, "volume " + Fmt(shown[k]) + " against " + Fmt(e[k]));
         }
     }
@@ -887,15 +735,12 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
         if (cluster[k] != static_cast<int>(k))
             continue;
         const P3 n = Upward(plan.families[k].dip, plan.families[k].direction);
-        const double exposed = ExposedArea(blocks, n, 400);
-        double total = 0;
-        for (const Block& b : blocks)
-            for (std::size_t f = 0; f < b.faces.size(); ++f)
-                if (std::fabs(Dot(b.normals[f], n)) > 1 - 1e-7) {
-                    std::vector<P3> ring = b.faces[f];
-                    ring.push_back(ring.front());
-                    total += PolygonArea3(ring);
-                }
+        double exposed = 0, total = 0;
+        for (const union_planes::Plane& p : planes)
+            if (p.orientation == k) {
+                exposed += p.up + p.down;
+                total += p.convex;
+            }
         double got = 0;
         std::string names;
         for (std::size_t j = 0; j < plan.families.size(); ++j)
@@ -905,19 +750,16 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
             }
         if (names.size() > 3)
             continue; // near-parallel families: faces of one taken as the other's, offsets differ
-        if (std::fabs(got - exposed) > 0.03 * total + 0.03 * exposed + 1e-9) {
+        // Corners within their precision (micrometres) count as one.
+        if (std::fabs(got - exposed) > 1e-4 * total + 1e-12) {
             if (std::getenv("SWEEP_DETAIL")) {
-                ExposedArea(blocks, n, 400, true);
-                P3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
-                for (const Block& b : blocks)
-                    for (int c = 0; c < 3; ++c) {
-                        lo[c] = std::min(lo[c], b.low[c]);
-                        hi[c] = std::max(hi[c], b.high[c]);
-                    }
-                const P3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+                for (const union_planes::Plane& p : planes)
+                    if (p.orientation == k)
+                        std::printf("    plane %.9f: union's faces %.9g (outward up %.9g, down %.9g), convex faces %.6g\n",
+                                    p.level, p.up + p.down, p.up, p.down, p.convex);
                 for (const auto& r : records)
                     if (cluster[static_cast<std::size_t>(r.family - 1)] == static_cast<int>(k))
-                        std::printf("    B.FOR plane %.6f: %zu vertices, area %.6g\n", Dot(r.vertices[0], n) + Dot(centre, n),
+                        std::printf("    B.FOR plane %.9f: %zu vertices, area %.9g\n", Dot(r.vertices[0], n) + Dot(centre, n),
                                     r.vertices.size(), r.area);
             }
             Fault(t, folder, "family" + names + " faces in B.FOR " + Fmt(got) + " against union's " + Fmt(exposed) +

@@ -504,8 +504,9 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data) {
         normals.push_back({std::cos(row.familyAngle) * std::cos(row.familyPlunge),
                            std::sin(row.familyAngle) * std::cos(row.familyPlunge), std::sin(row.familyPlunge)});
     }
-    const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
-    const double tol = 10 * std::max(1e-7, 1e-8 * size);
+    // B.cvx's corners have eight decimals: faces of one plane differ by their rounding, and a block
+    // that reaches farther across a plane (ten steps of the last decimal) crosses it.
+    const double tol = 1e-7;
     const std::vector<union_planes::Plane> planes = union_planes::UnionPlanes(blocks, normals, tol);
     // B.FOR is in blkgeom's frame, the blocks' box centred on the origin.
     const union_planes::P3 centre{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
