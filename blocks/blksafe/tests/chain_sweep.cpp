@@ -280,13 +280,23 @@ std::vector<ForRecord> ReadFor(const std::string& path) {
     return out;
 }
 
-double PolygonArea3(const std::vector<P3>& v) {
+// Half the sum of the cross products of a closed polygon's corners: its vector area.
+P3 VectorArea3(const std::vector<P3>& v) {
     P3 s{0, 0, 0};
     for (std::size_t i = 0; i + 1 < v.size(); ++i) {
         const P3 x = Cross(v[i], v[i + 1]);
-        s = {s[0] + x[0], s[1] + x[1], s[2] + x[2]};
+        s = {s[0] + x[0] / 2, s[1] + x[1] / 2, s[2] + x[2] / 2};
     }
-    return Norm(s) / 2;
+    return s;
+}
+
+double PolygonArea3(const std::vector<P3>& v) {
+    return Norm(VectorArea3(v));
+}
+
+// The area of a closed polygon seen along the unit vector n.
+double VectorArea3(const std::vector<P3>& v, const P3& n) {
+    return Dot(VectorArea3(v), n);
 }
 
 // ---- random data sets ----------------------------------------------------------------------
@@ -710,11 +720,13 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
                         Fault(t, folder, "volume " + Fmt(shown[k]) + " against " + Fmt(e[k]));
         }
     }
-    // B.FOR: each record's area that of its polygon; per family the union's faces.
+    // B.FOR: each record's area that of its polygon seen along its family's normal (a sliver between
+    // planes of two families a hair apart does not lie in one plane); per family the union's faces.
     const auto records = ReadFor(base + ".FOR");
     std::map<int, double> perFamily;
     for (const auto& r : records) {
-        const double a = PolygonArea3(r.vertices);
+        const FamilyPlan& f = plan.families[static_cast<std::size_t>(r.family - 1)];
+        const double a = std::fabs(VectorArea3(r.vertices, Upward(f.dip, f.direction)));
         if (std::fabs(a - std::fabs(r.area)) > 1e-4 * a + 1e-6)
             Fault(t, folder, "B.FOR record of family " + std::to_string(r.family) + " area " + Fmt(r.area) +
                                  " against its polygon " + Fmt(a));
