@@ -194,8 +194,9 @@ double Overlap(const Ring& a, const Ring& b) {
 // turns: each edge crosses once from each of its two faces, and corners close to the plane give
 // crossings a hair apart; a hull taken in floating point over points a few units of the last place
 // apart turns the wrong way at them and leaves out part of the section.
-Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
-             double level, const Vector3& u, const Vector3& v, double precision, double grid) {
+Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach,
+             const Vector3& n, double level, const Vector3& u, const Vector3& v, double precision,
+             double grid) {
     if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
@@ -246,7 +247,8 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
     }
     Ring ring;
     for (std::size_t i = 0; i + 1 < h; ++i) {
-        ring.push_back({static_cast<double>(hull[i].first) * step, static_cast<double>(hull[i].second) * step});
+        ring.push_back(
+            {static_cast<double>(hull[i].first) * step, static_cast<double>(hull[i].second) * step});
     }
     return ring;
 }

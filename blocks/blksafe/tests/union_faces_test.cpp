@@ -497,12 +497,15 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data) {
         blocks.push_back(union_planes::MakeBlock(faces));
     }
     orvelt::dataset::FamiliesFile families;
-    ASSERT_TRUE(orvelt::dataset::ReadFamiliesFile(data.Path(".FAM"), families, orvelt::dataset::FamiliesScope::ThroughFamilyCount).ok());
+    ASSERT_TRUE(orvelt::dataset::ReadFamiliesFile(data.Path(".FAM"), families,
+                                                  orvelt::dataset::FamiliesScope::ThroughFamilyCount)
+                    .ok());
     std::vector<union_planes::P3> normals;
     for (int k = 0; k < families.familyCount; ++k) {
         const auto& row = families.rows[static_cast<std::size_t>(k)];
         normals.push_back({std::cos(row.familyAngle) * std::cos(row.familyPlunge),
-                           std::sin(row.familyAngle) * std::cos(row.familyPlunge), std::sin(row.familyPlunge)});
+                           std::sin(row.familyAngle) * std::cos(row.familyPlunge),
+                           std::sin(row.familyPlunge)});
     }
     // B.cvx's corners have eight decimals: faces of one plane differ by their rounding, and a block
     // that reaches farther across a plane (ten steps of the last decimal) crosses it.
@@ -514,16 +517,19 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data) {
     for (const auto& f : orvelt::blksafe::ReadFacePolygons(data.Read(".FOR"), Identity)) {
         const std::size_t k = static_cast<std::size_t>(f.family - 1);
         const P3 s = VectorArea(f.vertices);
-        const double level = union_planes::Dot3(normals[k], {f.vertices.front().x, f.vertices.front().y, f.vertices.front().z}) +
+        const double level = union_planes::Dot3(normals[k], {f.vertices.front().x, f.vertices.front().y,
+                                                             f.vertices.front().z}) +
                              union_planes::Dot3(normals[k], centre);
         std::size_t at = planes.size();
         for (std::size_t i = 0; i < planes.size(); ++i) {
             if (planes[i].orientation == k && std::fabs(planes[i].level - level) <= 10 * tol &&
-                (at == planes.size() || std::fabs(planes[i].level - level) < std::fabs(planes[at].level - level))) {
+                (at == planes.size() ||
+                 std::fabs(planes[i].level - level) < std::fabs(planes[at].level - level))) {
                 at = i;
             }
         }
-        ASSERT_LT(at, planes.size()) << "a face of family " << f.family << " at level " << level << " on no plane of the blocks";
+        ASSERT_LT(at, planes.size()) << "a face of family " << f.family << " at level " << level
+                                     << " on no plane of the blocks";
         // Faces turn clockwise about their outward normal, holes the other way with a negative area.
         const double along = -Dot(s, {normals[k][0], normals[k][1], normals[k][2]});
         written[at].first += (f.area + along) / 2;
@@ -532,8 +538,10 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data) {
     for (std::size_t i = 0; i < planes.size(); ++i) {
         // Corners within their precision (some micrometres) are taken as one.
         const double near = 1e-4 * planes[i].convex + 1e-9;
-        EXPECT_NEAR(written[i].first, planes[i].up, near) << "family " << planes[i].orientation + 1 << " level " << planes[i].level;
-        EXPECT_NEAR(written[i].second, planes[i].down, near) << "family " << planes[i].orientation + 1 << " level " << planes[i].level;
+        EXPECT_NEAR(written[i].first, planes[i].up, near)
+            << "family " << planes[i].orientation + 1 << " level " << planes[i].level;
+        EXPECT_NEAR(written[i].second, planes[i].down, near)
+            << "family " << planes[i].orientation + 1 << " level " << planes[i].level;
     }
 }
 

@@ -238,7 +238,8 @@ inline std::vector<Plane> UnionPlanes(const std::vector<Block>& blocks, const st
             return r;
         };
         auto& all = of[k];
-        std::sort(all.begin(), all.end(), [](const OnPlane& a, const OnPlane& b) { return a.level < b.level; });
+        std::sort(all.begin(), all.end(),
+                  [](const OnPlane& a, const OnPlane& b) { return a.level < b.level; });
         for (std::size_t first = 0; first < all.size();) {
             std::size_t last = first + 1;
             while (last < all.size() && all[last].level - all[last - 1].level <= tol)
@@ -279,7 +280,8 @@ inline std::vector<Plane> UnionPlanes(const std::vector<Block>& blocks, const st
                         const double da = Dot3(n, a) - plane.level, db = Dot3(n, b) - plane.level;
                         if ((da < 0) != (db < 0)) {
                             const double t = da / (da - db);
-                            const P3 p{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+                            const P3 p{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
+                                       a[2] + t * (b[2] - a[2])};
                             points.push_back({Dot3(u, p), Dot3(v, p)});
                         }
                     }
@@ -301,8 +303,10 @@ inline std::vector<Plane> UnionPlanes(const std::vector<Block>& blocks, const st
                     r.push_back({p.first, p.second});
                 sections.push_back(std::move(r));
             }
-            plane.up = SlabArea({below, above, sections}, [](const std::vector<bool>& in) { return in[0] && !in[1] && !in[2]; });
-            plane.down = SlabArea({below, above, sections}, [](const std::vector<bool>& in) { return in[1] && !in[0] && !in[2]; });
+            plane.up = SlabArea({below, above, sections},
+                                [](const std::vector<bool>& in) { return in[0] && !in[1] && !in[2]; });
+            plane.down = SlabArea({below, above, sections},
+                                  [](const std::vector<bool>& in) { return in[1] && !in[0] && !in[2]; });
             planes.push_back(plane);
             first = last;
         }
@@ -312,7 +316,8 @@ inline std::vector<Plane> UnionPlanes(const std::vector<Block>& blocks, const st
 
 // The union's volume from its faces (a third of the sum of area times height above `origin` along
 // the outward normal), when every face of the blocks lies on a plane of the orientations.
-inline double UnionVolume(const std::vector<Plane>& planes, const std::vector<P3>& orientations, const P3& origin) {
+inline double UnionVolume(const std::vector<Plane>& planes, const std::vector<P3>& orientations,
+                          const P3& origin) {
     double volume = 0;
     for (const Plane& p : planes)
         volume += (p.level - Dot3(orientations[p.orientation], origin)) * (p.up - p.down) / 3;
