@@ -694,9 +694,18 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
     for (const auto& l : report.lines)
         if (l.rfind("La superficie del blocco non si chiude", 0) == 0 || l.find("non chiuso") != std::string::npos)
             Fault(t, folder, "report: " + l);
-    if (report.blocks.size() != parts.size())
-        std::printf("note %s: report blocks %zu against union parts %zu\n", folder.string().c_str(),
-                    report.blocks.size(), parts.size());
+    if (report.blocks.size() != parts.size()) {
+        // blksafe joins faces that share a corner; here blocks that meet (touching included) are
+        // one part: only the totals compare.
+        std::string volumes = " (report:";
+        for (double v : shown)
+            volumes += " " + Fmt(v);
+        volumes += "; parts:";
+        for (double v : expected)
+            volumes += " " + Fmt(v);
+        std::printf("note %s: report blocks %zu against union parts %zu%s)\n", folder.string().c_str(),
+                    report.blocks.size(), parts.size(), volumes.c_str());
+    }
     {
         double a = 0, b = 0;
         for (double v : shown)
