@@ -23,6 +23,11 @@ using geometry::VecSub;
 
 namespace {
 
+// Corners in order of x, then y, then z.
+bool CornerBefore(const Vector3& a, const Vector3& b) {
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
+}
+
 // The corners of all blocks, those closer than the weld distance taken as one (the first of them).
 class WeldedCorners {
 public:
@@ -32,9 +37,7 @@ public:
                 corners_.insert(corners_.end(), face.begin(), face.end());
             }
         }
-        std::sort(corners_.begin(), corners_.end(), [](const Vector3& a, const Vector3& b) {
-            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
-        });
+        std::sort(corners_.begin(), corners_.end(), CornerBefore);
         corners_.erase(std::unique(corners_.begin(), corners_.end()), corners_.end());
         DisjointSets groups(corners_.size());
         for (std::size_t i = 0; i < corners_.size(); ++i) {
@@ -50,9 +53,7 @@ public:
     }
     // The corner that p (a corner of a block) was welded into.
     Vector3 Of(const Vector3& p) const {
-        const auto at = std::lower_bound(corners_.begin(), corners_.end(), p, [](const Vector3& a, const Vector3& b) {
-            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
-        });
+        const auto at = std::lower_bound(corners_.begin(), corners_.end(), p, CornerBefore);
         return at != corners_.end() && *at == p ? welded_[static_cast<std::size_t>(at - corners_.begin())] : p;
     }
     // The welded corner nearest to p within `within`, if any.
@@ -185,47 +186,59 @@ double Overlap(const Ring& a, const Ring& b) {
     return least;
 }
 
-// The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
-// convex hull of where its edges cross the plane; nothing unless the block reaches farther than
+// The section of a convex block by the plane n . p = level, in the plane coordinates u, v: where its
+// edges cross the plane, in turn about their centre; nothing unless the block reaches farther than
 // `precision` to both sides (a block that only touches the plane holds none of it inside).
 // `reach` is the block's extent along n (the least and the greatest n . p of its corners).
+// Every crossing is a corner of the convex section, so their order about a point inside is its
+// outline. No turning test orders them: two crossings a rounding apart (an edge taken from each of
+// its two faces, edges meeting at a corner on the plane) give a direction of noise between them,
+// and a hull built on it folded back and dropped part of the section. An edge is crossed at the
+// same point from either face (its ends taken in one order), and equal points are kept once.
 Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
              double level, const Vector3& u, const Vector3& v, double precision) {
     if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
     std::vector<geometry::Point2> points;
+    geometry::Point2 centre;
     for (const std::vector<Vector3>& face : faces) {
         for (std::size_t k = 0; k + 1 < face.size(); ++k) {
-            const double a = VecDot(n, face[k]) - level, b = VecDot(n, face[k + 1]) - level;
+            const bool forward = CornerBefore(face[k], face[k + 1]);
+            const Vector3& from = forward ? face[k] : face[k + 1];
+            const Vector3& to = forward ? face[k + 1] : face[k];
+            const double a = VecDot(n, from) - level, b = VecDot(n, to) - level;
             if ((a < 0.0) != (b < 0.0)) {
-                const Vector3 p = VecAdd(face[k], VecScale(VecSub(face[k + 1], face[k]), a / (a - b)));
+                const Vector3 p = VecAdd(from, VecScale(VecSub(to, from), a / (a - b)));
                 points.push_back({VecDot(u, p), VecDot(v, p)});
+                centre.x += points.back().x;
+                centre.y += points.back().y;
             }
         }
     }
-    // Convex hull, counter-clockwise (monotone chain).
-    std::sort(points.begin(), points.end(),
-              [](const geometry::Point2& a, const geometry::Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    const auto turn = [](const geometry::Point2& o, const geometry::Point2& a, const geometry::Point2& b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-    };
-    Ring hull(2 * points.size());
-    std::size_t h = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (h >= 2 && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
-            --h;
-        }
-        hull[h++] = points[i];
+    if (points.empty()) {
+        return {};
     }
-    for (std::size_t i = points.size() - 1, lower = h + 1; i-- > 0;) {
-        while (h >= lower && turn(hull[h - 2], hull[h - 1], points[i]) <= 0.0) {
-            --h;
-        }
-        hull[h++] = points[i];
+    centre.x /= static_cast<double>(points.size());
+    centre.y /= static_cast<double>(points.size());
+    std::vector<std::pair<double, geometry::Point2>> around;
+    for (const geometry::Point2& p : points) {
+        around.emplace_back(std::atan2(p.y - centre.y, p.x - centre.x), p);
     }
-    hull.resize(h > 0 ? h - 1 : 0);
-    return hull;
+    std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && (a.second.x < b.second.x ||
+                                                            (a.second.x == b.second.x && a.second.y < b.second.y)));
+    });
+    Ring ring;
+    for (const auto& [angle, p] : around) {
+        if (ring.empty() || ring.back().x != p.x || ring.back().y != p.y) {
+            ring.push_back(p);
+        }
+    }
+    while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y) {
+        ring.pop_back();
+    }
+    return ring;
 }
 
 // Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
