@@ -186,6 +186,62 @@ double Overlap(const Ring& a, const Ring& b) {
     return least;
 }
 
+// Where an edge of a block crosses a plane: the corner of a face on that plane that lies on both
+// faces of the block at the edge (within the corners' rounding) and on the edge, when there is
+// one, else the crossing as computed. An edge at a small angle to the plane crosses it where the
+// corners' rounding, divided by that angle, leaves it (micrometres, where the corners are known to
+// a hundredth of that); a corner of another block's face on the plane that lies on the same two
+// faces is the same point, and the section must meet that face there, not a hair beside it.
+class CornerOfPlanes {
+public:
+    CornerOfPlanes(const BlockSolid& solid, const std::vector<std::vector<Vector3>>& faces,
+                   const std::vector<Vector3>& onPlane, double rounding)
+        : solid_(solid), faces_(faces), onPlane_(onPlane), rounding_(rounding) {}
+
+    Vector3 operator()(const Vector3& crossing, const Vector3& from, const Vector3& to) const {
+        // The faces of the block at the edge from-to.
+        std::vector<std::size_t> at;
+        for (std::size_t f = 0; f < faces_.size() && f < solid_.planes.size(); ++f) {
+            const std::vector<Vector3>& face = faces_[f];
+            if (std::find(face.begin(), face.end(), from) != face.end() &&
+                std::find(face.begin(), face.end(), to) != face.end()) {
+                at.push_back(f);
+            }
+        }
+        const Vector3 d = VecSub(to, from);
+        const double length2 = VecDot(d, d);
+        if (at.size() != 2 || !(length2 > 0.0)) {
+            return crossing;
+        }
+        const double slack = rounding_ / std::sqrt(length2);
+        const Vector3* best = nullptr;
+        double nearest = 0.0;
+        for (const Vector3& c : onPlane_) {
+            const double t = VecDot(VecSub(c, from), d) / length2;
+            if (t < -slack || t > 1.0 + slack) {
+                continue;
+            }
+            bool onFaces = true;
+            for (const std::size_t f : at) {
+                const std::pair<Vector3, double>& plane = solid_.planes[f];
+                onFaces = onFaces && std::fabs(VecDot(plane.first, c) - plane.second) <= rounding_;
+            }
+            const double distance = VecDistance(c, crossing);
+            if (onFaces && (best == nullptr || distance < nearest)) {
+                best = &c;
+                nearest = distance;
+            }
+        }
+        return best != nullptr ? *best : crossing;
+    }
+
+private:
+    const BlockSolid& solid_;
+    const std::vector<std::vector<Vector3>>& faces_;
+    const std::vector<Vector3>& onPlane_;
+    double rounding_;
+};
+
 // The section of a convex block by the plane n . p = level, in the plane coordinates u, v: where its
 // edges cross the plane, in turn about their centre; nothing unless the block reaches farther than
 // `precision` to both sides (a block that only touches the plane holds none of it inside).
@@ -196,7 +252,7 @@ double Overlap(const Ring& a, const Ring& b) {
 // and a hull built on it folded back and dropped part of the section. An edge is crossed at the
 // same point from either face (its ends taken in one order), and equal points are kept once.
 Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
-             double level, const Vector3& u, const Vector3& v, double precision) {
+             double level, const Vector3& u, const Vector3& v, double precision, const CornerOfPlanes& cornerOf) {
     if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
@@ -209,7 +265,7 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
             const Vector3& to = forward ? face[k + 1] : face[k];
             const double a = VecDot(n, from) - level, b = VecDot(n, to) - level;
             if ((a < 0.0) != (b < 0.0)) {
-                const Vector3 p = VecAdd(from, VecScale(VecSub(to, from), a / (a - b)));
+                const Vector3 p = cornerOf(VecAdd(from, VecScale(VecSub(to, from), a / (a - b))), from, to);
                 points.push_back({VecDot(u, p), VecDot(v, p)});
                 centre.x += points.back().x;
                 centre.y += points.back().y;
@@ -389,10 +445,12 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 ++last;
             }
             std::vector<Ring> below, above;
+            std::vector<Vector3> onPlane; // the corners of the faces
             double level = 0.0;
             for (std::size_t i = first; i < last; ++i) {
                 Ring ring;
                 const std::vector<Vector3>& c = *all[i].corners;
+                onPlane.insert(onPlane.end(), c.begin(), c.end());
                 for (std::size_t q = 0; q + 1 < c.size(); ++q) {
                     ring.push_back({VecDot(u, c[q]), VecDot(v, c[q])});
                 }
@@ -404,7 +462,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
             for (std::size_t s = 0; s < welded.size(); ++s) {
-                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0);
+                const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, rounding);
+                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf);
                 if (section.size() < 3) {
                     continue;
                 }

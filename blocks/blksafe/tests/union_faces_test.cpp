@@ -486,8 +486,11 @@ TEST(UnionFaces, CornersOfThreeBlocksWithinAMillimetreClose) {
 
 // Four convex blocks under a random nearly flat face (11 families) where the same corner, found on
 // two planes where outlines cross at a tiny angle near the excavation face, differs by 2.4 um, more
-// than the corners' precision (1 um): an edge of 1 cm is met by none. Enabled when the faces close.
-TEST(UnionFaces, DISABLED_CornerFoundApartOnTwoPlanesCloses) {
+// than the corners' precision (1 um): an edge of 1 cm is met by none. One block crosses family 2's
+// plane along edges 0.06 degrees off it, right where the other's face on that plane ends: where
+// those edges cross the plane the rounding of their corners moves the crossing by micrometres, and
+// the face less that section kept a strip 2.4 um wide as a face.
+TEST(UnionFaces, CornerFoundApartOnTwoPlanesCloses) {
     ExpectEveryBlockMeasured("union_corner_spread");
 }
 
