@@ -235,6 +235,34 @@ public:
         return best != nullptr ? *best : crossing;
     }
 
+    // The corners of faces on the plane that lie on face f of the block (within the corners'
+    // rounding) between a and b, where that face crosses the plane, and within the rounding of the
+    // line a-b: the section's side passes through them, as the outline of the faces on the plane does.
+    void AlongSide(std::size_t f, const Vector3& a, const Vector3& b, const Vector3& n, std::vector<Vector3>& out) const {
+        if (f >= solid_.planes.size()) {
+            return;
+        }
+        const std::pair<Vector3, double>& plane = solid_.planes[f];
+        const Vector3 d = VecSub(b, a);
+        const double length2 = VecDot(d, d);
+        if (!(length2 > 0.0)) {
+            return;
+        }
+        for (const Vector3& c : onPlane_) {
+            const double t = VecDot(VecSub(c, a), d) / length2;
+            if (!(t > 0.0 && t < 1.0) || c == a || c == b ||
+                std::fabs(VecDot(plane.first, c) - plane.second) > rounding_) {
+                continue;
+            }
+            // Off the line a-b within the plane (the corners' levels differ along n).
+            Vector3 off = VecSub(c, VecAdd(a, VecScale(d, t)));
+            off = VecSub(off, VecScale(n, VecDot(n, off)));
+            if (geometry::VecLength(off) <= rounding_) {
+                out.push_back(c);
+            }
+        }
+    }
+
 private:
     const BlockSolid& solid_;
     const std::vector<std::vector<Vector3>>& faces_;
@@ -257,19 +285,25 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
         return {};
     }
     std::vector<geometry::Point2> points;
+    std::vector<Vector3> between; // corners on the plane along the section's sides
     geometry::Point2 centre;
-    for (const std::vector<Vector3>& face : faces) {
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const std::vector<Vector3>& face = faces[f];
+        std::vector<Vector3> crossings;
         for (std::size_t k = 0; k + 1 < face.size(); ++k) {
             const bool forward = CornerBefore(face[k], face[k + 1]);
             const Vector3& from = forward ? face[k] : face[k + 1];
             const Vector3& to = forward ? face[k + 1] : face[k];
             const double a = VecDot(n, from) - level, b = VecDot(n, to) - level;
             if ((a < 0.0) != (b < 0.0)) {
-                const Vector3 p = cornerOf(VecAdd(from, VecScale(VecSub(to, from), a / (a - b))), from, to);
-                points.push_back({VecDot(u, p), VecDot(v, p)});
+                crossings.push_back(cornerOf(VecAdd(from, VecScale(VecSub(to, from), a / (a - b))), from, to));
+                points.push_back({VecDot(u, crossings.back()), VecDot(v, crossings.back())});
                 centre.x += points.back().x;
                 centre.y += points.back().y;
             }
+        }
+        if (crossings.size() == 2) {
+            cornerOf.AlongSide(f, crossings[0], crossings[1], n, between);
         }
     }
     if (points.empty()) {
@@ -277,6 +311,9 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
     }
     centre.x /= static_cast<double>(points.size());
     centre.y /= static_cast<double>(points.size());
+    for (const Vector3& p : between) {
+        points.push_back({VecDot(u, p), VecDot(v, p)});
+    }
     std::vector<std::pair<double, geometry::Point2>> around;
     for (const geometry::Point2& p : points) {
         around.emplace_back(std::atan2(p.y - centre.y, p.x - centre.x), p);

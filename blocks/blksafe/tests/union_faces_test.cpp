@@ -494,4 +494,13 @@ TEST(UnionFaces, CornerFoundApartOnTwoPlanesCloses) {
     ExpectEveryBlockMeasured("union_corner_spread");
 }
 
+// Seven convex blocks of a random slope (15 families) whose union's surface did not close. One of
+// them crosses family 6's plane where some of its edges cross it a rounding apart (each edge taken
+// from both its faces): the outline of its section, found by turning tests on those points, folded
+// back and lost part of the section, and another block's face on that plane was kept inside it as a
+// face that no other face met.
+TEST(UnionFaces, SectionWithCrossingsARoundingApartCloses) {
+    ExpectEveryBlockMeasured("union_section_fold");
+}
+
 } // namespace
