@@ -186,19 +186,21 @@ double Overlap(const Ring& a, const Ring& b) {
     return least;
 }
 
-// Where an edge of a block crosses a plane: the corner of a face on that plane that lies on both
-// faces of the block at the edge (within the corners' rounding) and on the edge, when there is
-// one, else the crossing as computed. An edge at a small angle to the plane crosses it where the
-// corners' rounding, divided by that angle, leaves it (micrometres, where the corners are known to
-// a hundredth of that); a corner of another block's face on the plane that lies on the same two
-// faces is the same point, and the section must meet that face there, not a hair beside it.
+// Where an edge of a block crosses a plane at a small angle: the corner of a face on that plane that
+// lies on both faces of the block at the edge (within the corners' rounding) and on the edge, when
+// there is one. The corners' rounding, divided by the sine of that angle, moves the computed crossing
+// along the edge (micrometres, more than the corners' precision, where they are known to a hundredth
+// of that); a corner of another block's face on the plane on the same two faces is the same point,
+// where the three planes meet, and the section must meet that face there, not a hair beside it.
 class CornerOfPlanes {
 public:
     CornerOfPlanes(const BlockSolid& solid, const std::vector<std::vector<Vector3>>& faces,
-                   const std::vector<Vector3>& onPlane, double rounding)
-        : solid_(solid), faces_(faces), onPlane_(onPlane), rounding_(rounding) {}
+                   const std::vector<Vector3>& onPlane, const Vector3& n, double precision, double rounding)
+        : solid_(solid), faces_(faces), onPlane_(onPlane), n_(n), precision_(precision), rounding_(rounding) {}
 
-    Vector3 operator()(const Vector3& crossing, const Vector3& from, const Vector3& to) const {
+    // Moves the crossing of the edge from-to onto that corner; false when there is none, or when
+    // the crossing is known within the corners' precision (their welding joins it then).
+    bool Snap(Vector3& crossing, const Vector3& from, const Vector3& to) const {
         // The faces of the block at the edge from-to.
         std::vector<std::size_t> at;
         for (std::size_t f = 0; f < faces_.size() && f < solid_.planes.size(); ++f) {
@@ -211,9 +213,15 @@ public:
         const Vector3 d = VecSub(to, from);
         const double length2 = VecDot(d, d);
         if (at.size() != 2 || !(length2 > 0.0)) {
-            return crossing;
+            return false;
         }
         const double slack = rounding_ / std::sqrt(length2);
+        // The rounding moves the crossing along the edge by itself over the sine of the edge's angle
+        // to the plane; a corner farther off is another point (of a face a step off the plane).
+        const double along = 2.0 * rounding_ * std::sqrt(length2) / std::max(std::fabs(VecDot(d, n_)), 1E-300);
+        if (along <= 2.0 * precision_) {
+            return false;
+        }
         const Vector3* best = nullptr;
         double nearest = 0.0;
         for (const Vector3& c : onPlane_) {
@@ -227,18 +235,22 @@ public:
                 onFaces = onFaces && std::fabs(VecDot(plane.first, c) - plane.second) <= rounding_;
             }
             const double distance = VecDistance(c, crossing);
-            if (onFaces && (best == nullptr || distance < nearest)) {
+            if (onFaces && distance <= along && (best == nullptr || distance < nearest)) {
                 best = &c;
                 nearest = distance;
             }
         }
-        return best != nullptr ? *best : crossing;
+        if (best == nullptr) {
+            return false;
+        }
+        crossing = *best;
+        return true;
     }
 
     // The corners of faces on the plane that lie on face f of the block (within the corners'
     // rounding) between a and b, where that face crosses the plane, and within the rounding of the
     // line a-b: the section's side passes through them, as the outline of the faces on the plane does.
-    void AlongSide(std::size_t f, const Vector3& a, const Vector3& b, const Vector3& n, std::vector<Vector3>& out) const {
+    void AlongSide(std::size_t f, const Vector3& a, const Vector3& b, std::vector<Vector3>& out) const {
         if (f >= solid_.planes.size()) {
             return;
         }
@@ -256,7 +268,7 @@ public:
             }
             // Off the line a-b within the plane (the corners' levels differ along n).
             Vector3 off = VecSub(c, VecAdd(a, VecScale(d, t)));
-            off = VecSub(off, VecScale(n, VecDot(n, off)));
+            off = VecSub(off, VecScale(n_, VecDot(n_, off)));
             if (geometry::VecLength(off) <= rounding_) {
                 out.push_back(c);
             }
@@ -267,6 +279,8 @@ private:
     const BlockSolid& solid_;
     const std::vector<std::vector<Vector3>>& faces_;
     const std::vector<Vector3>& onPlane_;
+    Vector3 n_;
+    double precision_;
     double rounding_;
 };
 
@@ -290,20 +304,22 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
     for (std::size_t f = 0; f < faces.size(); ++f) {
         const std::vector<Vector3>& face = faces[f];
         std::vector<Vector3> crossings;
+        bool snapped = false;
         for (std::size_t k = 0; k + 1 < face.size(); ++k) {
             const bool forward = CornerBefore(face[k], face[k + 1]);
             const Vector3& from = forward ? face[k] : face[k + 1];
             const Vector3& to = forward ? face[k + 1] : face[k];
             const double a = VecDot(n, from) - level, b = VecDot(n, to) - level;
             if ((a < 0.0) != (b < 0.0)) {
-                crossings.push_back(cornerOf(VecAdd(from, VecScale(VecSub(to, from), a / (a - b))), from, to));
+                crossings.push_back(VecAdd(from, VecScale(VecSub(to, from), a / (a - b))));
+                snapped = cornerOf.Snap(crossings.back(), from, to) || snapped;
                 points.push_back({VecDot(u, crossings.back()), VecDot(v, crossings.back())});
                 centre.x += points.back().x;
                 centre.y += points.back().y;
             }
         }
-        if (crossings.size() == 2) {
-            cornerOf.AlongSide(f, crossings[0], crossings[1], n, between);
+        if (snapped && crossings.size() == 2) {
+            cornerOf.AlongSide(f, crossings[0], crossings[1], between);
         }
     }
     if (points.empty()) {
@@ -499,7 +515,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
             for (std::size_t s = 0; s < welded.size(); ++s) {
-                const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, rounding);
+                const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, n, precision, rounding);
                 Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf);
                 if (section.size() < 3) {
                     continue;
