@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <numeric>
 #include <optional>
 
@@ -24,6 +23,11 @@ using geometry::VecSub;
 
 namespace {
 
+// Corners in order of x, then y, then z.
+bool CornerBefore(const Vector3& a, const Vector3& b) {
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
+}
+
 // The corners of all blocks, those closer than the weld distance taken as one (the first of them).
 class WeldedCorners {
 public:
@@ -33,9 +37,7 @@ public:
                 corners_.insert(corners_.end(), face.begin(), face.end());
             }
         }
-        std::sort(corners_.begin(), corners_.end(), [](const Vector3& a, const Vector3& b) {
-            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
-        });
+        std::sort(corners_.begin(), corners_.end(), CornerBefore);
         corners_.erase(std::unique(corners_.begin(), corners_.end()), corners_.end());
         DisjointSets groups(corners_.size());
         for (std::size_t i = 0; i < corners_.size(); ++i) {
@@ -51,9 +53,7 @@ public:
     }
     // The corner that p (a corner of a block) was welded into.
     Vector3 Of(const Vector3& p) const {
-        const auto at = std::lower_bound(corners_.begin(), corners_.end(), p, [](const Vector3& a, const Vector3& b) {
-            return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.z < b.z)));
-        });
+        const auto at = std::lower_bound(corners_.begin(), corners_.end(), p, CornerBefore);
         return at != corners_.end() && *at == p ? welded_[static_cast<std::size_t>(at - corners_.begin())] : p;
     }
     // The welded corner nearest to p within `within`, if any.
@@ -186,69 +186,166 @@ double Overlap(const Ring& a, const Ring& b) {
     return least;
 }
 
-// The section of a convex block by the plane n . p = level, in the plane coordinates u, v: the
-// convex hull of where its edges cross the plane; nothing unless the block reaches farther than
-// `precision` to both sides (a block that only touches the plane holds none of it inside).
-// `reach` is the block's extent along n (the least and the greatest n . p of its corners).
-// The crossings are put on the set operations' grid first and the hull is found there with exact
-// turns: each edge crosses once from each of its two faces, and corners close to the plane give
-// crossings a hair apart; a hull taken in floating point over points a few units of the last place
-// apart turns the wrong way at them and leaves out part of the section.
-Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach,
-             const Vector3& n, double level, const Vector3& u, const Vector3& v, double precision,
-             double grid) {
-    if (!(reach.first - level < -precision && reach.second - level > precision)) {
-        return {};
+// Where an edge of a block crosses a plane at a small angle: the corner of a face on that plane that
+// lies on both faces of the block at the edge (within the corners' rounding) and on the edge, when
+// there is one. The corners' rounding, divided by the sine of that angle, moves the computed crossing
+// along the edge (micrometres, more than the corners' precision, where they are known to a hundredth
+// of that); a corner of another block's face on the plane on the same two faces is the same point,
+// where the three planes meet, and the section must meet that face there, not a hair beside it.
+class CornerOfPlanes {
+public:
+    CornerOfPlanes(const BlockSolid& solid, const std::vector<std::vector<Vector3>>& faces,
+                   const std::vector<Vector3>& onPlane, const Vector3& n, double precision, double rounding)
+        : solid_(solid), faces_(faces), onPlane_(onPlane), n_(n), precision_(precision), rounding_(rounding) {}
+
+    // Moves the crossing of the edge from-to onto that corner; false when there is none, or when
+    // the crossing is known within the corners' precision (their welding joins it then).
+    bool Snap(Vector3& crossing, const Vector3& from, const Vector3& to) const {
+        // The faces of the block at the edge from-to.
+        std::vector<std::size_t> at;
+        for (std::size_t f = 0; f < faces_.size() && f < solid_.planes.size(); ++f) {
+            const std::vector<Vector3>& face = faces_[f];
+            if (std::find(face.begin(), face.end(), from) != face.end() &&
+                std::find(face.begin(), face.end(), to) != face.end()) {
+                at.push_back(f);
+            }
+        }
+        const Vector3 d = VecSub(to, from);
+        const double length2 = VecDot(d, d);
+        if (at.size() != 2 || !(length2 > 0.0)) {
+            return false;
+        }
+        const double slack = rounding_ / std::sqrt(length2);
+        // The rounding moves the crossing along the edge by itself over the sine of the edge's angle
+        // to the plane; a corner farther off is another point (of a face a step off the plane).
+        const double along = 2.0 * rounding_ * std::sqrt(length2) / std::max(std::fabs(VecDot(d, n_)), 1E-300);
+        if (along <= 2.0 * precision_) {
+            return false;
+        }
+        const Vector3* best = nullptr;
+        double nearest = 0.0;
+        for (const Vector3& c : onPlane_) {
+            const double t = VecDot(VecSub(c, from), d) / length2;
+            if (t < -slack || t > 1.0 + slack) {
+                continue;
+            }
+            bool onFaces = true;
+            for (const std::size_t f : at) {
+                const std::pair<Vector3, double>& plane = solid_.planes[f];
+                onFaces = onFaces && std::fabs(VecDot(plane.first, c) - plane.second) <= rounding_;
+            }
+            const double distance = VecDistance(c, crossing);
+            if (onFaces && distance <= along && (best == nullptr || distance < nearest)) {
+                best = &c;
+                nearest = distance;
+            }
+        }
+        if (best == nullptr) {
+            return false;
+        }
+        crossing = *best;
+        return true;
     }
-    std::vector<geometry::Point2> crossings;
-    double largest = 0.0;
-    for (const std::vector<Vector3>& face : faces) {
-        for (std::size_t k = 0; k + 1 < face.size(); ++k) {
-            const double a = VecDot(n, face[k]) - level, b = VecDot(n, face[k + 1]) - level;
-            if ((a < 0.0) != (b < 0.0)) {
-                const Vector3 p = VecAdd(face[k], VecScale(VecSub(face[k + 1], face[k]), a / (a - b)));
-                crossings.push_back({VecDot(u, p), VecDot(v, p)});
-                largest = std::max({largest, std::fabs(crossings.back().x), std::fabs(crossings.back().y)});
+
+    // The corners of faces on the plane that lie on face f of the block (within the corners'
+    // rounding) between a and b, where that face crosses the plane, and within the rounding of the
+    // line a-b: the section's side passes through them, as the outline of the faces on the plane does.
+    void AlongSide(std::size_t f, const Vector3& a, const Vector3& b, std::vector<Vector3>& out) const {
+        if (f >= solid_.planes.size()) {
+            return;
+        }
+        const std::pair<Vector3, double>& plane = solid_.planes[f];
+        const Vector3 d = VecSub(b, a);
+        const double length2 = VecDot(d, d);
+        if (!(length2 > 0.0)) {
+            return;
+        }
+        for (const Vector3& c : onPlane_) {
+            const double t = VecDot(VecSub(c, a), d) / length2;
+            if (!(t > 0.0 && t < 1.0) || c == a || c == b ||
+                std::fabs(VecDot(plane.first, c) - plane.second) > rounding_) {
+                continue;
+            }
+            // Off the line a-b within the plane (the corners' levels differ along n).
+            Vector3 off = VecSub(c, VecAdd(a, VecScale(d, t)));
+            off = VecSub(off, VecScale(n_, VecDot(n_, off)));
+            if (geometry::VecLength(off) <= rounding_) {
+                out.push_back(c);
             }
         }
     }
-    // Grid steps as whole numbers; a step coarse enough that they stay below 1E18, whose products
-    // of differences a 128-bit integer holds.
-    const double step = std::max(grid, largest / 1E18);
-    using Grid = std::pair<std::int64_t, std::int64_t>;
-    std::vector<Grid> points;
-    for (const geometry::Point2& c : crossings) {
-        points.emplace_back(static_cast<std::int64_t>(std::nearbyint(c.x / step)),
-                            static_cast<std::int64_t>(std::nearbyint(c.y / step)));
-    }
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3) {
+
+private:
+    const BlockSolid& solid_;
+    const std::vector<std::vector<Vector3>>& faces_;
+    const std::vector<Vector3>& onPlane_;
+    Vector3 n_;
+    double precision_;
+    double rounding_;
+};
+
+// The section of a convex block by the plane n . p = level, in the plane coordinates u, v: where its
+// edges cross the plane, in turn about their centre; nothing unless the block reaches farther than
+// `precision` to both sides (a block that only touches the plane holds none of it inside).
+// `reach` is the block's extent along n (the least and the greatest n . p of its corners).
+// Every crossing is a corner of the convex section, so their order about a point inside is its
+// outline. No turning test orders them: two crossings a rounding apart (an edge taken from each of
+// its two faces, edges meeting at a corner on the plane) give a direction of noise between them,
+// and a hull built on it folded back and dropped part of the section. An edge is crossed at the
+// same point from either face (its ends taken in one order), and equal points are kept once.
+Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
+             double level, const Vector3& u, const Vector3& v, double precision, const CornerOfPlanes& cornerOf) {
+    if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
-    const auto turn = [](const Grid& o, const Grid& a, const Grid& b) {
-        return static_cast<__int128>(a.first - o.first) * (b.second - o.second) -
-               static_cast<__int128>(a.second - o.second) * (b.first - o.first);
-    };
-    // Convex hull, counter-clockwise (monotone chain).
-    std::vector<Grid> hull(2 * points.size());
-    std::size_t h = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (h >= 2 && turn(hull[h - 2], hull[h - 1], points[i]) <= 0) {
-            --h;
+    std::vector<geometry::Point2> points;
+    std::vector<Vector3> between; // corners on the plane along the section's sides
+    geometry::Point2 centre;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const std::vector<Vector3>& face = faces[f];
+        std::vector<Vector3> crossings;
+        bool snapped = false;
+        for (std::size_t k = 0; k + 1 < face.size(); ++k) {
+            const bool forward = CornerBefore(face[k], face[k + 1]);
+            const Vector3& from = forward ? face[k] : face[k + 1];
+            const Vector3& to = forward ? face[k + 1] : face[k];
+            const double a = VecDot(n, from) - level, b = VecDot(n, to) - level;
+            if ((a < 0.0) != (b < 0.0)) {
+                crossings.push_back(VecAdd(from, VecScale(VecSub(to, from), a / (a - b))));
+                snapped = cornerOf.Snap(crossings.back(), from, to) || snapped;
+                points.push_back({VecDot(u, crossings.back()), VecDot(v, crossings.back())});
+                centre.x += points.back().x;
+                centre.y += points.back().y;
+            }
         }
-        hull[h++] = points[i];
-    }
-    for (std::size_t i = points.size() - 1, lower = h + 1; i-- > 0;) {
-        while (h >= lower && turn(hull[h - 2], hull[h - 1], points[i]) <= 0) {
-            --h;
+        if (snapped && crossings.size() == 2) {
+            cornerOf.AlongSide(f, crossings[0], crossings[1], between);
         }
-        hull[h++] = points[i];
     }
+    if (points.empty()) {
+        return {};
+    }
+    centre.x /= static_cast<double>(points.size());
+    centre.y /= static_cast<double>(points.size());
+    for (const Vector3& p : between) {
+        points.push_back({VecDot(u, p), VecDot(v, p)});
+    }
+    std::vector<std::pair<double, geometry::Point2>> around;
+    for (const geometry::Point2& p : points) {
+        around.emplace_back(std::atan2(p.y - centre.y, p.x - centre.x), p);
+    }
+    std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && (a.second.x < b.second.x ||
+                                                            (a.second.x == b.second.x && a.second.y < b.second.y)));
+    });
     Ring ring;
-    for (std::size_t i = 0; i + 1 < h; ++i) {
-        ring.push_back(
-            {static_cast<double>(hull[i].first) * step, static_cast<double>(hull[i].second) * step});
+    for (const auto& [angle, p] : around) {
+        if (ring.empty() || ring.back().x != p.x || ring.back().y != p.y) {
+            ring.push_back(p);
+        }
+    }
+    while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y) {
+        ring.pop_back();
     }
     return ring;
 }
@@ -401,10 +498,12 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 ++last;
             }
             std::vector<Ring> below, above;
+            std::vector<Vector3> onPlane; // the corners of the faces
             double level = 0.0;
             for (std::size_t i = first; i < last; ++i) {
                 Ring ring;
                 const std::vector<Vector3>& c = *all[i].corners;
+                onPlane.insert(onPlane.end(), c.begin(), c.end());
                 for (std::size_t q = 0; q + 1 < c.size(); ++q) {
                     ring.push_back({VecDot(u, c[q]), VecDot(v, c[q])});
                 }
@@ -416,7 +515,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
             for (std::size_t s = 0; s < welded.size(); ++s) {
-                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, ops.grid());
+                const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, n, precision, rounding);
+                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf);
                 if (section.size() < 3) {
                     continue;
                 }

@@ -581,9 +581,21 @@ TEST(UnionFaces, CornersOfThreeBlocksWithinAMillimetreClose) {
 
 // Four convex blocks under a random nearly flat face (11 families) where the same corner, found on
 // two planes where outlines cross at a tiny angle near the excavation face, differs by 2.4 um, more
-// than the corners' precision (1 um): an edge of 1 cm is met by none. Enabled when the faces close.
-TEST(UnionFaces, DISABLED_CornerFoundApartOnTwoPlanesCloses) {
+// than the corners' precision (1 um): an edge of 1 cm is met by none. One block crosses family 2's
+// plane along edges 0.06 degrees off it, right where the other's face on that plane ends: where
+// those edges cross the plane the rounding of their corners moves the crossing by micrometres, and
+// the face less that section kept a strip 2.4 um wide as a face.
+TEST(UnionFaces, CornerFoundApartOnTwoPlanesCloses) {
     ExpectEveryBlockMeasured("union_corner_spread");
+}
+
+// Seven convex blocks of a random slope (15 families) whose union's surface did not close. One of
+// them crosses family 6's plane where some of its edges cross it a rounding apart (each edge taken
+// from both its faces): the outline of its section, found by turning tests on those points, folded
+// back and lost part of the section, and another block's face on that plane was kept inside it as a
+// face that no other face met.
+TEST(UnionFaces, SectionWithCrossingsARoundingApartCloses) {
+    ExpectEveryBlockMeasured("union_section_fold");
 }
 
 } // namespace
