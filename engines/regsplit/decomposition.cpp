@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 namespace orvelt::regsplit {
 
@@ -47,14 +49,147 @@ struct LocalVertex {
     SkipRegion(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6));
 }
 
-// Vertices of the intersection of the listed half-planes.
-std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list,
+// A box that holds the polygons a table's lines are taken from.
+struct Box2 {
+    double lox = 1e300, hix = -1e300, loy = 1e300, hiy = -1e300;
+    void Add(double x, double y) {
+        lox = std::min(lox, x);
+        hix = std::max(hix, x);
+        loy = std::min(loy, y);
+        hiy = std::max(hiy, y);
+    }
+};
+
+struct WidenedCorner {
+    double x, y;
+    bool boxEdge; // the edge to the next corner lies on the box
+};
+
+enum class Widened { Empty, Bounded, Open };
+
+// The intersection of the listed half-planes, each widened by twice the tolerance, clipped from a
+// box around `box`: Empty when it holds no area (then no point lies within the tolerance of all the
+// half-planes), Open when it reaches the box (unbounded) or the box is not usable. `scale` is the
+// largest coordinate or line offset involved.
+Widened WidenedIntersection(const SideTable& table, const std::vector<int>& list, const Box2& box,
+                            std::vector<WidenedCorner>& poly, double& scale) {
+    if (!(box.lox <= box.hix && box.loy <= box.hiy) || !std::isfinite(box.hix - box.lox) ||
+        !std::isfinite(box.hiy - box.loy))
+        return Widened::Open;
+    const double margin = 1 + (box.hix - box.lox) + (box.hiy - box.loy);
+    poly = {{box.lox - margin, box.loy - margin, true},
+            {box.hix + margin, box.loy - margin, true},
+            {box.hix + margin, box.hiy + margin, true},
+            {box.lox - margin, box.hiy + margin, true}};
+    std::vector<WidenedCorner> out;
+    scale = std::max({std::abs(box.lox), std::abs(box.hix), std::abs(box.loy), std::abs(box.hiy)}) + margin;
+    for (int s : list) {
+        const SideLine& l = table.line[Ix(s)];
+        scale = std::max(scale, std::abs(l.d));
+        const double d = l.d - 2 * kHalfPlaneTolerance;
+        out.clear();
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const WidenedCorner& p = poly[i];
+            const WidenedCorner& q = poly[(i + 1) % poly.size()];
+            const double sp = l.a * p.x + l.b * p.y - d;
+            const double sq = l.a * q.x + l.b * q.y - d;
+            if (sp >= 0)
+                out.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const double t = sp / (sp - sq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), sp >= 0 ? false : p.boxEdge});
+            }
+        }
+        poly.swap(out);
+        if (poly.size() < 3)
+            return Widened::Empty;
+    }
+    return std::any_of(poly.begin(), poly.end(), [](const WidenedCorner& c) { return c.boxEdge; }) ? Widened::Open
+                                                                                                 : Widened::Bounded;
+}
+
+// The pairs (positions in `list`, in the order i1 < i2 of a loop over all pairs) whose crossing
+// can be a corner of the intersection of the listed half-planes within the tolerance: each such
+// crossing lies in the intersection of the half-planes widened by twice the tolerance, computed by
+// clipping a box around `box`, and on both its lines, so both lines come within the tolerance of
+// that widened polygon. A crossing of two nearly parallel lines is found too loosely to trust
+// that: such pairs are always kept. Empty when the widened half-planes hold no area; every pair
+// when they reach the box (an unbounded intersection).
+std::vector<std::pair<std::size_t, std::size_t>> CornerPairs(const SideTable& table, const std::vector<int>& list,
+                                                             const Box2& box) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    const auto everyPair = [&] {
+        pairs.clear();
+        for (std::size_t i1 = 0; i1 < list.size(); ++i1)
+            for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2)
+                pairs.emplace_back(i1, i2);
+        return pairs;
+    };
+    std::vector<WidenedCorner> poly;
+    double scale = 0;
+    const Widened widened = WidenedIntersection(table, list, box, poly, scale);
+    if (widened == Widened::Empty)
+        return pairs;
+    if (widened == Widened::Open)
+        return everyPair();
+    std::vector<char> near(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const SideLine& l = table.line[Ix(list[i])];
+        double lowest = 1e300;
+        for (const WidenedCorner& c : poly)
+            lowest = std::min(lowest, l.a * c.x + l.b * c.y - l.d);
+        near[i] = lowest <= kHalfPlaneTolerance;
+    }
+    // A crossing is off its lines by about the rounding of the coordinates over the sine of their
+    // angle: below this sine, by more than half the tolerance. Such pairs are found among the lines
+    // in order of their direction (taken modulo a half turn).
+    const double parallel = 64 * std::numeric_limits<double>::epsilon() * scale / kHalfPlaneTolerance;
+    const double window = 2 * parallel + 1e-9;
+    std::vector<std::pair<double, std::size_t>> direction(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        double theta = table.line[Ix(list[i])].alfa;
+        if (!std::isfinite(theta))
+            theta = 0;
+        while (theta >= kPi)
+            theta -= kPi;
+        while (theta < 0)
+            theta += kPi;
+        direction[i] = {theta, i};
+    }
+    std::sort(direction.begin(), direction.end());
+    const auto addPair = [&](std::size_t i, std::size_t j) {
+        if (i == j || (near[i] && near[j]))
+            return;
+        const SideLine& l1 = table.line[Ix(list[i])];
+        const SideLine& l2 = table.line[Ix(list[j])];
+        if (std::abs(l1.a * l2.b - l2.a * l1.b) < parallel)
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+    };
+    for (std::size_t k = 0; k < direction.size(); ++k) {
+        for (std::size_t m = k + 1; m < direction.size() && direction[m].first - direction[k].first < window; ++m)
+            addPair(direction[k].second, direction[m].second);
+        // Across the wrap from a half turn back to 0.
+        for (std::size_t m = direction.size(); m-- > k + 1 && direction[k].first + kPi - direction[m].first < window;)
+            addPair(direction[k].second, direction[m].second);
+    }
+    for (std::size_t i1 = 0; i1 < list.size(); ++i1)
+        if (near[i1])
+            for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2)
+                if (near[i2])
+                    pairs.emplace_back(i1, i2);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+// Vertices of the intersection of the listed half-planes, the lines taken from polygons in `box`.
+std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list, const Box2& box,
                                            const RegionCapacity& capacity, double sameVertex,
                                            Listing& listing) {
     std::vector<LocalVertex> local;
     std::size_t firstOut = 0;
-    for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
-        for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
+    for (const auto& [i1, i2] : CornerPairs(table, list, box)) {
+        {
             const int s1 = list[i1];
             const int s2 = list[i2];
             if (table.family[Ix(s1)] == table.family[Ix(s2)] ||
@@ -504,8 +639,13 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
             kept.push_back(s);
     }
     list = std::move(kept);
+    Box2 box;
+    for (int i = 1; i <= region.NS(); ++i) {
+        const Vec2& v = region.V(region.contourOrder[Ix(i)]);
+        box.Add(v.x, v.y);
+    }
     std::vector<LocalVertex> local =
-        HalfPlaneVertices(ContourTable(region), list, region.capacity, region.sameVertex, listing);
+        HalfPlaneVertices(ContourTable(region), list, box, region.capacity, region.sameVertex, listing);
     // The walk along the lines needs every corner: where rounding has lost one (lines nearly
     // parallel, or many through nearly one point), the corners come from clipping instead.
     // With its own corners the polygon is the clipped one: the walk joins the lines of two
@@ -921,6 +1061,13 @@ void VERINTSZ(Region& region, Listing& listing) {
             }
             box.push_back(b);
         }
+        // Each polygon's side lines, made once for all its pairs.
+        std::vector<std::vector<SideLine>> sideLines(static_cast<std::size_t>(n0));
+        for (int k = 1; k <= n0; ++k) {
+            const std::vector<int>& ring = region.polygons[Ix(k)].ring;
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+                sideLines[Ix(k)].push_back(MakeSideLine(region.V(ring[i]), region.V(ring[i + 1])));
+        }
         constexpr double kApart = 0.05;
         for (int k1 = 1; k1 <= n0; ++k1) {
             for (int k2 = k1 + 1; k2 <= n0; ++k2) {
@@ -930,14 +1077,24 @@ void VERINTSZ(Region& region, Listing& listing) {
                     b2[2] > b1[3] + kApart)
                     continue;
                 SideTable table;
-                for (int k : {k1, k2}) {
-                    const std::vector<int>& ring = region.polygons[Ix(k)].ring;
-                    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-                        table.line.push_back(MakeSideLine(region.V(ring[i]), region.V(ring[i + 1])));
-                }
+                for (int k : {k1, k2})
+                    table.line.insert(table.line.end(), sideLines[Ix(k)].begin(), sideLines[Ix(k)].end());
                 const int nl = static_cast<int>(table.line.size());
                 if (nl > region.capacity.polygonTable)
                     LimitStop(listing, "LATI DI DUE POLIGONI", region.capacity.polygonTable);
+                std::vector<int> all(static_cast<std::size_t>(nl));
+                for (int i = 0; i < nl; ++i)
+                    all[static_cast<std::size_t>(i)] = i + 1;
+                Box2 both;
+                for (const auto* b : {&b1, &b2}) {
+                    both.Add((*b)[0], (*b)[2]);
+                    both.Add((*b)[1], (*b)[3]);
+                }
+                // No point within the tolerance of both polygons' half-planes: no vertex of an overlap.
+                std::vector<WidenedCorner> widened;
+                double scale = 0;
+                if (WidenedIntersection(table, all, both, widened, scale) == Widened::Empty)
+                    continue;
                 table.family = GroupParallelSides(table.line);
                 table.reference.assign(table.line.size(), 0);
                 for (int i = 0; i < nl; ++i)
@@ -946,11 +1103,8 @@ void VERINTSZ(Region& region, Listing& listing) {
                             table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
                             SameSideLine(table.line[Ix(i + 1)], table.line[Ix(j + 1)], region.sameVertex))
                             table.reference[Ix(j + 1)] = i + 1;
-                std::vector<int> all(static_cast<std::size_t>(nl));
-                for (int i = 0; i < nl; ++i)
-                    all[static_cast<std::size_t>(i)] = i + 1;
                 const std::vector<LocalVertex> local =
-                    HalfPlaneVertices(table, all, region.capacity, region.sameVertex, listing);
+                    HalfPlaneVertices(table, all, both, region.capacity, region.sameVertex, listing);
                 // Polygons that do not meet, or only touch at a point or along a side, do not overlap.
                 if (local.size() < 3 || Collinear(local))
                     continue;
