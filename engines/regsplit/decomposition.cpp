@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 
 namespace orvelt::regsplit {
@@ -436,26 +437,63 @@ std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& loca
     return ring;
 }
 
+// Whether polygon k (1-based) has the vertices of `ring`; listed when it does.
+bool SamePolygon(const std::vector<ConvexPolygon>& polygons, int k, const std::vector<int>& ring, Listing& listing) {
+    const ConvexPolygon& p = polygons[Ix(k)];
+    if (std::abs(p.count) != static_cast<int>(ring.size()))
+        return false;
+    for (int v : p.ring)
+        if (std::find(ring.begin(), ring.end(), v) == ring.end())
+            return false;
+    listing.Line(" coincide con poligono #" + I(k, 4) + " in lista");
+    return true;
+}
+
 // Position (1-based) of the first of polygons 1..upTo with the same vertices, or 0.
 int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const std::vector<int>& ring,
                     Listing& listing) {
-    for (int k = 1; k <= upTo; ++k) {
-        const ConvexPolygon& p = polygons[Ix(k)];
-        if (std::abs(p.count) != static_cast<int>(ring.size()))
-            continue;
-        bool all = true;
-        for (int v : p.ring)
-            if (std::find(ring.begin(), ring.end(), v) == ring.end()) {
-                all = false;
-                break;
-            }
-        if (all) {
-            listing.Line(" coincide con poligono #" + I(k, 4) + " in lista");
+    for (int k = 1; k <= upTo; ++k)
+        if (SamePolygon(polygons, k, ring, listing))
             return k;
-        }
-    }
     return 0;
 }
+
+// The polygons 1..upTo by their lowest vertex number (a polygon with the vertices of a ring has
+// its lowest vertex among them), for FindSamePolygon over many rings.
+class PolygonsByVertex {
+public:
+    PolygonsByVertex(const std::vector<ConvexPolygon>& polygons, int upTo) {
+        for (int k = 1; k <= upTo; ++k) {
+            const std::vector<int>& ring = polygons[Ix(k)].ring;
+            if (ring.empty())
+                anyRing_.push_back(k);
+            else
+                byLowest_[*std::min_element(ring.begin(), ring.end())].push_back(k);
+        }
+    }
+
+    // As FindSamePolygon(polygons, upTo, ring, listing), trying only the polygons that can match.
+    int Find(const std::vector<ConvexPolygon>& polygons, const std::vector<int>& ring, Listing& listing) const {
+        std::vector<int> candidates = anyRing_;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            if (std::find(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(i), ring[i]) !=
+                ring.begin() + static_cast<std::ptrdiff_t>(i))
+                continue;
+            const auto it = byLowest_.find(ring[i]);
+            if (it != byLowest_.end())
+                candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        }
+        std::sort(candidates.begin(), candidates.end());
+        for (int k : candidates)
+            if (SamePolygon(polygons, k, ring, listing))
+                return k;
+        return 0;
+    }
+
+private:
+    std::unordered_map<int, std::vector<int>> byLowest_;
+    std::vector<int> anyRing_;
+};
 
 // The contour side whose line passes closest to both ends of the polygon side p1 -> p2 (within
 // the line distance) and that faces the polygon; 0 when none does. Where lines of the contour meet
@@ -1024,7 +1062,9 @@ std::vector<int> GroupParallelSides(const std::vector<SideLine>& lines) {
             // Parallel or opposite, across the wrap at 0 as well. The angle allowance only
             // absorbs rounding: sides a few degrees apart do cross, and their crossing is a
             // vertex of the overlap.
-            const double diff = std::fmod(std::abs(lines[k].alfa - lines[j].alfa), kPi);
+            // The remainder of a half turn, by a subtraction where that is exact (as fmod is).
+            const double turn = std::abs(lines[k].alfa - lines[j].alfa);
+            const double diff = turn < kPi ? turn : (turn < 2 * kPi ? turn - kPi : std::fmod(turn, kPi));
             if (diff < kParallelAngle || kPi - diff < kParallelAngle)
                 family[k] = family[j];
         }
@@ -1061,6 +1101,7 @@ void VERINTSZ(Region& region, Listing& listing) {
             }
             box.push_back(b);
         }
+        const PolygonsByVertex byVertex(region.polygons, n0);
         // Each polygon's side lines, made once for all its pairs.
         std::vector<std::vector<SideLine>> sideLines(static_cast<std::size_t>(n0));
         for (int k = 1; k <= n0; ++k) {
@@ -1112,7 +1153,7 @@ void VERINTSZ(Region& region, Listing& listing) {
                 std::vector<int> ring = ORDV(region, local, numbers, listing);
                 if (ring.size() < 4)
                     continue;
-                const int same = FindSamePolygon(region.polygons, n0, ring, listing);
+                const int same = byVertex.Find(region.polygons, ring, listing);
                 if (same > 0) {
                     const auto at = static_cast<std::size_t>(
                         std::find(region.removal.begin(), region.removal.end(), same) - region.removal.begin());
