@@ -338,18 +338,29 @@ private:
     double best = std::numeric_limits<double>::infinity();
     const int cx = CellX(px), cy = CellY(py);
     const int reach = std::max(nx_, ny_);
+    const auto visit = [&](int i, int k) {
+      if (i < 0 || k < 0 || i >= nx_ || k >= ny_)
+        return;
+      for (std::size_t e : cells_[static_cast<std::size_t>(i * ny_ + k)]) {
+        if (seen_[e] == stamp_)
+          continue;
+        seen_[e] = stamp_;
+        best = std::min(best, SegmentDistance(px, py, edges_[e].a, edges_[e].b));
+      }
+    };
     for (int ring = 0; ring <= reach; ++ring) {
-      for (int i = cx - ring; i <= cx + ring; ++i)
-        for (int k = cy - ring; k <= cy + ring; ++k) {
-          if (std::max(std::abs(i - cx), std::abs(k - cy)) != ring || i < 0 || k < 0 || i >= nx_ || k >= ny_)
-            continue;
-          for (std::size_t e : cells_[static_cast<std::size_t>(i * ny_ + k)]) {
-            if (seen_[e] == stamp_)
-              continue;
-            seen_[e] = stamp_;
-            best = std::min(best, SegmentDistance(px, py, edges_[e].a, edges_[e].b));
-          }
+      // The cells of the square's border only: its columns from bottom to top, the middle ones
+      // at both ends.
+      for (int i = std::max(cx - ring, 0); i <= std::min(cx + ring, nx_ - 1); ++i) {
+        if (i == cx - ring || i == cx + ring) {
+          for (int k = std::max(cy - ring, 0); k <= std::min(cy + ring, ny_ - 1); ++k)
+            visit(i, k);
+        } else {
+          visit(i, cy - ring);
+          if (ring > 0)
+            visit(i, cy + ring);
         }
+      }
       // Every edge not yet seen lies outside the cells within `ring` of the point's cell: at
       // least that far from the point when the point lies inside the grid's box.
       const double inX = std::min(px - (lox_ + (cx - ring) * cw_), (lox_ + (cx + ring + 1) * cw_) - px);
