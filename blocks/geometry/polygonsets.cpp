@@ -100,8 +100,8 @@ struct PolygonSets::Impl {
   }
 
   // A GEOS polygon of `p`, made valid when it is not (a self-crossing ring, a hole outside);
-  // null when it has no usable outer ring.
-  Geom MakePolygon(const PolygonWithHoles& p, bool* asGiven = nullptr)
+  // null when it has no usable outer ring. A `Made` polygon is taken as valid unchecked.
+  Geom MakePolygon(const PolygonWithHoles& p, bool* asGiven = nullptr, Operand is = Operand::Any)
   {
     GEOSGeometry* shell = MakeRing(p.outer);
     if (!shell)
@@ -113,7 +113,7 @@ struct PolygonSets::Impl {
     Geom poly(ctx, GEOSGeom_createPolygon_r(ctx, shell, holes.data(), static_cast<unsigned>(holes.size())));
     if (!poly.g)
       return poly;
-    if (GEOSisValid_r(ctx, poly.g) != 1)
+    if (is != Operand::Made && GEOSisValid_r(ctx, poly.g) != 1)
       return Geom(ctx, GEOSMakeValid_r(ctx, poly.g));
     if (asGiven)
       *asGiven = holes.size() == p.holes.size();
@@ -121,8 +121,8 @@ struct PolygonSets::Impl {
   }
 
   // A multipolygon of the polygons of `set` as they stand: null when one of them has no usable
-  // outer ring or the whole is not a valid set.
-  Geom MakeValidSet(const std::vector<PolygonWithHoles>& set)
+  // outer ring or the whole is not a valid set (checked unless the set is `Made`).
+  Geom MakeValidSet(const std::vector<PolygonWithHoles>& set, Operand is)
   {
     std::vector<GEOSGeometry*> parts;
     bool usable = true;
@@ -147,7 +147,7 @@ struct PolygonSets::Impl {
         GEOSGeom_destroy_r(ctx, part);
       return multi;
     }
-    if (!usable || GEOSisValid_r(ctx, multi.g) != 1)
+    if (!usable || (is != Operand::Made && GEOSisValid_r(ctx, multi.g) != 1))
       return Geom(ctx, nullptr);
     return multi;
   }
@@ -442,8 +442,8 @@ PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op
   // Each operand is first unioned on the grid, so that overlapping or invalid input polygons are one
   // valid set before the operation; a valid operand is taken as it stands.
   const auto operand = [&](const PolygonSet& set, Operand is) {
-    if (is == Operand::Valid && !set.empty()) {
-      Geom valid = impl.MakeValidSet(set);
+    if (is != Operand::Any && !set.empty()) {
+      Geom valid = impl.MakeValidSet(set, is);
       if (valid.g)
         return valid;
     }
@@ -520,13 +520,13 @@ PolygonSet PolygonSets::Snapped(const PolygonSet& a)
   return Overlay(a, {}, OpUnion);
 }
 
-bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
+bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point, Operand is)
 {
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
   impl.message.clear();
   bool valid = false;
-  Geom poly = impl.MakePolygon(p, &valid);
+  Geom poly = impl.MakePolygon(p, &valid, is);
   if (!poly.g)
     return false;
   // The centre of the largest circle inside (found to a thousandth of the polygon's size): the
@@ -559,12 +559,12 @@ bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
   return GEOSGeomGetX_r(impl.ctx, inside.g, &point.x) == 1 && GEOSGeomGetY_r(impl.ctx, inside.g, &point.y) == 1;
 }
 
-bool PolygonSets::HoldsCircle(const PolygonWithHoles& p, double radius)
+bool PolygonSets::HoldsCircle(const PolygonWithHoles& p, double radius, Operand is)
 {
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
   impl.message.clear();
-  Geom poly = impl.MakePolygon(p);
+  Geom poly = impl.MakePolygon(p, nullptr, is);
   if (!poly.g || GEOSisEmpty_r(impl.ctx, poly.g) == 1)
     return false;
   Geom inner(impl.ctx, GEOSBuffer_r(impl.ctx, poly.g, -radius, 8));

@@ -21,6 +21,9 @@ constexpr double kPi = std::numbers::pi;
 
 geometry::Ring ContourRing(const Region& region);
 Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea);
+double PartArea(const geometry::PolygonWithHoles& part);
+bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& part, double area,
+               geometry::Operand is);
 constexpr double kHalfPlaneTolerance = 1e-5;
 constexpr double kParallelAngle = 1e-7;
 
@@ -940,8 +943,11 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
             added.back().push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
     }
-    if (!region.leftKnown)
+    if (!region.leftKnown) {
         region.left = {{ContourRing(region), {}}};
+        region.leftMade = false;
+        region.leftShows.clear();
+    }
     // Only the parts that a new polygon's box reaches can shrink; the others stay as they are.
     struct Box {
         double lox = 1e300, hix = -1e300, loy = 1e300, hiy = -1e300;
@@ -960,38 +966,63 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         boxes[k].Add(added[k]);
     geometry::PolygonSet reached;
     geometry::PolygonSet kept;
+    std::vector<signed char> keptShows;
     // A part kept from the last search had its inner point tried then: only the new parts can
     // give new points.
     const bool searchedBefore = region.leftKnown;
-    for (geometry::PolygonWithHoles& part : region.left) {
+    for (std::size_t k = 0; k < region.left.size(); ++k) {
+        geometry::PolygonWithHoles& part = region.left[k];
         Box box;
         box.Add(part.outer);
-        const bool meets = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); });
-        (meets ? reached : kept).push_back(std::move(part));
+        if (std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); })) {
+            reached.push_back(std::move(part));
+        } else {
+            kept.push_back(std::move(part));
+            keptShows.push_back(k < region.leftShows.size() ? region.leftShows[k] : -1);
+        }
     }
     const std::size_t unchanged = searchedBefore ? kept.size() : 0;
+    // What an overlay left is a valid set already: its parts are taken as they stand.
+    const geometry::Operand leftIs = region.leftMade ? geometry::Operand::Made : geometry::Operand::Valid;
     if (!reached.empty()) {
-        // The difference unites the new polygons on the grid first; what is left is a valid set already.
+        // The difference unites the new polygons on the grid first.
         geometry::PolygonSet cut;
         cut.reserve(added.size());
         for (geometry::Ring& r : added)
             cut.push_back({std::move(r), {}});
-        geometry::PolygonSet shrunk = ops.Difference(reached, cut, geometry::Operand::Valid);
+        geometry::PolygonSet shrunk = ops.Difference(reached, cut, leftIs);
+        if (!ops.ok() && leftIs == geometry::Operand::Made)
+            shrunk = ops.Difference(reached, cut, geometry::Operand::Any);
         kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
+        region.leftMade = true;
     }
     region.left = std::move(kept);
+    keptShows.resize(region.left.size(), -1);
+    region.leftShows = std::move(keptShows);
     region.leftCount = region.polygons.size();
     region.leftKnown = true;
-    const Coverage coverage = CoverageOfLeft(ops, region.left, 0);
-    region.uncovered = coverage.visibleParts.empty() ? 0 : coverage.uncovered;
-    const Coverage fresh =
-        CoverageOfLeft(ops, geometry::PolygonSet(region.left.begin() + static_cast<std::ptrdiff_t>(unchanged),
-                                            region.left.end()),
-                       0);
+    const geometry::Operand partIs = region.leftMade ? geometry::Operand::Made : geometry::Operand::Any;
+    // Which parts the coordinates can show, each found once while it stays; the new ones largest first.
+    std::vector<std::pair<double, std::size_t>> fresh;
+    bool anyShows = false;
+    for (std::size_t k = 0; k < region.left.size(); ++k) {
+        const double area = PartArea(region.left[k]);
+        if (region.leftShows[k] < 0)
+            region.leftShows[k] = PartShows(ops, region.left[k], area, partIs) ? 1 : 0;
+        if (region.leftShows[k] == 1) {
+            anyShows = true;
+            if (k >= unchanged)
+                fresh.emplace_back(area, k);
+        }
+    }
+    std::stable_sort(fresh.begin(), fresh.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    const double uncovered = geometry::Area(region.left);
+    region.uncovered = anyShows ? uncovered : 0;
     int points = 0;
-    for (const geometry::PolygonWithHoles& part : fresh.visibleParts) {
+    for (const auto& [freshArea, freshPart] : fresh) {
+        const geometry::PolygonWithHoles& part = region.left[freshPart];
         geometry::Point2 inside;
-        if (!ops.InteriorPoint(part, inside))
+        if (!ops.InteriorPoint(part, inside, partIs))
             continue;
         const auto tried = [&](const geometry::Point2& p) {
             return std::any_of(region.exploratory.begin(), region.exploratory.end(),
@@ -1012,7 +1043,7 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
             LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
         region.exploratory.push_back(point);
         ++points;
-        listing.Line(" Area non coperta=" + F(coverage.uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
+        listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
                      I(lastPoint + points, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
     }
     return points;
@@ -1259,31 +1290,40 @@ geometry::Ring ContourRing(const Region& region) {
     return contour;
 }
 
-Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {
-    Coverage c;
-    c.unionArea = unionArea;
-    c.uncovered = geometry::Area(left);
-    // A part narrower on average than one step of the coordinates (twice its area over its
-    // perimeter) is rounding of the map, not rock left out, unless somewhere it is wider than two
-    // steps (rounding moves a line by less): a wide spot joined to a long hair along a side.
+double PartArea(const geometry::PolygonWithHoles& part) {
+    double area = 0.0;
+    area += std::fabs(geometry::RingArea(part.outer));
+    for (const geometry::Ring& h : part.holes)
+        area -= std::fabs(geometry::RingArea(h));
+    return area;
+}
+
+// A part narrower on average than one step of the coordinates (twice its area over its perimeter)
+// is rounding of the map, not rock left out, unless somewhere it is wider than two steps (rounding
+// moves a line by less): a wide spot joined to a long hair along a side.
+bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& part, double area,
+               geometry::Operand is) {
     const auto perimeter = [](const geometry::Ring& r) {
         double sum = 0;
         for (std::size_t i = 0; i < r.size(); ++i)
             sum += std::hypot(r[(i + 1) % r.size()].x - r[i].x, r[(i + 1) % r.size()].y - r[i].y);
         return sum;
     };
+    double around = perimeter(part.outer);
+    for (const geometry::Ring& h : part.holes)
+        around += perimeter(h);
+    return 2 * area > kCoordinateStep * around || ops.HoldsCircle(part, kCoordinateStep, is);
+}
+
+Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {
+    Coverage c;
+    c.unionArea = unionArea;
+    c.uncovered = geometry::Area(left);
     // Each part's area once (as the area of a set of that part alone), then largest first.
     std::vector<std::pair<double, std::size_t>> visible;
     for (std::size_t k = 0; k < left.size(); ++k) {
-        const geometry::PolygonWithHoles& part = left[k];
-        double around = perimeter(part.outer);
-        double area = 0.0;
-        area += std::fabs(geometry::RingArea(part.outer));
-        for (const geometry::Ring& h : part.holes) {
-            around += perimeter(h);
-            area -= std::fabs(geometry::RingArea(h));
-        }
-        if (2 * area > kCoordinateStep * around || ops.HoldsCircle(part, kCoordinateStep))
+        const double area = PartArea(left[k]);
+        if (PartShows(ops, left[k], area, geometry::Operand::Any))
             visible.emplace_back(area, k);
     }
     std::stable_sort(visible.begin(), visible.end(),
