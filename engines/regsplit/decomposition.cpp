@@ -119,9 +119,12 @@ Widened WidenedIntersection(const SideTable& table, const std::vector<int>& list
 // that widened polygon. A crossing of two nearly parallel lines is found too loosely to trust
 // that: such pairs are always kept. Empty when the widened half-planes hold no area; every pair
 // when they reach the box (an unbounded intersection).
-std::vector<std::pair<std::size_t, std::size_t>> CornerPairs(const SideTable& table, const std::vector<int>& list,
-                                                             const Box2& box) {
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+using CornerPairList = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// As CornerPairs, from the widened intersection found already.
+CornerPairList CornerPairsOf(const SideTable& table, const std::vector<int>& list, Widened widened,
+                             const std::vector<WidenedCorner>& poly, double scale) {
+    CornerPairList pairs;
     const auto everyPair = [&] {
         pairs.clear();
         for (std::size_t i1 = 0; i1 < list.size(); ++i1)
@@ -129,9 +132,6 @@ std::vector<std::pair<std::size_t, std::size_t>> CornerPairs(const SideTable& ta
                 pairs.emplace_back(i1, i2);
         return pairs;
     };
-    std::vector<WidenedCorner> poly;
-    double scale = 0;
-    const Widened widened = WidenedIntersection(table, list, box, poly, scale);
     if (widened == Widened::Empty)
         return pairs;
     if (widened == Widened::Open)
@@ -186,13 +186,21 @@ std::vector<std::pair<std::size_t, std::size_t>> CornerPairs(const SideTable& ta
     return pairs;
 }
 
-// Vertices of the intersection of the listed half-planes, the lines taken from polygons in `box`.
-std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list, const Box2& box,
-                                           const RegionCapacity& capacity, double sameVertex,
-                                           Listing& listing) {
+CornerPairList CornerPairs(const SideTable& table, const std::vector<int>& list, const Box2& box) {
+    std::vector<WidenedCorner> poly;
+    double scale = 0;
+    const Widened widened = WidenedIntersection(table, list, box, poly, scale);
+    return CornerPairsOf(table, list, widened, poly, scale);
+}
+
+// Vertices of the intersection of the listed half-planes, from the crossings of the pairs of lines
+// that CornerPairs leaves.
+std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list,
+                                           const CornerPairList& pairs, const RegionCapacity& capacity,
+                                           double sameVertex, Listing& listing) {
     std::vector<LocalVertex> local;
     std::size_t firstOut = 0;
-    for (const auto& [i1, i2] : CornerPairs(table, list, box)) {
+    for (const auto& [i1, i2] : pairs) {
         {
             const int s1 = list[i1];
             const int s2 = list[i2];
@@ -685,8 +693,9 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
         const Vec2& v = region.V(region.contourOrder[Ix(i)]);
         box.Add(v.x, v.y);
     }
+    const SideTable table = ContourTable(region);
     std::vector<LocalVertex> local =
-        HalfPlaneVertices(ContourTable(region), list, box, region.capacity, region.sameVertex, listing);
+        HalfPlaneVertices(table, list, CornerPairs(table, list, box), region.capacity, region.sameVertex, listing);
     // The walk along the lines needs every corner: where rounding has lost one (lines nearly
     // parallel, or many through nearly one point), the corners come from clipping instead.
     // With its own corners the polygon is the clipped one: the walk joins the lines of two
@@ -1165,7 +1174,8 @@ void VERINTSZ(Region& region, Listing& listing) {
                 // No point within the tolerance of both polygons' half-planes: no vertex of an overlap.
                 std::vector<WidenedCorner> widened;
                 double scale = 0;
-                if (WidenedIntersection(table, all, both, widened, scale) == Widened::Empty)
+                const Widened reach = WidenedIntersection(table, all, both, widened, scale);
+                if (reach == Widened::Empty)
                     continue;
                 table.family = GroupParallelSides(table.line);
                 table.reference.assign(table.line.size(), 0);
@@ -1176,7 +1186,8 @@ void VERINTSZ(Region& region, Listing& listing) {
                             SameSideLine(table.line[Ix(i + 1)], table.line[Ix(j + 1)], region.sameVertex))
                             table.reference[Ix(j + 1)] = i + 1;
                 const std::vector<LocalVertex> local =
-                    HalfPlaneVertices(table, all, both, region.capacity, region.sameVertex, listing);
+                    HalfPlaneVertices(table, all, CornerPairsOf(table, all, reach, widened, scale), region.capacity,
+                                      region.sameVertex, listing);
                 // Polygons that do not meet, or only touch at a point or along a side, do not overlap.
                 if (local.size() < 3 || Collinear(local))
                     continue;
