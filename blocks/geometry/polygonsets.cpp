@@ -265,6 +265,9 @@ public:
           cells_[static_cast<std::size_t>(cx * ny_ + cy)].push_back(e);
     }
     seen_.assign(edges_.size(), 0);
+    boxes_.reserve(edges_.size());
+    for (const Edge& g : edges_)
+      boxes_.push_back({std::min(g.a.x, g.b.x), std::max(g.a.x, g.b.x), std::min(g.a.y, g.b.y), std::max(g.a.y, g.b.y)});
   }
 
   bool Usable() const
@@ -302,6 +305,9 @@ private:
   struct Edge {
     Point2 a, b;
   };
+  struct Box {
+    double lox, hix, loy, hiy;
+  };
   struct Cell {
     Cell(double cx, double cy, double h, double d) : x(cx), y(cy), half(h), distance(d), maxDistance(d + h * 1.4142135623730951) {}
     double x, y, half, distance, maxDistance;
@@ -336,6 +342,7 @@ private:
   {
     ++stamp_;
     double best = std::numeric_limits<double>::infinity();
+    double bestSquared = best;
     const int cx = CellX(px), cy = CellY(py);
     const int reach = std::max(nx_, ny_);
     const auto visit = [&](int i, int k) {
@@ -345,7 +352,15 @@ private:
         if (seen_[e] == stamp_)
           continue;
         seen_[e] = stamp_;
+        // An edge whose box lies farther than the nearest edge so far (with room for rounding)
+        // cannot be nearer.
+        const Box& b = boxes_[e];
+        const double bx = std::max({b.lox - px, px - b.hix, 0.0});
+        const double by = std::max({b.loy - py, py - b.hiy, 0.0});
+        if (bx * bx + by * by > bestSquared)
+          continue;
         best = std::min(best, SegmentDistance(px, py, edges_[e].a, edges_[e].b));
+        bestSquared = best * best * (1 + 1e-9);
       }
     };
     for (int ring = 0; ring <= reach; ++ring) {
@@ -409,6 +424,7 @@ private:
 
   double tolerance_;
   std::vector<Edge> edges_;
+  std::vector<Box> boxes_;
   double lox_ = 1e300, hix_ = -1e300, loy_ = 1e300, hiy_ = -1e300;
   int nx_ = 1, ny_ = 1;
   double cw_ = 1, ch_ = 1;
