@@ -91,6 +91,8 @@ Widened WidenedIntersection(const SideTable& table, const std::vector<int>& list
         const SideLine& l = table.line[Ix(s)];
         scale = std::max(scale, std::abs(l.d));
         const double d = l.d - 2 * kHalfPlaneTolerance;
+        if (std::all_of(poly.begin(), poly.end(), [&](const WidenedCorner& c) { return l.a * c.x + l.b * c.y - d >= 0; }))
+            continue;
         out.clear();
         for (std::size_t i = 0; i < poly.size(); ++i) {
             const WidenedCorner& p = poly[i];
@@ -578,10 +580,14 @@ std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector
                              {{hix + margin, loy - margin}},
                              {{hix + margin, hiy + margin}},
                              {{lox - margin, hiy + margin}}};
+    std::vector<Corner> out;
     for (int s : list) {
         const SideLine& l = region.side[Ix(s)];
         const int reference = region.referenceSide[Ix(s)];
-        std::vector<Corner> out;
+        // A half-plane that holds every corner leaves the polygon as it is.
+        if (std::all_of(poly.begin(), poly.end(), [&](const Corner& c) { return l.a * c.p.x + l.b * c.p.y - l.d >= 0; }))
+            continue;
+        out.clear();
         for (std::size_t i = 0; i < poly.size(); ++i) {
             const Corner& p = poly[i];
             const Corner& q = poly[(i + 1) % poly.size()];
@@ -594,7 +600,7 @@ std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector
                 out.push_back({{p.p.x + t * (q.p.x - p.p.x), p.p.y + t * (q.p.y - p.p.y)}, sp >= 0 ? reference : p.next});
             }
         }
-        poly = std::move(out);
+        poly.swap(out);
         if (poly.size() < 3)
             return {};
     }
