@@ -71,6 +71,9 @@ struct WidenedCorner {
 
 enum class Widened { Empty, Bounded, Open };
 
+Widened ClipWidened(const SideTable& table, const std::vector<int>& list, std::vector<WidenedCorner>& poly,
+                    double& scale);
+
 // The intersection of the listed half-planes, each widened by twice the tolerance, clipped from a
 // box around `box`: Empty when it holds no area (then no point lies within the tolerance of all the
 // half-planes), Open when it reaches the box (unbounded) or the box is not usable. `scale` is the
@@ -85,8 +88,14 @@ Widened WidenedIntersection(const SideTable& table, const std::vector<int>& list
             {box.hix + margin, box.loy - margin, true},
             {box.hix + margin, box.hiy + margin, true},
             {box.lox - margin, box.hiy + margin, true}};
-    std::vector<WidenedCorner> out;
     scale = std::max({std::abs(box.lox), std::abs(box.hix), std::abs(box.loy), std::abs(box.hiy)}) + margin;
+    return ClipWidened(table, list, poly, scale);
+}
+
+// The widened intersection `poly` clipped further by the listed half-planes, each widened the same.
+Widened ClipWidened(const SideTable& table, const std::vector<int>& list, std::vector<WidenedCorner>& poly,
+                    double& scale) {
+    std::vector<WidenedCorner> out;
     for (int s : list) {
         const SideLine& l = table.line[Ix(s)];
         scale = std::max(scale, std::abs(l.d));
@@ -1148,12 +1157,29 @@ void VERINTSZ(Region& region, Listing& listing) {
             box.push_back(b);
         }
         const PolygonsByVertex byVertex(region.polygons, n0);
-        // Each polygon's side lines, made once for all its pairs.
+        // Each polygon's side lines, made once for all its pairs, and the intersection of its
+        // half-planes widened (to be clipped by those of the other polygon of a pair).
         std::vector<std::vector<SideLine>> sideLines(static_cast<std::size_t>(n0));
+        struct WidenedPolygon {
+            Widened reach = Widened::Open;
+            std::vector<WidenedCorner> poly;
+            double scale = 0;
+        };
+        std::vector<WidenedPolygon> widenedOf(static_cast<std::size_t>(n0));
         for (int k = 1; k <= n0; ++k) {
             const std::vector<int>& ring = region.polygons[Ix(k)].ring;
             for (std::size_t i = 0; i + 1 < ring.size(); ++i)
                 sideLines[Ix(k)].push_back(MakeSideLine(region.V(ring[i]), region.V(ring[i + 1])));
+            SideTable own;
+            own.line = sideLines[Ix(k)];
+            std::vector<int> lines(own.line.size());
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                lines[i] = static_cast<int>(i) + 1;
+            Box2 b;
+            b.Add(box[Ix(k)][0], box[Ix(k)][2]);
+            b.Add(box[Ix(k)][1], box[Ix(k)][3]);
+            WidenedPolygon& w = widenedOf[Ix(k)];
+            w.reach = WidenedIntersection(own, lines, b, w.poly, w.scale);
         }
         constexpr double kApart = 0.05;
         for (int k1 = 1; k1 <= n0; ++k1) {
@@ -1180,7 +1206,18 @@ void VERINTSZ(Region& region, Listing& listing) {
                 // No point within the tolerance of both polygons' half-planes: no vertex of an overlap.
                 std::vector<WidenedCorner> widened;
                 double scale = 0;
-                const Widened reach = WidenedIntersection(table, all, both, widened, scale);
+                Widened reach = Widened::Open;
+                const WidenedPolygon& w1 = widenedOf[Ix(k1)];
+                const WidenedPolygon& w2 = widenedOf[Ix(k2)];
+                if (w1.reach == Widened::Bounded && w2.reach == Widened::Bounded) {
+                    widened = w1.poly;
+                    scale = std::max(w1.scale, w2.scale);
+                    const std::vector<int> second(all.begin() + static_cast<std::ptrdiff_t>(sideLines[Ix(k1)].size()),
+                                                  all.end());
+                    reach = ClipWidened(table, second, widened, scale);
+                } else {
+                    reach = WidenedIntersection(table, all, both, widened, scale);
+                }
                 if (reach == Widened::Empty)
                     continue;
                 table.family = GroupParallelSides(table.line);
