@@ -811,9 +811,18 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
             onLine[static_cast<std::size_t>(region.referenceSide[Ix(p.sides[i])])].emplace_back(&p, i);
     }
+    // A side covered before, with no polygon side added on its line since, is covered the same.
+    region.coveredSides.resize(static_cast<std::size_t>(region.NS()) + 1);
     for (int j = 1; j <= region.NS(); ++j) {
-        const FrameSide frame = SideFrame(region, j);
         const int reference = region.referenceSide[Ix(j)];
+        const std::size_t sidesOnLine = onLine[static_cast<std::size_t>(reference)].size();
+        Region::CoveredSide& covered = region.coveredSides[static_cast<std::size_t>(j)];
+        if (covered.onLine == sidesOnLine) {
+            listing.Lines(covered.listed);
+            continue;
+        }
+        covered = {};
+        const FrameSide frame = SideFrame(region, j);
         std::vector<Stretch> segments;
         {
             for (const auto& [pp, i] : onLine[static_cast<std::size_t>(reference)]) {
@@ -832,9 +841,20 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
                 segments.push_back({s1, s2});
             }
         }
-        const std::vector<Stretch> holes = SegmentCoverage(segments, frame.length, region.capacity, listing);
-        if (holes.empty())
+        Listing lines;
+        std::vector<Stretch> holes;
+        try {
+            holes = SegmentCoverage(segments, frame.length, region.capacity, lines);
+        } catch (const RegionSkip&) {
+            listing.Lines(lines.Text());
+            throw;
+        }
+        auto listed = std::make_shared<const std::string>(lines.Text());
+        listing.Lines(listed);
+        if (holes.empty()) {
+            covered = {sidesOnLine, std::move(listed)};
             continue;
+        }
         holesFound += static_cast<int>(holes.size());
         int ndiv = 2;
         for (std::size_t h = 0; h < holes.size(); ++h) {
@@ -1329,8 +1349,10 @@ void AssignConcaveSides(Region& region, Listing& listing) {
     }
     for (auto k = unassigned.rbegin(); k != unassigned.rend(); ++k)
         region.polygons.erase(region.polygons.begin() + static_cast<std::ptrdiff_t>(*k));
-    if (!unassigned.empty())
+    if (!unassigned.empty()) {
         region.leftKnown = false;
+        region.coveredSides.clear();
+    }
 }
 
 namespace {
@@ -1420,6 +1442,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
     region.exploratory.clear();
     region.polygons.clear();
     region.removal.clear();
+    region.coveredSides.clear();
     if (ns > region.capacity.exploratory)
         LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
     for (int i = 1; i <= ns; ++i) {
