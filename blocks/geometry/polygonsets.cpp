@@ -100,8 +100,8 @@ struct PolygonSets::Impl {
   }
 
   // A GEOS polygon of `p`, made valid when it is not (a self-crossing ring, a hole outside);
-  // null when it has no usable outer ring.
-  Geom MakePolygon(const PolygonWithHoles& p, bool* asGiven = nullptr)
+  // null when it has no usable outer ring. A `Made` polygon is taken as valid unchecked.
+  Geom MakePolygon(const PolygonWithHoles& p, bool* asGiven = nullptr, Operand is = Operand::Any)
   {
     GEOSGeometry* shell = MakeRing(p.outer);
     if (!shell)
@@ -113,7 +113,7 @@ struct PolygonSets::Impl {
     Geom poly(ctx, GEOSGeom_createPolygon_r(ctx, shell, holes.data(), static_cast<unsigned>(holes.size())));
     if (!poly.g)
       return poly;
-    if (GEOSisValid_r(ctx, poly.g) != 1)
+    if (is != Operand::Made && GEOSisValid_r(ctx, poly.g) != 1)
       return Geom(ctx, GEOSMakeValid_r(ctx, poly.g));
     if (asGiven)
       *asGiven = holes.size() == p.holes.size();
@@ -121,8 +121,8 @@ struct PolygonSets::Impl {
   }
 
   // A multipolygon of the polygons of `set` as they stand: null when one of them has no usable
-  // outer ring or the whole is not a valid set.
-  Geom MakeValidSet(const std::vector<PolygonWithHoles>& set)
+  // outer ring or the whole is not a valid set (checked unless the set is `Made`).
+  Geom MakeValidSet(const std::vector<PolygonWithHoles>& set, Operand is)
   {
     std::vector<GEOSGeometry*> parts;
     bool usable = true;
@@ -147,7 +147,7 @@ struct PolygonSets::Impl {
         GEOSGeom_destroy_r(ctx, part);
       return multi;
     }
-    if (!usable || GEOSisValid_r(ctx, multi.g) != 1)
+    if (!usable || (is != Operand::Made && GEOSisValid_r(ctx, multi.g) != 1))
       return Geom(ctx, nullptr);
     return multi;
   }
@@ -265,6 +265,9 @@ public:
           cells_[static_cast<std::size_t>(cx * ny_ + cy)].push_back(e);
     }
     seen_.assign(edges_.size(), 0);
+    boxes_.reserve(edges_.size());
+    for (const Edge& g : edges_)
+      boxes_.push_back({std::min(g.a.x, g.b.x), std::max(g.a.x, g.b.x), std::min(g.a.y, g.b.y), std::max(g.a.y, g.b.y)});
   }
 
   bool Usable() const
@@ -302,6 +305,9 @@ private:
   struct Edge {
     Point2 a, b;
   };
+  struct Box {
+    double lox, hix, loy, hiy;
+  };
   struct Cell {
     Cell(double cx, double cy, double h, double d) : x(cx), y(cy), half(h), distance(d), maxDistance(d + h * 1.4142135623730951) {}
     double x, y, half, distance, maxDistance;
@@ -336,20 +342,40 @@ private:
   {
     ++stamp_;
     double best = std::numeric_limits<double>::infinity();
+    double bestSquared = best;
     const int cx = CellX(px), cy = CellY(py);
     const int reach = std::max(nx_, ny_);
+    const auto visit = [&](int i, int k) {
+      if (i < 0 || k < 0 || i >= nx_ || k >= ny_)
+        return;
+      for (std::size_t e : cells_[static_cast<std::size_t>(i * ny_ + k)]) {
+        if (seen_[e] == stamp_)
+          continue;
+        seen_[e] = stamp_;
+        // An edge whose box lies farther than the nearest edge so far (with room for rounding)
+        // cannot be nearer.
+        const Box& b = boxes_[e];
+        const double bx = std::max({b.lox - px, px - b.hix, 0.0});
+        const double by = std::max({b.loy - py, py - b.hiy, 0.0});
+        if (bx * bx + by * by > bestSquared)
+          continue;
+        best = std::min(best, SegmentDistance(px, py, edges_[e].a, edges_[e].b));
+        bestSquared = best * best * (1 + 1e-9);
+      }
+    };
     for (int ring = 0; ring <= reach; ++ring) {
-      for (int i = cx - ring; i <= cx + ring; ++i)
-        for (int k = cy - ring; k <= cy + ring; ++k) {
-          if (std::max(std::abs(i - cx), std::abs(k - cy)) != ring || i < 0 || k < 0 || i >= nx_ || k >= ny_)
-            continue;
-          for (std::size_t e : cells_[static_cast<std::size_t>(i * ny_ + k)]) {
-            if (seen_[e] == stamp_)
-              continue;
-            seen_[e] = stamp_;
-            best = std::min(best, SegmentDistance(px, py, edges_[e].a, edges_[e].b));
-          }
+      // The cells of the square's border only: its columns from bottom to top, the middle ones
+      // at both ends.
+      for (int i = std::max(cx - ring, 0); i <= std::min(cx + ring, nx_ - 1); ++i) {
+        if (i == cx - ring || i == cx + ring) {
+          for (int k = std::max(cy - ring, 0); k <= std::min(cy + ring, ny_ - 1); ++k)
+            visit(i, k);
+        } else {
+          visit(i, cy - ring);
+          if (ring > 0)
+            visit(i, cy + ring);
         }
+      }
       // Every edge not yet seen lies outside the cells within `ring` of the point's cell: at
       // least that far from the point when the point lies inside the grid's box.
       const double inX = std::min(px - (lox_ + (cx - ring) * cw_), (lox_ + (cx + ring + 1) * cw_) - px);
@@ -398,6 +424,7 @@ private:
 
   double tolerance_;
   std::vector<Edge> edges_;
+  std::vector<Box> boxes_;
   double lox_ = 1e300, hix_ = -1e300, loy_ = 1e300, hiy_ = -1e300;
   int nx_ = 1, ny_ = 1;
   double cw_ = 1, ch_ = 1;
@@ -431,8 +458,8 @@ PolygonSet PolygonSets::Overlay(const PolygonSet& a, const PolygonSet& b, int op
   // Each operand is first unioned on the grid, so that overlapping or invalid input polygons are one
   // valid set before the operation; a valid operand is taken as it stands.
   const auto operand = [&](const PolygonSet& set, Operand is) {
-    if (is == Operand::Valid && !set.empty()) {
-      Geom valid = impl.MakeValidSet(set);
+    if (is != Operand::Any && !set.empty()) {
+      Geom valid = impl.MakeValidSet(set, is);
       if (valid.g)
         return valid;
     }
@@ -509,13 +536,13 @@ PolygonSet PolygonSets::Snapped(const PolygonSet& a)
   return Overlay(a, {}, OpUnion);
 }
 
-bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
+bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point, Operand is)
 {
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
   impl.message.clear();
   bool valid = false;
-  Geom poly = impl.MakePolygon(p, &valid);
+  Geom poly = impl.MakePolygon(p, &valid, is);
   if (!poly.g)
     return false;
   // The centre of the largest circle inside (found to a thousandth of the polygon's size): the
@@ -548,12 +575,12 @@ bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point)
   return GEOSGeomGetX_r(impl.ctx, inside.g, &point.x) == 1 && GEOSGeomGetY_r(impl.ctx, inside.g, &point.y) == 1;
 }
 
-bool PolygonSets::HoldsCircle(const PolygonWithHoles& p, double radius)
+bool PolygonSets::HoldsCircle(const PolygonWithHoles& p, double radius, Operand is)
 {
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
   impl.message.clear();
-  Geom poly = impl.MakePolygon(p);
+  Geom poly = impl.MakePolygon(p, nullptr, is);
   if (!poly.g || GEOSisEmpty_r(impl.ctx, poly.g) == 1)
     return false;
   Geom inner(impl.ctx, GEOSBuffer_r(impl.ctx, poly.g, -radius, 8));

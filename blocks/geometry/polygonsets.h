@@ -31,7 +31,9 @@ using PolygonSet = std::vector<PolygonWithHoles>;
 // made one valid set on the grid. `Valid`: polygons on the grid that meet at most in points, as an
 // operation on the same grid returns them (or any of their parts): taken as they stand, which
 // saves the union of the operand; should they not be valid after all, they are united as `Any`.
-enum class Operand { Any, Valid };
+// `Made`: polygons of a result of an operation on the same grid (any of them), unchanged since:
+// taken as they stand without the check of their validity.
+enum class Operand { Any, Valid, Made };
 
 // Signed area of a ring by the shoelace formula (positive counter-clockwise).
 double RingArea(const Ring& ring);
@@ -64,10 +66,10 @@ public:
   PolygonSet Snapped(const PolygonSet& a);
   // A point inside the polygon, as far from its boundary as can be (the centre of the largest
   // circle inside it); false when it has no area.
-  bool InteriorPoint(const PolygonWithHoles& p, Point2& point);
+  bool InteriorPoint(const PolygonWithHoles& p, Point2& point, Operand is = Operand::Any);
   // Whether a circle of the given radius fits inside the polygon somewhere: whether it is as wide
   // as the diameter where it is widest (its inward buffer by the radius is not empty).
-  bool HoldsCircle(const PolygonWithHoles& p, double radius);
+  bool HoldsCircle(const PolygonWithHoles& p, double radius, Operand is = Operand::Any);
 
   bool ok() const { return ok_; }
   const std::string& lastError() const { return error_; }

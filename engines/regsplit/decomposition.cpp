@@ -8,7 +8,10 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <numbers>
+#include <unordered_map>
+#include <utility>
 
 namespace orvelt::regsplit {
 
@@ -18,6 +21,9 @@ constexpr double kPi = std::numbers::pi;
 
 geometry::Ring ContourRing(const Region& region);
 Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea);
+double PartArea(const geometry::PolygonWithHoles& part);
+bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& part, double area,
+               geometry::Operand is);
 constexpr double kHalfPlaneTolerance = 1e-5;
 constexpr double kParallelAngle = 1e-7;
 
@@ -47,14 +53,166 @@ struct LocalVertex {
     SkipRegion(listing, std::string(" SUPERATO N. MAX ") + std::string(what) + "=" + I(limit, 6));
 }
 
-// Vertices of the intersection of the listed half-planes.
+// A box that holds the polygons a table's lines are taken from.
+struct Box2 {
+    double lox = 1e300, hix = -1e300, loy = 1e300, hiy = -1e300;
+    void Add(double x, double y) {
+        lox = std::min(lox, x);
+        hix = std::max(hix, x);
+        loy = std::min(loy, y);
+        hiy = std::max(hiy, y);
+    }
+};
+
+struct WidenedCorner {
+    double x, y;
+    bool boxEdge; // the edge to the next corner lies on the box
+};
+
+enum class Widened { Empty, Bounded, Open };
+
+Widened ClipWidened(const SideTable& table, const std::vector<int>& list, std::vector<WidenedCorner>& poly,
+                    double& scale);
+
+// The intersection of the listed half-planes, each widened by twice the tolerance, clipped from a
+// box around `box`: Empty when it holds no area (then no point lies within the tolerance of all the
+// half-planes), Open when it reaches the box (unbounded) or the box is not usable. `scale` is the
+// largest coordinate or line offset involved.
+Widened WidenedIntersection(const SideTable& table, const std::vector<int>& list, const Box2& box,
+                            std::vector<WidenedCorner>& poly, double& scale) {
+    if (!(box.lox <= box.hix && box.loy <= box.hiy) || !std::isfinite(box.hix - box.lox) ||
+        !std::isfinite(box.hiy - box.loy))
+        return Widened::Open;
+    const double margin = 1 + (box.hix - box.lox) + (box.hiy - box.loy);
+    poly = {{box.lox - margin, box.loy - margin, true},
+            {box.hix + margin, box.loy - margin, true},
+            {box.hix + margin, box.hiy + margin, true},
+            {box.lox - margin, box.hiy + margin, true}};
+    scale = std::max({std::abs(box.lox), std::abs(box.hix), std::abs(box.loy), std::abs(box.hiy)}) + margin;
+    return ClipWidened(table, list, poly, scale);
+}
+
+// The widened intersection `poly` clipped further by the listed half-planes, each widened the same.
+Widened ClipWidened(const SideTable& table, const std::vector<int>& list, std::vector<WidenedCorner>& poly,
+                    double& scale) {
+    std::vector<WidenedCorner> out;
+    for (int s : list) {
+        const SideLine& l = table.line[Ix(s)];
+        scale = std::max(scale, std::abs(l.d));
+        const double d = l.d - 2 * kHalfPlaneTolerance;
+        if (std::all_of(poly.begin(), poly.end(), [&](const WidenedCorner& c) { return l.a * c.x + l.b * c.y - d >= 0; }))
+            continue;
+        out.clear();
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const WidenedCorner& p = poly[i];
+            const WidenedCorner& q = poly[(i + 1) % poly.size()];
+            const double sp = l.a * p.x + l.b * p.y - d;
+            const double sq = l.a * q.x + l.b * q.y - d;
+            if (sp >= 0)
+                out.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const double t = sp / (sp - sq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), sp >= 0 ? false : p.boxEdge});
+            }
+        }
+        poly.swap(out);
+        if (poly.size() < 3)
+            return Widened::Empty;
+    }
+    return std::any_of(poly.begin(), poly.end(), [](const WidenedCorner& c) { return c.boxEdge; }) ? Widened::Open
+                                                                                                 : Widened::Bounded;
+}
+
+// The pairs (positions in `list`, in the order i1 < i2 of a loop over all pairs) whose crossing
+// can be a corner of the intersection of the listed half-planes within the tolerance: each such
+// crossing lies in the intersection of the half-planes widened by twice the tolerance, computed by
+// clipping a box around `box`, and on both its lines, so both lines come within the tolerance of
+// that widened polygon. A crossing of two nearly parallel lines is found too loosely to trust
+// that: such pairs are always kept. Empty when the widened half-planes hold no area; every pair
+// when they reach the box (an unbounded intersection).
+using CornerPairList = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// As CornerPairs, from the widened intersection found already.
+CornerPairList CornerPairsOf(const SideTable& table, const std::vector<int>& list, Widened widened,
+                             const std::vector<WidenedCorner>& poly, double scale) {
+    CornerPairList pairs;
+    const auto everyPair = [&] {
+        pairs.clear();
+        for (std::size_t i1 = 0; i1 < list.size(); ++i1)
+            for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2)
+                pairs.emplace_back(i1, i2);
+        return pairs;
+    };
+    if (widened == Widened::Empty)
+        return pairs;
+    if (widened == Widened::Open)
+        return everyPair();
+    std::vector<char> near(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const SideLine& l = table.line[Ix(list[i])];
+        double lowest = 1e300;
+        for (const WidenedCorner& c : poly)
+            lowest = std::min(lowest, l.a * c.x + l.b * c.y - l.d);
+        near[i] = lowest <= kHalfPlaneTolerance;
+    }
+    // A crossing is off its lines by about the rounding of the coordinates over the sine of their
+    // angle: below this sine, by more than half the tolerance. Such pairs are found among the lines
+    // in order of their direction (taken modulo a half turn).
+    const double parallel = 64 * std::numeric_limits<double>::epsilon() * scale / kHalfPlaneTolerance;
+    const double window = 2 * parallel + 1e-9;
+    std::vector<std::pair<double, std::size_t>> direction(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        double theta = table.line[Ix(list[i])].alfa;
+        if (!std::isfinite(theta))
+            theta = 0;
+        while (theta >= kPi)
+            theta -= kPi;
+        while (theta < 0)
+            theta += kPi;
+        direction[i] = {theta, i};
+    }
+    std::sort(direction.begin(), direction.end());
+    const auto addPair = [&](std::size_t i, std::size_t j) {
+        if (i == j || (near[i] && near[j]))
+            return;
+        const SideLine& l1 = table.line[Ix(list[i])];
+        const SideLine& l2 = table.line[Ix(list[j])];
+        if (std::abs(l1.a * l2.b - l2.a * l1.b) < parallel)
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+    };
+    for (std::size_t k = 0; k < direction.size(); ++k) {
+        for (std::size_t m = k + 1; m < direction.size() && direction[m].first - direction[k].first < window; ++m)
+            addPair(direction[k].second, direction[m].second);
+        // Across the wrap from a half turn back to 0.
+        for (std::size_t m = direction.size(); m-- > k + 1 && direction[k].first + kPi - direction[m].first < window;)
+            addPair(direction[k].second, direction[m].second);
+    }
+    for (std::size_t i1 = 0; i1 < list.size(); ++i1)
+        if (near[i1])
+            for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2)
+                if (near[i2])
+                    pairs.emplace_back(i1, i2);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+CornerPairList CornerPairs(const SideTable& table, const std::vector<int>& list, const Box2& box) {
+    std::vector<WidenedCorner> poly;
+    double scale = 0;
+    const Widened widened = WidenedIntersection(table, list, box, poly, scale);
+    return CornerPairsOf(table, list, widened, poly, scale);
+}
+
+// Vertices of the intersection of the listed half-planes, from the crossings of the pairs of lines
+// that CornerPairs leaves.
 std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::vector<int>& list,
-                                           const RegionCapacity& capacity, double sameVertex,
-                                           Listing& listing) {
+                                           const CornerPairList& pairs, const RegionCapacity& capacity,
+                                           double sameVertex, Listing& listing) {
     std::vector<LocalVertex> local;
     std::size_t firstOut = 0;
-    for (std::size_t i1 = 0; i1 < list.size(); ++i1) {
-        for (std::size_t i2 = i1 + 1; i2 < list.size(); ++i2) {
+    for (const auto& [i1, i2] : pairs) {
+        {
             const int s1 = list[i1];
             const int s2 = list[i2];
             if (table.family[Ix(s1)] == table.family[Ix(s2)] ||
@@ -301,26 +459,63 @@ std::vector<int> ORDV(const Region& region, const std::vector<LocalVertex>& loca
     return ring;
 }
 
+// Whether polygon k (1-based) has the vertices of `ring`; listed when it does.
+bool SamePolygon(const std::vector<ConvexPolygon>& polygons, int k, const std::vector<int>& ring, Listing& listing) {
+    const ConvexPolygon& p = polygons[Ix(k)];
+    if (std::abs(p.count) != static_cast<int>(ring.size()))
+        return false;
+    for (int v : p.ring)
+        if (std::find(ring.begin(), ring.end(), v) == ring.end())
+            return false;
+    listing.Line(" coincide con poligono #" + I(k, 4) + " in lista");
+    return true;
+}
+
 // Position (1-based) of the first of polygons 1..upTo with the same vertices, or 0.
 int FindSamePolygon(const std::vector<ConvexPolygon>& polygons, int upTo, const std::vector<int>& ring,
                     Listing& listing) {
-    for (int k = 1; k <= upTo; ++k) {
-        const ConvexPolygon& p = polygons[Ix(k)];
-        if (std::abs(p.count) != static_cast<int>(ring.size()))
-            continue;
-        bool all = true;
-        for (int v : p.ring)
-            if (std::find(ring.begin(), ring.end(), v) == ring.end()) {
-                all = false;
-                break;
-            }
-        if (all) {
-            listing.Line(" coincide con poligono #" + I(k, 4) + " in lista");
+    for (int k = 1; k <= upTo; ++k)
+        if (SamePolygon(polygons, k, ring, listing))
             return k;
-        }
-    }
     return 0;
 }
+
+// The polygons 1..upTo by their lowest vertex number (a polygon with the vertices of a ring has
+// its lowest vertex among them), for FindSamePolygon over many rings.
+class PolygonsByVertex {
+public:
+    PolygonsByVertex(const std::vector<ConvexPolygon>& polygons, int upTo) {
+        for (int k = 1; k <= upTo; ++k) {
+            const std::vector<int>& ring = polygons[Ix(k)].ring;
+            if (ring.empty())
+                anyRing_.push_back(k);
+            else
+                byLowest_[*std::min_element(ring.begin(), ring.end())].push_back(k);
+        }
+    }
+
+    // As FindSamePolygon(polygons, upTo, ring, listing), trying only the polygons that can match.
+    int Find(const std::vector<ConvexPolygon>& polygons, const std::vector<int>& ring, Listing& listing) const {
+        std::vector<int> candidates = anyRing_;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            if (std::find(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(i), ring[i]) !=
+                ring.begin() + static_cast<std::ptrdiff_t>(i))
+                continue;
+            const auto it = byLowest_.find(ring[i]);
+            if (it != byLowest_.end())
+                candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        }
+        std::sort(candidates.begin(), candidates.end());
+        for (int k : candidates)
+            if (SamePolygon(polygons, k, ring, listing))
+                return k;
+        return 0;
+    }
+
+private:
+    std::unordered_map<int, std::vector<int>> byLowest_;
+    std::vector<int> anyRing_;
+};
 
 // The contour side whose line passes closest to both ends of the polygon side p1 -> p2 (within
 // the line distance) and that faces the polygon; 0 when none does. Where lines of the contour meet
@@ -394,10 +589,14 @@ std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector
                              {{hix + margin, loy - margin}},
                              {{hix + margin, hiy + margin}},
                              {{lox - margin, hiy + margin}}};
+    std::vector<Corner> out;
     for (int s : list) {
         const SideLine& l = region.side[Ix(s)];
         const int reference = region.referenceSide[Ix(s)];
-        std::vector<Corner> out;
+        // A half-plane that holds every corner leaves the polygon as it is.
+        if (std::all_of(poly.begin(), poly.end(), [&](const Corner& c) { return l.a * c.p.x + l.b * c.p.y - l.d >= 0; }))
+            continue;
+        out.clear();
         for (std::size_t i = 0; i < poly.size(); ++i) {
             const Corner& p = poly[i];
             const Corner& q = poly[(i + 1) % poly.size()];
@@ -410,7 +609,7 @@ std::vector<LocalVertex> ClippedVertices(const Region& region, const std::vector
                 out.push_back({{p.p.x + t * (q.p.x - p.p.x), p.p.y + t * (q.p.y - p.p.y)}, sp >= 0 ? reference : p.next});
             }
         }
-        poly = std::move(out);
+        poly.swap(out);
         if (poly.size() < 3)
             return {};
     }
@@ -504,8 +703,14 @@ std::vector<int> ConvexFromPoint(Region& region, const Vec2& point, Listing& lis
             kept.push_back(s);
     }
     list = std::move(kept);
+    Box2 box;
+    for (int i = 1; i <= region.NS(); ++i) {
+        const Vec2& v = region.V(region.contourOrder[Ix(i)]);
+        box.Add(v.x, v.y);
+    }
+    const SideTable table = ContourTable(region);
     std::vector<LocalVertex> local =
-        HalfPlaneVertices(ContourTable(region), list, region.capacity, region.sameVertex, listing);
+        HalfPlaneVertices(table, list, CornerPairs(table, list, box), region.capacity, region.sameVertex, listing);
     // The walk along the lines needs every corner: where rounding has lost one (lines nearly
     // parallel, or many through nearly one point), the corners come from clipping instead.
     // With its own corners the polygon is the clipped one: the walk joins the lines of two
@@ -606,9 +811,18 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
             onLine[static_cast<std::size_t>(region.referenceSide[Ix(p.sides[i])])].emplace_back(&p, i);
     }
+    // A side covered before, with no polygon side added on its line since, is covered the same.
+    region.coveredSides.resize(static_cast<std::size_t>(region.NS()) + 1);
     for (int j = 1; j <= region.NS(); ++j) {
-        const FrameSide frame = SideFrame(region, j);
         const int reference = region.referenceSide[Ix(j)];
+        const std::size_t sidesOnLine = onLine[static_cast<std::size_t>(reference)].size();
+        Region::CoveredSide& covered = region.coveredSides[static_cast<std::size_t>(j)];
+        if (covered.onLine == sidesOnLine) {
+            listing.Lines(covered.listed);
+            continue;
+        }
+        covered = {};
+        const FrameSide frame = SideFrame(region, j);
         std::vector<Stretch> segments;
         {
             for (const auto& [pp, i] : onLine[static_cast<std::size_t>(reference)]) {
@@ -627,9 +841,20 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
                 segments.push_back({s1, s2});
             }
         }
-        const std::vector<Stretch> holes = SegmentCoverage(segments, frame.length, region.capacity, listing);
-        if (holes.empty())
+        Listing lines;
+        std::vector<Stretch> holes;
+        try {
+            holes = SegmentCoverage(segments, frame.length, region.capacity, lines);
+        } catch (const RegionSkip&) {
+            listing.Lines(lines.Text());
+            throw;
+        }
+        auto listed = std::make_shared<const std::string>(lines.Text());
+        listing.Lines(listed);
+        if (holes.empty()) {
+            covered = {sidesOnLine, std::move(listed)};
             continue;
+        }
         holesFound += static_cast<int>(holes.size());
         int ndiv = 2;
         for (std::size_t h = 0; h < holes.size(); ++h) {
@@ -762,8 +987,11 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         for (std::size_t i = 0; i + 1 < p.ring.size(); ++i)
             added.back().push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
     }
-    if (!region.leftKnown)
+    if (!region.leftKnown) {
         region.left = {{ContourRing(region), {}}};
+        region.leftMade = false;
+        region.leftShows.clear();
+    }
     // Only the parts that a new polygon's box reaches can shrink; the others stay as they are.
     struct Box {
         double lox = 1e300, hix = -1e300, loy = 1e300, hiy = -1e300;
@@ -782,38 +1010,63 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         boxes[k].Add(added[k]);
     geometry::PolygonSet reached;
     geometry::PolygonSet kept;
+    std::vector<signed char> keptShows;
     // A part kept from the last search had its inner point tried then: only the new parts can
     // give new points.
     const bool searchedBefore = region.leftKnown;
-    for (geometry::PolygonWithHoles& part : region.left) {
+    for (std::size_t k = 0; k < region.left.size(); ++k) {
+        geometry::PolygonWithHoles& part = region.left[k];
         Box box;
         box.Add(part.outer);
-        const bool meets = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); });
-        (meets ? reached : kept).push_back(std::move(part));
+        if (std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Meets(box); })) {
+            reached.push_back(std::move(part));
+        } else {
+            kept.push_back(std::move(part));
+            keptShows.push_back(k < region.leftShows.size() ? region.leftShows[k] : -1);
+        }
     }
     const std::size_t unchanged = searchedBefore ? kept.size() : 0;
+    // What an overlay left is a valid set already: its parts are taken as they stand.
+    const geometry::Operand leftIs = region.leftMade ? geometry::Operand::Made : geometry::Operand::Valid;
     if (!reached.empty()) {
-        // The difference unites the new polygons on the grid first; what is left is a valid set already.
+        // The difference unites the new polygons on the grid first.
         geometry::PolygonSet cut;
         cut.reserve(added.size());
         for (geometry::Ring& r : added)
             cut.push_back({std::move(r), {}});
-        geometry::PolygonSet shrunk = ops.Difference(reached, cut, geometry::Operand::Valid);
+        geometry::PolygonSet shrunk = ops.Difference(reached, cut, leftIs);
+        if (!ops.ok() && leftIs == geometry::Operand::Made)
+            shrunk = ops.Difference(reached, cut, geometry::Operand::Any);
         kept.insert(kept.end(), std::make_move_iterator(shrunk.begin()), std::make_move_iterator(shrunk.end()));
+        region.leftMade = true;
     }
     region.left = std::move(kept);
+    keptShows.resize(region.left.size(), -1);
+    region.leftShows = std::move(keptShows);
     region.leftCount = region.polygons.size();
     region.leftKnown = true;
-    const Coverage coverage = CoverageOfLeft(ops, region.left, 0);
-    region.uncovered = coverage.visibleParts.empty() ? 0 : coverage.uncovered;
-    const Coverage fresh =
-        CoverageOfLeft(ops, geometry::PolygonSet(region.left.begin() + static_cast<std::ptrdiff_t>(unchanged),
-                                            region.left.end()),
-                       0);
+    const geometry::Operand partIs = region.leftMade ? geometry::Operand::Made : geometry::Operand::Any;
+    // Which parts the coordinates can show, each found once while it stays; the new ones largest first.
+    std::vector<std::pair<double, std::size_t>> fresh;
+    bool anyShows = false;
+    for (std::size_t k = 0; k < region.left.size(); ++k) {
+        const double area = PartArea(region.left[k]);
+        if (region.leftShows[k] < 0)
+            region.leftShows[k] = PartShows(ops, region.left[k], area, partIs) ? 1 : 0;
+        if (region.leftShows[k] == 1) {
+            anyShows = true;
+            if (k >= unchanged)
+                fresh.emplace_back(area, k);
+        }
+    }
+    std::stable_sort(fresh.begin(), fresh.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    const double uncovered = geometry::Area(region.left);
+    region.uncovered = anyShows ? uncovered : 0;
     int points = 0;
-    for (const geometry::PolygonWithHoles& part : fresh.visibleParts) {
+    for (const auto& [freshArea, freshPart] : fresh) {
+        const geometry::PolygonWithHoles& part = region.left[freshPart];
         geometry::Point2 inside;
-        if (!ops.InteriorPoint(part, inside))
+        if (!ops.InteriorPoint(part, inside, partIs))
             continue;
         const auto tried = [&](const geometry::Point2& p) {
             return std::any_of(region.exploratory.begin(), region.exploratory.end(),
@@ -834,7 +1087,7 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
             LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
         region.exploratory.push_back(point);
         ++points;
-        listing.Line(" Area non coperta=" + F(coverage.uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
+        listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
                      I(lastPoint + points, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
     }
     return points;
@@ -884,7 +1137,9 @@ std::vector<int> GroupParallelSides(const std::vector<SideLine>& lines) {
             // Parallel or opposite, across the wrap at 0 as well. The angle allowance only
             // absorbs rounding: sides a few degrees apart do cross, and their crossing is a
             // vertex of the overlap.
-            const double diff = std::fmod(std::abs(lines[k].alfa - lines[j].alfa), kPi);
+            // The remainder of a half turn, by a subtraction where that is exact (as fmod is).
+            const double turn = std::abs(lines[k].alfa - lines[j].alfa);
+            const double diff = turn < kPi ? turn : (turn < 2 * kPi ? turn - kPi : std::fmod(turn, kPi));
             if (diff < kParallelAngle || kPi - diff < kParallelAngle)
                 family[k] = family[j];
         }
@@ -921,6 +1176,31 @@ void VERINTSZ(Region& region, Listing& listing) {
             }
             box.push_back(b);
         }
+        const PolygonsByVertex byVertex(region.polygons, n0);
+        // Each polygon's side lines, made once for all its pairs, and the intersection of its
+        // half-planes widened (to be clipped by those of the other polygon of a pair).
+        std::vector<std::vector<SideLine>> sideLines(static_cast<std::size_t>(n0));
+        struct WidenedPolygon {
+            Widened reach = Widened::Open;
+            std::vector<WidenedCorner> poly;
+            double scale = 0;
+        };
+        std::vector<WidenedPolygon> widenedOf(static_cast<std::size_t>(n0));
+        for (int k = 1; k <= n0; ++k) {
+            const std::vector<int>& ring = region.polygons[Ix(k)].ring;
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+                sideLines[Ix(k)].push_back(MakeSideLine(region.V(ring[i]), region.V(ring[i + 1])));
+            SideTable own;
+            own.line = sideLines[Ix(k)];
+            std::vector<int> lines(own.line.size());
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                lines[i] = static_cast<int>(i) + 1;
+            Box2 b;
+            b.Add(box[Ix(k)][0], box[Ix(k)][2]);
+            b.Add(box[Ix(k)][1], box[Ix(k)][3]);
+            WidenedPolygon& w = widenedOf[Ix(k)];
+            w.reach = WidenedIntersection(own, lines, b, w.poly, w.scale);
+        }
         constexpr double kApart = 0.05;
         for (int k1 = 1; k1 <= n0; ++k1) {
             for (int k2 = k1 + 1; k2 <= n0; ++k2) {
@@ -930,14 +1210,36 @@ void VERINTSZ(Region& region, Listing& listing) {
                     b2[2] > b1[3] + kApart)
                     continue;
                 SideTable table;
-                for (int k : {k1, k2}) {
-                    const std::vector<int>& ring = region.polygons[Ix(k)].ring;
-                    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-                        table.line.push_back(MakeSideLine(region.V(ring[i]), region.V(ring[i + 1])));
-                }
+                for (int k : {k1, k2})
+                    table.line.insert(table.line.end(), sideLines[Ix(k)].begin(), sideLines[Ix(k)].end());
                 const int nl = static_cast<int>(table.line.size());
                 if (nl > region.capacity.polygonTable)
                     LimitStop(listing, "LATI DI DUE POLIGONI", region.capacity.polygonTable);
+                std::vector<int> all(static_cast<std::size_t>(nl));
+                for (int i = 0; i < nl; ++i)
+                    all[static_cast<std::size_t>(i)] = i + 1;
+                Box2 both;
+                for (const auto* b : {&b1, &b2}) {
+                    both.Add((*b)[0], (*b)[2]);
+                    both.Add((*b)[1], (*b)[3]);
+                }
+                // No point within the tolerance of both polygons' half-planes: no vertex of an overlap.
+                std::vector<WidenedCorner> widened;
+                double scale = 0;
+                Widened reach = Widened::Open;
+                const WidenedPolygon& w1 = widenedOf[Ix(k1)];
+                const WidenedPolygon& w2 = widenedOf[Ix(k2)];
+                if (w1.reach == Widened::Bounded && w2.reach == Widened::Bounded) {
+                    widened = w1.poly;
+                    scale = std::max(w1.scale, w2.scale);
+                    const std::vector<int> second(all.begin() + static_cast<std::ptrdiff_t>(sideLines[Ix(k1)].size()),
+                                                  all.end());
+                    reach = ClipWidened(table, second, widened, scale);
+                } else {
+                    reach = WidenedIntersection(table, all, both, widened, scale);
+                }
+                if (reach == Widened::Empty)
+                    continue;
                 table.family = GroupParallelSides(table.line);
                 table.reference.assign(table.line.size(), 0);
                 for (int i = 0; i < nl; ++i)
@@ -946,11 +1248,9 @@ void VERINTSZ(Region& region, Listing& listing) {
                             table.family[Ix(j + 1)] == table.family[Ix(i + 1)] &&
                             SameSideLine(table.line[Ix(i + 1)], table.line[Ix(j + 1)], region.sameVertex))
                             table.reference[Ix(j + 1)] = i + 1;
-                std::vector<int> all(static_cast<std::size_t>(nl));
-                for (int i = 0; i < nl; ++i)
-                    all[static_cast<std::size_t>(i)] = i + 1;
                 const std::vector<LocalVertex> local =
-                    HalfPlaneVertices(table, all, region.capacity, region.sameVertex, listing);
+                    HalfPlaneVertices(table, all, CornerPairsOf(table, all, reach, widened, scale), region.capacity,
+                                      region.sameVertex, listing);
                 // Polygons that do not meet, or only touch at a point or along a side, do not overlap.
                 if (local.size() < 3 || Collinear(local))
                     continue;
@@ -958,7 +1258,7 @@ void VERINTSZ(Region& region, Listing& listing) {
                 std::vector<int> ring = ORDV(region, local, numbers, listing);
                 if (ring.size() < 4)
                     continue;
-                const int same = FindSamePolygon(region.polygons, n0, ring, listing);
+                const int same = byVertex.Find(region.polygons, ring, listing);
                 if (same > 0) {
                     const auto at = static_cast<std::size_t>(
                         std::find(region.removal.begin(), region.removal.end(), same) - region.removal.begin());
@@ -1049,8 +1349,10 @@ void AssignConcaveSides(Region& region, Listing& listing) {
     }
     for (auto k = unassigned.rbegin(); k != unassigned.rend(); ++k)
         region.polygons.erase(region.polygons.begin() + static_cast<std::ptrdiff_t>(*k));
-    if (!unassigned.empty())
+    if (!unassigned.empty()) {
         region.leftKnown = false;
+        region.coveredSides.clear();
+    }
 }
 
 namespace {
@@ -1064,31 +1366,40 @@ geometry::Ring ContourRing(const Region& region) {
     return contour;
 }
 
-Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {
-    Coverage c;
-    c.unionArea = unionArea;
-    c.uncovered = geometry::Area(left);
-    // A part narrower on average than one step of the coordinates (twice its area over its
-    // perimeter) is rounding of the map, not rock left out, unless somewhere it is wider than two
-    // steps (rounding moves a line by less): a wide spot joined to a long hair along a side.
+double PartArea(const geometry::PolygonWithHoles& part) {
+    double area = 0.0;
+    area += std::fabs(geometry::RingArea(part.outer));
+    for (const geometry::Ring& h : part.holes)
+        area -= std::fabs(geometry::RingArea(h));
+    return area;
+}
+
+// A part narrower on average than one step of the coordinates (twice its area over its perimeter)
+// is rounding of the map, not rock left out, unless somewhere it is wider than two steps (rounding
+// moves a line by less): a wide spot joined to a long hair along a side.
+bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& part, double area,
+               geometry::Operand is) {
     const auto perimeter = [](const geometry::Ring& r) {
         double sum = 0;
         for (std::size_t i = 0; i < r.size(); ++i)
             sum += std::hypot(r[(i + 1) % r.size()].x - r[i].x, r[(i + 1) % r.size()].y - r[i].y);
         return sum;
     };
+    double around = perimeter(part.outer);
+    for (const geometry::Ring& h : part.holes)
+        around += perimeter(h);
+    return 2 * area > kCoordinateStep * around || ops.HoldsCircle(part, kCoordinateStep, is);
+}
+
+Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {
+    Coverage c;
+    c.unionArea = unionArea;
+    c.uncovered = geometry::Area(left);
     // Each part's area once (as the area of a set of that part alone), then largest first.
     std::vector<std::pair<double, std::size_t>> visible;
     for (std::size_t k = 0; k < left.size(); ++k) {
-        const geometry::PolygonWithHoles& part = left[k];
-        double around = perimeter(part.outer);
-        double area = 0.0;
-        area += std::fabs(geometry::RingArea(part.outer));
-        for (const geometry::Ring& h : part.holes) {
-            around += perimeter(h);
-            area -= std::fabs(geometry::RingArea(h));
-        }
-        if (2 * area > kCoordinateStep * around || ops.HoldsCircle(part, kCoordinateStep))
+        const double area = PartArea(left[k]);
+        if (PartShows(ops, left[k], area, geometry::Operand::Any))
             visible.emplace_back(area, k);
     }
     std::stable_sort(visible.begin(), visible.end(),
@@ -1131,6 +1442,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
     region.exploratory.clear();
     region.polygons.clear();
     region.removal.clear();
+    region.coveredSides.clear();
     if (ns > region.capacity.exploratory)
         LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
     for (int i = 1; i <= ns; ++i) {

@@ -173,6 +173,17 @@ struct Region {
     geometry::PolygonSet left;
     std::size_t leftCount = 0;
     bool leftKnown = false;
+    // Whether the parts of `left` come from an overlay (else it is the contour itself), and per
+    // part, once known, whether the coordinates can show it (1) or not (0).
+    bool leftMade = false;
+    std::vector<signed char> leftShows;
+    // Per contour side whose stretches the polygons covered when last looked at: how many polygon
+    // sides lay on its line then, and what was listed for it (cleared when a polygon is taken out).
+    struct CoveredSide {
+        std::size_t onLine = std::numeric_limits<std::size_t>::max();
+        std::shared_ptr<const std::string> listed;
+    };
+    std::vector<CoveredSide> coveredSides;
     // The vertex table by cells of the merge distance, for its first gridCount vertices.
     std::unordered_map<long long, std::vector<int>> vertexGrid;
     std::size_t gridCount = 0;

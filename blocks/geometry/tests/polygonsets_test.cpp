@@ -61,8 +61,11 @@ TEST(PolygonSets, ValidOperandsAreTakenAsTheyStand)
   // Less a 1 x 5 strip across the square's left side and the unit square, and a square over the
   // hole's corner (1 m² of it on the hole): 13 - 4 - 1 - 3 = 5 m² by hand.
   const PolygonSet cut = {{Rect(-1, 0, 1, 4), {}}, {Rect(4, 4, 5, 5), {}}, {Rect(2, 2, 4, 4), {}}};
-  for (Operand is : {Operand::Any, Operand::Valid})
+  for (Operand is : {Operand::Any, Operand::Valid, Operand::Made})
     EXPECT_NEAR(Area(ops.Difference(left, cut, is)), 13.0 - 4 - 1 - 3, 1e-9);
+  // What a difference leaves, taken as made, less a unit square inside it (below the hole): 4 m².
+  const PolygonSet made = ops.Difference(left, cut);
+  EXPECT_NEAR(Area(ops.Difference(made, Set(Rect(1, 0, 2, 1)), Operand::Made)), 5.0 - 1, 1e-9);
   // Two overlapping squares (7 m² together) and a bow tie (two triangles of 1 m²) passed as valid;
   // a strip 0.5 high takes a triangle of 0.5 x 0.5 / 2 from each half of the bow tie.
   const PolygonSet overlapping = {{Rect(0, 0, 2, 2), {}}, {Rect(1, 1, 3, 3), {}}};
@@ -111,10 +114,12 @@ TEST(PolygonSets, InteriorPointLiesInsideNonConvexParts)
   EXPECT_TRUE(inLeg || (p.x > 0 && p.x < 3 && p.y > 0 && p.y < 1)) << p.x << " " << p.y;
   const PolygonSet frame = ops.Difference(Set(Rect(0, 0, 4, 4)), Set(Rect(0.5, 0.5, 3.5, 3.5)));
   ASSERT_EQ(frame.size(), 1u);
-  ASSERT_TRUE(ops.InteriorPoint(frame[0], p));
-  const bool inSquare = p.x > 0 && p.x < 4 && p.y > 0 && p.y < 4;
-  const bool inHole = p.x >= 0.5 && p.x <= 3.5 && p.y >= 0.5 && p.y <= 3.5;
-  EXPECT_TRUE(inSquare && !inHole) << p.x << " " << p.y;
+  for (Operand is : {Operand::Any, Operand::Made}) {
+    ASSERT_TRUE(ops.InteriorPoint(frame[0], p, is));
+    const bool inSquare = p.x > 0 && p.x < 4 && p.y > 0 && p.y < 4;
+    const bool inHole = p.x >= 0.5 && p.x <= 3.5 && p.y >= 0.5 && p.y <= 3.5;
+    EXPECT_TRUE(inSquare && !inHole) << p.x << " " << p.y;
+  }
   EXPECT_FALSE(ops.InteriorPoint({{{0, 0}, {1, 1}}, {}}, p));
 }
 
@@ -179,7 +184,8 @@ TEST(PolygonSets, HoldsCircleMeasuresWherePolygonIsWidest)
   for (const Case& t : {Case{&triangleWithHair, 0.05, true}, Case{&triangleWithHair, 0.99 * inscribed, true},
                         Case{&triangleWithHair, 1.01 * inscribed, false}, Case{&hair, 0.004, true},
                         Case{&hair, 0.006, false}}) {
-    EXPECT_EQ(ops.HoldsCircle({*t.ring, {}}, t.radius), t.holds) << t.ring->size() << " " << t.radius;
+    for (Operand is : {Operand::Any, Operand::Made})
+      EXPECT_EQ(ops.HoldsCircle({*t.ring, {}}, t.radius, is), t.holds) << t.ring->size() << " " << t.radius;
   }
   EXPECT_FALSE(ops.HoldsCircle({{{0, 0}, {1, 1}}, {}}, 1e-9));
 }
