@@ -137,6 +137,75 @@ private:
     std::vector<std::size_t> far_; // vertices no cell numbers
 };
 
+// Lists of values by key, each in the order appended: a table of open addressing, cheap to look
+// up where most keys are absent. Entries are numbered as they are appended.
+class KeyedLists {
+public:
+    // First entry of the key's list, or -1.
+    int First(long long key) const {
+        if (slots_.empty())
+            return -1;
+        for (std::size_t s = Home(key);; s = (s + 1) & mask_) {
+            const Slot& slot = slots_[s];
+            if (slot.first < 0)
+                return -1;
+            if (slot.key == key)
+                return slot.first;
+        }
+    }
+    int Next(int entry) const { return entries_[static_cast<std::size_t>(entry)].next; }
+    int Value(int entry) const { return entries_[static_cast<std::size_t>(entry)].value; }
+    void Append(long long key, int value) {
+        if (2 * (used_ + 1) > slots_.size())
+            Grow();
+        const auto entry = static_cast<int>(entries_.size());
+        entries_.push_back({value, -1});
+        for (std::size_t s = Home(key);; s = (s + 1) & mask_) {
+            Slot& slot = slots_[s];
+            if (slot.first < 0) {
+                slot = {key, entry, entry};
+                ++used_;
+                return;
+            }
+            if (slot.key == key) {
+                entries_[static_cast<std::size_t>(slot.last)].next = entry;
+                slot.last = entry;
+                return;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        long long key = 0;
+        int first = -1;
+        int last = -1;
+    };
+    struct Entry {
+        int value;
+        int next;
+    };
+    std::size_t Home(long long key) const {
+        return static_cast<std::size_t>((static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ULL) >> 20) & mask_;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old)
+            if (slot.first >= 0)
+                for (std::size_t s = Home(slot.key);; s = (s + 1) & mask_)
+                    if (slots_[s].first < 0) {
+                        slots_[s] = slot;
+                        break;
+                    }
+    }
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+    std::vector<Entry> entries_;
+};
+
 // Adds the plane numbers to the vertex; false when it would carry more than `planeLimit` planes.
 bool MergeVertexPlanes(BlockVertex& v, std::array<int, 3> names, int planeLimit) {
     for (int n : names)
@@ -599,26 +668,32 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
 
 // ---- union of convex blocks ----
 
-// Part of a convex polygon (in a plane) on the inner side of a half-space.
-std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane) {
-    std::vector<Vec3> out;
+// Part of a convex polygon (in a plane) on the inner side of a half-space, into `out` (whose
+// room is kept from call to call).
+void ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane, std::vector<Vec3>& out) {
+    out.clear();
+    const std::size_t n = polygon.size();
+    if (n == 0)
+        return;
     const auto value = [&](const Vec3& p) {
         return plane.is * (plane.a * p.x + plane.b * p.y + plane.c * p.z - plane.d);
     };
     const double tol = 1e-9;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
+    // Each corner's value once: it serves the edge that ends there and the one that starts there.
+    const double first = value(polygon[0]);
+    double vp = first;
+    for (std::size_t i = 0; i < n; ++i) {
         const Vec3& p = polygon[i];
-        const Vec3& q = polygon[(i + 1) % polygon.size()];
-        const double vp = value(p);
-        const double vq = value(q);
+        const Vec3& q = polygon[(i + 1) % n];
+        const double vq = i + 1 < n ? value(q) : first;
         if (vp >= -tol)
             out.push_back(p);
         if ((vp >= -tol) != (vq >= -tol)) {
             const double t = vp / (vp - vq);
             out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)});
         }
+        vp = vq;
     }
-    return out;
 }
 
 bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q, double offset) {
@@ -650,21 +725,75 @@ double Area2D(const std::vector<Vec2>& poly) {
     return s / 2;
 }
 
+// SplitByLine with the side of each corner given: `cross` holds the cross product of the line's
+// direction with each corner's offset from the line's start, as SplitByLine computes it.
+void SplitByCross(const std::vector<Vec2>& poly, const std::vector<double>& cross, std::vector<Vec2>& left,
+                  std::vector<Vec2>& right) {
+    left.clear();
+    right.clear();
+    const std::size_t n = poly.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& p = poly[i];
+        const std::size_t j = i + 1 < n ? i + 1 : 0;
+        const Vec2& q = poly[j];
+        const double cp = cross[i], cq = cross[j];
+        if (cp >= 0)
+            left.push_back(p);
+        if ((cp >= 0) != (cq >= 0)) {
+            const double t = cp / (cp - cq);
+            left.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+        const double sp = -cp, sq = -cq;
+        if (sp >= 0)
+            right.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            right.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+}
+
 // Area of the union of the faces, each less what other blocks hold of it (all convex and
 // counter-clockwise): every face less its covers and less the faces before it is cut into
 // disjoint convex pieces, whose areas add up.
 double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                      const std::vector<std::vector<std::vector<Vec2>>>& covers,
                      std::vector<std::vector<Vec2>>* disjoint = nullptr) {
+    // A piece keeps its area once measured: a piece passed on whole is not measured again. The
+    // pieces live in two pools whose rings keep their room, so that cutting allocates little.
+    struct Piece {
+        std::vector<Vec2> ring;
+        double area = 0;
+        bool measured = false;
+    };
+    const auto measure = [](Piece& piece) {
+        if (!piece.measured) {
+            piece.area = Area2D(piece.ring);
+            piece.measured = true;
+        }
+        return piece.area;
+    };
     double area = 0;
-    std::vector<std::vector<Vec2>> pieces, next;
-    std::vector<Vec2> kept;
+    std::vector<Piece> pieces, next;
+    std::size_t pieceCount = 0, nextCount = 0;
+    const auto slot = [](std::vector<Piece>& pool, std::size_t at) -> Piece& {
+        if (pool.size() <= at)
+            pool.resize(at + 1);
+        return pool[at];
+    };
+    std::vector<Vec2> inside, kept;
+    std::vector<double> cross;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-        pieces.assign(1, faces[k]);
+        Piece& start = slot(pieces, 0);
+        start.ring = faces[k];
+        start.measured = false;
+        pieceCount = 1;
         const auto subtract = [&](const std::vector<Vec2>& cutter) {
-            next.clear();
-            for (auto& piece : pieces) {
-                std::vector<Vec2> inside = std::move(piece);
+            nextCount = 0;
+            for (std::size_t n = 0; n < pieceCount; ++n) {
+                Piece& piece = pieces[n];
+                std::swap(inside, piece.ring);
+                bool whole = true; // inside is the piece as it came
                 for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
                     const Vec2& a = cutter[e];
                     const Vec2& b = cutter[(e + 1) % cutter.size()];
@@ -673,36 +802,50 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                     // A piece wholly on one side of the line stays as it is (on the left) or is
                     // outside the cutter whole (on the right); only a piece across it is cut.
                     bool left = true, right = true;
-                    for (const Vec2& p : inside) {
-                        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-                        left = left && cross > 0;
-                        right = right && cross < 0;
+                    cross.resize(inside.size());
+                    for (std::size_t v = 0; v < inside.size(); ++v) {
+                        const Vec2& p = inside[v];
+                        const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                        cross[v] = c;
+                        left = left && c > 0;
+                        right = right && c < 0;
                     }
                     if (left)
                         continue;
                     if (right) {
-                        if (Area2D(inside) > 0)
-                            next.push_back(std::move(inside));
+                        Piece& out = slot(next, nextCount);
+                        std::swap(out.ring, inside);
+                        out.measured = whole && piece.measured;
+                        out.area = piece.area;
+                        if (measure(out) > 0)
+                            ++nextCount;
+                        else
+                            std::swap(out.ring, inside);
                         inside.clear();
                         break;
                     }
-                    std::vector<Vec2> outside;
-                    SplitByLine(inside, a, b, kept, outside);
-                    if (outside.size() >= 3 && Area2D(outside) > 0)
-                        next.push_back(std::move(outside));
+                    Piece& out = slot(next, nextCount);
+                    SplitByCross(inside, cross, kept, out.ring);
+                    out.measured = false;
+                    if (out.ring.size() >= 3 && measure(out) > 0)
+                        ++nextCount;
                     std::swap(inside, kept);
+                    whole = false;
                 }
+                // What is left lies in the cutter; the piece's slot takes the ring's room back.
+                std::swap(inside, piece.ring);
             }
             std::swap(pieces, next);
+            pieceCount = nextCount;
         };
         for (const auto& c : covers[k])
             subtract(c);
-        for (std::size_t j = 0; j < k && !pieces.empty(); ++j)
+        for (std::size_t j = 0; j < k && pieceCount > 0; ++j)
             subtract(faces[j]);
-        for (auto& piece : pieces) {
-            area += Area2D(piece);
+        for (std::size_t n = 0; n < pieceCount; ++n) {
+            area += measure(pieces[n]);
             if (disjoint)
-                disjoint->push_back(std::move(piece));
+                disjoint->push_back(pieces[n].ring);
         }
     }
     return area;
@@ -966,6 +1109,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     }
     // tested[e] holds the point's number and whether it passed: no clearing between points.
     std::vector<std::uint64_t> tested(planeCount, 0);
+    std::vector<double> dotOf(planeCount, 0);
     std::uint64_t pointStamp = 0;
     std::vector<std::size_t> firstOut(region.polygons.size(), 0);
     // The points of one pair of planes lie on the pair's common line, which meets a prism in one
@@ -992,6 +1136,18 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         keptHy[n] = (b.hi.y - b.lo.y) / 2;
     }
     constexpr double kLineRoom = 1e-3;
+    // The pairs of planes of two families share their line's direction, and so the boxes' places
+    // across it: per ordered pair of families, each box's middle across the line and its half
+    // width with room (no bound for a prism without a box).
+    struct Across {
+        bool known = false;
+        std::vector<double> middle, half;
+    };
+    const auto familyCount = static_cast<std::size_t>(npf + nsl) + 1;
+    std::vector<Across> acrossOf(familyCount * familyCount);
+    // The pair whose line each plane's bounds were found for.
+    std::vector<std::uint64_t> boundOf(planeCount, 0);
+    std::vector<std::size_t> emptiedBy(region.polygons.size(), 0);
     std::vector<std::size_t> met;
     std::vector<std::pair<double, double>> metUnion;
     std::vector<int> containing;
@@ -1015,11 +1171,32 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             met.clear();
             metUnion.clear();
             bool metKnown = false;
+            // The bound a plane puts on the line's parameter, from below or from above (none of
+            // the line inside a plane parallel to it that it runs outside of), once a pair.
+            const auto bound = [&](std::size_t e) {
+                if (boundOf[e] == pairStamp)
+                    return;
+                boundOf[e] = pairStamp;
+                const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
+                const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
+                planeLo[e] = -std::numeric_limits<double>::infinity();
+                planeHi[e] = std::numeric_limits<double>::infinity();
+                if (std::abs(g) < 1e-12) {
+                    if (r < -2 * kStretchRoom) {
+                        planeLo[e] = std::numeric_limits<double>::infinity();
+                        planeHi[e] = -std::numeric_limits<double>::infinity();
+                    }
+                } else if (g > 0)
+                    planeLo[e] = (-kStretchRoom - r) / g;
+                else
+                    planeHi[e] = (-kStretchRoom - r) / g;
+            };
             const auto stretch = [&](std::size_t pk) {
                 double lo = -std::numeric_limits<double>::infinity();
                 double hi = std::numeric_limits<double>::infinity();
                 for (int entry : prism[pk]) {
                     const std::size_t e = Ix(entry);
+                    bound(e);
                     lo = std::max(lo, planeLo[e]);
                     hi = std::min(hi, planeHi[e]);
                 }
@@ -1028,35 +1205,31 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 stretchOf[pk] = pairStamp;
             };
             const auto findMet = [&] {
-                // The bound each plane puts on the line's parameter, from below or from above (none
-                // of the line inside a plane parallel to it that it runs outside of).
-                for (std::size_t e = 0; e < planeCount; ++e) {
-                    const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
-                    const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
-                    planeLo[e] = -std::numeric_limits<double>::infinity();
-                    planeHi[e] = std::numeric_limits<double>::infinity();
-                    if (std::abs(g) < 1e-12) {
-                        if (r < -2 * kStretchRoom) {
-                            planeLo[e] = std::numeric_limits<double>::infinity();
-                            planeHi[e] = -std::numeric_limits<double>::infinity();
-                        }
-                    } else if (g > 0)
-                        planeLo[e] = (-kStretchRoom - r) / g;
-                    else
-                        planeHi[e] = (-kStretchRoom - r) / g;
-                }
                 const Vec3 inverse{1 / along.x, 1 / along.y, 1 / along.z};
                 // A box the line passes by in plan, by more than the box's room, it does not cross.
                 const double across = -along.y * origin.x + along.x * origin.y;
                 const double wx = std::abs(along.y), wy = std::abs(along.x), room = 2 * kBoxRoom * (wx + wy);
+                Across& boxesAcross = acrossOf[static_cast<std::size_t>(region.sideFamily[Ix(i)]) * familyCount +
+                                               static_cast<std::size_t>(region.sideFamily[Ix(j)])];
+                if (!boxesAcross.known) {
+                    boxesAcross.known = true;
+                    boxesAcross.middle.assign(kept.size(), 0.0);
+                    boxesAcross.half.assign(kept.size(), std::numeric_limits<double>::infinity());
+                    for (std::size_t n = 0; n < kept.size(); ++n)
+                        if (boxed[kept[n]]) {
+                            boxesAcross.middle[n] = -along.y * keptCx[n] + along.x * keptCy[n];
+                            boxesAcross.half[n] = wx * keptHx[n] + wy * keptHy[n] + room;
+                        }
+                }
+                const double* middle = boxesAcross.middle.data();
+                const double* half = boxesAcross.half.data();
                 for (std::size_t n = 0; n < kept.size(); ++n) {
+                    if (std::abs(middle[n] - across) > half[n])
+                        continue;
                     const std::size_t pk = kept[n];
                     double lo = -std::numeric_limits<double>::infinity();
                     double hi = std::numeric_limits<double>::infinity();
                     if (boxed[pk]) {
-                        if (std::abs(-along.y * keptCx[n] + along.x * keptCy[n] - across) >
-                            wx * keptHx[n] + wy * keptHy[n] + room)
-                            continue;
                         const Box& b = prismBox[pk];
                         const auto slab = [&](double o, double d, double inv, double bl, double bh) {
                             if (std::abs(d) < 1e-9) {
@@ -1074,9 +1247,32 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         if (lo > hi)
                             continue;
                     }
-                    stretch(pk);
-                    lo = std::max(lo, stretchLo[pk]);
-                    hi = std::min(hi, stretchHi[pk]);
+                    // The stretch cut to the box; where a plane empties it the prism is not met and
+                    // its other planes are left (that plane first next time).
+                    const std::vector<int>& entries = prism[pk];
+                    std::size_t& first = emptiedBy[pk];
+                    double slo = -std::numeric_limits<double>::infinity();
+                    double shi = std::numeric_limits<double>::infinity();
+                    bool empty = false;
+                    for (std::size_t m = 0; m < entries.size(); ++m) {
+                        const std::size_t at = m == 0 ? first : (m == first ? 0 : m);
+                        const std::size_t e = Ix(entries[at]);
+                        bound(e);
+                        slo = std::max(slo, planeLo[e]);
+                        shi = std::min(shi, planeHi[e]);
+                        if (std::max(lo, slo) > std::min(hi, shi)) {
+                            first = at;
+                            empty = true;
+                            break;
+                        }
+                    }
+                    if (empty)
+                        continue;
+                    stretchLo[pk] = slo;
+                    stretchHi[pk] = shi;
+                    stretchOf[pk] = pairStamp;
+                    lo = std::max(lo, slo);
+                    hi = std::min(hi, shi);
                     if (lo <= hi) {
                         metLo[pk] = lo;
                         metHi[pk] = hi;
@@ -1146,10 +1342,13 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 }
                 const std::vector<std::size_t>& candidates = useStretch ? met : near;
                 pointStamp += 2;
+                // The plane's product with the point is kept for the test of lying on it.
                 const auto passes = [&](std::size_t e) {
-                    if ((tested[e] | 1U) != (pointStamp | 1U))
-                        tested[e] = pointStamp |
-                                    ((pa[e] * p.x + pb[e] * p.y + pc[e] * p.z - pd[e]) * side[e] >= 0 ? 1U : 0U);
+                    if ((tested[e] | 1U) != (pointStamp | 1U)) {
+                        const double dot = pa[e] * p.x + pb[e] * p.y + pc[e] * p.z;
+                        dotOf[e] = dot;
+                        tested[e] = pointStamp | ((dot - pd[e]) * side[e] >= 0 ? 1U : 0U);
+                    }
                     return (tested[e] & 1U) != 0;
                 };
                 for (std::size_t pk : candidates) {
@@ -1174,12 +1373,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         }
                     if (!inside)
                         continue;
+                    // Every plane of the prism passed the point: its product is known.
                     int on = 0;
-                    for (int e : entries) {
-                        const BlockPlane& pl = planeSet[Ix(e)];
-                        if (std::abs(pl.a * p.x + pl.b * p.y + pl.c * p.z - pl.d) <= 1e-5)
+                    for (int e : entries)
+                        if (std::abs(dotOf[Ix(e)] - planeSet[Ix(e)].d) <= 1e-5)
                             ++on;
-                    }
                     if (on == 0)
                         everyOnBoundary = false;
                     nOn += on;
@@ -1256,6 +1454,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     const double tol = 1e-9 * scale;
     const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
     NearVertices namedNear(nameTol);
+    std::vector<Vec3> held, clipped; // a face ring while blocks' planes clip it
     // A point of plane l belongs to the union's face there when it lies in a block with a face on
     // l and inside no other block.
     double volume = 0;
@@ -1307,14 +1506,15 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         sameFace = wholeName(cSet[e]) == l && SamePlaneSameSide(own, cPlanes[e], samePlane);
                     if (sameFace)
                         continue;
-                    std::vector<Vec3> held = face.ring;
+                    held = face.ring;
                     for (const BlockPlane& q : result.blocks[c].planes) {
-                        held = ClipByPlane(held, q);
+                        ClipByPlane(held, q, clipped);
+                        std::swap(held, clipped);
                         if (held.size() < 3)
                             break;
                     }
                     if (held.size() >= 3)
-                        coverRings.back().push_back(std::move(held));
+                        coverRings.back().push_back(held);
                 }
             }
         const Vec3 w0 = Cross(n, u0);
@@ -1413,27 +1613,52 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         std::vector<Vec2> node;
         // Nodes by cells of the snapping distance: a point takes the first node within that
         // distance in its cell or the cells around it.
-        std::unordered_map<long long, std::vector<int>> cells;
+        KeyedLists cells;
+        // Each node also under the keys of the nine cells around its own, with its cell: one look
+        // finds the nodes of the cells around a point.
+        KeyedLists around;
+        std::vector<std::array<long long, 2>> nodeCell;
         const auto cellOf = [&](double v) { return static_cast<long long>(std::floor(v / snap)); };
+        const auto cellKey = [](long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); };
         const auto nodeAt = [&](const Vec2& q, double radius) {
             const long long cx = cellOf(q.x), cy = cellOf(q.y);
             int found = -1;
-            for (long long i = cx - 1; i <= cx + 1; ++i)
-                for (long long j = cy - 1; j <= cy + 1; ++j) {
-                    const auto it = cells.find((i * 73856093LL) ^ (j * 19349663LL));
-                    if (it == cells.end())
-                        continue;
-                    for (int k : it->second)
-                        if ((found < 0 || k < found) &&
-                            std::hypot(node[static_cast<std::size_t>(k)].x - q.x,
-                                       node[static_cast<std::size_t>(k)].y - q.y) <= radius)
-                            found = k;
+            const auto consider = [&](int k) {
+                if (found >= 0 && k >= found)
+                    return;
+                const double dx = node[static_cast<std::size_t>(k)].x - q.x;
+                const double dy = node[static_cast<std::size_t>(k)].y - q.y;
+                if ((dx == 0 && dy == 0) || std::hypot(dx, dy) <= radius)
+                    found = k;
+            };
+            // Where every point within the radius lies in the cells around the point's own (all
+            // but a sliver along the cells' edges), the nodes of those cells are the ones listed
+            // around it; elsewhere the nine cells' lists are searched.
+            const double reach = 1.001 * radius;
+            if (cellOf(q.x - reach) >= cx - 1 && cellOf(q.x + reach) <= cx + 1 && cellOf(q.y - reach) >= cy - 1 &&
+                cellOf(q.y + reach) <= cy + 1) {
+                for (int e = around.First(cellKey(cx, cy)); e >= 0; e = around.Next(e)) {
+                    const int k = around.Value(e);
+                    const auto& c = nodeCell[static_cast<std::size_t>(k)];
+                    if (c[0] >= cx - 1 && c[0] <= cx + 1 && c[1] >= cy - 1 && c[1] <= cy + 1)
+                        consider(k);
                 }
+            } else {
+                for (long long i = cx - 1; i <= cx + 1; ++i)
+                    for (long long j = cy - 1; j <= cy + 1; ++j)
+                        for (int e = cells.First(cellKey(i, j)); e >= 0; e = cells.Next(e))
+                            consider(cells.Value(e));
+            }
             if (found >= 0)
                 return found;
             node.push_back(q);
-            cells[(cx * 73856093LL) ^ (cy * 19349663LL)].push_back(static_cast<int>(node.size()) - 1);
-            return static_cast<int>(node.size()) - 1;
+            const int added = static_cast<int>(node.size()) - 1;
+            nodeCell.push_back({cx, cy});
+            cells.Append(cellKey(cx, cy), added);
+            for (long long i = cx - 1; i <= cx + 1; ++i)
+                for (long long j = cy - 1; j <= cy + 1; ++j)
+                    around.Append(cellKey(i, j), added);
+            return added;
         };
         std::unordered_set<long long> seen; // stretches (lower node, higher node) judged
         std::vector<std::pair<Vec2, Vec2>> segs;
