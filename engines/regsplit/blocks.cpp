@@ -765,6 +765,21 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
         std::vector<Vec2> ring;
         double area = 0;
         bool measured = false;
+        bool boxed = false; // the ring's box is known
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    const auto box = [](Piece& piece) {
+        if (piece.boxed)
+            return;
+        piece.boxed = true;
+        piece.x0 = piece.y0 = std::numeric_limits<double>::infinity();
+        piece.x1 = piece.y1 = -std::numeric_limits<double>::infinity();
+        for (const Vec2& p : piece.ring) {
+            piece.x0 = std::min(piece.x0, p.x);
+            piece.x1 = std::max(piece.x1, p.x);
+            piece.y0 = std::min(piece.y0, p.y);
+            piece.y1 = std::max(piece.y1, p.y);
+        }
     };
     const auto measure = [](Piece& piece) {
         if (!piece.measured) {
@@ -787,13 +802,16 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
         Piece& start = slot(pieces, 0);
         start.ring = faces[k];
         start.measured = false;
+        start.boxed = false;
         pieceCount = 1;
         const auto subtract = [&](const std::vector<Vec2>& cutter) {
             nextCount = 0;
             for (std::size_t n = 0; n < pieceCount; ++n) {
                 Piece& piece = pieces[n];
+                box(piece);
                 std::swap(inside, piece.ring);
                 bool whole = true; // inside is the piece as it came
+                double x0 = piece.x0, x1 = piece.x1, y0 = piece.y0, y1 = piece.y1; // inside's box
                 for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
                     const Vec2& a = cutter[e];
                     const Vec2& b = cutter[(e + 1) % cutter.size()];
@@ -801,14 +819,26 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                         continue;
                     // A piece wholly on one side of the line stays as it is (on the left) or is
                     // outside the cutter whole (on the right); only a piece across it is cut.
-                    bool left = true, right = true;
-                    cross.resize(inside.size());
-                    for (std::size_t v = 0; v < inside.size(); ++v) {
-                        const Vec2& p = inside[v];
-                        const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-                        cross[v] = c;
-                        left = left && c > 0;
-                        right = right && c < 0;
+                    // The side of every corner, as computed below, is first told by the box's
+                    // corners where they lie clearly (far beyond rounding) on one side.
+                    const double dx = b.x - a.x, dy = b.y - a.y;
+                    const double xl = x0 - a.x, xh = x1 - a.x, yl = y0 - a.y, yh = y1 - a.y;
+                    const double least = dx * (dx > 0 ? yl : yh) - dy * (dy > 0 ? xh : xl);
+                    const double most = dx * (dx > 0 ? yh : yl) - dy * (dy > 0 ? xl : xh);
+                    const double rounding =
+                        1e-12 * (std::abs(dx) * (std::abs(yl) + std::abs(yh)) + std::abs(dy) * (std::abs(xl) + std::abs(xh))) +
+                        1e-290;
+                    bool left = least > rounding, right = most < -rounding;
+                    if (!left && !right) {
+                        left = right = true;
+                        cross.resize(inside.size());
+                        for (std::size_t v = 0; v < inside.size(); ++v) {
+                            const Vec2& p = inside[v];
+                            const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                            cross[v] = c;
+                            left = left && c > 0;
+                            right = right && c < 0;
+                        }
                     }
                     if (left)
                         continue;
@@ -817,6 +847,8 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                         std::swap(out.ring, inside);
                         out.measured = whole && piece.measured;
                         out.area = piece.area;
+                        out.boxed = true;
+                        out.x0 = x0, out.x1 = x1, out.y0 = y0, out.y1 = y1;
                         if (measure(out) > 0)
                             ++nextCount;
                         else
@@ -827,10 +859,19 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                     Piece& out = slot(next, nextCount);
                     SplitByCross(inside, cross, kept, out.ring);
                     out.measured = false;
+                    out.boxed = false;
                     if (out.ring.size() >= 3 && measure(out) > 0)
                         ++nextCount;
                     std::swap(inside, kept);
                     whole = false;
+                    x0 = y0 = std::numeric_limits<double>::infinity();
+                    x1 = y1 = -std::numeric_limits<double>::infinity();
+                    for (const Vec2& p : inside) {
+                        x0 = std::min(x0, p.x);
+                        x1 = std::max(x1, p.x);
+                        y0 = std::min(y0, p.y);
+                        y1 = std::max(y1, p.y);
+                    }
                 }
                 // What is left lies in the cutter; the piece's slot takes the ring's room back.
                 std::swap(inside, piece.ring);
@@ -1147,7 +1188,6 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     std::vector<Across> acrossOf(familyCount * familyCount);
     // The pair whose line each plane's bounds were found for.
     std::vector<std::uint64_t> boundOf(planeCount, 0);
-    std::vector<std::size_t> emptiedBy(region.polygons.size(), 0);
     std::vector<std::size_t> met;
     std::vector<std::pair<double, double>> metUnion;
     std::vector<int> containing;
@@ -1221,6 +1261,9 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                             boxesAcross.half[n] = wx * keptHx[n] + wy * keptHy[n] + room;
                         }
                 }
+                const std::uint64_t* boundAt = boundOf.data();
+                const double* lowAt = planeLo.data();
+                const double* highAt = planeHi.data();
                 const double* middle = boxesAcross.middle.data();
                 const double* half = boxesAcross.half.data();
                 for (std::size_t n = 0; n < kept.size(); ++n) {
@@ -1248,20 +1291,19 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                             continue;
                     }
                     // The stretch cut to the box; where a plane empties it the prism is not met and
-                    // its other planes are left (that plane first next time).
-                    const std::vector<int>& entries = prism[pk];
-                    std::size_t& first = emptiedBy[pk];
+                    // its other planes are left.
+                    const int* entry = prism[pk].data();
+                    const std::size_t entries = prism[pk].size();
                     double slo = -std::numeric_limits<double>::infinity();
                     double shi = std::numeric_limits<double>::infinity();
                     bool empty = false;
-                    for (std::size_t m = 0; m < entries.size(); ++m) {
-                        const std::size_t at = m == 0 ? first : (m == first ? 0 : m);
-                        const std::size_t e = Ix(entries[at]);
-                        bound(e);
-                        slo = std::max(slo, planeLo[e]);
-                        shi = std::min(shi, planeHi[e]);
+                    for (std::size_t m = 0; m < entries; ++m) {
+                        const std::size_t e = Ix(entry[m]);
+                        if (boundAt[e] != pairStamp)
+                            bound(e);
+                        slo = std::max(slo, lowAt[e]);
+                        shi = std::min(shi, highAt[e]);
                         if (std::max(lo, slo) > std::min(hi, shi)) {
-                            first = at;
                             empty = true;
                             break;
                         }
