@@ -153,6 +153,19 @@ public:
                 return slot.first;
         }
     }
+    // Room for about `entries` entries under as many keys.
+    void Reserve(std::size_t entries) {
+        entries_.reserve(entries);
+        std::size_t size = 64;
+        while (size < 2 * entries)
+            size *= 2;
+        if (size > slots_.size()) {
+            std::vector<Slot> old = std::move(slots_);
+            slots_.assign(size, Slot{});
+            mask_ = size - 1;
+            Rehash(old);
+        }
+    }
     int Next(int entry) const { return entries_[static_cast<std::size_t>(entry)].next; }
     int Value(int entry) const { return entries_[static_cast<std::size_t>(entry)].value; }
     void Append(long long key, int value) {
@@ -192,6 +205,9 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
         mask_ = slots_.size() - 1;
+        Rehash(old);
+    }
+    void Rehash(const std::vector<Slot>& old) {
         for (const Slot& slot : old)
             if (slot.first >= 0)
                 for (std::size_t s = Home(slot.key);; s = (s + 1) & mask_)
@@ -753,6 +769,26 @@ void SplitByCross(const std::vector<Vec2>& poly, const std::vector<double>& cros
     }
 }
 
+// An edge of a convex polygon that cuts others: its start and its run (an edge of no length,
+// which cuts nothing, is left out).
+struct CutterEdge {
+    Vec2 a;
+    double dx, dy;   // to its end
+    double adx, ady; // their sizes
+};
+
+void CutterEdges(const std::vector<Vec2>& polygon, std::vector<CutterEdge>& edges) {
+    edges.clear();
+    for (std::size_t e = 0; e < polygon.size(); ++e) {
+        const Vec2& a = polygon[e];
+        const Vec2& b = polygon[(e + 1) % polygon.size()];
+        if (b.x == a.x && b.y == a.y)
+            continue;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        edges.push_back({a, dx, dy, std::abs(dx), std::abs(dy)});
+    }
+}
+
 // Area of the union of the faces, each less what other blocks hold of it (all convex and
 // counter-clockwise): every face less its covers and less the faces before it is cut into
 // disjoint convex pieces, whose areas add up.
@@ -798,13 +834,18 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
     };
     std::vector<Vec2> inside, kept;
     std::vector<double> cross;
+    // The cutters' edges, found once: every face cuts the faces after it.
+    std::vector<std::vector<CutterEdge>> faceEdges(faces.size());
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        CutterEdges(faces[k], faceEdges[k]);
+    std::vector<CutterEdge> coverEdges;
     for (std::size_t k = 0; k < faces.size(); ++k) {
         Piece& start = slot(pieces, 0);
         start.ring = faces[k];
         start.measured = false;
         start.boxed = false;
         pieceCount = 1;
-        const auto subtract = [&](const std::vector<Vec2>& cutter) {
+        const auto subtract = [&](const std::vector<CutterEdge>& cutter) {
             nextCount = 0;
             for (std::size_t n = 0; n < pieceCount; ++n) {
                 Piece& piece = pieces[n];
@@ -813,20 +854,17 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                 bool whole = true; // inside is the piece as it came
                 double x0 = piece.x0, x1 = piece.x1, y0 = piece.y0, y1 = piece.y1; // inside's box
                 for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
-                    const Vec2& a = cutter[e];
-                    const Vec2& b = cutter[(e + 1) % cutter.size()];
-                    if (b.x == a.x && b.y == a.y)
-                        continue;
+                    const Vec2& a = cutter[e].a;
+                    const double dx = cutter[e].dx, dy = cutter[e].dy;
                     // A piece wholly on one side of the line stays as it is (on the left) or is
                     // outside the cutter whole (on the right); only a piece across it is cut.
                     // The side of every corner, as computed below, is first told by the box's
                     // corners where they lie clearly (far beyond rounding) on one side.
-                    const double dx = b.x - a.x, dy = b.y - a.y;
                     const double xl = x0 - a.x, xh = x1 - a.x, yl = y0 - a.y, yh = y1 - a.y;
                     const double least = dx * (dx > 0 ? yl : yh) - dy * (dy > 0 ? xh : xl);
                     const double most = dx * (dx > 0 ? yh : yl) - dy * (dy > 0 ? xl : xh);
                     const double rounding =
-                        1e-12 * (std::abs(dx) * (std::abs(yl) + std::abs(yh)) + std::abs(dy) * (std::abs(xl) + std::abs(xh))) +
+                        1e-12 * (cutter[e].adx * (std::abs(yl) + std::abs(yh)) + cutter[e].ady * (std::abs(xl) + std::abs(xh))) +
                         1e-290;
                     bool left = least > rounding, right = most < -rounding;
                     if (!left && !right) {
@@ -834,7 +872,7 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                         cross.resize(inside.size());
                         for (std::size_t v = 0; v < inside.size(); ++v) {
                             const Vec2& p = inside[v];
-                            const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                            const double c = dx * (p.y - a.y) - dy * (p.x - a.x);
                             cross[v] = c;
                             left = left && c > 0;
                             right = right && c < 0;
@@ -879,10 +917,12 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
             std::swap(pieces, next);
             pieceCount = nextCount;
         };
-        for (const auto& c : covers[k])
-            subtract(c);
+        for (const auto& c : covers[k]) {
+            CutterEdges(c, coverEdges);
+            subtract(coverEdges);
+        }
         for (std::size_t j = 0; j < k && pieceCount > 0; ++j)
-            subtract(faces[j]);
+            subtract(faceEdges[j]);
         for (std::size_t n = 0; n < pieceCount; ++n) {
             area += measure(pieces[n]);
             if (disjoint)
@@ -1297,7 +1337,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     double slo = -std::numeric_limits<double>::infinity();
                     double shi = std::numeric_limits<double>::infinity();
                     bool empty = false;
-                    for (std::size_t m = 0; m < entries; ++m) {
+                    for (std::size_t m = entries; m-- > 0;) {
                         const std::size_t e = Ix(entry[m]);
                         if (boundAt[e] != pairStamp)
                             bound(e);
@@ -1670,6 +1710,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     return;
                 const double dx = node[static_cast<std::size_t>(k)].x - q.x;
                 const double dy = node[static_cast<std::size_t>(k)].y - q.y;
+                // A node farther off along either axis (beyond rounding) is beyond the radius.
+                const double beyond = radius * (1 + 1e-12);
+                if (std::abs(dx) > beyond || std::abs(dy) > beyond)
+                    return;
                 if ((dx == 0 && dy == 0) || std::hypot(dx, dy) <= radius)
                     found = k;
             };
@@ -1709,6 +1753,9 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             if (std::hypot(b.x - a.x, b.y - a.y) > snap)
                 segs.emplace_back(a, b);
         }
+        // About one node for every two edges.
+        cells.Reserve(segs.size() / 2);
+        around.Reserve(9 * segs.size() / 2);
         struct Edge {
             int from;
             int to;
@@ -1737,6 +1784,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             const Vec2 a = segs[i].first, b = segs[i].second;
             const Vec2 r{b.x - a.x, b.y - a.y};
             const double len = segLen[i];
+            const double lenSquared = len * len;
             at.assign({0.0, 1.0});
             const auto from = std::lower_bound(lefts.begin(), lefts.end(), segBox[i][0] - widest) - lefts.begin();
             for (auto n = static_cast<std::size_t>(from); n < segs.size() && lefts[n] <= segBox[i][1]; ++n) {
@@ -1747,9 +1795,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 const Vec2 s{d.x - c.x, d.y - c.y};
                 // ends of the other edge lying on this one
                 for (const Vec2& e : {c, d}) {
-                    const double t = ((e.x - a.x) * r.x + (e.y - a.y) * r.y) / (len * len);
-                    const double off = std::abs((e.x - a.x) * r.y - (e.y - a.y) * r.x) / len;
-                    if (t > 0 && t < 1 && off <= snap)
+                    const double t = ((e.x - a.x) * r.x + (e.y - a.y) * r.y) / lenSquared;
+                    if (t > 0 && t < 1 && std::abs((e.x - a.x) * r.y - (e.y - a.y) * r.x) / len <= snap)
                         at.push_back(t);
                 }
                 const double den = r.x * s.y - r.y * s.x;
