@@ -1460,8 +1460,12 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     for (int e : entries)
                         if (std::abs(dotOf[Ix(e)] - planeSet[Ix(e)].d) <= 1e-5)
                             ++on;
-                    if (on == 0)
+                    // A point inside a prism off all its planes is no corner of the union: the
+                    // other prisms need not be looked at.
+                    if (on == 0) {
                         everyOnBoundary = false;
+                        break;
+                    }
                     nOn += on;
                     ++npIn;
                     containing.push_back(static_cast<int>(pk) + 1);
