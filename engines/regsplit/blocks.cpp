@@ -1708,25 +1708,28 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         const auto cellKey = [](long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); };
         const auto nodeAt = [&](const Vec2& q, double radius) {
             const long long cx = cellOf(q.x), cy = cellOf(q.y);
+            const double radiusSquared = radius * radius;
             int found = -1;
             const auto consider = [&](int k) {
                 if (found >= 0 && k >= found)
                     return;
                 const double dx = node[static_cast<std::size_t>(k)].x - q.x;
                 const double dy = node[static_cast<std::size_t>(k)].y - q.y;
-                // A node farther off along either axis (beyond rounding) is beyond the radius.
-                const double beyond = radius * (1 + 1e-12);
-                if (std::abs(dx) > beyond || std::abs(dy) > beyond)
-                    return;
-                if ((dx == 0 && dy == 0) || std::hypot(dx, dy) <= radius)
+                // The squared distance decides where it lies clearly (beyond rounding) on one
+                // side of the radius's square; hypot decides the rest.
+                const double squared = dx * dx + dy * dy;
+                if (squared <= radiusSquared * (1 - 1e-12))
+                    found = k;
+                else if (squared < radiusSquared * (1 + 1e-12) && std::hypot(dx, dy) <= radius)
                     found = k;
             };
             // Where every point within the radius lies in the cells around the point's own (all
             // but a sliver along the cells' edges), the nodes of those cells are the ones listed
             // around it; elsewhere the nine cells' lists are searched.
+            // (The floor of a quotient is at least n where the quotient is, below n + 1 where it is.)
             const double reach = 1.001 * radius;
-            if (cellOf(q.x - reach) >= cx - 1 && cellOf(q.x + reach) <= cx + 1 && cellOf(q.y - reach) >= cy - 1 &&
-                cellOf(q.y + reach) <= cy + 1) {
+            if ((q.x - reach) / snap >= static_cast<double>(cx - 1) && (q.x + reach) / snap < static_cast<double>(cx + 2) &&
+                (q.y - reach) / snap >= static_cast<double>(cy - 1) && (q.y + reach) / snap < static_cast<double>(cy + 2)) {
                 for (int e = around.First(cellKey(cx, cy)); e >= 0; e = around.Next(e)) {
                     const int k = around.Value(e);
                     const auto& c = nodeCell[static_cast<std::size_t>(k)];
