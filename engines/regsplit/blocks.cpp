@@ -789,6 +789,32 @@ void CutterEdges(const std::vector<Vec2>& polygon, std::vector<CutterEdge>& edge
     }
 }
 
+// Whether every point of the box lies clearly (far beyond the rounding of the cross product that
+// tells a point's side) on the left of the edge's line, or on its right.
+void SideOfBox(const CutterEdge& edge, double x0, double x1, double y0, double y1, bool& left, bool& right) {
+    const Vec2& a = edge.a;
+    const double dx = edge.dx, dy = edge.dy;
+    const double xl = x0 - a.x, xh = x1 - a.x, yl = y0 - a.y, yh = y1 - a.y;
+    const double least = dx * (dx > 0 ? yl : yh) - dy * (dy > 0 ? xh : xl);
+    const double most = dx * (dx > 0 ? yh : yl) - dy * (dy > 0 ? xl : xh);
+    const double rounding =
+        1e-12 * (edge.adx * (std::abs(yl) + std::abs(yh)) + edge.ady * (std::abs(xl) + std::abs(xh))) + 1e-290;
+    left = least > rounding;
+    right = most < -rounding;
+}
+
+// Whether the box lies clearly on the left of the cutter's first edges and then clearly on the
+// right of the next one: outside the cutter, as the cutting finds it edge by edge.
+bool ClearlyOutside(const std::vector<CutterEdge>& cutter, double x0, double x1, double y0, double y1) {
+    for (const CutterEdge& edge : cutter) {
+        bool left = false, right = false;
+        SideOfBox(edge, x0, x1, y0, y1, left, right);
+        if (!left)
+            return right;
+    }
+    return false;
+}
+
 // Area of the union of the faces, each less what other blocks hold of it (all convex and
 // counter-clockwise): every face less its covers and less the faces before it is cut into
 // disjoint convex pieces, whose areas add up.
@@ -845,8 +871,33 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
         start.measured = false;
         start.boxed = false;
         pieceCount = 1;
+        // Every piece of the face lies in the face's box (with room for the rounding of the cuts).
+        double fx0 = std::numeric_limits<double>::infinity(), fy0 = fx0, fx1 = -fx0, fy1 = -fx0;
+        for (const Vec2& p : faces[k]) {
+            fx0 = std::min(fx0, p.x);
+            fx1 = std::max(fx1, p.x);
+            fy0 = std::min(fy0, p.y);
+            fy1 = std::max(fy1, p.y);
+        }
+        const double room = 1e-9 * (1 + std::max({std::abs(fx0), std::abs(fx1), std::abs(fy0), std::abs(fy1)}));
+        fx0 -= room, fx1 += room, fy0 -= room, fy1 += room;
         const auto subtract = [&](const std::vector<CutterEdge>& cutter) {
             nextCount = 0;
+            // Where the face's box lies clearly on the left of the cutter's first edges and then
+            // clearly on the right of one, every piece goes through those edges as it is and then
+            // lies outside the cutter whole: each piece is kept as it is.
+            if (ClearlyOutside(cutter, fx0, fx1, fy0, fy1)) {
+                for (std::size_t n = 0; n < pieceCount; ++n) {
+                    Piece& piece = pieces[n];
+                    if (piece.ring.size() < 3 || !(measure(piece) > 0))
+                        continue;
+                    std::swap(slot(next, nextCount), piece);
+                    ++nextCount;
+                }
+                std::swap(pieces, next);
+                pieceCount = nextCount;
+                return;
+            }
             for (std::size_t n = 0; n < pieceCount; ++n) {
                 Piece& piece = pieces[n];
                 box(piece);
@@ -860,13 +911,8 @@ double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                     // outside the cutter whole (on the right); only a piece across it is cut.
                     // The side of every corner, as computed below, is first told by the box's
                     // corners where they lie clearly (far beyond rounding) on one side.
-                    const double xl = x0 - a.x, xh = x1 - a.x, yl = y0 - a.y, yh = y1 - a.y;
-                    const double least = dx * (dx > 0 ? yl : yh) - dy * (dy > 0 ? xh : xl);
-                    const double most = dx * (dx > 0 ? yh : yl) - dy * (dy > 0 ? xl : xh);
-                    const double rounding =
-                        1e-12 * (cutter[e].adx * (std::abs(yl) + std::abs(yh)) + cutter[e].ady * (std::abs(xl) + std::abs(xh))) +
-                        1e-290;
-                    bool left = least > rounding, right = most < -rounding;
+                    bool left = false, right = false;
+                    SideOfBox(cutter[e], x0, x1, y0, y1, left, right);
                     if (!left && !right) {
                         left = right = true;
                         cross.resize(inside.size());
