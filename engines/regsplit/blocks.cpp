@@ -1274,6 +1274,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     std::vector<Across> acrossOf(familyCount * familyCount);
     // The pair whose line each plane's bounds were found for.
     std::vector<std::uint64_t> boundOf(planeCount, 0);
+    std::vector<double> planeScale(planeCount); // the length of each plane's normal
+    for (std::size_t e = 0; e < planeCount; ++e) {
+        const BlockPlane& pl = planeSet[e];
+        planeScale[e] = std::sqrt(pl.a * pl.a + pl.b * pl.b + pl.c * pl.c);
+    }
     std::vector<std::size_t> met;
     std::vector<std::pair<double, double>> metUnion;
     std::vector<int> containing;
@@ -1419,9 +1424,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             };
             // Where plane k meets the pair's line, found without solving: far from the union of
             // the met stretches (by more than rounding can move the solved point), no prism holds it.
-            const auto outsideEveryPrism = [&](const BlockPlane& pk) {
+            const auto outsideEveryPrism = [&](int k) {
+                const BlockPlane& pk = planeSet[Ix(k)];
                 const double g = pk.a * along.x + pk.b * along.y + pk.c * along.z;
-                const double scale = std::sqrt(pk.a * pk.a + pk.b * pk.b + pk.c * pk.c);
+                const double scale = planeScale[Ix(k)];
                 if (!(std::abs(g) >= 0.01 * scale))
                     return false;
                 const double tk = (pk.d - (pk.a * origin.x + pk.b * origin.y + pk.c * origin.z)) / g;
@@ -1436,7 +1442,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
                     continue;
                 ++examined;
-                if (metKnown && outsideEveryPrism(planeSet[Ix(k)]))
+                if (metKnown && outsideEveryPrism(k))
                     continue;
                 Vec3 p;
                 if (!Solve3Planes(planeSet[Ix(i)], planeSet[Ix(j)], planeSet[Ix(k)], p))
