@@ -47,8 +47,12 @@ std::string F(double value, int width, int decimals) {
     const long long fractional = digits % kPower[decimals];
     end = std::to_chars(end, text + sizeof text, integer).ptr;
     *end++ = '.';
-    for (long long p = kPower[decimals] / 10; p > 0; p /= 10)
-        *end++ = static_cast<char>('0' + (fractional / p) % 10);
+    char tail[16];
+    const auto tailEnd = std::to_chars(tail, tail + sizeof tail, fractional).ptr;
+    const auto written = static_cast<int>(tailEnd - tail);
+    for (int zero = written; zero < decimals; ++zero)
+        *end++ = '0';
+    end = std::copy(tail, tailEnd, end);
     std::string_view shown(text, static_cast<std::size_t>(end - text));
     char* start = text;
     if (shown.size() > static_cast<std::size_t>(width)) {
