@@ -1707,29 +1707,43 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             Vec2 d; // to the edge's end
             double len;
         };
-        const auto edgeLines = [&](const std::vector<Vec2>& poly) {
+        // A polygon's edges, and the one that last kept a point out (tried first: the test is
+        // the same in any order).
+        struct EdgeLines {
             std::vector<EdgeLine> lines;
+            std::size_t first = 0;
+        };
+        const auto edgeLines = [&](const std::vector<Vec2>& poly) {
+            EdgeLines edges;
             for (std::size_t i = 0; i < poly.size(); ++i) {
                 const Vec2& a = poly[i];
                 const Vec2& b = poly[(i + 1) % poly.size()];
                 const double len = std::hypot(b.x - a.x, b.y - a.y);
                 if (len > 10 * tol)
-                    lines.push_back({a, {b.x - a.x, b.y - a.y}, len});
+                    edges.lines.push_back({a, {b.x - a.x, b.y - a.y}, len});
             }
-            return lines;
+            return edges;
         };
-        std::vector<std::vector<EdgeLine>> faceLines;
-        std::vector<std::vector<std::vector<EdgeLine>>> coverLines;
+        std::vector<EdgeLines> faceLines;
+        std::vector<std::vector<EdgeLines>> coverLines;
         for (std::size_t k = 0; k < faces2d.size(); ++k) {
             faceLines.push_back(edgeLines(faces2d[k]));
             coverLines.emplace_back();
             for (const auto& c : covers2d[k])
                 coverLines.back().push_back(edgeLines(c));
         }
-        const auto holds = [&](const std::vector<EdgeLine>& poly, const Vec2& q, double margin) {
-            for (const EdgeLine& e : poly)
-                if ((e.d.x * (q.y - e.a.y) - e.d.y * (q.x - e.a.x)) / e.len < margin)
+        const auto holds = [&](EdgeLines& poly, const Vec2& q, double margin) {
+            const auto out = [&](const EdgeLine& e) { return (e.d.x * (q.y - e.a.y) - e.d.y * (q.x - e.a.x)) / e.len < margin; };
+            const std::size_t count = poly.lines.size();
+            if (count == 0)
+                return true;
+            if (out(poly.lines[poly.first]))
+                return false;
+            for (std::size_t e = 0; e < count; ++e)
+                if (e != poly.first && out(poly.lines[e])) {
+                    poly.first = e;
                     return false;
+                }
             return true;
         };
         const auto inFace2d = [&](const Vec2& q) {
@@ -1737,7 +1751,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 if (!holds(faceLines[k], q, -tol))
                     continue;
                 bool covered = false;
-                for (const auto& c : coverLines[k])
+                for (auto& c : coverLines[k])
                     if (holds(c, q, tol)) {
                         covered = true;
                         break;
