@@ -330,8 +330,10 @@ void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices,
             std::string line = Blanks(5) + I(static_cast<long long>(v) + 1, 5) + Blanks(6);
             for (int p : vertices[v].planes)
                 line += I(p, 4);
-            line += " " + F(vertices[v].p.x, 10, 3) + " " + F(vertices[v].p.y, 10, 3) + " " +
-                    F(vertices[v].p.z, 10, 3);
+            for (double c : {vertices[v].p.x, vertices[v].p.y, vertices[v].p.z}) {
+                line += ' ';
+                line += F(c, 10, 3);
+            }
             listing.Line(line);
         }
     } else {
@@ -509,10 +511,19 @@ void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<
     if (!frame.ok && keepSign) {
         xbar = ybar = 9999;
         listing.Line(" Due o > nodi faccia coincidenti: non calcola  coordin., area posta=0, xbar=ybar=9999");
-    } else
-        for (std::size_t m = 0; m < nodes.size(); ++m)
-            listing.Line("  " + I(nodes[m], 5) + "  " + F(frame.ok ? frame.x2d[m] : 0.0, 10, 3) + "  " +
-                         F(frame.ok ? frame.y2d[m] : 0.0, 10, 3));
+    } else {
+        // One line buffer for the node lines: the listing writes hundreds of thousands of them.
+        std::string line;
+        for (std::size_t m = 0; m < nodes.size(); ++m) {
+            line.assign("  ");
+            line += I(nodes[m], 5);
+            line += "  ";
+            line += F(frame.ok ? frame.x2d[m] : 0.0, 10, 3);
+            line += "  ";
+            line += F(frame.ok ? frame.y2d[m] : 0.0, 10, 3);
+            listing.Line(line);
+        }
+    }
     listing.Line(" Area faccia=" + F(area, 10, 3) + " Xbar.=" + F(xbar, 10, 3) + " Ybar.=" + F(ybar, 10, 3) +
                  " Vparz.=" + F(vparz, 10, 3));
 }
