@@ -1873,7 +1873,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             const auto from = std::lower_bound(lefts.begin(), lefts.end(), segBox[i][0] - widest) - lefts.begin();
             for (auto n = static_cast<std::size_t>(from); n < segs.size() && lefts[n] <= segBox[i][1]; ++n) {
                 const std::size_t j = byLeft[n];
-                if (j == i || segBox[j][1] < segBox[i][0] || segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
+                if (segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2] || segBox[j][1] < segBox[i][0] || j == i)
                     continue;
                 const Vec2 c = segs[j].first, d = segs[j].second;
                 const Vec2 s{d.x - c.x, d.y - c.y};
