@@ -137,6 +137,91 @@ private:
     std::vector<std::size_t> far_; // vertices no cell numbers
 };
 
+// Lists of values by key, each in the order appended: a table of open addressing, cheap to look
+// up where most keys are absent. Entries are numbered as they are appended.
+class KeyedLists {
+public:
+    // First entry of the key's list, or -1.
+    int First(long long key) const {
+        if (slots_.empty())
+            return -1;
+        for (std::size_t s = Home(key);; s = (s + 1) & mask_) {
+            const Slot& slot = slots_[s];
+            if (slot.first < 0)
+                return -1;
+            if (slot.key == key)
+                return slot.first;
+        }
+    }
+    // Room for about `entries` entries under as many keys.
+    void Reserve(std::size_t entries) {
+        entries_.reserve(entries);
+        std::size_t size = 64;
+        while (size < 2 * entries)
+            size *= 2;
+        if (size > slots_.size()) {
+            std::vector<Slot> old = std::move(slots_);
+            slots_.assign(size, Slot{});
+            mask_ = size - 1;
+            Rehash(old);
+        }
+    }
+    int Next(int entry) const { return entries_[static_cast<std::size_t>(entry)].next; }
+    int Value(int entry) const { return entries_[static_cast<std::size_t>(entry)].value; }
+    void Append(long long key, int value) {
+        if (2 * (used_ + 1) > slots_.size())
+            Grow();
+        const auto entry = static_cast<int>(entries_.size());
+        entries_.push_back({value, -1});
+        for (std::size_t s = Home(key);; s = (s + 1) & mask_) {
+            Slot& slot = slots_[s];
+            if (slot.first < 0) {
+                slot = {key, entry, entry};
+                ++used_;
+                return;
+            }
+            if (slot.key == key) {
+                entries_[static_cast<std::size_t>(slot.last)].next = entry;
+                slot.last = entry;
+                return;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        long long key = 0;
+        int first = -1;
+        int last = -1;
+    };
+    struct Entry {
+        int value;
+        int next;
+    };
+    std::size_t Home(long long key) const {
+        return static_cast<std::size_t>((static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ULL) >> 20) & mask_;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+        mask_ = slots_.size() - 1;
+        Rehash(old);
+    }
+    void Rehash(const std::vector<Slot>& old) {
+        for (const Slot& slot : old)
+            if (slot.first >= 0)
+                for (std::size_t s = Home(slot.key);; s = (s + 1) & mask_)
+                    if (slots_[s].first < 0) {
+                        slots_[s] = slot;
+                        break;
+                    }
+    }
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+    std::vector<Entry> entries_;
+};
+
 // Adds the plane numbers to the vertex; false when it would carry more than `planeLimit` planes.
 bool MergeVertexPlanes(BlockVertex& v, std::array<int, 3> names, int planeLimit) {
     for (int n : names)
@@ -245,8 +330,10 @@ void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices,
             std::string line = Blanks(5) + I(static_cast<long long>(v) + 1, 5) + Blanks(6);
             for (int p : vertices[v].planes)
                 line += I(p, 4);
-            line += " " + F(vertices[v].p.x, 10, 3) + " " + F(vertices[v].p.y, 10, 3) + " " +
-                    F(vertices[v].p.z, 10, 3);
+            for (double c : {vertices[v].p.x, vertices[v].p.y, vertices[v].p.z}) {
+                line += ' ';
+                line += F(c, 10, 3);
+            }
             listing.Line(line);
         }
     } else {
@@ -424,10 +511,19 @@ void MeasureFace(Listing& listing, const std::vector<int>& numbers, std::vector<
     if (!frame.ok && keepSign) {
         xbar = ybar = 9999;
         listing.Line(" Due o > nodi faccia coincidenti: non calcola  coordin., area posta=0, xbar=ybar=9999");
-    } else
-        for (std::size_t m = 0; m < nodes.size(); ++m)
-            listing.Line("  " + I(nodes[m], 5) + "  " + F(frame.ok ? frame.x2d[m] : 0.0, 10, 3) + "  " +
-                         F(frame.ok ? frame.y2d[m] : 0.0, 10, 3));
+    } else {
+        // One line buffer for the node lines: the listing writes hundreds of thousands of them.
+        std::string line;
+        for (std::size_t m = 0; m < nodes.size(); ++m) {
+            line.assign("  ");
+            line += I(nodes[m], 5);
+            line += "  ";
+            line += F(frame.ok ? frame.x2d[m] : 0.0, 10, 3);
+            line += "  ";
+            line += F(frame.ok ? frame.y2d[m] : 0.0, 10, 3);
+            listing.Line(line);
+        }
+    }
     listing.Line(" Area faccia=" + F(area, 10, 3) + " Xbar.=" + F(xbar, 10, 3) + " Ybar.=" + F(ybar, 10, 3) +
                  " Vparz.=" + F(vparz, 10, 3));
 }
@@ -599,26 +695,32 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
 
 // ---- union of convex blocks ----
 
-// Part of a convex polygon (in a plane) on the inner side of a half-space.
-std::vector<Vec3> ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane) {
-    std::vector<Vec3> out;
+// Part of a convex polygon (in a plane) on the inner side of a half-space, into `out` (whose
+// room is kept from call to call).
+void ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane, std::vector<Vec3>& out) {
+    out.clear();
+    const std::size_t n = polygon.size();
+    if (n == 0)
+        return;
     const auto value = [&](const Vec3& p) {
         return plane.is * (plane.a * p.x + plane.b * p.y + plane.c * p.z - plane.d);
     };
     const double tol = 1e-9;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
+    // Each corner's value once: it serves the edge that ends there and the one that starts there.
+    const double first = value(polygon[0]);
+    double vp = first;
+    for (std::size_t i = 0; i < n; ++i) {
         const Vec3& p = polygon[i];
-        const Vec3& q = polygon[(i + 1) % polygon.size()];
-        const double vp = value(p);
-        const double vq = value(q);
+        const Vec3& q = polygon[(i + 1) % n];
+        const double vq = i + 1 < n ? value(q) : first;
         if (vp >= -tol)
             out.push_back(p);
         if ((vp >= -tol) != (vq >= -tol)) {
             const double t = vp / (vp - vq);
             out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)});
         }
+        vp = vq;
     }
-    return out;
 }
 
 bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q, double offset) {
@@ -650,59 +752,238 @@ double Area2D(const std::vector<Vec2>& poly) {
     return s / 2;
 }
 
+// SplitByLine with the side of each corner given: `cross` holds the cross product of the line's
+// direction with each corner's offset from the line's start, as SplitByLine computes it.
+void SplitByCross(const std::vector<Vec2>& poly, const std::vector<double>& cross, std::vector<Vec2>& left,
+                  std::vector<Vec2>& right) {
+    left.clear();
+    right.clear();
+    const std::size_t n = poly.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& p = poly[i];
+        const std::size_t j = i + 1 < n ? i + 1 : 0;
+        const Vec2& q = poly[j];
+        const double cp = cross[i], cq = cross[j];
+        if (cp >= 0)
+            left.push_back(p);
+        if ((cp >= 0) != (cq >= 0)) {
+            const double t = cp / (cp - cq);
+            left.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+        const double sp = -cp, sq = -cq;
+        if (sp >= 0)
+            right.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            right.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+}
+
+// An edge of a convex polygon that cuts others: its start and its run (an edge of no length,
+// which cuts nothing, is left out).
+struct CutterEdge {
+    Vec2 a;
+    double dx, dy;   // to its end
+    double adx, ady; // their sizes
+};
+
+void CutterEdges(const std::vector<Vec2>& polygon, std::vector<CutterEdge>& edges) {
+    edges.clear();
+    for (std::size_t e = 0; e < polygon.size(); ++e) {
+        const Vec2& a = polygon[e];
+        const Vec2& b = polygon[(e + 1) % polygon.size()];
+        if (b.x == a.x && b.y == a.y)
+            continue;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        edges.push_back({a, dx, dy, std::abs(dx), std::abs(dy)});
+    }
+}
+
+// Whether every point of the box lies clearly (far beyond the rounding of the cross product that
+// tells a point's side) on the left of the edge's line, or on its right.
+void SideOfBox(const CutterEdge& edge, double x0, double x1, double y0, double y1, bool& left, bool& right) {
+    const Vec2& a = edge.a;
+    const double dx = edge.dx, dy = edge.dy;
+    const double xl = x0 - a.x, xh = x1 - a.x, yl = y0 - a.y, yh = y1 - a.y;
+    const double least = dx * (dx > 0 ? yl : yh) - dy * (dy > 0 ? xh : xl);
+    const double most = dx * (dx > 0 ? yh : yl) - dy * (dy > 0 ? xl : xh);
+    const double rounding =
+        1e-12 * (edge.adx * (std::abs(yl) + std::abs(yh)) + edge.ady * (std::abs(xl) + std::abs(xh))) + 1e-290;
+    left = least > rounding;
+    right = most < -rounding;
+}
+
+// Whether the box lies clearly on the left of the cutter's first edges and then clearly on the
+// right of the next one: outside the cutter, as the cutting finds it edge by edge.
+bool ClearlyOutside(const std::vector<CutterEdge>& cutter, double x0, double x1, double y0, double y1) {
+    for (const CutterEdge& edge : cutter) {
+        bool left = false, right = false;
+        SideOfBox(edge, x0, x1, y0, y1, left, right);
+        if (!left)
+            return right;
+    }
+    return false;
+}
+
 // Area of the union of the faces, each less what other blocks hold of it (all convex and
 // counter-clockwise): every face less its covers and less the faces before it is cut into
 // disjoint convex pieces, whose areas add up.
 double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
                      const std::vector<std::vector<std::vector<Vec2>>>& covers,
                      std::vector<std::vector<Vec2>>* disjoint = nullptr) {
+    // A piece keeps its area once measured: a piece passed on whole is not measured again. The
+    // pieces live in two pools whose rings keep their room, so that cutting allocates little.
+    struct Piece {
+        std::vector<Vec2> ring;
+        double area = 0;
+        bool measured = false;
+        bool boxed = false; // the ring's box is known
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    const auto box = [](Piece& piece) {
+        if (piece.boxed)
+            return;
+        piece.boxed = true;
+        piece.x0 = piece.y0 = std::numeric_limits<double>::infinity();
+        piece.x1 = piece.y1 = -std::numeric_limits<double>::infinity();
+        for (const Vec2& p : piece.ring) {
+            piece.x0 = std::min(piece.x0, p.x);
+            piece.x1 = std::max(piece.x1, p.x);
+            piece.y0 = std::min(piece.y0, p.y);
+            piece.y1 = std::max(piece.y1, p.y);
+        }
+    };
+    const auto measure = [](Piece& piece) {
+        if (!piece.measured) {
+            piece.area = Area2D(piece.ring);
+            piece.measured = true;
+        }
+        return piece.area;
+    };
     double area = 0;
-    std::vector<std::vector<Vec2>> pieces, next;
-    std::vector<Vec2> kept;
+    std::vector<Piece> pieces, next;
+    std::size_t pieceCount = 0, nextCount = 0;
+    const auto slot = [](std::vector<Piece>& pool, std::size_t at) -> Piece& {
+        if (pool.size() <= at)
+            pool.resize(at + 1);
+        return pool[at];
+    };
+    std::vector<Vec2> inside, kept;
+    std::vector<double> cross;
+    // The cutters' edges, found once: every face cuts the faces after it.
+    std::vector<std::vector<CutterEdge>> faceEdges(faces.size());
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        CutterEdges(faces[k], faceEdges[k]);
+    std::vector<CutterEdge> coverEdges;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-        pieces.assign(1, faces[k]);
-        const auto subtract = [&](const std::vector<Vec2>& cutter) {
-            next.clear();
-            for (auto& piece : pieces) {
-                std::vector<Vec2> inside = std::move(piece);
-                for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
-                    const Vec2& a = cutter[e];
-                    const Vec2& b = cutter[(e + 1) % cutter.size()];
-                    if (b.x == a.x && b.y == a.y)
+        Piece& start = slot(pieces, 0);
+        start.ring = faces[k];
+        start.measured = false;
+        start.boxed = false;
+        pieceCount = 1;
+        // Every piece of the face lies in the face's box (with room for the rounding of the cuts).
+        double fx0 = std::numeric_limits<double>::infinity(), fy0 = fx0, fx1 = -fx0, fy1 = -fx0;
+        for (const Vec2& p : faces[k]) {
+            fx0 = std::min(fx0, p.x);
+            fx1 = std::max(fx1, p.x);
+            fy0 = std::min(fy0, p.y);
+            fy1 = std::max(fy1, p.y);
+        }
+        const double room = 1e-9 * (1 + std::max({std::abs(fx0), std::abs(fx1), std::abs(fy0), std::abs(fy1)}));
+        fx0 -= room, fx1 += room, fy0 -= room, fy1 += room;
+        const auto subtract = [&](const std::vector<CutterEdge>& cutter) {
+            nextCount = 0;
+            // Where the face's box lies clearly on the left of the cutter's first edges and then
+            // clearly on the right of one, every piece goes through those edges as it is and then
+            // lies outside the cutter whole: each piece is kept as it is.
+            if (ClearlyOutside(cutter, fx0, fx1, fy0, fy1)) {
+                for (std::size_t n = 0; n < pieceCount; ++n) {
+                    Piece& piece = pieces[n];
+                    if (piece.ring.size() < 3 || !(measure(piece) > 0))
                         continue;
+                    std::swap(slot(next, nextCount), piece);
+                    ++nextCount;
+                }
+                std::swap(pieces, next);
+                pieceCount = nextCount;
+                return;
+            }
+            for (std::size_t n = 0; n < pieceCount; ++n) {
+                Piece& piece = pieces[n];
+                box(piece);
+                std::swap(inside, piece.ring);
+                bool whole = true; // inside is the piece as it came
+                double x0 = piece.x0, x1 = piece.x1, y0 = piece.y0, y1 = piece.y1; // inside's box
+                for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
+                    const Vec2& a = cutter[e].a;
+                    const double dx = cutter[e].dx, dy = cutter[e].dy;
                     // A piece wholly on one side of the line stays as it is (on the left) or is
                     // outside the cutter whole (on the right); only a piece across it is cut.
-                    bool left = true, right = true;
-                    for (const Vec2& p : inside) {
-                        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-                        left = left && cross > 0;
-                        right = right && cross < 0;
+                    // The side of every corner, as computed below, is first told by the box's
+                    // corners where they lie clearly (far beyond rounding) on one side.
+                    bool left = false, right = false;
+                    SideOfBox(cutter[e], x0, x1, y0, y1, left, right);
+                    if (!left && !right) {
+                        left = right = true;
+                        cross.resize(inside.size());
+                        for (std::size_t v = 0; v < inside.size(); ++v) {
+                            const Vec2& p = inside[v];
+                            const double c = dx * (p.y - a.y) - dy * (p.x - a.x);
+                            cross[v] = c;
+                            left = left && c > 0;
+                            right = right && c < 0;
+                        }
                     }
                     if (left)
                         continue;
                     if (right) {
-                        if (Area2D(inside) > 0)
-                            next.push_back(std::move(inside));
+                        Piece& out = slot(next, nextCount);
+                        std::swap(out.ring, inside);
+                        out.measured = whole && piece.measured;
+                        out.area = piece.area;
+                        out.boxed = true;
+                        out.x0 = x0, out.x1 = x1, out.y0 = y0, out.y1 = y1;
+                        if (measure(out) > 0)
+                            ++nextCount;
+                        else
+                            std::swap(out.ring, inside);
                         inside.clear();
                         break;
                     }
-                    std::vector<Vec2> outside;
-                    SplitByLine(inside, a, b, kept, outside);
-                    if (outside.size() >= 3 && Area2D(outside) > 0)
-                        next.push_back(std::move(outside));
+                    Piece& out = slot(next, nextCount);
+                    SplitByCross(inside, cross, kept, out.ring);
+                    out.measured = false;
+                    out.boxed = false;
+                    if (out.ring.size() >= 3 && measure(out) > 0)
+                        ++nextCount;
                     std::swap(inside, kept);
+                    whole = false;
+                    x0 = y0 = std::numeric_limits<double>::infinity();
+                    x1 = y1 = -std::numeric_limits<double>::infinity();
+                    for (const Vec2& p : inside) {
+                        x0 = std::min(x0, p.x);
+                        x1 = std::max(x1, p.x);
+                        y0 = std::min(y0, p.y);
+                        y1 = std::max(y1, p.y);
+                    }
                 }
+                // What is left lies in the cutter; the piece's slot takes the ring's room back.
+                std::swap(inside, piece.ring);
             }
             std::swap(pieces, next);
+            pieceCount = nextCount;
         };
-        for (const auto& c : covers[k])
-            subtract(c);
-        for (std::size_t j = 0; j < k && !pieces.empty(); ++j)
-            subtract(faces[j]);
-        for (auto& piece : pieces) {
-            area += Area2D(piece);
+        for (const auto& c : covers[k]) {
+            CutterEdges(c, coverEdges);
+            subtract(coverEdges);
+        }
+        for (std::size_t j = 0; j < k && pieceCount > 0; ++j)
+            subtract(faceEdges[j]);
+        for (std::size_t n = 0; n < pieceCount; ++n) {
+            area += measure(pieces[n]);
             if (disjoint)
-                disjoint->push_back(std::move(piece));
+                disjoint->push_back(pieces[n].ring);
         }
     }
     return area;
@@ -966,6 +1247,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     }
     // tested[e] holds the point's number and whether it passed: no clearing between points.
     std::vector<std::uint64_t> tested(planeCount, 0);
+    std::vector<double> dotOf(planeCount, 0);
     std::uint64_t pointStamp = 0;
     std::vector<std::size_t> firstOut(region.polygons.size(), 0);
     // The points of one pair of planes lie on the pair's common line, which meets a prism in one
@@ -992,6 +1274,22 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         keptHy[n] = (b.hi.y - b.lo.y) / 2;
     }
     constexpr double kLineRoom = 1e-3;
+    // The pairs of planes of two families share their line's direction, and so the boxes' places
+    // across it: per ordered pair of families, each box's middle across the line and its half
+    // width with room (no bound for a prism without a box).
+    struct Across {
+        bool known = false;
+        std::vector<double> middle, half;
+    };
+    const auto familyCount = static_cast<std::size_t>(npf + nsl) + 1;
+    std::vector<Across> acrossOf(familyCount * familyCount);
+    // The pair whose line each plane's bounds were found for.
+    std::vector<std::uint64_t> boundOf(planeCount, 0);
+    std::vector<double> planeScale(planeCount); // the length of each plane's normal
+    for (std::size_t e = 0; e < planeCount; ++e) {
+        const BlockPlane& pl = planeSet[e];
+        planeScale[e] = std::sqrt(pl.a * pl.a + pl.b * pl.b + pl.c * pl.c);
+    }
     std::vector<std::size_t> met;
     std::vector<std::pair<double, double>> metUnion;
     std::vector<int> containing;
@@ -1015,11 +1313,32 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             met.clear();
             metUnion.clear();
             bool metKnown = false;
+            // The bound a plane puts on the line's parameter, from below or from above (none of
+            // the line inside a plane parallel to it that it runs outside of), once a pair.
+            const auto bound = [&](std::size_t e) {
+                if (boundOf[e] == pairStamp)
+                    return;
+                boundOf[e] = pairStamp;
+                const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
+                const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
+                planeLo[e] = -std::numeric_limits<double>::infinity();
+                planeHi[e] = std::numeric_limits<double>::infinity();
+                if (std::abs(g) < 1e-12) {
+                    if (r < -2 * kStretchRoom) {
+                        planeLo[e] = std::numeric_limits<double>::infinity();
+                        planeHi[e] = -std::numeric_limits<double>::infinity();
+                    }
+                } else if (g > 0)
+                    planeLo[e] = (-kStretchRoom - r) / g;
+                else
+                    planeHi[e] = (-kStretchRoom - r) / g;
+            };
             const auto stretch = [&](std::size_t pk) {
                 double lo = -std::numeric_limits<double>::infinity();
                 double hi = std::numeric_limits<double>::infinity();
                 for (int entry : prism[pk]) {
                     const std::size_t e = Ix(entry);
+                    bound(e);
                     lo = std::max(lo, planeLo[e]);
                     hi = std::min(hi, planeHi[e]);
                 }
@@ -1028,35 +1347,34 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 stretchOf[pk] = pairStamp;
             };
             const auto findMet = [&] {
-                // The bound each plane puts on the line's parameter, from below or from above (none
-                // of the line inside a plane parallel to it that it runs outside of).
-                for (std::size_t e = 0; e < planeCount; ++e) {
-                    const double r = (pa[e] * origin.x + pb[e] * origin.y + pc[e] * origin.z - pd[e]) * side[e];
-                    const double g = (pa[e] * along.x + pb[e] * along.y + pc[e] * along.z) * side[e];
-                    planeLo[e] = -std::numeric_limits<double>::infinity();
-                    planeHi[e] = std::numeric_limits<double>::infinity();
-                    if (std::abs(g) < 1e-12) {
-                        if (r < -2 * kStretchRoom) {
-                            planeLo[e] = std::numeric_limits<double>::infinity();
-                            planeHi[e] = -std::numeric_limits<double>::infinity();
-                        }
-                    } else if (g > 0)
-                        planeLo[e] = (-kStretchRoom - r) / g;
-                    else
-                        planeHi[e] = (-kStretchRoom - r) / g;
-                }
                 const Vec3 inverse{1 / along.x, 1 / along.y, 1 / along.z};
                 // A box the line passes by in plan, by more than the box's room, it does not cross.
                 const double across = -along.y * origin.x + along.x * origin.y;
                 const double wx = std::abs(along.y), wy = std::abs(along.x), room = 2 * kBoxRoom * (wx + wy);
+                Across& boxesAcross = acrossOf[static_cast<std::size_t>(region.sideFamily[Ix(i)]) * familyCount +
+                                               static_cast<std::size_t>(region.sideFamily[Ix(j)])];
+                if (!boxesAcross.known) {
+                    boxesAcross.known = true;
+                    boxesAcross.middle.assign(kept.size(), 0.0);
+                    boxesAcross.half.assign(kept.size(), std::numeric_limits<double>::infinity());
+                    for (std::size_t n = 0; n < kept.size(); ++n)
+                        if (boxed[kept[n]]) {
+                            boxesAcross.middle[n] = -along.y * keptCx[n] + along.x * keptCy[n];
+                            boxesAcross.half[n] = wx * keptHx[n] + wy * keptHy[n] + room;
+                        }
+                }
+                const std::uint64_t* boundAt = boundOf.data();
+                const double* lowAt = planeLo.data();
+                const double* highAt = planeHi.data();
+                const double* middle = boxesAcross.middle.data();
+                const double* half = boxesAcross.half.data();
                 for (std::size_t n = 0; n < kept.size(); ++n) {
+                    if (std::abs(middle[n] - across) > half[n])
+                        continue;
                     const std::size_t pk = kept[n];
                     double lo = -std::numeric_limits<double>::infinity();
                     double hi = std::numeric_limits<double>::infinity();
                     if (boxed[pk]) {
-                        if (std::abs(-along.y * keptCx[n] + along.x * keptCy[n] - across) >
-                            wx * keptHx[n] + wy * keptHy[n] + room)
-                            continue;
                         const Box& b = prismBox[pk];
                         const auto slab = [&](double o, double d, double inv, double bl, double bh) {
                             if (std::abs(d) < 1e-9) {
@@ -1074,9 +1392,31 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         if (lo > hi)
                             continue;
                     }
-                    stretch(pk);
-                    lo = std::max(lo, stretchLo[pk]);
-                    hi = std::min(hi, stretchHi[pk]);
+                    // The stretch cut to the box; where a plane empties it the prism is not met and
+                    // its other planes are left.
+                    const int* entry = prism[pk].data();
+                    const std::size_t entries = prism[pk].size();
+                    double slo = -std::numeric_limits<double>::infinity();
+                    double shi = std::numeric_limits<double>::infinity();
+                    bool empty = false;
+                    for (std::size_t m = entries; m-- > 0;) {
+                        const std::size_t e = Ix(entry[m]);
+                        if (boundAt[e] != pairStamp)
+                            bound(e);
+                        slo = std::max(slo, lowAt[e]);
+                        shi = std::min(shi, highAt[e]);
+                        if (std::max(lo, slo) > std::min(hi, shi)) {
+                            empty = true;
+                            break;
+                        }
+                    }
+                    if (empty)
+                        continue;
+                    stretchLo[pk] = slo;
+                    stretchHi[pk] = shi;
+                    stretchOf[pk] = pairStamp;
+                    lo = std::max(lo, slo);
+                    hi = std::min(hi, shi);
                     if (lo <= hi) {
                         metLo[pk] = lo;
                         metHi[pk] = hi;
@@ -1095,9 +1435,10 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             };
             // Where plane k meets the pair's line, found without solving: far from the union of
             // the met stretches (by more than rounding can move the solved point), no prism holds it.
-            const auto outsideEveryPrism = [&](const BlockPlane& pk) {
+            const auto outsideEveryPrism = [&](int k) {
+                const BlockPlane& pk = planeSet[Ix(k)];
                 const double g = pk.a * along.x + pk.b * along.y + pk.c * along.z;
-                const double scale = std::sqrt(pk.a * pk.a + pk.b * pk.b + pk.c * pk.c);
+                const double scale = planeScale[Ix(k)];
                 if (!(std::abs(g) >= 0.01 * scale))
                     return false;
                 const double tk = (pk.d - (pk.a * origin.x + pk.b * origin.y + pk.c * origin.z)) / g;
@@ -1112,7 +1453,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     region.sideFamily[Ix(k)] == region.sideFamily[Ix(j)])
                     continue;
                 ++examined;
-                if (metKnown && outsideEveryPrism(planeSet[Ix(k)]))
+                if (metKnown && outsideEveryPrism(k))
                     continue;
                 Vec3 p;
                 if (!Solve3Planes(planeSet[Ix(i)], planeSet[Ix(j)], planeSet[Ix(k)], p))
@@ -1146,10 +1487,13 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 }
                 const std::vector<std::size_t>& candidates = useStretch ? met : near;
                 pointStamp += 2;
+                // The plane's product with the point is kept for the test of lying on it.
                 const auto passes = [&](std::size_t e) {
-                    if ((tested[e] | 1U) != (pointStamp | 1U))
-                        tested[e] = pointStamp |
-                                    ((pa[e] * p.x + pb[e] * p.y + pc[e] * p.z - pd[e]) * side[e] >= 0 ? 1U : 0U);
+                    if ((tested[e] | 1U) != (pointStamp | 1U)) {
+                        const double dot = pa[e] * p.x + pb[e] * p.y + pc[e] * p.z;
+                        dotOf[e] = dot;
+                        tested[e] = pointStamp | ((dot - pd[e]) * side[e] >= 0 ? 1U : 0U);
+                    }
                     return (tested[e] & 1U) != 0;
                 };
                 for (std::size_t pk : candidates) {
@@ -1174,14 +1518,17 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         }
                     if (!inside)
                         continue;
+                    // Every plane of the prism passed the point: its product is known.
                     int on = 0;
-                    for (int e : entries) {
-                        const BlockPlane& pl = planeSet[Ix(e)];
-                        if (std::abs(pl.a * p.x + pl.b * p.y + pl.c * p.z - pl.d) <= 1e-5)
+                    for (int e : entries)
+                        if (std::abs(dotOf[Ix(e)] - planeSet[Ix(e)].d) <= 1e-5)
                             ++on;
-                    }
-                    if (on == 0)
+                    // A point inside a prism off all its planes is no corner of the union: the
+                    // other prisms need not be looked at.
+                    if (on == 0) {
                         everyOnBoundary = false;
+                        break;
+                    }
                     nOn += on;
                     ++npIn;
                     containing.push_back(static_cast<int>(pk) + 1);
@@ -1256,6 +1603,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     const double tol = 1e-9 * scale;
     const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
     NearVertices namedNear(nameTol);
+    std::vector<Vec3> held, clipped; // a face ring while blocks' planes clip it
     // A point of plane l belongs to the union's face there when it lies in a block with a face on
     // l and inside no other block.
     double volume = 0;
@@ -1307,14 +1655,15 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                         sameFace = wholeName(cSet[e]) == l && SamePlaneSameSide(own, cPlanes[e], samePlane);
                     if (sameFace)
                         continue;
-                    std::vector<Vec3> held = face.ring;
+                    held = face.ring;
                     for (const BlockPlane& q : result.blocks[c].planes) {
-                        held = ClipByPlane(held, q);
+                        ClipByPlane(held, q, clipped);
+                        std::swap(held, clipped);
                         if (held.size() < 3)
                             break;
                     }
                     if (held.size() >= 3)
-                        coverRings.back().push_back(std::move(held));
+                        coverRings.back().push_back(held);
                 }
             }
         const Vec3 w0 = Cross(n, u0);
@@ -1369,29 +1718,43 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             Vec2 d; // to the edge's end
             double len;
         };
-        const auto edgeLines = [&](const std::vector<Vec2>& poly) {
+        // A polygon's edges, and the one that last kept a point out (tried first: the test is
+        // the same in any order).
+        struct EdgeLines {
             std::vector<EdgeLine> lines;
+            std::size_t first = 0;
+        };
+        const auto edgeLines = [&](const std::vector<Vec2>& poly) {
+            EdgeLines edges;
             for (std::size_t i = 0; i < poly.size(); ++i) {
                 const Vec2& a = poly[i];
                 const Vec2& b = poly[(i + 1) % poly.size()];
                 const double len = std::hypot(b.x - a.x, b.y - a.y);
                 if (len > 10 * tol)
-                    lines.push_back({a, {b.x - a.x, b.y - a.y}, len});
+                    edges.lines.push_back({a, {b.x - a.x, b.y - a.y}, len});
             }
-            return lines;
+            return edges;
         };
-        std::vector<std::vector<EdgeLine>> faceLines;
-        std::vector<std::vector<std::vector<EdgeLine>>> coverLines;
+        std::vector<EdgeLines> faceLines;
+        std::vector<std::vector<EdgeLines>> coverLines;
         for (std::size_t k = 0; k < faces2d.size(); ++k) {
             faceLines.push_back(edgeLines(faces2d[k]));
             coverLines.emplace_back();
             for (const auto& c : covers2d[k])
                 coverLines.back().push_back(edgeLines(c));
         }
-        const auto holds = [&](const std::vector<EdgeLine>& poly, const Vec2& q, double margin) {
-            for (const EdgeLine& e : poly)
-                if ((e.d.x * (q.y - e.a.y) - e.d.y * (q.x - e.a.x)) / e.len < margin)
+        const auto holds = [&](EdgeLines& poly, const Vec2& q, double margin) {
+            const auto out = [&](const EdgeLine& e) { return (e.d.x * (q.y - e.a.y) - e.d.y * (q.x - e.a.x)) / e.len < margin; };
+            const std::size_t count = poly.lines.size();
+            if (count == 0)
+                return true;
+            if (out(poly.lines[poly.first]))
+                return false;
+            for (std::size_t e = 0; e < count; ++e)
+                if (e != poly.first && out(poly.lines[e])) {
+                    poly.first = e;
                     return false;
+                }
             return true;
         };
         const auto inFace2d = [&](const Vec2& q) {
@@ -1399,7 +1762,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                 if (!holds(faceLines[k], q, -tol))
                     continue;
                 bool covered = false;
-                for (const auto& c : coverLines[k])
+                for (auto& c : coverLines[k])
                     if (holds(c, q, tol)) {
                         covered = true;
                         break;
@@ -1413,27 +1776,59 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         std::vector<Vec2> node;
         // Nodes by cells of the snapping distance: a point takes the first node within that
         // distance in its cell or the cells around it.
-        std::unordered_map<long long, std::vector<int>> cells;
+        KeyedLists cells;
+        // Each node also under the keys of the nine cells around its own, with its cell: one look
+        // finds the nodes of the cells around a point.
+        KeyedLists around;
+        std::vector<std::array<long long, 2>> nodeCell;
         const auto cellOf = [&](double v) { return static_cast<long long>(std::floor(v / snap)); };
+        const auto cellKey = [](long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); };
         const auto nodeAt = [&](const Vec2& q, double radius) {
             const long long cx = cellOf(q.x), cy = cellOf(q.y);
+            const double radiusSquared = radius * radius;
             int found = -1;
-            for (long long i = cx - 1; i <= cx + 1; ++i)
-                for (long long j = cy - 1; j <= cy + 1; ++j) {
-                    const auto it = cells.find((i * 73856093LL) ^ (j * 19349663LL));
-                    if (it == cells.end())
-                        continue;
-                    for (int k : it->second)
-                        if ((found < 0 || k < found) &&
-                            std::hypot(node[static_cast<std::size_t>(k)].x - q.x,
-                                       node[static_cast<std::size_t>(k)].y - q.y) <= radius)
-                            found = k;
+            const auto consider = [&](int k) {
+                if (found >= 0 && k >= found)
+                    return;
+                const double dx = node[static_cast<std::size_t>(k)].x - q.x;
+                const double dy = node[static_cast<std::size_t>(k)].y - q.y;
+                // The squared distance decides where it lies clearly (beyond rounding) on one
+                // side of the radius's square; hypot decides the rest.
+                const double squared = dx * dx + dy * dy;
+                if (squared <= radiusSquared * (1 - 1e-12))
+                    found = k;
+                else if (squared < radiusSquared * (1 + 1e-12) && std::hypot(dx, dy) <= radius)
+                    found = k;
+            };
+            // Where every point within the radius lies in the cells around the point's own (all
+            // but a sliver along the cells' edges), the nodes of those cells are the ones listed
+            // around it; elsewhere the nine cells' lists are searched.
+            // (The floor of a quotient is at least n where the quotient is, below n + 1 where it is.)
+            const double reach = 1.001 * radius;
+            if ((q.x - reach) / snap >= static_cast<double>(cx - 1) && (q.x + reach) / snap < static_cast<double>(cx + 2) &&
+                (q.y - reach) / snap >= static_cast<double>(cy - 1) && (q.y + reach) / snap < static_cast<double>(cy + 2)) {
+                for (int e = around.First(cellKey(cx, cy)); e >= 0; e = around.Next(e)) {
+                    const int k = around.Value(e);
+                    const auto& c = nodeCell[static_cast<std::size_t>(k)];
+                    if (c[0] >= cx - 1 && c[0] <= cx + 1 && c[1] >= cy - 1 && c[1] <= cy + 1)
+                        consider(k);
                 }
+            } else {
+                for (long long i = cx - 1; i <= cx + 1; ++i)
+                    for (long long j = cy - 1; j <= cy + 1; ++j)
+                        for (int e = cells.First(cellKey(i, j)); e >= 0; e = cells.Next(e))
+                            consider(cells.Value(e));
+            }
             if (found >= 0)
                 return found;
             node.push_back(q);
-            cells[(cx * 73856093LL) ^ (cy * 19349663LL)].push_back(static_cast<int>(node.size()) - 1);
-            return static_cast<int>(node.size()) - 1;
+            const int added = static_cast<int>(node.size()) - 1;
+            nodeCell.push_back({cx, cy});
+            cells.Append(cellKey(cx, cy), added);
+            for (long long i = cx - 1; i <= cx + 1; ++i)
+                for (long long j = cy - 1; j <= cy + 1; ++j)
+                    around.Append(cellKey(i, j), added);
+            return added;
         };
         std::unordered_set<long long> seen; // stretches (lower node, higher node) judged
         std::vector<std::pair<Vec2, Vec2>> segs;
@@ -1442,6 +1837,9 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             if (std::hypot(b.x - a.x, b.y - a.y) > snap)
                 segs.emplace_back(a, b);
         }
+        // About one node for every two edges.
+        cells.Reserve(segs.size() / 2);
+        around.Reserve(9 * segs.size() / 2);
         struct Edge {
             int from;
             int to;
@@ -1470,19 +1868,19 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             const Vec2 a = segs[i].first, b = segs[i].second;
             const Vec2 r{b.x - a.x, b.y - a.y};
             const double len = segLen[i];
+            const double lenSquared = len * len;
             at.assign({0.0, 1.0});
             const auto from = std::lower_bound(lefts.begin(), lefts.end(), segBox[i][0] - widest) - lefts.begin();
             for (auto n = static_cast<std::size_t>(from); n < segs.size() && lefts[n] <= segBox[i][1]; ++n) {
                 const std::size_t j = byLeft[n];
-                if (j == i || segBox[j][1] < segBox[i][0] || segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2])
+                if (segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2] || segBox[j][1] < segBox[i][0] || j == i)
                     continue;
                 const Vec2 c = segs[j].first, d = segs[j].second;
                 const Vec2 s{d.x - c.x, d.y - c.y};
                 // ends of the other edge lying on this one
                 for (const Vec2& e : {c, d}) {
-                    const double t = ((e.x - a.x) * r.x + (e.y - a.y) * r.y) / (len * len);
-                    const double off = std::abs((e.x - a.x) * r.y - (e.y - a.y) * r.x) / len;
-                    if (t > 0 && t < 1 && off <= snap)
+                    const double t = ((e.x - a.x) * r.x + (e.y - a.y) * r.y) / lenSquared;
+                    if (t > 0 && t < 1 && std::abs((e.x - a.x) * r.y - (e.y - a.y) * r.x) / len <= snap)
                         at.push_back(t);
                 }
                 const double den = r.x * s.y - r.y * s.x;

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -429,6 +431,45 @@ TEST(RegionSplitListing, ALongListingKeepsEveryLineInOrder) {
         joined.append(part);
     EXPECT_EQ(joined, expected);
     EXPECT_EQ(listing.Lines().size(), count);
+}
+
+// The listing's real fields: worked by hand where the rounding is plain, and the same text as
+// the fixed-column routine of base (which expands the binary value exactly) on values of every
+// size, on ties of the decimal after the last and next to them, for every count of decimals.
+TEST(RegionSplitListing, RealFieldsRoundLikeTheExactExpansion) {
+    const struct {
+        double value;
+        int width, decimals;
+        const char* text;
+    } cases[] = {
+        {3.14159, 10, 3, "     3.142"}, {-12.3456, 9, 3, "  -12.346"}, {-0.0004, 8, 3, "   0.000"},
+        {-0.0, 5, 1, "  0.0"},           {0.25, 4, 3, ".250"},          {-0.25, 5, 3, "-.250"},
+        {-0.5, 4, 3, "****"},            {12345.678, 8, 2, "12345.68"}, {123456.7, 8, 2, "********"},
+        // 2.675 is stored a hair below, 0.125 exactly: halfway goes to the even digit
+        {2.675, 10, 2, "      2.67"},     {0.125, 6, 2, "  0.12"},       {0.375, 6, 2, "  0.38"},
+        {1e9, 12, 1, "1000000000.0"},    {7.0, 6, 0, "    7."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(F(c.value, c.width, c.decimals), c.text) << c.value;
+    EXPECT_EQ(F(std::numeric_limits<double>::quiet_NaN(), 6, 2), "******");
+    EXPECT_EQ(F(-std::numeric_limits<double>::infinity(), 6, 2), "******");
+
+    std::mt19937_64 random(34);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> decimalsOf(0, 10), widthOf(3, 16), exponentOf(-6, 10);
+    for (int n = 0; n < 200000; ++n) {
+        const int decimals = decimalsOf(random), width = widthOf(random);
+        double value = unit(random) * std::pow(10.0, exponentOf(random));
+        if (n % 3 == 1) // a tie of the next decimal, as near as a double gets to it
+            value = (std::floor(value * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals);
+        else if (n % 3 == 2) // next to a tie
+            value = std::nextafter((std::floor(value * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals),
+                                   n % 2 ? 0.0 : 1e300);
+        if (n % 5 == 0)
+            value = -value;
+        ASSERT_EQ(F(value, width, decimals), FormatF(value, width, decimals))
+            << value << " " << width << " " << decimals;
+    }
 }
 
 TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles) {
