@@ -598,4 +598,16 @@ TEST(UnionFaces, SectionWithCrossingsARoundingApartCloses) {
     ExpectEveryBlockMeasured("union_section_fold");
 }
 
+// Four convex blocks of a random slope (7 families) where families 2 and 5, 0.68 degrees apart, meet
+// the excavation face: the corner there is made by the set operations on both planes, where outlines
+// cross at that small angle, and found 1.02 um apart on the two, more than the corners' precision
+// (1 um), so that no face met the other there. It is where the three planes meet, on both.
+TEST(UnionFaces, CornerOfThreePlanesIsOnePointOnEach) {
+    ExpectEveryBlockMeasured("union_corner_three_planes");
+    DataSetCopy data("union_corner_three_planes");
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    ExpectFacesOfTheUnion(data);
+}
+
 } // namespace
