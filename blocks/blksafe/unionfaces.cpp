@@ -637,10 +637,19 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 }
                 (all[i].blockAbove ? above : below).push_back(std::move(ring));
             }
+            // A convex block with a face on the plane lies on one side of it: its corners, a rounding
+            // off the plane across a face hundreds of metres wide, do not make it cross the plane.
+            std::vector<bool> onIt(welded.size(), false);
+            for (std::size_t i = plane.first; i < plane.last; ++i) {
+                onIt[all[i].solid] = true;
+            }
             // What lies inside a block that crosses the plane is inside the union: the sections that
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
             for (std::size_t s = 0; s < welded.size(); ++s) {
+                if (onIt[s]) {
+                    continue;
+                }
                 const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, n, precision, rounding);
                 std::vector<int> sideFaces;
                 Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf, sideFaces);
@@ -688,14 +697,19 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             const auto CrossingOfOutlines = [&](const geometry::Point2& p, const Vector3& on, int here,
                                                 const std::vector<PlaneEdge>& outlines) {
                 std::array<int, 2> through{-1, -1};
+                std::array<const PlaneEdge*, 2> along{nullptr, nullptr};
                 for (const PlaneEdge& e : outlines) {
-                    if (DistanceToEdge(p, e) > 2.0 * step || (e.plane >= 0 && (e.plane == through[0] || e.plane == through[1]))) {
+                    // Edges on this plane's own planes (a face of the block beside it) cross nothing here.
+                    if (DistanceToEdge(p, e) > 2.0 * step ||
+                        (e.plane >= 0 && (e.plane == here || e.plane == through[0] || e.plane == through[1]))) {
                         continue;
                     }
                     if (e.plane < 0 || through[1] >= 0) {
                         return on;
                     }
-                    through[through[0] < 0 ? 0 : 1] = e.plane;
+                    const std::size_t i = through[0] < 0 ? 0 : 1;
+                    through[i] = e.plane;
+                    along[i] = &e;
                 }
                 Vector3 at;
                 if (through[1] < 0 || !MeetingPoint(shared, {here, through[0], through[1]}, at)) {
@@ -705,8 +719,17 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 const Vector3 b = geometry::VecCross(n, shared[static_cast<std::size_t>(through[1])].n);
                 const double sine = geometry::VecLength(geometry::VecCross(a, b)) /
                                     std::max(geometry::VecLength(a) * geometry::VecLength(b), 1E-300);
-                const double off = std::hypot(VecDot(u, at) - p.x, VecDot(v, at) - p.y);
-                return off * sine <= 2.0 * (precision + 2.0 * step) ? at : on;
+                const geometry::Point2 q{VecDot(u, at), VecDot(v, at)};
+                if (std::hypot(q.x - p.x, q.y - p.y) * sine > 2.0 * (precision + 2.0 * step)) {
+                    return on;
+                }
+                // Outlines that run side by side meet far off, beyond the edges: no crossing of theirs.
+                for (const PlaneEdge* e : along) {
+                    if (DistanceToEdge(q, *e) > precision) {
+                        return on;
+                    }
+                }
+                return at;
             };
             // A corner of a result that is a corner of a block takes the block's coordinates; one the
             // set operations made (where outlines cross) lies on the plane.

@@ -610,4 +610,16 @@ TEST(UnionFaces, CornerOfThreePlanesIsOnePointOnEach) {
     ExpectFacesOfTheUnion(data);
 }
 
+// Three convex blocks of a random wall (16 families), two of them overlapping, hundreds of metres
+// across. The corners of one block's face on a plane of family 14 lie within the corners' precision of
+// the plane, up to 22 um above it: the block seemed to cross the plane it has a face on, and its
+// section took 1371 of the face's 1828 m2 away, leaving the surface open.
+TEST(UnionFaces, BlockDoesNotCrossThePlaneOfItsOwnFace) {
+    ExpectEveryBlockMeasured("union_wide_face_own_block");
+    DataSetCopy data("union_wide_face_own_block");
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    ExpectFacesOfTheUnion(data);
+}
+
 } // namespace
