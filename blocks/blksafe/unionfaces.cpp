@@ -462,6 +462,7 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         return p;
     };
     std::vector<FacePolygon> kept;
+    std::vector<Vector3> keptOutwards;
     for (std::size_t i = 0; i < faces.size(); ++i) {
         FacePolygon& f = faces[i];
         std::vector<Vector3> vertices;
@@ -491,6 +492,51 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         f.area = AreaAbout(f.vertices, outwards[i]);
         if (!Sliver(ops, ring, rounding, SimpleRing(ring))) {
             kept.push_back(std::move(f));
+            keptOutwards.push_back(outwards[i]);
+        }
+    }
+    // A corner of the faces within the weld distance of another face's edge lies on that edge (as
+    // corners that close count as one): the edge passes through it, so that the faces meet there
+    // and not a hair beside it.
+    std::vector<Vector3> all;
+    for (const FacePolygon& f : kept) {
+        all.insert(all.end(), f.vertices.begin(), f.vertices.end() - 1);
+    }
+    std::sort(all.begin(), all.end(), CornerBefore);
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        FacePolygon& f = kept[i];
+        std::vector<Vector3> vertices;
+        bool added = false;
+        for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+            const Vector3& a = f.vertices[k];
+            const Vector3& b = f.vertices[k + 1];
+            vertices.push_back(a);
+            const Vector3 d = VecSub(b, a);
+            const double length2 = VecDot(d, d);
+            if (!(length2 > 0.0)) {
+                continue;
+            }
+            std::vector<std::pair<double, Vector3>> on;
+            auto it = std::lower_bound(all.begin(), all.end(), std::min(a.x, b.x) - weld,
+                                       [](const Vector3& q, double x) { return q.x < x; });
+            for (; it != all.end() && it->x <= std::max(a.x, b.x) + weld; ++it) {
+                const double t = VecDot(VecSub(*it, a), d) / length2;
+                if (t > 0.0 && t < 1.0 && !(*it == a) && !(*it == b) &&
+                    VecDistance(*it, VecAdd(a, VecScale(d, t))) <= weld) {
+                    on.emplace_back(t, *it);
+                }
+            }
+            std::sort(on.begin(), on.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& [t, p] : on) {
+                vertices.push_back(p);
+                added = true;
+            }
+        }
+        if (added) {
+            vertices.push_back(vertices.front());
+            f.vertices = std::move(vertices);
+            f.area = AreaAbout(f.vertices, keptOutwards[i]);
         }
     }
     return kept;

@@ -622,4 +622,19 @@ TEST(UnionFaces, BlockDoesNotCrossThePlaneOfItsOwnFace) {
     ExpectFacesOfTheUnion(data);
 }
 
+// Convex blocks a few centimetres across (15 and 5 blocks of two random data sets) whose surface did
+// not close: a corner of some faces lies 0.4-0.5 um off the straight edge of another face (within
+// the corners' precision), which did not pass through it, so that no face met the thin triangle
+// between them. The edge passes through such a corner.
+TEST(UnionFaces, EdgePassesThroughACornerBesideIt) {
+    for (const char* name : {"union_corner_beside_edge", "union_corner_beside_edge_2"}) {
+        SCOPED_TRACE(name);
+        ExpectEveryBlockMeasured(name);
+        DataSetCopy data(name);
+        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+        ASSERT_TRUE(data.Run().ok);
+        ExpectFacesOfTheUnion(data);
+    }
+}
+
 } // namespace
