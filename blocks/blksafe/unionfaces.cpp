@@ -6,6 +6,7 @@
 #include "blocks/geometry/vector3.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -85,7 +86,56 @@ struct PlaneFace {
     const std::vector<Vector3>* corners;
     double level;
     bool blockAbove;
+    std::size_t solid, face;
 };
+
+// A plane n . p = d on which faces of the blocks lie: one per plane of a family (its normal and the
+// level of its faces), one for the faces on any other plane (the excavation face) that lie on it.
+struct SharedPlane {
+    Vector3 n;
+    double d;
+};
+
+// The point where three of the planes meet (taken in the order of their numbers, so that the same
+// three give the same point wherever it is asked for); false when two are parallel.
+bool MeetingPoint(const std::vector<SharedPlane>& planes, std::array<int, 3> ids, Vector3& at) {
+    std::sort(ids.begin(), ids.end());
+    const SharedPlane& a = planes[static_cast<std::size_t>(ids[0])];
+    const SharedPlane& b = planes[static_cast<std::size_t>(ids[1])];
+    const SharedPlane& c = planes[static_cast<std::size_t>(ids[2])];
+    const Vector3 bc = geometry::VecCross(b.n, c.n), ca = geometry::VecCross(c.n, a.n), ab = geometry::VecCross(a.n, b.n);
+    const double det = VecDot(a.n, bc);
+    if (!(std::fabs(det) > 0.0)) {
+        return false;
+    }
+    at = VecScale(VecAdd(VecAdd(VecScale(bc, a.d), VecScale(ca, b.d)), VecScale(ab, c.d)), 1.0 / det);
+    return true;
+}
+
+// An edge of a ring of a plane's set operations, and the shared plane it lies on (-1: not known).
+struct PlaneEdge {
+    geometry::Point2 a, b;
+    int plane;
+};
+
+double DistanceToEdge(const geometry::Point2& p, const PlaneEdge& e) {
+    const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((p.x - e.a.x) * dx + (p.y - e.a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - e.a.x - t * dx, p.y - e.a.y - t * dy);
+}
+
+// The face of the block other than `f` that holds both corners (the one an edge of face f lies on).
+int FaceAtEdge(const std::vector<std::vector<Vector3>>& faces, std::size_t f, const Vector3& p, const Vector3& q) {
+    for (std::size_t g = 0; g < faces.size(); ++g) {
+        if (g != f && std::find(faces[g].begin(), faces[g].end(), p) != faces[g].end() &&
+            std::find(faces[g].begin(), faces[g].end(), q) != faces[g].end()) {
+            return static_cast<int>(g);
+        }
+    }
+    return -1;
+}
 
 // A ring nowhere as wide as `rounding`: what is left between outlines that the rounding of the
 // blocks' corners set a hair apart, not a face. Measured where the ring is widest, so that a face
@@ -294,12 +344,19 @@ private:
 // and a hull built on it folded back and dropped part of the section. An edge is crossed at the
 // same point from either face (its ends taken in one order), and equal points are kept once.
 Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<double, double>& reach, const Vector3& n,
-             double level, const Vector3& u, const Vector3& v, double precision, const CornerOfPlanes& cornerOf) {
+             double level, const Vector3& u, const Vector3& v, double precision, const CornerOfPlanes& cornerOf,
+             std::vector<int>& sideFaces) {
+    sideFaces.clear();
     if (!(reach.first - level < -precision && reach.second - level > precision)) {
         return {};
     }
-    std::vector<geometry::Point2> points;
-    std::vector<Vector3> between; // corners on the plane along the section's sides
+    // Each point with the faces of the block it lies on, to tell which face each side lies on.
+    struct Point {
+        geometry::Point2 at;
+        std::vector<int> faces;
+    };
+    std::vector<Point> points;
+    std::vector<std::pair<Vector3, int>> between; // corners on the plane along the section's sides
     geometry::Point2 centre;
     for (std::size_t f = 0; f < faces.size(); ++f) {
         const std::vector<Vector3>& face = faces[f];
@@ -313,13 +370,17 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
             if ((a < 0.0) != (b < 0.0)) {
                 crossings.push_back(VecAdd(from, VecScale(VecSub(to, from), a / (a - b))));
                 snapped = cornerOf.Snap(crossings.back(), from, to) || snapped;
-                points.push_back({VecDot(u, crossings.back()), VecDot(v, crossings.back())});
-                centre.x += points.back().x;
-                centre.y += points.back().y;
+                points.push_back({{VecDot(u, crossings.back()), VecDot(v, crossings.back())}, {static_cast<int>(f)}});
+                centre.x += points.back().at.x;
+                centre.y += points.back().at.y;
             }
         }
         if (snapped && crossings.size() == 2) {
-            cornerOf.AlongSide(f, crossings[0], crossings[1], between);
+            std::vector<Vector3> along;
+            cornerOf.AlongSide(f, crossings[0], crossings[1], along);
+            for (const Vector3& p : along) {
+                between.emplace_back(p, static_cast<int>(f));
+            }
         }
     }
     if (points.empty()) {
@@ -327,25 +388,40 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
     }
     centre.x /= static_cast<double>(points.size());
     centre.y /= static_cast<double>(points.size());
-    for (const Vector3& p : between) {
-        points.push_back({VecDot(u, p), VecDot(v, p)});
+    for (const auto& [p, f] : between) {
+        points.push_back({{VecDot(u, p), VecDot(v, p)}, {f}});
     }
-    std::vector<std::pair<double, geometry::Point2>> around;
-    for (const geometry::Point2& p : points) {
-        around.emplace_back(std::atan2(p.y - centre.y, p.x - centre.x), p);
+    std::vector<std::pair<double, Point>> around;
+    for (Point& p : points) {
+        const double angle = std::atan2(p.at.y - centre.y, p.at.x - centre.x);
+        around.emplace_back(angle, std::move(p));
     }
     std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) {
-        return a.first < b.first || (a.first == b.first && (a.second.x < b.second.x ||
-                                                            (a.second.x == b.second.x && a.second.y < b.second.y)));
+        return a.first < b.first ||
+               (a.first == b.first && (a.second.at.x < b.second.at.x ||
+                                       (a.second.at.x == b.second.at.x && a.second.at.y < b.second.at.y)));
     });
-    Ring ring;
-    for (const auto& [angle, p] : around) {
-        if (ring.empty() || ring.back().x != p.x || ring.back().y != p.y) {
-            ring.push_back(p);
+    const auto same = [](const geometry::Point2& a, const geometry::Point2& b) { return a.x == b.x && a.y == b.y; };
+    std::vector<Point> kept;
+    for (auto& [angle, p] : around) {
+        if (kept.empty() || !same(kept.back().at, p.at)) {
+            kept.push_back(std::move(p));
+        } else {
+            kept.back().faces.insert(kept.back().faces.end(), p.faces.begin(), p.faces.end());
         }
     }
-    while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y) {
-        ring.pop_back();
+    while (kept.size() > 1 && same(kept.back().at, kept.front().at)) {
+        kept.front().faces.insert(kept.front().faces.end(), kept.back().faces.begin(), kept.back().faces.end());
+        kept.pop_back();
+    }
+    // A side lies on the face that both its ends lie on.
+    Ring ring;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ring.push_back(kept[i].at);
+        const std::vector<int>& a = kept[i].faces;
+        const std::vector<int>& b = kept[(i + 1) % kept.size()].faces;
+        const auto common = std::find_first_of(a.begin(), a.end(), b.begin(), b.end());
+        sideFaces.push_back(common != a.end() ? *common : -1);
     }
     return ring;
 }
@@ -386,6 +462,7 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         return p;
     };
     std::vector<FacePolygon> kept;
+    std::vector<Vector3> keptOutwards;
     for (std::size_t i = 0; i < faces.size(); ++i) {
         FacePolygon& f = faces[i];
         std::vector<Vector3> vertices;
@@ -415,6 +492,51 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         f.area = AreaAbout(f.vertices, outwards[i]);
         if (!Sliver(ops, ring, rounding, SimpleRing(ring))) {
             kept.push_back(std::move(f));
+            keptOutwards.push_back(outwards[i]);
+        }
+    }
+    // A corner of the faces within the weld distance of another face's edge lies on that edge (as
+    // corners that close count as one): the edge passes through it, so that the faces meet there
+    // and not a hair beside it.
+    std::vector<Vector3> all;
+    for (const FacePolygon& f : kept) {
+        all.insert(all.end(), f.vertices.begin(), f.vertices.end() - 1);
+    }
+    std::sort(all.begin(), all.end(), CornerBefore);
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        FacePolygon& f = kept[i];
+        std::vector<Vector3> vertices;
+        bool added = false;
+        for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
+            const Vector3& a = f.vertices[k];
+            const Vector3& b = f.vertices[k + 1];
+            vertices.push_back(a);
+            const Vector3 d = VecSub(b, a);
+            const double length2 = VecDot(d, d);
+            if (!(length2 > 0.0)) {
+                continue;
+            }
+            std::vector<std::pair<double, Vector3>> on;
+            auto it = std::lower_bound(all.begin(), all.end(), std::min(a.x, b.x) - weld,
+                                       [](const Vector3& q, double x) { return q.x < x; });
+            for (; it != all.end() && it->x <= std::max(a.x, b.x) + weld; ++it) {
+                const double t = VecDot(VecSub(*it, a), d) / length2;
+                if (t > 0.0 && t < 1.0 && !(*it == a) && !(*it == b) &&
+                    VecDistance(*it, VecAdd(a, VecScale(d, t))) <= weld) {
+                    on.emplace_back(t, *it);
+                }
+            }
+            std::sort(on.begin(), on.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& [t, p] : on) {
+                vertices.push_back(p);
+                added = true;
+            }
+        }
+        if (added) {
+            vertices.push_back(vertices.front());
+            f.vertices = std::move(vertices);
+            f.area = AreaAbout(f.vertices, keptOutwards[i]);
         }
     }
     return kept;
@@ -462,7 +584,59 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             }
             if (best >= 0) {
                 const bool above = VecDot(solids[s].planes[f].first, normals[static_cast<std::size_t>(best)]) < 0.0;
-                ofFamily[static_cast<std::size_t>(best)].push_back({&face, bestLevel, above});
+                ofFamily[static_cast<std::size_t>(best)].push_back({&face, bestLevel, above, s, f});
+            }
+        }
+    }
+    // The planes the faces lie on, one for all blocks: per family, the planes of faces whose levels
+    // are a chain of steps no wider than the corners' precision, at their mean level; and one for the
+    // faces on no family's plane (the excavation face) that lie on it within that precision.
+    struct FamilyPlane {
+        std::size_t first, last; // faces of ofFamily[k]
+        double level;
+        int shared;
+    };
+    std::vector<SharedPlane> shared;
+    std::vector<std::vector<int>> sharedOf(solids.size());
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        sharedOf[s].assign(welded[s].size(), -1);
+    }
+    std::vector<std::vector<FamilyPlane>> planesOf(normals.size());
+    for (std::size_t k = 0; k < normals.size(); ++k) {
+        std::vector<PlaneFace>& all = ofFamily[k];
+        std::stable_sort(all.begin(), all.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
+        for (std::size_t first = 0; first < all.size();) {
+            std::size_t last = first + 1;
+            while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
+                ++last;
+            }
+            double level = 0.0;
+            for (std::size_t i = first; i < last; ++i) {
+                level += all[i].level;
+                sharedOf[all[i].solid][all[i].face] = static_cast<int>(shared.size());
+            }
+            level /= static_cast<double>(last - first);
+            planesOf[k].push_back({first, last, level, static_cast<int>(shared.size())});
+            shared.push_back({normals[k], level});
+            first = last;
+        }
+    }
+    const std::size_t otherPlanes = shared.size();
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        for (std::size_t f = 0; f < welded[s].size() && f < solids[s].planes.size(); ++f) {
+            const std::vector<Vector3>& face = welded[s][f];
+            if (sharedOf[s][f] >= 0 || face.size() < 4) {
+                continue;
+            }
+            for (std::size_t j = otherPlanes; j < shared.size() && sharedOf[s][f] < 0; ++j) {
+                const bool on = std::all_of(face.begin(), face.end(), [&](const Vector3& p) {
+                    return std::fabs(VecDot(shared[j].n, p) - shared[j].d) <= precision;
+                });
+                sharedOf[s][f] = on ? static_cast<int>(j) : -1;
+            }
+            if (sharedOf[s][f] < 0) {
+                sharedOf[s][f] = static_cast<int>(shared.size());
+                shared.push_back({solids[s].planes[f].first, solids[s].planes[f].second});
             }
         }
     }
@@ -489,39 +663,54 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 }
             }
         }
-        std::vector<PlaneFace>& all = ofFamily[k];
-        std::stable_sort(all.begin(), all.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
-        // Faces of one plane: levels a chain of steps no wider than the corners' precision.
-        for (std::size_t first = 0; first < all.size();) {
-            std::size_t last = first + 1;
-            while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
-                ++last;
-            }
+        const std::vector<PlaneFace>& all = ofFamily[k];
+        for (const FamilyPlane& plane : planesOf[k]) {
             std::vector<Ring> below, above;
             std::vector<Vector3> onPlane; // the corners of the faces
-            double level = 0.0;
-            for (std::size_t i = first; i < last; ++i) {
+            std::vector<PlaneEdge> edges; // of the faces and of the sections, with the planes they lie on
+            const double level = plane.level;
+            for (std::size_t i = plane.first; i < plane.last; ++i) {
                 Ring ring;
                 const std::vector<Vector3>& c = *all[i].corners;
                 onPlane.insert(onPlane.end(), c.begin(), c.end());
                 for (std::size_t q = 0; q + 1 < c.size(); ++q) {
                     ring.push_back({VecDot(u, c[q]), VecDot(v, c[q])});
                 }
+                for (std::size_t q = 0; q + 1 < c.size(); ++q) {
+                    const int g = FaceAtEdge(welded[all[i].solid], all[i].face, c[q], c[q + 1]);
+                    edges.push_back({ring[q], ring[(q + 1) % ring.size()],
+                                     g < 0 ? -1 : sharedOf[all[i].solid][static_cast<std::size_t>(g)]});
+                }
                 (all[i].blockAbove ? above : below).push_back(std::move(ring));
-                level += all[i].level;
             }
-            level /= static_cast<double>(last - first);
+            // A convex block with a face on the plane lies on one side of it: its corners, a rounding
+            // off the plane across a face hundreds of metres wide, do not make it cross the plane.
+            std::vector<bool> onIt(welded.size(), false);
+            for (std::size_t i = plane.first; i < plane.last; ++i) {
+                onIt[all[i].solid] = true;
+            }
             // What lies inside a block that crosses the plane is inside the union: the sections that
             // reach into a face by more than the corners' rounding.
             std::vector<Ring> sections;
             for (std::size_t s = 0; s < welded.size(); ++s) {
+                if (onIt[s]) {
+                    continue;
+                }
                 const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, n, precision, rounding);
-                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf);
+                std::vector<int> sideFaces;
+                Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf, sideFaces);
                 if (section.size() < 3) {
                     continue;
                 }
                 const auto reaches = [&](const Ring& face) { return Overlap(section, face) > rounding; };
                 if (std::any_of(below.begin(), below.end(), reaches) || std::any_of(above.begin(), above.end(), reaches)) {
+                    for (std::size_t q = 0; q < section.size(); ++q) {
+                        const int g = sideFaces[q];
+                        edges.push_back({section[q], section[(q + 1) % section.size()],
+                                         g < 0 || static_cast<std::size_t>(g) >= sharedOf[s].size()
+                                             ? -1
+                                             : sharedOf[s][static_cast<std::size_t>(g)]});
+                    }
                     sections.push_back(std::move(section));
                 }
             }
@@ -544,12 +733,56 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             };
             const PolygonSet lower = less(unionOf(below), inside);
             const PolygonSet upper = less(unionOf(above), inside);
+            // A corner the set operations made where two outlines cross: the point where this plane
+            // and the two planes those outlines lie on meet, the same point on each of the three
+            // planes (found on each plane's own grid, two planes at a small angle set it apart by
+            // more than the corners' precision). It stays where it was made when more or fewer
+            // outlines pass through it, or when the planes meet farther off than the outlines,
+            // known to the corners' precision, can cross.
+            const double step = ops.grid();
+            const auto CrossingOfOutlines = [&](const geometry::Point2& p, const Vector3& on, int here,
+                                                const std::vector<PlaneEdge>& outlines) {
+                std::array<int, 2> through{-1, -1};
+                std::array<const PlaneEdge*, 2> along{nullptr, nullptr};
+                for (const PlaneEdge& e : outlines) {
+                    // Edges on this plane's own planes (a face of the block beside it) cross nothing here.
+                    if (DistanceToEdge(p, e) > 2.0 * step ||
+                        (e.plane >= 0 && (e.plane == here || e.plane == through[0] || e.plane == through[1]))) {
+                        continue;
+                    }
+                    if (e.plane < 0 || through[1] >= 0) {
+                        return on;
+                    }
+                    const std::size_t i = through[0] < 0 ? 0 : 1;
+                    through[i] = e.plane;
+                    along[i] = &e;
+                }
+                Vector3 at;
+                if (through[1] < 0 || !MeetingPoint(shared, {here, through[0], through[1]}, at)) {
+                    return on;
+                }
+                const Vector3 a = geometry::VecCross(n, shared[static_cast<std::size_t>(through[0])].n);
+                const Vector3 b = geometry::VecCross(n, shared[static_cast<std::size_t>(through[1])].n);
+                const double sine = geometry::VecLength(geometry::VecCross(a, b)) /
+                                    std::max(geometry::VecLength(a) * geometry::VecLength(b), 1E-300);
+                const geometry::Point2 q{VecDot(u, at), VecDot(v, at)};
+                if (std::hypot(q.x - p.x, q.y - p.y) * sine > 2.0 * (precision + 2.0 * step)) {
+                    return on;
+                }
+                // Outlines that run side by side meet far off, beyond the edges: no crossing of theirs.
+                for (const PlaneEdge* e : along) {
+                    if (DistanceToEdge(q, *e) > precision) {
+                        return on;
+                    }
+                }
+                return at;
+            };
             // A corner of a result that is a corner of a block takes the block's coordinates; one the
             // set operations made (where outlines cross) lies on the plane.
             const auto lift = [&](const geometry::Point2& p) {
                 const Vector3 on = VecAdd(VecAdd(VecScale(u, p.x), VecScale(v, p.y)), VecScale(n, level));
                 const Vector3* corner = corners.Near(on, precision);
-                return corner != nullptr ? *corner : on;
+                return corner != nullptr ? *corner : CrossingOfOutlines(p, on, plane.shared, edges);
             };
             const auto emit = [&](const PolygonSet& set, const Vector3& outward) {
                 for (const geometry::PolygonWithHoles& polygon : set) {
@@ -598,7 +831,6 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // Blocks below the plane: faces with the family's outward normal; blocks above: the other way.
             emit(less(lower, upper), n);
             emit(less(upper, lower), VecScale(n, -1.0));
-            first = last;
         }
     }
     // The same corner found on two planes, where outlines cross at a small angle (the sections of two

@@ -15,7 +15,9 @@ namespace orvelt::blksafe {
 // as one; the set operations snap-round to a hundredth of it, and faces narrower than ten steps of
 // the corners' last written decimal (cornerStep; a hundredth of `precision` when not known, 0) are
 // their rounding. Corners of the results that are corners of the blocks keep the blocks'
-// coordinates, so that faces on different planes meet exactly there.
+// coordinates, and those made where two outlines cross are where the plane and the planes of those
+// outlines meet, so that faces on different planes meet exactly there; an edge passes through the
+// corners of other faces within `precision` of it. A block with a face on a plane never crosses it.
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep = 0.0);
 

@@ -598,4 +598,43 @@ TEST(UnionFaces, SectionWithCrossingsARoundingApartCloses) {
     ExpectEveryBlockMeasured("union_section_fold");
 }
 
+// Four convex blocks of a random slope (7 families) where families 2 and 5, 0.68 degrees apart, meet
+// the excavation face: the corner there is made by the set operations on both planes, where outlines
+// cross at that small angle, and found 1.02 um apart on the two, more than the corners' precision
+// (1 um), so that no face met the other there. It is where the three planes meet, on both.
+TEST(UnionFaces, CornerOfThreePlanesIsOnePointOnEach) {
+    ExpectEveryBlockMeasured("union_corner_three_planes");
+    DataSetCopy data("union_corner_three_planes");
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    ExpectFacesOfTheUnion(data);
+}
+
+// Three convex blocks of a random wall (16 families), two of them overlapping, hundreds of metres
+// across. The corners of one block's face on a plane of family 14 lie within the corners' precision of
+// the plane, up to 22 um above it: the block seemed to cross the plane it has a face on, and its
+// section took 1371 of the face's 1828 m2 away, leaving the surface open.
+TEST(UnionFaces, BlockDoesNotCrossThePlaneOfItsOwnFace) {
+    ExpectEveryBlockMeasured("union_wide_face_own_block");
+    DataSetCopy data("union_wide_face_own_block");
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    ExpectFacesOfTheUnion(data);
+}
+
+// Convex blocks a few centimetres across (15 and 5 blocks of two random data sets) whose surface did
+// not close: a corner of some faces lies 0.4-0.5 um off the straight edge of another face (within
+// the corners' precision), which did not pass through it, so that no face met the thin triangle
+// between them. The edge passes through such a corner.
+TEST(UnionFaces, EdgePassesThroughACornerBesideIt) {
+    for (const char* name : {"union_corner_beside_edge", "union_corner_beside_edge_2"}) {
+        SCOPED_TRACE(name);
+        ExpectEveryBlockMeasured(name);
+        DataSetCopy data(name);
+        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+        ASSERT_TRUE(data.Run().ok);
+        ExpectFacesOfTheUnion(data);
+    }
+}
+
 } // namespace
