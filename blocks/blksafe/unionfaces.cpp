@@ -269,6 +269,40 @@ bool SharesArea(PolygonSets& ops, const geometry::PolygonWithHoles& polygon, con
     if (hi.x < faceLo.x || faceHi.x < lo.x || hi.y < faceLo.y || faceHi.y < lo.y) {
         return false;
     }
+    // The face is convex: when its centroid lies in the polygon, the disc around it that the face
+    // holds reaches into the polygon's inside.
+    geometry::Point2 centre{0.0, 0.0};
+    for (const geometry::Point2& p : face) {
+        centre = {centre.x + p.x / static_cast<double>(face.size()), centre.y + p.y / static_cast<double>(face.size())};
+    }
+    const auto crossings = [&](const Ring& ring) {
+        bool odd = false;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            if ((ring[i].y > centre.y) != (ring[j].y > centre.y) &&
+                centre.x < ring[j].x + (centre.y - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x)) {
+                odd = !odd;
+            }
+        }
+        return odd;
+    };
+    bool inside = crossings(polygon.outer);
+    for (const Ring& hole : polygon.holes) {
+        inside = inside != crossings(hole);
+    }
+    if (inside) {
+        return true;
+    }
+    // None when the polygon lies beyond the line of one of the face's edges.
+    const double turn = geometry::RingArea(face) < 0.0 ? -1.0 : 1.0;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        const geometry::Point2& a = face[i];
+        const geometry::Point2& b = face[(i + 1) % face.size()];
+        if (std::all_of(polygon.outer.begin(), polygon.outer.end(), [&](const geometry::Point2& p) {
+                return turn * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) <= 0.0;
+            })) {
+            return false;
+        }
+    }
     Ring ring = face;
     if (geometry::RingArea(ring) < 0.0) {
         std::reverse(ring.begin(), ring.end());
@@ -500,6 +534,9 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 for (const geometry::PolygonWithHoles& polygon : set) {
                     std::optional<std::size_t> solid;
                     for (std::size_t r = 0; r < rings.size(); ++r) {
+                        if (solid && touching.Root(*solid) == touching.Root(ringSolids[r])) {
+                            continue; // one solid already
+                        }
                         if (rings.size() == 1 || SharesArea(ops, polygon, rings[r])) {
                             if (solid) {
                                 touching.Join(*solid, ringSolids[r]);

@@ -648,6 +648,16 @@ TEST(UnionFaces, ASliverOfAFaceSharingNoCornerBelongsToItsBlock) {
     })) << "the sliver is no longer among the faces: the fixture no longer shows the case";
 }
 
+// Twenty-one convex blocks of a random slope (16 families) whose union is one solid: on a plane of
+// family 1 and one of family 9 the set operations leave two slivers 9 m long (0.00034 and 0.000017 m²)
+// that meet each other at one corner and no other face anywhere. The two formed a block of their
+// own, with volume and factor of safety 0.00.
+TEST(UnionFaces, SliversOnTwoPlanesMeetingOnlyEachOtherBelongToTheirBlock) {
+    DataSetCopy data("union_sliver_pair");
+    ExpectABlockPerPart(data);
+    ExpectFacesOfTheUnion(data);
+}
+
 // Four convex blocks under a random nearly flat face (11 families) where the same corner, found on
 // two planes where outlines cross at a tiny angle near the excavation face, differs by 2.4 um, more
 // than the corners' precision (1 um): an edge of 1 cm is met by none. Enabled when the faces close.
