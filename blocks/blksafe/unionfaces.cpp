@@ -533,18 +533,6 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                                   const std::vector<std::size_t>& ringSolids) {
                 for (const geometry::PolygonWithHoles& polygon : set) {
                     std::optional<std::size_t> solid;
-                    for (std::size_t r = 0; r < rings.size(); ++r) {
-                        if (solid && touching.Root(*solid) == touching.Root(ringSolids[r])) {
-                            continue; // one solid already
-                        }
-                        if (rings.size() == 1 || SharesArea(ops, polygon, rings[r])) {
-                            if (solid) {
-                                touching.Join(*solid, ringSolids[r]);
-                            } else {
-                                solid = ringSolids[r];
-                            }
-                        }
-                    }
                     const auto toFace = [&](const Ring& ring, bool hole) {
                         FacePolygon face;
                         face.family = static_cast<int>(k) + 1;
@@ -572,6 +560,18 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     };
                     if (polygon.outer.size() < 3 || Sliver(ops, polygon.outer, rounding, true)) {
                         continue;
+                    }
+                    for (std::size_t r = 0; r < rings.size(); ++r) {
+                        if (solid && touching.Root(*solid) == touching.Root(ringSolids[r])) {
+                            continue; // one solid already
+                        }
+                        if (rings.size() == 1 || SharesArea(ops, polygon, rings[r])) {
+                            if (solid) {
+                                touching.Join(*solid, ringSolids[r]);
+                            } else {
+                                solid = ringSolids[r];
+                            }
+                        }
                     }
                     std::optional<FacePolygon> outer = toFace(polygon.outer, false);
                     if (!outer) {

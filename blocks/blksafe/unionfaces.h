@@ -15,7 +15,9 @@ namespace orvelt::blksafe {
 // as one; the set operations snap-round to a hundredth of it, and faces narrower than ten steps of
 // the corners' last written decimal (cornerStep; a hundredth of `precision` when not known, 0) are
 // their rounding. Corners of the results that are corners of the blocks keep the blocks'
-// coordinates, so that faces on different planes meet exactly there.
+// coordinates, so that faces on different planes meet exactly there. Each face's part is the solid
+// of the blocks it lies on: blocks whose faces lie against each other, that reach into each other's
+// faces or that share a face of the union are one solid.
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep = 0.0);
 
