@@ -240,12 +240,12 @@ TEST(BlockGrouping, FacesOfOneSolidFormOneBlockWithoutAVertexInCommon) {
         return f;
     };
     std::vector<FacePolygon> faces = {
-        face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1),      // block 1
-        face({5, 5, 5}, {6, 5, 5}, {5, 6, 5}, 2),      // block 2
-        face({0, 3, 0}, {4, 3, 0}, {0, 3.001, 0}, 1),  // a sliver of solid 1 away from its corners
-        face({9, 9, 9}, {8, 9, 9}, {9, 8, 9}, 3),      // block 3
-        face({6, 5, 5}, {7, 7, 7}, {7, 8, 7}, 0),      // solid not known, a vertex of block 2
-        face({8, 9, 9}, {30, 0, 0}, {31, 0, 0}, 4),    // solid 4, a vertex of block 3
+        face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1),       // block 1
+        face({5, 5, 5}, {6, 5, 5}, {5, 6, 5}, 2),       // block 2
+        face({0, 3, 0}, {4, 3, 0}, {0, 3.001, 0}, 1),   // a sliver of solid 1 away from its corners
+        face({9, 9, 9}, {8, 9, 9}, {9, 8, 9}, 3),       // block 3
+        face({6, 5, 5}, {7, 7, 7}, {7, 8, 7}, 0),       // solid not known, a vertex of block 2
+        face({8, 9, 9}, {30, 0, 0}, {31, 0, 0}, 4),     // solid 4, a vertex of block 3
         face({20, 0, 0}, {21, 0, 0}, {20, 1e-9, 0}, 4), // solid 4 alone
     };
     EXPECT_EQ(GroupFacesIntoBlocks(faces), 3);
