@@ -140,7 +140,8 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
         inputs.lengthTolerance = std::max(inputs.lengthTolerance, floor);
     }
     const std::string forPath = basePath + ".FOR";
-    Status status = WriteFileAtomic(forPath, FacePolygonsText(BuildFacePolygons(inputs, notes, Translate)));
+    const std::vector<FacePolygon> built = BuildFacePolygons(inputs, notes, Translate);
+    Status status = WriteFileAtomic(forPath, FacePolygonsText(built));
     if (!status.ok()) {
         FailStatus(Translate, status);
     }
@@ -153,6 +154,12 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     for (const FacePolygon& f : faces) {
         if (f.family < 1 || f.family > inputs.FamilyCount()) {
             throw BlksafeFailure(Translate("Il file delle facce (FOR) non \xE8 leggibile."));
+        }
+    }
+    // B.FOR holds the faces in the order they were built: each keeps the solid it lies on.
+    if (faces.size() == built.size()) {
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            faces[i].part = built[i].part;
         }
     }
 

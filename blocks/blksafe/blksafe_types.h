@@ -97,6 +97,9 @@ struct FacePolygon {
     std::vector<Vector3> vertices; // closed: back() == front()
     int block = 0;                 // 1-based block number, 0 before the grouping
     int firstSlot = 0;             // slot of its first vertex in the file's running vertex count (from 1)
+    // The solid it lies on: convex blocks that touch by their faces or overlap, numbered from 1;
+    // 0 when not known (faces rebuilt from the wire frame alone). Not in B.FOR.
+    int part = 0;
 };
 
 // A note line of the report: a translated text, and the family it concerns (0 for none).

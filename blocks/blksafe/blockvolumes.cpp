@@ -52,9 +52,24 @@ bool Finite(const Vector3& p) {
 } // namespace
 
 int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol) {
-    // A block is a connected group of faces: faces linked by a vertex in common, or a hole and the
-    // face around it (they share no vertex).
+    // A block is a connected group of faces: faces linked by a vertex in common, a hole and the
+    // face around it (they share no vertex), or faces that lie on one solid of convex blocks (a
+    // face the set operations cut where no other face's corner lies shares none with them).
     DisjointSets groups(faces.size());
+    std::vector<std::size_t> firstOfPart;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        if (faces[f].part > 0) {
+            const std::size_t part = static_cast<std::size_t>(faces[f].part);
+            if (firstOfPart.size() <= part) {
+                firstOfPart.resize(part + 1, faces.size());
+            }
+            if (firstOfPart[part] == faces.size()) {
+                firstOfPart[part] = f;
+            } else {
+                groups.Join(firstOfPart[part], f);
+            }
+        }
+    }
     const std::vector<int> enclosing = EnclosingFaces(faces, tol);
     for (std::size_t h = 0; h < faces.size(); ++h) {
         if (enclosing[h] >= 0) {

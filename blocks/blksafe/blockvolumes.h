@@ -14,8 +14,8 @@ std::vector<FacePolygon> FacesInFaceFrame(const std::vector<FacePolygon>& faces,
                                           char faceDigit);
 
 // Numbers the blocks 1..NB in the order of their first face: faces with a vertex in common (within
-// the tolerance), and a hole with the face around it, get the same block. Sets FacePolygon::block;
-// returns NB.
+// the tolerance), a hole with the face around it, and faces of one solid (FacePolygon::part) get
+// the same block. Sets FacePolygon::block; returns NB.
 int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol = geometry::kBlksafeTolerance);
 
 // For blocks 1..blockCount (faces in the face frame, block numbers set): true when the block's

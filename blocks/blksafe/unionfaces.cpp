@@ -426,6 +426,62 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
     return ring;
 }
 
+// Whether a polygon of the set operations and a face of a block have area in common.
+bool SharesArea(PolygonSets& ops, const geometry::PolygonWithHoles& polygon, const Ring& face) {
+    const auto box = [](const Ring& ring) {
+        std::pair<geometry::Point2, geometry::Point2> b{{1E+300, 1E+300}, {-1E+300, -1E+300}};
+        for (const geometry::Point2& p : ring) {
+            b.first = {std::min(b.first.x, p.x), std::min(b.first.y, p.y)};
+            b.second = {std::max(b.second.x, p.x), std::max(b.second.y, p.y)};
+        }
+        return b;
+    };
+    const auto [lo, hi] = box(polygon.outer);
+    const auto [faceLo, faceHi] = box(face);
+    if (hi.x < faceLo.x || faceHi.x < lo.x || hi.y < faceLo.y || faceHi.y < lo.y) {
+        return false;
+    }
+    // The face is convex: when its centroid lies in the polygon, the disc around it that the face
+    // holds reaches into the polygon's inside.
+    geometry::Point2 centre{0.0, 0.0};
+    for (const geometry::Point2& p : face) {
+        centre = {centre.x + p.x / static_cast<double>(face.size()), centre.y + p.y / static_cast<double>(face.size())};
+    }
+    const auto crossings = [&](const Ring& ring) {
+        bool odd = false;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            if ((ring[i].y > centre.y) != (ring[j].y > centre.y) &&
+                centre.x < ring[j].x + (centre.y - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x)) {
+                odd = !odd;
+            }
+        }
+        return odd;
+    };
+    bool inside = crossings(polygon.outer);
+    for (const Ring& hole : polygon.holes) {
+        inside = inside != crossings(hole);
+    }
+    if (inside) {
+        return true;
+    }
+    // None when the polygon lies beyond the line of one of the face's edges.
+    const double turn = geometry::RingArea(face) < 0.0 ? -1.0 : 1.0;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        const geometry::Point2& a = face[i];
+        const geometry::Point2& b = face[(i + 1) % face.size()];
+        if (std::all_of(polygon.outer.begin(), polygon.outer.end(), [&](const geometry::Point2& p) {
+                return turn * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) <= 0.0;
+            })) {
+            return false;
+        }
+    }
+    Ring ring = face;
+    if (geometry::RingArea(ring) < 0.0) {
+        std::reverse(ring.begin(), ring.end());
+    }
+    return geometry::Area(ops.Intersection({polygon}, {{std::move(ring), {}}})) > 0.0;
+}
+
 // Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
 // is one): where outlines cross, each plane's set operations round the corner to its own grid. A
 // face left with fewer than three corners, or nowhere as wide as `rounding`, is no face; the areas
@@ -645,6 +701,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
     // face; wider slivers (planes meeting at a tiny angle) stay.
     const double rounding = cornerStep > 0.0 ? 10.0 * cornerStep : precision / 100.0;
     PolygonSets ops(std::min(precision / 100.0, rounding));
+    DisjointSets touching(solids.size()); // blocks that form one solid
     std::vector<FacePolygon> faces;
     std::vector<Vector3> outwards; // of each face
     for (std::size_t k = 0; k < normals.size(); ++k) {
@@ -666,6 +723,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
         const std::vector<PlaneFace>& all = ofFamily[k];
         for (const FamilyPlane& plane : planesOf[k]) {
             std::vector<Ring> below, above;
+            std::vector<std::size_t> belowSolids, aboveSolids; // the block of each face
             std::vector<Vector3> onPlane; // the corners of the faces
             std::vector<PlaneEdge> edges; // of the faces and of the sections, with the planes they lie on
             const double level = plane.level;
@@ -682,6 +740,15 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                                      g < 0 ? -1 : sharedOf[all[i].solid][static_cast<std::size_t>(g)]});
                 }
                 (all[i].blockAbove ? above : below).push_back(std::move(ring));
+                (all[i].blockAbove ? aboveSolids : belowSolids).push_back(all[i].solid);
+            }
+            // Blocks whose faces lie against each other are one solid.
+            for (std::size_t i = 0; i < below.size(); ++i) {
+                for (std::size_t j = 0; j < above.size(); ++j) {
+                    if (Overlap(below[i], above[j]) > rounding) {
+                        touching.Join(belowSolids[i], aboveSolids[j]);
+                    }
+                }
             }
             // A convex block with a face on the plane lies on one side of it: its corners, a rounding
             // off the plane across a face hundreds of metres wide, do not make it cross the plane.
@@ -702,8 +769,16 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 if (section.size() < 3) {
                     continue;
                 }
-                const auto reaches = [&](const Ring& face) { return Overlap(section, face) > rounding; };
-                if (std::any_of(below.begin(), below.end(), reaches) || std::any_of(above.begin(), above.end(), reaches)) {
+                // A block that reaches into another's face is one solid with it.
+                bool reached = false;
+                for (std::size_t i = 0; i < below.size() + above.size(); ++i) {
+                    const bool isBelow = i < below.size();
+                    if (Overlap(section, isBelow ? below[i] : above[i - below.size()]) > rounding) {
+                        touching.Join(s, isBelow ? belowSolids[i] : aboveSolids[i - below.size()]);
+                        reached = true;
+                    }
+                }
+                if (reached) {
                     for (std::size_t q = 0; q < section.size(); ++q) {
                         const int g = sideFaces[q];
                         edges.push_back({section[q], section[(q + 1) % section.size()],
@@ -784,8 +859,12 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 const Vector3* corner = corners.Near(on, precision);
                 return corner != nullptr ? *corner : CrossingOfOutlines(p, on, plane.shared, edges);
             };
-            const auto emit = [&](const PolygonSet& set, const Vector3& outward) {
+            // Each face lies on the faces of the blocks on its side that it shares area with: it is
+            // theirs, and they are one solid.
+            const auto emit = [&](const PolygonSet& set, const Vector3& outward, const std::vector<Ring>& rings,
+                                  const std::vector<std::size_t>& ringSolids) {
                 for (const geometry::PolygonWithHoles& polygon : set) {
+                    std::optional<std::size_t> solid;
                     const auto toFace = [&](const Ring& ring, bool hole) {
                         FacePolygon face;
                         face.family = static_cast<int>(k) + 1;
@@ -804,6 +883,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                         }
                         face.vertices.push_back(face.vertices.front());
                         face.area = AreaAbout(face.vertices, outward);
+                        face.part = solid ? static_cast<int>(*solid) + 1 : 0; // the block for now
                         if ((face.area < 0.0) != hole) {
                             std::reverse(face.vertices.begin(), face.vertices.end());
                             face.area = -face.area;
@@ -812,6 +892,18 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     };
                     if (polygon.outer.size() < 3 || Sliver(ops, polygon.outer, rounding, true)) {
                         continue;
+                    }
+                    for (std::size_t r = 0; r < rings.size(); ++r) {
+                        if (solid && touching.Root(*solid) == touching.Root(ringSolids[r])) {
+                            continue; // one solid already
+                        }
+                        if (rings.size() == 1 || SharesArea(ops, polygon, rings[r])) {
+                            if (solid) {
+                                touching.Join(*solid, ringSolids[r]);
+                            } else {
+                                solid = ringSolids[r];
+                            }
+                        }
                     }
                     std::optional<FacePolygon> outer = toFace(polygon.outer, false);
                     if (!outer) {
@@ -829,14 +921,29 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 }
             };
             // Blocks below the plane: faces with the family's outward normal; blocks above: the other way.
-            emit(less(lower, upper), n);
-            emit(less(upper, lower), VecScale(n, -1.0));
+            emit(less(lower, upper), n, below, belowSolids);
+            emit(less(upper, lower), VecScale(n, -1.0), above, aboveSolids);
         }
     }
     // The same corner found on two planes, where outlines cross at a small angle (the sections of two
     // nearly alike blocks at a corner of a third), lies anywhere within the corners' precision along
     // them: corners count as one within that precision, as the blocks' corners do.
-    return JoinCorners(std::move(faces), outwards, corners, precision, rounding, ops);
+    std::vector<FacePolygon> joined = JoinCorners(std::move(faces), outwards, corners, precision, rounding, ops);
+    // The solid of the blocks each face lies on, numbered from 1 in the order of the blocks.
+    std::vector<int> number(solids.size(), 0);
+    int parts = 0;
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        int& p = number[touching.Root(s)];
+        if (p == 0) {
+            p = ++parts;
+        }
+    }
+    for (FacePolygon& f : joined) {
+        if (f.part > 0) {
+            f.part = number[touching.Root(static_cast<std::size_t>(f.part - 1))];
+        }
+    }
+    return joined;
 }
 
 } // namespace orvelt::blksafe

@@ -15,7 +15,8 @@
 // block's volume by its faces and by its half-spaces). A region whose uncovered area is within the
 // allowance but holds a disc wider than two coordinate steps free of every side is a fault too
 // (SWEEP_NEAR prints the region's corners and the pieces around that disc, and the uncovered area
-// and width on a 10 µm grid there).
+// and width on a 10 µm grid there). SWEEP_KEEP_NOTES keeps also the folders where the report's
+// blocks and the union's parts differ in number.
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/blksafe/blksafe.h"
 #include "blocks/blksafe/tests/chain_datasets.h"
@@ -588,6 +589,7 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
         return true;
     }
     const auto report = blksafe_test::ReadReport(base + ".FOS");
+    bool keepNotes = false; // SWEEP_KEEP_NOTES keeps the folders where the counts differ too
     // The union's connected parts: blocks that meet.
     double size = 0;
     for (const Block& b : blocks)
@@ -705,6 +707,7 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
             volumes += " " + Fmt(v);
         std::printf("note %s: report blocks %zu against union parts %zu%s)\n", folder.string().c_str(),
                     report.blocks.size(), parts.size(), volumes.c_str());
+        keepNotes = std::getenv("SWEEP_KEEP_NOTES") != nullptr;
     }
     {
         double a = 0, b = 0;
@@ -787,7 +790,7 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
                                  " (convex faces " + Fmt(total) + ")");
         }
     }
-    return t.faults > before;
+    return t.faults > before || keepNotes;
 }
 
 } // namespace

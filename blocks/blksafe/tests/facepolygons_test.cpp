@@ -229,6 +229,32 @@ TEST(BlockGrouping, FacesThatShareAVertexFormOneBlockInOrderOfTheirFirstFace) {
     }
 }
 
+// A face the set operations cut where no other face has a corner (a sliver of a union's face) shares
+// no vertex with the faces of its block: the solid of convex blocks it lies on puts it there. Faces
+// of different solids that share a vertex still form one block.
+TEST(BlockGrouping, FacesOfOneSolidFormOneBlockWithoutAVertexInCommon) {
+    const auto face = [](Vector3 a, Vector3 b, Vector3 c, int part) {
+        FacePolygon f;
+        f.vertices = {a, b, c, a};
+        f.part = part;
+        return f;
+    };
+    std::vector<FacePolygon> faces = {
+        face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1),       // block 1
+        face({5, 5, 5}, {6, 5, 5}, {5, 6, 5}, 2),       // block 2
+        face({0, 3, 0}, {4, 3, 0}, {0, 3.001, 0}, 1),   // a sliver of solid 1 away from its corners
+        face({9, 9, 9}, {8, 9, 9}, {9, 8, 9}, 3),       // block 3
+        face({6, 5, 5}, {7, 7, 7}, {7, 8, 7}, 0),       // solid not known, a vertex of block 2
+        face({8, 9, 9}, {30, 0, 0}, {31, 0, 0}, 4),     // solid 4, a vertex of block 3
+        face({20, 0, 0}, {21, 0, 0}, {20, 1e-9, 0}, 4), // solid 4 alone
+    };
+    EXPECT_EQ(GroupFacesIntoBlocks(faces), 3);
+    const int blocks[] = {1, 2, 1, 3, 2, 3, 3};
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        EXPECT_EQ(faces[i].block, blocks[i]) << i;
+    }
+}
+
 // Many faces on a coarse grid whose step is the tolerance, so that many vertices lie exactly one
 // tolerance apart in some coordinate (they coincide) and many just beyond: the blocks are those of a
 // closure over all face pairs computed here.

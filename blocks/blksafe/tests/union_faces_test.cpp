@@ -476,6 +476,59 @@ void ExpectEveryBlockMeasured(const std::string& name) {
     EXPECT_NEAR(total, volume, 0.0101 * static_cast<double>(r.blocks.size()) + 1e-4 * volume);
 }
 
+// The union's connected parts: convex blocks that overlap or touch (their intersection, each grown by
+// a micrometre, has a volume) belong to one part. Returns the volume of each part.
+std::vector<double> PartVolumes(const std::vector<std::vector<HalfSpace>>& blocks) {
+    const auto grown = [](std::vector<HalfSpace> spaces) {
+        for (HalfSpace& h : spaces) {
+            h.d += 1e-6;
+        }
+        return spaces;
+    };
+    std::vector<int> part(blocks.size(), -1);
+    std::vector<double> volumes;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (part[i] >= 0) {
+            continue;
+        }
+        part[i] = static_cast<int>(volumes.size());
+        std::vector<std::vector<HalfSpace>> members{blocks[i]};
+        for (std::size_t at = 0; at < members.size(); ++at) {
+            for (std::size_t j = 0; j < blocks.size(); ++j) {
+                if (part[j] < 0 && Volume(Both(grown(members[at]), grown(blocks[j]))) > 0) {
+                    part[j] = part[i];
+                    members.push_back(blocks[j]);
+                }
+            }
+        }
+        volumes.push_back(UnionVolume(members));
+    }
+    return volumes;
+}
+
+// Runs blkgeom and blksafe on a fixture: one block in the report for each part of the union, with its
+// figures, and the volumes those of the parts, computed here from the convex blocks of B.cvx.
+void ExpectABlockPerPart(const DataSetCopy& data) {
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    const Report r = ReadReport(data.Path(".FOS"));
+    std::vector<double> expected = PartVolumes(BlocksOf(data.Path(".cvx")));
+    ASSERT_EQ(r.blocks.size(), expected.size());
+    std::vector<double> shown;
+    for (const BlockReport& b : r.blocks) {
+        for (const std::string& figure : {b.volume, b.factor, b.bolt10, b.bolt13}) {
+            ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+        }
+        shown.push_back(std::stod(b.volume));
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        // Two decimals shown.
+        EXPECT_NEAR(shown[i], expected[i], 0.0051 + 1e-4 * expected[i]) << "part " << i;
+    }
+}
+
 // Per family plane, the faces blksafe wrote to B.FOR of a fixture have the area of the union's faces
 // on that plane, computed here by slabs from the convex blocks of B.cvx (union_planes.h).
 void ExpectFacesOfTheUnion(const DataSetCopy& data) {
@@ -577,6 +630,32 @@ TEST(UnionFaces, FixturesFacesAreTheUnionsFaces) {
 // within the corners' precision.
 TEST(UnionFaces, CornersOfThreeBlocksWithinAMillimetreClose) {
     ExpectEveryBlockMeasured("union_corner_cluster");
+}
+
+// Three convex blocks of a random slope (10 families) whose union is one solid: a block's face on a
+// plane of family 8 is nearly all inside the other two, which cross that plane; what is left of it is
+// a sliver 86 m long and a few tenths of a micrometre wide along its edge, whose corners the set
+// operations made where no other face has one. It formed a block of its own, with volume and factor
+// of safety 0.00; it is a face of the one block, and its area counts on its plane.
+TEST(UnionFaces, ASliverOfAFaceSharingNoCornerBelongsToItsBlock) {
+    DataSetCopy data("union_lone_sliver");
+    ExpectABlockPerPart(data);
+    ExpectFacesOfTheUnion(data);
+    const std::vector<orvelt::blksafe::FacePolygon> faces =
+        orvelt::blksafe::ReadFacePolygons(data.Read(".FOR"), Identity);
+    EXPECT_TRUE(std::any_of(faces.begin(), faces.end(), [](const auto& f) {
+        return f.family == 8 && f.area > 0 && f.area < 1e-4;
+    })) << "the sliver is no longer among the faces: the fixture no longer shows the case";
+}
+
+// Twenty-one convex blocks of a random slope (16 families) whose union is one solid: on a plane of
+// family 1 and one of family 9 the set operations leave two slivers 9 m long (0.00034 and 0.000017 m²)
+// that meet each other at one corner and no other face anywhere. The two formed a block of their
+// own, with volume and factor of safety 0.00.
+TEST(UnionFaces, SliversOnTwoPlanesMeetingOnlyEachOtherBelongToTheirBlock) {
+    DataSetCopy data("union_sliver_pair");
+    ExpectABlockPerPart(data);
+    ExpectFacesOfTheUnion(data);
 }
 
 // Four convex blocks under a random nearly flat face (11 families) where the same corner, found on
