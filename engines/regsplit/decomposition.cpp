@@ -1509,6 +1509,11 @@ void DecomposeRegion(Region& region, Listing& listing) {
         first = last + 1;
         last += added;
     }
+    // What the search left of the region, when it is known for the polygons as they stand: the
+    // region less it is the union of the pieces, which the removal below keeps (a polygon goes only
+    // while one holding it stays).
+    const bool leftCurrent = region.leftKnown && region.leftCount == region.polygons.size();
+    const double leftArea = leftCurrent ? geometry::Area(region.left) : 0.0;
     if (region.uncovered > 0)
         listing.Line(
             " Area della regione senza poligoni convessi (e senza blocchi)=" + F(region.uncovered, 16, 6) +
@@ -1550,7 +1555,9 @@ void DecomposeRegion(Region& region, Listing& listing) {
     else
         listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " inferiore ai " + I(region.npol, 4) +
                      " # da vertici concavi");
-    {
+    if (leftCurrent) {
+        region.unionArea = geometry::Area({{ContourRing(region), {}}}) - leftArea;
+    } else {
         geometry::PolygonSets ops(kCoverGrid);
         region.unionArea = geometry::Area(KeptUnion(region, ops));
     }
