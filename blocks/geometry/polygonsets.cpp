@@ -536,7 +536,7 @@ PolygonSet PolygonSets::Snapped(const PolygonSet& a)
   return Overlay(a, {}, OpUnion);
 }
 
-bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point, Operand is)
+bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point, Operand is, double precision)
 {
   using Geom = Impl::Geom;
   Impl& impl = *impl_;
@@ -545,12 +545,12 @@ bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point, Operan
   Geom poly = impl.MakePolygon(p, &valid, is);
   if (!poly.g)
     return false;
-  // The centre of the largest circle inside (found to a thousandth of the polygon's size): the
+  // The centre of the largest circle inside (found to a fraction of the polygon's size): the
   // point farthest from every edge, also in a part with long thin arms.
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   if (GEOSGeom_getXMin_r(impl.ctx, poly.g, &minX) == 1 && GEOSGeom_getYMin_r(impl.ctx, poly.g, &minY) == 1 &&
       GEOSGeom_getXMax_r(impl.ctx, poly.g, &maxX) == 1 && GEOSGeom_getYMax_r(impl.ctx, poly.g, &maxY) == 1) {
-    const double tolerance = 1e-3 * std::max(maxX - minX, maxY - minY);
+    const double tolerance = precision * std::max(maxX - minX, maxY - minY);
     if (valid) {
       InscribedCircle circle(p, tolerance);
       Geom centroid(impl.ctx, GEOSGetCentroid_r(impl.ctx, poly.g));

@@ -1066,7 +1066,7 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     for (const auto& [freshArea, freshPart] : fresh) {
         const geometry::PolygonWithHoles& part = region.left[freshPart];
         geometry::Point2 inside;
-        if (!ops.InteriorPoint(part, inside, partIs))
+        if (!ops.InteriorPoint(part, inside, partIs, kInnerPointPrecision))
             continue;
         const auto tried = [&](const geometry::Point2& p) {
             return std::any_of(region.exploratory.begin(), region.exploratory.end(),

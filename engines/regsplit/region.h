@@ -235,6 +235,9 @@ void AssignConcaveSides(Region& region, Listing& listing);
 inline constexpr double kCoordinateStep = 1e-4;
 // The grid on which the coverage's polygon sets are snap-rounded: far below a coordinate step.
 inline constexpr double kCoverGrid = 1e-6;
+// Fraction of an uncovered part's size to which its inner point (the centre of the largest circle
+// inside) is looked for: any point well inside grows a piece.
+inline constexpr double kInnerPointPrecision = 1e-2;
 
 // What the kept polygons (positive count, not in the removal list) leave of the region.
 struct Coverage {
