@@ -1062,6 +1062,14 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     std::stable_sort(fresh.begin(), fresh.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     const double uncovered = geometry::Area(region.left);
     region.uncovered = anyShows ? uncovered : 0;
+    const auto onContourLine = [&](const geometry::Point2& p) {
+        for (int i = 1; i <= region.NS(); ++i) {
+            const SideLine& l = region.side[Ix(i)];
+            if (std::abs(l.a * p.x + l.b * p.y - l.d) <= region.sameLine)
+                return true;
+        }
+        return false;
+    };
     int points = 0;
     for (const auto& [freshArea, freshPart] : fresh) {
         const geometry::PolygonWithHoles& part = region.left[freshPart];
@@ -1074,13 +1082,20 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         };
         // The centre of the largest inner circle is found to a fraction of the part's size only: in
         // a thin part it can fall outside (even outside the region). Such a point, or one tried
-        // before, gives way to another inside the part.
-        if (Clearance(part, inside) <= 0 || tried(inside)) {
+        // before, gives way to another inside the part; so does one on the line of a contour side
+        // (where a part spans that line, its polygon lies on one side and can miss the point), when
+        // the part has a point off every such line.
+        const bool unusable = Clearance(part, inside) <= 0 || tried(inside);
+        if (unusable || onContourLine(inside)) {
             const std::vector<geometry::Point2> more = PointsInside(part);
-            const auto other = std::find_if(more.begin(), more.end(), [&](const geometry::Point2& p) { return !tried(p); });
-            if (other == more.end())
+            auto other = std::find_if(more.begin(), more.end(),
+                                      [&](const geometry::Point2& p) { return !tried(p) && !onContourLine(p); });
+            if (other == more.end() && unusable)
+                other = std::find_if(more.begin(), more.end(), [&](const geometry::Point2& p) { return !tried(p); });
+            if (other != more.end())
+                inside = *other;
+            else if (unusable)
                 continue;
-            inside = *other;
         }
         const Vec2 point{inside.x, inside.y};
         if (lastPoint + points + 1 > region.capacity.exploratory)
