@@ -1065,7 +1065,7 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     const auto onContourLine = [&](const geometry::Point2& p) {
         for (int i = 1; i <= region.NS(); ++i) {
             const SideLine& l = region.side[Ix(i)];
-            if (std::abs(l.a * p.x + l.b * p.y - l.d) <= region.sameLine)
+            if (std::abs(l.a * p.x + l.b * p.y - l.d) <= kCoordinateStep)
                 return true;
         }
         return false;
