@@ -237,7 +237,7 @@ inline constexpr double kCoordinateStep = 1e-4;
 inline constexpr double kCoverGrid = 1e-6;
 // Fraction of an uncovered part's size to which its inner point (the centre of the largest circle
 // inside) is looked for: any point well inside grows a piece.
-inline constexpr double kInnerPointPrecision = 5e-2;
+inline constexpr double kInnerPointPrecision = 1e-1;
 
 // What the kept polygons (positive count, not in the removal list) leave of the region.
 struct Coverage {

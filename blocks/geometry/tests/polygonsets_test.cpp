@@ -164,6 +164,10 @@ TEST(PolygonSets, InteriorPointIsTheCentreOfTheLargestCircleInside)
     ASSERT_TRUE(ops.InteriorPoint(c.p, q));
     EXPECT_GE(edgeDistance(c.p, q), c.radius - 1e-3 * c.size) << q.x << " " << q.y;
     EXPECT_LE(edgeDistance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
+    // A coarser search (a tenth of the size) still ends inside, within its own precision.
+    ASSERT_TRUE(ops.InteriorPoint(c.p, q, Operand::Any, 0.1));
+    EXPECT_GE(edgeDistance(c.p, q), std::max(c.radius - 0.1 * c.size, 0.0)) << q.x << " " << q.y;
+    EXPECT_LE(edgeDistance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
   }
 }
 
