@@ -988,7 +988,13 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
             added.back().push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
     }
     if (!region.leftKnown) {
-        region.left = {{ContourRing(region), {}}};
+        // The region as read, not the contour whose joined sides cut the nodes that lay within
+        // rounding of them: what a joined side cuts off and a thin gap beside it can add up to a
+        // part the coordinates show.
+        geometry::Ring whole;
+        for (const Vec2& v : region.asRead)
+            whole.push_back({v.x, v.y});
+        region.left = {{region.asRead.empty() ? ContourRing(region) : std::move(whole), {}}};
         region.leftMade = false;
         region.leftShows.clear();
     }
@@ -1064,9 +1070,24 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     region.uncovered = anyShows ? uncovered : 0;
     int points = 0;
     for (const auto& [freshArea, freshPart] : fresh) {
-        const geometry::PolygonWithHoles& part = region.left[freshPart];
+        const geometry::PolygonWithHoles* searched = &region.left[freshPart];
+        geometry::Operand searchedIs = partIs;
+        // A polygon grows only inside the contour: the point goes into the part's largest piece
+        // there (none: the part stays, reported).
+        geometry::PolygonSet within;
+        if (!region.asRead.empty()) {
+            within = ops.Intersection({*searched}, {{ContourRing(region), {}}});
+            const auto largest = std::max_element(within.begin(), within.end(), [](const auto& x, const auto& y) {
+                return PartArea(x) < PartArea(y);
+            });
+            if (largest == within.end())
+                continue;
+            searched = &*largest;
+            searchedIs = geometry::Operand::Made;
+        }
+        const geometry::PolygonWithHoles& part = *searched;
         geometry::Point2 inside;
-        if (!ops.InteriorPoint(part, inside, partIs))
+        if (!ops.InteriorPoint(part, inside, searchedIs))
             continue;
         const auto tried = [&](const geometry::Point2& p) {
             return std::any_of(region.exploratory.begin(), region.exploratory.end(),
@@ -1278,12 +1299,74 @@ void VERINTSZ(Region& region, Listing& listing) {
         if (pass == 1) {
             // A polygon goes only while one that holds it stays: near-duplicates, each found to
             // be the overlap of the others, would otherwise all go, and their rock with them.
+            // "Equal to an overlap" merges corners up to the vertex distance, so a polygon can stick
+            // out of those that hold it by a strip that wide (often one grown for an uncovered part):
+            // it goes only when the polygons that stay cover it, but for what the coordinates
+            // cannot show, together with what earlier removals left.
+            geometry::PolygonSets ops(kCoverGrid);
+            const auto ringOf = [&](int k) {
+                geometry::Ring ring;
+                const std::vector<int>& r = region.polygons[Ix(k)].ring;
+                for (std::size_t i = 0; i + 1 < r.size(); ++i)
+                    ring.push_back({region.V(r[i]).x, region.V(r[i]).y});
+                return ring;
+            };
+            const auto meets = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+                return a[0] <= b[1] && b[0] <= a[1] && a[2] <= b[3] && b[2] <= a[3];
+            };
+            const auto boxOf = [](const geometry::Ring& r) {
+                std::array<double, 4> b{1e300, -1e300, 1e300, -1e300};
+                for (const geometry::Point2& p : r) {
+                    b[0] = std::min(b[0], p.x);
+                    b[1] = std::max(b[1], p.x);
+                    b[2] = std::min(b[2], p.y);
+                    b[3] = std::max(b[3], p.y);
+                }
+                return b;
+            };
+            geometry::PolygonSet lost; // what the removals so far left uncovered (none of it shows)
             std::vector<int> removed;
-            for (std::size_t i = 0; i < region.removal.size(); ++i)
-                if (std::any_of(coverers[i].begin(), coverers[i].end(), [&](int k) {
-                        return std::find(removed.begin(), removed.end(), k) == removed.end();
-                    }))
-                    removed.push_back(region.removal[i]);
+            for (std::size_t i = 0; i < region.removal.size(); ++i) {
+                const int candidate = region.removal[i];
+                const auto stays = [&](int k) {
+                    return k != candidate && std::find(removed.begin(), removed.end(), k) == removed.end();
+                };
+                if (!std::any_of(coverers[i].begin(), coverers[i].end(), stays))
+                    continue;
+                std::array<double, 4> reach = box[Ix(candidate)];
+                geometry::PolygonSet mine{{ringOf(candidate), {}}};
+                geometry::PolygonSet others;
+                for (geometry::PolygonWithHoles& part : lost) {
+                    if (meets(boxOf(part.outer), reach))
+                        mine.push_back(std::move(part));
+                    else
+                        others.push_back(std::move(part));
+                }
+                for (std::size_t m = 1; m < mine.size(); ++m) {
+                    const std::array<double, 4> b = boxOf(mine[m].outer);
+                    reach = {std::min(reach[0], b[0]), std::max(reach[1], b[1]), std::min(reach[2], b[2]),
+                             std::max(reach[3], b[3])};
+                }
+                geometry::PolygonSet cut;
+                for (int k = 1; k <= n0; ++k)
+                    if (stays(k) && meets(box[Ix(k)], reach))
+                        cut.push_back({ringOf(k), {}});
+                geometry::PolygonSet left = ops.Difference(mine, cut);
+                const bool shows = !ops.ok() || std::any_of(left.begin(), left.end(), [&](const auto& part) {
+                    return PartShows(ops, part, PartArea(part), geometry::Operand::Made);
+                });
+                if (shows) {
+                    // It stays; what earlier removals left is kept as it was.
+                    mine.erase(mine.begin());
+                    others.insert(others.end(), std::make_move_iterator(mine.begin()),
+                                  std::make_move_iterator(mine.end()));
+                    lost = std::move(others);
+                    continue;
+                }
+                others.insert(others.end(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
+                lost = std::move(others);
+                removed.push_back(candidate);
+            }
             region.removal = std::move(removed);
         }
         if (pass == 1 && !region.removal.empty()) {
