@@ -1069,39 +1069,44 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     const double uncovered = geometry::Area(region.left);
     region.uncovered = anyShows ? uncovered : 0;
     int points = 0;
-    for (const auto& [freshArea, freshPart] : fresh) {
-        const geometry::PolygonWithHoles* searched = &region.left[freshPart];
-        geometry::Operand searchedIs = partIs;
-        // A polygon grows only inside the contour: the point goes into the part's largest piece
-        // there (none: the part stays, reported).
-        geometry::PolygonSet within;
-        if (!region.asRead.empty()) {
-            within = ops.Intersection({*searched}, {{ContourRing(region), {}}});
-            const auto largest = std::max_element(within.begin(), within.end(), [](const auto& x, const auto& y) {
-                return PartArea(x) < PartArea(y);
-            });
-            if (largest == within.end())
-                continue;
-            searched = &*largest;
-            searchedIs = geometry::Operand::Made;
-        }
-        const geometry::PolygonWithHoles& part = *searched;
-        geometry::Point2 inside;
-        if (!ops.InteriorPoint(part, inside, searchedIs))
-            continue;
-        const auto tried = [&](const geometry::Point2& p) {
-            return std::any_of(region.exploratory.begin(), region.exploratory.end(),
-                               [&](const Vec2& e) { return Near(e.x - p.x, e.y - p.y, kCoverGrid); });
-        };
-        // The centre of the largest inner circle is found to a fraction of the part's size only: in
-        // a thin part it can fall outside (even outside the region). Such a point, or one tried
-        // before, gives way to another inside the part.
+    const auto tried = [&](const geometry::Point2& p) {
+        return std::any_of(region.exploratory.begin(), region.exploratory.end(),
+                           [&](const Vec2& e) { return Near(e.x - p.x, e.y - p.y, kCoverGrid); });
+    };
+    // A point inside the part, not tried before; false when none is found.
+    const auto pointIn = [&](const geometry::PolygonWithHoles& part, geometry::Operand is,
+                             geometry::Point2& inside) {
+        if (!ops.InteriorPoint(part, inside, is))
+            return false;
+        // The centre of the largest inner circle is found to a fraction of the part's size only:
+        // in a thin part it can fall outside (even outside the region). Such a point, or one
+        // tried before, gives way to another inside the part.
         if (Clearance(part, inside) <= 0 || tried(inside)) {
             const std::vector<geometry::Point2> more = PointsInside(part);
-            const auto other = std::find_if(more.begin(), more.end(), [&](const geometry::Point2& p) { return !tried(p); });
+            const auto other =
+                std::find_if(more.begin(), more.end(), [&](const geometry::Point2& p) { return !tried(p); });
             if (other == more.end())
-                continue;
+                return false;
             inside = *other;
+        }
+        return true;
+    };
+    for (const auto& [freshArea, freshPart] : fresh) {
+        geometry::Point2 inside;
+        if (!pointIn(region.left[freshPart], partIs, inside))
+            continue;
+        if (!region.asRead.empty()) {
+            // A polygon grows only inside the contour: a point beyond a joined side gives way to
+            // one in the part's largest piece inside the contour (none: the part stays, reported).
+            const geometry::PolygonWithHoles contour{ContourRing(region), {}};
+            if (Clearance(contour, inside) <= 0) {
+                const geometry::PolygonSet within = ops.Intersection({region.left[freshPart]}, {contour});
+                const auto largest = std::max_element(within.begin(), within.end(), [](const auto& x, const auto& y) {
+                    return PartArea(x) < PartArea(y);
+                });
+                if (largest == within.end() || !pointIn(*largest, geometry::Operand::Made, inside))
+                    continue;
+            }
         }
         const Vec2 point{inside.x, inside.y};
         if (lastPoint + points + 1 > region.capacity.exploratory)
@@ -1333,6 +1338,23 @@ void VERINTSZ(Region& region, Listing& listing) {
                 };
                 if (!std::any_of(coverers[i].begin(), coverers[i].end(), stays))
                     continue;
+                // Inside one polygon that stays, corner by corner: nothing of it is lost.
+                const auto holds = [&](int k) {
+                    const std::vector<int>& outer = region.polygons[Ix(k)].ring;
+                    for (int v : region.polygons[Ix(candidate)].ring)
+                        for (std::size_t m = 0; m + 1 < outer.size(); ++m) {
+                            const Vec2& a = region.V(outer[m]);
+                            const Vec2& b = region.V(outer[m + 1]);
+                            const Vec2& q = region.V(v);
+                            if ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) < 0)
+                                return false;
+                        }
+                    return true;
+                };
+                if (std::any_of(coverers[i].begin(), coverers[i].end(), [&](int k) { return stays(k) && holds(k); })) {
+                    removed.push_back(candidate);
+                    continue;
+                }
                 std::array<double, 4> reach = box[Ix(candidate)];
                 geometry::PolygonSet mine{{ringOf(candidate), {}}};
                 geometry::PolygonSet others;
@@ -1471,7 +1493,9 @@ bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& par
     double around = perimeter(part.outer);
     for (const geometry::Ring& h : part.holes)
         around += perimeter(h);
-    return 2 * area > kCoordinateStep * around || ops.HoldsCircle(part, kCoordinateStep, is);
+    // A part of less area than the circle cannot hold it.
+    return 2 * area > kCoordinateStep * around ||
+           (area >= kPi * kCoordinateStep * kCoordinateStep && ops.HoldsCircle(part, kCoordinateStep, is));
 }
 
 Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {
