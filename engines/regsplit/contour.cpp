@@ -88,6 +88,7 @@ Region RegionFromProfile(const RegionProfile& profile) {
     region.contourOrder[static_cast<std::size_t>(k)] = 1;
     region.sideFamily = profile.sideFamily;
     region.freeSurfaceVertex = profile.freeSurfaceVertex;
+    region.asRead = profile.asRead;
     return region;
 }
 

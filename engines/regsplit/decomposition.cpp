@@ -20,6 +20,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 geometry::Ring ContourRing(const Region& region);
+geometry::Ring StartRing(const Region& region);
 Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea);
 double PartArea(const geometry::PolygonWithHoles& part);
 bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& part, double area,
@@ -988,7 +989,10 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
             added.back().push_back({region.V(p.ring[i]).x, region.V(p.ring[i]).y});
     }
     if (!region.leftKnown) {
-        region.left = {{ContourRing(region), {}}};
+        // The region as read, not the contour whose joined sides cut the nodes that lay within
+        // rounding of them: what a joined side cuts off and a thin gap beside it can add up to a
+        // part the coordinates show.
+        region.left = {{StartRing(region), {}}};
         region.leftMade = false;
         region.leftShows.clear();
     }
@@ -1071,20 +1075,20 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         return false;
     };
     int points = 0;
-    for (const auto& [freshArea, freshPart] : fresh) {
-        const geometry::PolygonWithHoles& part = region.left[freshPart];
-        geometry::Point2 inside;
-        if (!ops.InteriorPoint(part, inside, partIs, kInnerPointPrecision))
-            continue;
-        const auto tried = [&](const geometry::Point2& p) {
-            return std::any_of(region.exploratory.begin(), region.exploratory.end(),
-                               [&](const Vec2& e) { return Near(e.x - p.x, e.y - p.y, kCoverGrid); });
-        };
-        // The centre of the largest inner circle is found to a fraction of the part's size only: in
-        // a thin part it can fall outside (even outside the region). Such a point, or one tried
-        // before, gives way to another inside the part; so does one on the line of a contour side
-        // (where a part spans that line, its polygon lies on one side and can miss the point), when
-        // the part has a point off every such line.
+    const auto tried = [&](const geometry::Point2& p) {
+        return std::any_of(region.exploratory.begin(), region.exploratory.end(),
+                           [&](const Vec2& e) { return Near(e.x - p.x, e.y - p.y, kCoverGrid); });
+    };
+    // A point inside the part, not tried before; false when none is found.
+    const auto pointIn = [&](const geometry::PolygonWithHoles& part, geometry::Operand is,
+                             geometry::Point2& inside) {
+        if (!ops.InteriorPoint(part, inside, is, kInnerPointPrecision))
+            return false;
+        // The centre of the largest inner circle is found to a fraction of the part's size only:
+        // in a thin part it can fall outside (even outside the region). Such a point, or one
+        // tried before, gives way to another inside the part; so does one on the line of a
+        // contour side (where a part spans that line, its polygon lies on one side and can miss
+        // the point), when the part has a point off every such line.
         const bool unusable = Clearance(part, inside) <= 0 || tried(inside);
         if (unusable || onContourLine(inside)) {
             const std::vector<geometry::Point2> more = PointsInside(part);
@@ -1095,7 +1099,26 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
             if (other != more.end())
                 inside = *other;
             else if (unusable)
-                continue;
+                return false;
+        }
+        return true;
+    };
+    for (const auto& [freshArea, freshPart] : fresh) {
+        geometry::Point2 inside;
+        if (!pointIn(region.left[freshPart], partIs, inside))
+            continue;
+        if (!region.asRead.empty()) {
+            // A polygon grows only inside the contour: a point beyond a joined side gives way to
+            // one in the part's largest piece inside the contour (none: the part stays, reported).
+            const geometry::PolygonWithHoles contour{ContourRing(region), {}};
+            if (Clearance(contour, inside) <= 0) {
+                const geometry::PolygonSet within = ops.Intersection({region.left[freshPart]}, {contour});
+                const auto largest = std::max_element(within.begin(), within.end(), [](const auto& x, const auto& y) {
+                    return PartArea(x) < PartArea(y);
+                });
+                if (largest == within.end() || !pointIn(*largest, geometry::Operand::Made, inside))
+                    continue;
+            }
         }
         const Vec2 point{inside.x, inside.y};
         if (lastPoint + points + 1 > region.capacity.exploratory)
@@ -1293,12 +1316,92 @@ void VERINTSZ(Region& region, Listing& listing) {
         if (pass == 1) {
             // A polygon goes only while one that holds it stays: near-duplicates, each found to
             // be the overlap of the others, would otherwise all go, and their rock with them.
+            // "Equal to an overlap" merges corners up to the vertex distance, so a polygon can stick
+            // out of those that hold it by a strip that wide (often one grown for an uncovered part):
+            // it goes only when the polygons that stay cover it, but for what the coordinates
+            // cannot show, together with what earlier removals left.
+            geometry::PolygonSets ops(kCoverGrid);
+            const auto ringOf = [&](int k) {
+                geometry::Ring ring;
+                const std::vector<int>& r = region.polygons[Ix(k)].ring;
+                for (std::size_t i = 0; i + 1 < r.size(); ++i)
+                    ring.push_back({region.V(r[i]).x, region.V(r[i]).y});
+                return ring;
+            };
+            const auto meets = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+                return a[0] <= b[1] && b[0] <= a[1] && a[2] <= b[3] && b[2] <= a[3];
+            };
+            const auto boxOf = [](const geometry::Ring& r) {
+                std::array<double, 4> b{1e300, -1e300, 1e300, -1e300};
+                for (const geometry::Point2& p : r) {
+                    b[0] = std::min(b[0], p.x);
+                    b[1] = std::max(b[1], p.x);
+                    b[2] = std::min(b[2], p.y);
+                    b[3] = std::max(b[3], p.y);
+                }
+                return b;
+            };
+            geometry::PolygonSet lost; // what the removals so far left uncovered (none of it shows)
             std::vector<int> removed;
-            for (std::size_t i = 0; i < region.removal.size(); ++i)
-                if (std::any_of(coverers[i].begin(), coverers[i].end(), [&](int k) {
-                        return std::find(removed.begin(), removed.end(), k) == removed.end();
-                    }))
-                    removed.push_back(region.removal[i]);
+            for (std::size_t i = 0; i < region.removal.size(); ++i) {
+                const int candidate = region.removal[i];
+                const auto stays = [&](int k) {
+                    return k != candidate && std::find(removed.begin(), removed.end(), k) == removed.end();
+                };
+                if (!std::any_of(coverers[i].begin(), coverers[i].end(), stays))
+                    continue;
+                // Inside one polygon that stays, corner by corner: nothing of it is lost.
+                const auto holds = [&](int k) {
+                    const std::vector<int>& outer = region.polygons[Ix(k)].ring;
+                    for (int v : region.polygons[Ix(candidate)].ring)
+                        for (std::size_t m = 0; m + 1 < outer.size(); ++m) {
+                            const Vec2& a = region.V(outer[m]);
+                            const Vec2& b = region.V(outer[m + 1]);
+                            const Vec2& q = region.V(v);
+                            if ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) < 0)
+                                return false;
+                        }
+                    return true;
+                };
+                if (std::any_of(coverers[i].begin(), coverers[i].end(), [&](int k) { return stays(k) && holds(k); })) {
+                    removed.push_back(candidate);
+                    continue;
+                }
+                std::array<double, 4> reach = box[Ix(candidate)];
+                geometry::PolygonSet mine{{ringOf(candidate), {}}};
+                geometry::PolygonSet others;
+                for (geometry::PolygonWithHoles& part : lost) {
+                    if (meets(boxOf(part.outer), reach))
+                        mine.push_back(std::move(part));
+                    else
+                        others.push_back(std::move(part));
+                }
+                for (std::size_t m = 1; m < mine.size(); ++m) {
+                    const std::array<double, 4> b = boxOf(mine[m].outer);
+                    reach = {std::min(reach[0], b[0]), std::max(reach[1], b[1]), std::min(reach[2], b[2]),
+                             std::max(reach[3], b[3])};
+                }
+                geometry::PolygonSet cut;
+                for (int k = 1; k <= n0; ++k)
+                    if (stays(k) && meets(box[Ix(k)], reach))
+                        cut.push_back({ringOf(k), {}});
+                geometry::PolygonSet left = ops.Difference(mine, cut);
+                const bool shows = !ops.ok() || std::any_of(left.begin(), left.end(), [&](const auto& part) {
+                    return PartShows(ops, part, PartArea(part), geometry::Operand::Made);
+                });
+                if (shows) {
+                    // It stays; what earlier removals left is kept as it was.
+                    mine.erase(mine.begin());
+                    others.insert(others.end(), std::make_move_iterator(mine.begin()),
+                                  std::make_move_iterator(mine.end()));
+                    lost = std::move(others);
+                    continue;
+                }
+                others.insert(others.end(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
+                lost = std::move(others);
+                removed.push_back(candidate);
+            }
+            region.removalLeft += geometry::Area(lost);
             region.removal = std::move(removed);
         }
         if (pass == 1 && !region.removal.empty()) {
@@ -1381,6 +1484,16 @@ geometry::Ring ContourRing(const Region& region) {
     return contour;
 }
 
+// The region as read when sides were joined (what the search starts from), else its contour.
+geometry::Ring StartRing(const Region& region) {
+    if (region.asRead.empty())
+        return ContourRing(region);
+    geometry::Ring whole;
+    for (const Vec2& v : region.asRead)
+        whole.push_back({v.x, v.y});
+    return whole;
+}
+
 double PartArea(const geometry::PolygonWithHoles& part) {
     double area = 0.0;
     area += std::fabs(geometry::RingArea(part.outer));
@@ -1403,7 +1516,9 @@ bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& par
     double around = perimeter(part.outer);
     for (const geometry::Ring& h : part.holes)
         around += perimeter(h);
-    return 2 * area > kCoordinateStep * around || ops.HoldsCircle(part, kCoordinateStep, is);
+    // A part of less area than the circle cannot hold it.
+    return 2 * area > kCoordinateStep * around ||
+           (area >= kPi * kCoordinateStep * kCoordinateStep && ops.HoldsCircle(part, kCoordinateStep, is));
 }
 
 Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {
@@ -1457,6 +1572,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
     region.exploratory.clear();
     region.polygons.clear();
     region.removal.clear();
+    region.removalLeft = 0;
     region.coveredSides.clear();
     if (ns > region.capacity.exploratory)
         LimitStop(listing, "PUNTI ESPLORATIVI", region.capacity.exploratory);
@@ -1571,7 +1687,7 @@ void DecomposeRegion(Region& region, Listing& listing) {
         listing.Line(" # poligoni convessi Unione =" + I(nunion, 4) + " inferiore ai " + I(region.npol, 4) +
                      " # da vertici concavi");
     if (leftCurrent) {
-        region.unionArea = geometry::Area({{ContourRing(region), {}}}) - leftArea;
+        region.unionArea = geometry::Area({{StartRing(region), {}}}) - leftArea - region.removalLeft;
     } else {
         geometry::PolygonSets ops(kCoverGrid);
         region.unionArea = geometry::Area(KeptUnion(region, ops));

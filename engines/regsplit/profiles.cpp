@@ -375,6 +375,9 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
                     xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)]);
             profile.sideFamily = merged;
             profile.freeSurfaceVertex = {1};
+            if (kept.size() < nodes->size())
+                for (std::size_t h = 0; h + 1 < nodes->size(); ++h)
+                    profile.asRead.push_back(xy[static_cast<std::size_t>((*nodes)[h] - 1)]);
             profiles.push_back(std::move(profile));
         }
     }

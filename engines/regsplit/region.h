@@ -134,6 +134,9 @@ struct RegionProfile {
     std::vector<Vec2> vertices;         // K contour vertices, counter-clockwise as delivered
     std::vector<int> sideFamily;        // K families, side k from vertex k to k + 1
     std::vector<int> freeSurfaceVertex; // one vertex number per free surface (vertex 1)
+    // The region as the file gives it, every node, when runs of sides were joined into one side
+    // (each dropped node within rounding of its side); empty when the contour is that region.
+    std::vector<Vec2> asRead;
     std::optional<RegionCapacity> capacity; // table sizes; from the number of sides when not given
 };
 
@@ -145,6 +148,7 @@ struct Region {
     std::vector<Vec2> vertex;       // VertexTable
     std::vector<int> contourOrder;  // NN entries, closed
     std::vector<int> sideFamily;    // NS entries (+ NSL after the restoration)
+    std::vector<Vec2> asRead;       // the region with every node as read, when sides were joined
     std::vector<int> referenceSide; // NS entries
     std::vector<SideLine> side;     // NS entries
     std::vector<int> concave;       // contour positions of the concave vertices
@@ -165,6 +169,8 @@ struct Region {
     std::vector<ConvexPolygon> polygons;
     std::vector<int> removal;
     double unionArea = 0;
+    // What taking out polygons found equal to overlaps left uncovered (none of it shows).
+    double removalLeft = 0;
     // Region area that no convex polygon covers when the search ends, when some of it is wider
     // than the coordinates can show; 0 otherwise.
     double uncovered = 0;

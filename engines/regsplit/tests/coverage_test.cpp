@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -176,30 +177,89 @@ TEST(CoverageCheck, RandomMapRegionsLeftWithAGapAreCovered) {
               0);
 }
 
-// A region of 0.59 m2 (nineteen families) where what the pieces left is a hair along a side,
-// narrower on average than a coordinate step, joined to a spot 0.64 mm across around
-// (2.50965, 0.81222): the spot is rock left out, not rounding, and a piece covers it.
-TEST(CoverageCheck, AWideSpotJoinedToAHairAlongASideIsCovered) {
-    EXPECT_GT(ExpectCoveredWithBlocks({"wide_spot_on_a_thin_gap"}), 0);
-    DataSetFolder folder;
-    folder.Load("wide_spot_on_a_thin_gap");
-    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
-    const double x = 2.509647, y = 0.812217;
-    bool covered = false;
-    for (const orvelt::regsplit::RegionBlocks& rb : summary.regions)
-        for (const auto& piece : rb.pieces) {
-            // Inside a convex piece: on one side of every side (either turning sense).
-            int left = 0, right = 0;
-            for (std::size_t i = 0; i < piece.size(); ++i) {
-                const auto& a = piece[i];
-                const auto& b = piece[(i + 1) % piece.size()];
-                const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-                if (a.x != b.x || a.y != b.y)
-                    (cross >= 0 ? left : right) += 1;
-            }
-            covered = covered || left == 0 || right == 0;
+// The widest disc free of every side (the region's and the pieces') whose centre lies in the
+// region and in no piece, among centres on a 5 um grid within `reach` of (x, y): its diameter.
+double WidestFreeDisc(const std::vector<P2>& region, const std::vector<std::vector<P2>>& pieces, double x, double y,
+                      double reach) {
+    const auto inRing = [](const std::vector<P2>& ring, double px, double py) {
+        bool odd = false;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            if ((ring[i].y > py) != (ring[j].y > py) &&
+                px < ring[j].x + (py - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x))
+                odd = !odd;
+        return odd;
+    };
+    const auto distance = [](const std::vector<P2>& ring, double px, double py) {
+        double d = std::numeric_limits<double>::max();
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const P2& a = ring[i];
+            const P2& b = ring[(i + 1) % ring.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+            d = std::min(d, std::hypot(px - a.x - t * dx, py - a.y - t * dy));
         }
-    EXPECT_TRUE(covered);
+        return d;
+    };
+    constexpr double kStep = 5e-6;
+    const int n = static_cast<int>(reach / kStep);
+    double widest = 0;
+    for (int i = -n; i <= n; ++i)
+        for (int j = -n; j <= n; ++j) {
+            const double px = x + i * kStep, py = y + j * kStep;
+            if (!inRing(region, px, py) ||
+                std::any_of(pieces.begin(), pieces.end(), [&](const auto& pc) { return inRing(pc, px, py); }))
+                continue;
+            double d = distance(region, px, py);
+            for (const auto& pc : pieces)
+                d = std::min(d, distance(pc, px, py));
+            widest = std::max(widest, 2 * d);
+        }
+    return widest;
+}
+
+// One region each where the pieces left a spot wider than two coordinate steps, below the area the
+// region's coordinates can show: covered with no warning, and no disc wider than two coordinate
+// steps left free of every side around the spot.
+// - a region of 0.59 m2 (nineteen families) where what the pieces left is a hair along a side,
+//   narrower on average than a coordinate step, joined to a spot 0.64 mm across;
+// - a region of 0.045 m2 (fourteen families, 263 nodes) where the polygon grown for a spot 0.23 mm
+//   across was found equal to its overlap with a neighbour (corners merged 0.1 mm apart) and
+//   taken out as redundant;
+// - a region of 1.7 m2 (seventeen families, 437 nodes) where three nodes lie within 0.12 mm of the
+//   side that joins their run of one family, and the pieces leave a gap under that side narrower
+//   than a step: the two together are a spot 0.27 mm across.
+TEST(CoverageCheck, AWideSpotBelowTheAreaAllowanceIsCovered) {
+    struct Spot {
+        const char* name;
+        double x, y;
+    };
+    for (const Spot& spot : {Spot{"wide_spot_on_a_thin_gap", 2.509647, 0.812217},
+                             Spot{"piece_taken_out_as_an_overlap", 0.126027, 0.004544},
+                             Spot{"gap_beside_a_joined_side", 0.511404, 1.109464}}) {
+        SCOPED_TRACE(spot.name);
+        EXPECT_GT(ExpectCoveredWithBlocks({spot.name}), 0);
+        DataSetFolder folder;
+        folder.Load(spot.name);
+        const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+        const std::vector<V2> xy = ReadPoints(Lines(FixturePath(std::string(spot.name) + ".p")));
+        std::string code;
+        const std::vector<FileRegion> regions = ReadFirstCode(Lines(FixturePath(std::string(spot.name) + ".mr")), code);
+        ASSERT_EQ(regions.size(), 1u);
+        ASSERT_EQ(summary.regions.size(), 1u);
+        std::vector<P2> ring;
+        for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k) {
+            const V2& p = xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1));
+            ring.push_back({p[0], p[1]});
+        }
+        std::vector<std::vector<P2>> pieces;
+        for (const auto& piece : summary.regions[0].pieces) {
+            pieces.emplace_back();
+            for (const auto& v : piece)
+                pieces.back().push_back({v.x, v.y});
+        }
+        // Not wider anywhere near than rounding of the coordinates (two steps).
+        EXPECT_LE(WidestFreeDisc(ring, pieces, spot.x, spot.y, 5e-4), 2e-4);
+    }
 }
 
 struct Family {
