@@ -1381,11 +1381,23 @@ void VERINTSZ(Region& region, Listing& listing) {
                     reach = {std::min(reach[0], b[0]), std::max(reach[1], b[1]), std::min(reach[2], b[2]),
                              std::max(reach[3], b[3])};
                 }
-                geometry::PolygonSet cut;
-                for (int k = 1; k <= n0; ++k)
-                    if (stays(k) && meets(box[Ix(k)], reach))
-                        cut.push_back({ringOf(k), {}});
-                geometry::PolygonSet left = ops.Difference(mine, cut);
+                // Mostly the polygons that hold it together cover it: nothing is left, and the
+                // staying polygons around need no overlay.
+                geometry::PolygonSet left;
+                if (mine.size() == 1) {
+                    geometry::PolygonSet holders;
+                    for (int k : coverers[i])
+                        if (stays(k))
+                            holders.push_back({ringOf(k), {}});
+                    left = ops.Difference(mine, holders);
+                }
+                if (mine.size() > 1 || !ops.ok() || !left.empty()) {
+                    geometry::PolygonSet cut;
+                    for (int k = 1; k <= n0; ++k)
+                        if (stays(k) && meets(box[Ix(k)], reach))
+                            cut.push_back({ringOf(k), {}});
+                    left = ops.Difference(mine, cut);
+                }
                 const bool shows = !ops.ok() || std::any_of(left.begin(), left.end(), [&](const auto& part) {
                     return PartShows(ops, part, PartArea(part), geometry::Operand::Made);
                 });
