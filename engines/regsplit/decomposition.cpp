@@ -1195,6 +1195,50 @@ void RemovePolygons(Region& region, int n0) {
     region.polygons = std::move(kept);
 }
 
+// The area of a convex polygon that convex polygons leave outside them: the polygon is cut by the
+// sides of each in turn, the pieces beyond a side kept, what lies inside all of them dropped.
+// Corners counter-clockwise.
+double AreaOutsideConvex(const geometry::Ring& polygon, const std::vector<geometry::Ring>& holders) {
+    const auto clip = [](const geometry::Ring& poly, const geometry::Point2& a, const geometry::Point2& b,
+                         double sign) {
+        geometry::Ring out;
+        const auto side = [&](const geometry::Point2& q) {
+            return sign * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x));
+        };
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const geometry::Point2& p = poly[i];
+            const geometry::Point2& q = poly[(i + 1) % poly.size()];
+            const double sp = side(p), sq = side(q);
+            if (sp >= 0)
+                out.push_back(p);
+            if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
+                const double t = sp / (sp - sq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            }
+        }
+        return out;
+    };
+    std::vector<geometry::Ring> pieces{polygon};
+    for (const geometry::Ring& h : holders) {
+        std::vector<geometry::Ring> next;
+        for (geometry::Ring rest : pieces) {
+            for (std::size_t i = 0; i < h.size() && rest.size() >= 3; ++i) {
+                const geometry::Point2& a = h[i];
+                const geometry::Point2& b = h[(i + 1) % h.size()];
+                geometry::Ring beyond = clip(rest, a, b, -1.0);
+                if (beyond.size() >= 3 && std::fabs(geometry::RingArea(beyond)) > 0)
+                    next.push_back(std::move(beyond));
+                rest = clip(rest, a, b, 1.0);
+            }
+        }
+        pieces = std::move(next);
+    }
+    double area = 0;
+    for (const geometry::Ring& r : pieces)
+        area += std::fabs(geometry::RingArea(r));
+    return area;
+}
+
 void VERINTSZ(Region& region, Listing& listing) {
     listing.Line(" ***************** VERINTSZ *****************");
     for (int pass = 1; pass <= 2; ++pass) {
@@ -1385,11 +1429,21 @@ void VERINTSZ(Region& region, Listing& listing) {
                 // staying polygons around need no overlay.
                 geometry::PolygonSet left;
                 if (mine.size() == 1) {
-                    geometry::PolygonSet holders;
+                    std::vector<geometry::Ring> holders;
                     for (int k : coverers[i])
                         if (stays(k))
-                            holders.push_back({ringOf(k), {}});
-                    left = ops.Difference(mine, holders);
+                            holders.push_back(ringOf(k));
+                    // Less than a circle of one coordinate step left outside them can show nowhere
+                    // (no part of it holds the circle or is that wide on average): no overlay.
+                    if (AreaOutsideConvex(mine.front().outer, holders) < kPi * kCoordinateStep * kCoordinateStep) {
+                        removed.push_back(candidate);
+                        lost = std::move(others);
+                        continue;
+                    }
+                    geometry::PolygonSet held;
+                    for (geometry::Ring& r : holders)
+                        held.push_back({std::move(r), {}});
+                    left = ops.Difference(mine, held);
                 }
                 if (mine.size() > 1 || !ops.ok() || !left.empty()) {
                     geometry::PolygonSet cut;
