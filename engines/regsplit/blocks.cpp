@@ -752,34 +752,6 @@ double Area2D(const std::vector<Vec2>& poly) {
     return s / 2;
 }
 
-// SplitByLine with the side of each corner given: `cross` holds the cross product of the line's
-// direction with each corner's offset from the line's start, as SplitByLine computes it.
-void SplitByCross(const std::vector<Vec2>& poly, const std::vector<double>& cross, std::vector<Vec2>& left,
-                  std::vector<Vec2>& right) {
-    left.clear();
-    right.clear();
-    const std::size_t n = poly.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2& p = poly[i];
-        const std::size_t j = i + 1 < n ? i + 1 : 0;
-        const Vec2& q = poly[j];
-        const double cp = cross[i], cq = cross[j];
-        if (cp >= 0)
-            left.push_back(p);
-        if ((cp >= 0) != (cq >= 0)) {
-            const double t = cp / (cp - cq);
-            left.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
-        }
-        const double sp = -cp, sq = -cq;
-        if (sp >= 0)
-            right.push_back(p);
-        if ((sp >= 0) != (sq >= 0)) {
-            const double t = sp / (sp - sq);
-            right.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
-        }
-    }
-}
-
 // An edge of a convex polygon that cuts others: its start and its run (an edge of no length,
 // which cuts nothing, is left out).
 struct CutterEdge {

@@ -74,22 +74,18 @@ struct Vec2 {
     double y = 0;
 };
 
-// The parts of a convex polygon on the left and on the right of the line a -> b (a corner on the
-// line goes to both), from one evaluation of the side of each corner.
-inline void SplitByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, std::vector<Vec2>& left,
-                        std::vector<Vec2>& right) {
+// SplitByLine with the side of each corner given: `cross` holds the cross product of the line's
+// direction with each corner's offset from the line's start, as SplitByLine computes it.
+inline void SplitByCross(const std::vector<Vec2>& poly, const std::vector<double>& cross, std::vector<Vec2>& left,
+                         std::vector<Vec2>& right) {
     left.clear();
     right.clear();
     const std::size_t n = poly.size();
-    if (n == 0)
-        return;
-    const auto cross = [&](const Vec2& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
-    const double first = cross(poly[0]);
-    double cp = first;
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2& p = poly[i];
-        const Vec2& q = poly[(i + 1) % n];
-        const double cq = i + 1 < n ? cross(q) : first;
+        const std::size_t j = i + 1 < n ? i + 1 : 0;
+        const Vec2& q = poly[j];
+        const double cp = cross[i], cq = cross[j];
         if (cp >= 0)
             left.push_back(p);
         if ((cp >= 0) != (cq >= 0)) {
@@ -103,8 +99,18 @@ inline void SplitByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2
             const double t = sp / (sp - sq);
             right.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
         }
-        cp = cq;
     }
+}
+
+// The parts of a convex polygon on the left and on the right of the line a -> b (a corner on the
+// line goes to both), from one evaluation of the side of each corner.
+inline void SplitByLine(const std::vector<Vec2>& poly, const Vec2& a, const Vec2& b, std::vector<Vec2>& left,
+                        std::vector<Vec2>& right) {
+    const std::size_t n = poly.size();
+    std::vector<double> cross(n);
+    for (std::size_t i = 0; i < n; ++i)
+        cross[i] = (b.x - a.x) * (poly[i].y - a.y) - (b.y - a.y) * (poly[i].x - a.x);
+    SplitByCross(poly, cross, left, right);
 }
 
 // Line of a side: a x + b y = d, inside where a x + b y >= d; alfa the inward normal's angle.

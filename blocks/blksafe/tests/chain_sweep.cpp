@@ -109,17 +109,7 @@ Cover CompareCover(const std::vector<Q2>& region, const std::vector<std::vector<
     for (const auto* p : all)
         for (std::size_t i = 0; i < p->size(); ++i)
             sides.push_back({(*p)[i], (*p)[(i + 1) % p->size()]});
-    for (std::size_t i = 0; i < sides.size(); ++i)
-        for (std::size_t j = i + 1; j < sides.size(); ++j) {
-            const Q2 a = sides[i].first, b = sides[i].second, c = sides[j].first, d = sides[j].second;
-            const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
-            if (den == 0)
-                continue;
-            const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
-            const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
-            if (t > 0 && t < 1 && u > 0 && u < 1)
-                xs.push_back(a.x + t * (b.x - a.x));
-        }
+    union_planes::AddCrossings(sides, xs);
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     Cover c;

@@ -73,18 +73,9 @@ inline double Length(const Intervals& v) {
     return l;
 }
 
-// The area of the points where keep(in group 0, in group 1, ...) holds, "in a group" meaning inside
-// some polygon of it.
-inline double SlabArea(const std::vector<std::vector<Ring2>>& groups,
-                       const std::function<bool(const std::vector<bool>&)>& keep) {
-    std::vector<double> xs;
-    std::vector<std::pair<Q2, Q2>> edges;
-    for (const auto& g : groups)
-        for (const Ring2& p : g)
-            for (std::size_t i = 0; i < p.size(); ++i) {
-                xs.push_back(p[i].x);
-                edges.push_back({p[i], p[(i + 1) % p.size()]});
-            }
+// The abscissae where two of the edges cross (inside both), added to xs: with the corners, the
+// ends of the slabs in which every length along a vertical line is linear.
+inline void AddCrossings(const std::vector<std::pair<Q2, Q2>>& edges, std::vector<double>& xs) {
     for (std::size_t i = 0; i < edges.size(); ++i)
         for (std::size_t j = i + 1; j < edges.size(); ++j) {
             const Q2 a = edges[i].first, b = edges[i].second, c = edges[j].first, d = edges[j].second;
@@ -98,6 +89,21 @@ inline double SlabArea(const std::vector<std::vector<Ring2>>& groups,
             if (t > 0 && t < 1 && u > 0 && u < 1)
                 xs.push_back(a.x + t * (b.x - a.x));
         }
+}
+
+// The area of the points where keep(in group 0, in group 1, ...) holds, "in a group" meaning inside
+// some polygon of it.
+inline double SlabArea(const std::vector<std::vector<Ring2>>& groups,
+                       const std::function<bool(const std::vector<bool>&)>& keep) {
+    std::vector<double> xs;
+    std::vector<std::pair<Q2, Q2>> edges;
+    for (const auto& g : groups)
+        for (const Ring2& p : g)
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                xs.push_back(p[i].x);
+                edges.push_back({p[i], p[(i + 1) % p.size()]});
+            }
+    AddCrossings(edges, xs);
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     double area = 0;

@@ -234,7 +234,7 @@ TEST(CoverageCheck, AWideSpotBelowTheAreaAllowanceIsCovered) {
         double x, y;
     };
     for (const Spot& spot : {Spot{"wide_spot_on_a_thin_gap", 2.509647, 0.812217},
-                             Spot{"piece_taken_out_as_an_overlap", 0.126027, 0.004544},
+                             Spot{"polygon_taken_out_as_an_overlap", 0.126027, 0.004544},
                              Spot{"gap_beside_a_joined_side", 0.511404, 1.109464}}) {
         SCOPED_TRACE(spot.name);
         EXPECT_GT(ExpectCoveredWithBlocks({spot.name}), 0);
