@@ -148,51 +148,8 @@ double Perimeter(const std::vector<Q2>& r) {
 
 // ---- convex blocks of B.cvx ----------------------------------------------------------------
 
-struct Block {
-    std::vector<std::vector<P3>> faces;
-    std::vector<P3> normals; // outward unit
-    std::vector<double> offsets;
-    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
-};
-
-Block MakeBlock(std::vector<std::vector<P3>> faces) {
-    Block b;
-    P3 c{0, 0, 0};
-    double count = 0;
-    for (const auto& f : faces)
-        for (const P3& v : f) {
-            for (int k = 0; k < 3; ++k) {
-                c[k] += v[k];
-                b.low[k] = std::min(b.low[k], v[k]);
-                b.high[k] = std::max(b.high[k], v[k]);
-            }
-            ++count;
-        }
-    for (double& x : c)
-        x /= count;
-    for (const auto& f : faces) {
-        P3 n{0, 0, 0};
-        for (std::size_t i = 0; i < f.size(); ++i) {
-            const P3 x = Cross(Sub(f[i], c), Sub(f[(i + 1) % f.size()], c));
-            n = {n[0] + x[0], n[1] + x[1], n[2] + x[2]};
-        }
-        const double l = Norm(n);
-        if (!(l > 0)) {
-            std::printf("  a face of no area in B.cvx\n");
-            continue;
-        }
-        P3 u{n[0] / l, n[1] / l, n[2] / l};
-        if (Dot(u, Sub(f[0], c)) < 0)
-            u = {-u[0], -u[1], -u[2]};
-        b.normals.push_back(u);
-        double d = 0;
-        for (const P3& v : f)
-            d += Dot(u, v);
-        b.offsets.push_back(d / static_cast<double>(f.size()));
-        b.faces.push_back(f);
-    }
-    return b;
-}
+using union_planes::Block;
+using union_planes::MakeBlock;
 
 double BlockSize(const Block& b) {
     return Norm(Sub(b.high, b.low));
@@ -645,7 +602,7 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
     const auto unionPlanes = [&](const std::vector<std::size_t>& members, int* unplaced) {
         std::vector<union_planes::Block> bs;
         for (std::size_t i : members)
-            bs.push_back(union_planes::MakeBlock(blocks[i].faces));
+            bs.push_back(MakeBlock(blocks[i].faces));
         return union_planes::UnionPlanes(bs, orientations, planeTol, 1e-3, unplaced);
     };
     std::vector<std::size_t> everyBlock(blocks.size());

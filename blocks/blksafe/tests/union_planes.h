@@ -148,6 +148,7 @@ struct Block {
     std::vector<std::vector<P3>> faces;
     std::vector<P3> normals;
     std::vector<double> offsets;
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300}; // its box
 };
 
 inline Block MakeBlock(const std::vector<std::vector<P3>>& faces) {
@@ -156,8 +157,11 @@ inline Block MakeBlock(const std::vector<std::vector<P3>>& faces) {
     double count = 0;
     for (const auto& f : faces)
         for (const P3& v : f) {
-            for (std::size_t k = 0; k < 3; ++k)
+            for (std::size_t k = 0; k < 3; ++k) {
                 c[k] += v[k];
+                b.low[k] = std::min(b.low[k], v[k]);
+                b.high[k] = std::max(b.high[k], v[k]);
+            }
             ++count;
         }
     for (double& x : c)
