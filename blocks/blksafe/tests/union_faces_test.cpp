@@ -598,17 +598,22 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data) {
     }
 }
 
+// Every block of a fixture measured, and its faces those of the union plane by plane.
+void ExpectMeasuredWithTheUnionsFaces(const char* name) {
+    ExpectEveryBlockMeasured(name);
+    DataSetCopy data(name);
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    ExpectFacesOfTheUnion(data);
+}
+
 // Nine convex blocks of a random wall (18 families) where one block crosses a plane of family 6 on
 // which another block has a face, its corners lying on that plane to some nanometres: each edge
 // crosses the plane once from each of its faces, a hair apart, and a hull taken over those points in
 // floating point left a third of the section out. The union's face there came out 2.7 times too
 // large and the surface did not close.
 TEST(UnionFaces, SectionThroughCornersOnAFamilyPlaneCoversTheFace) {
-    ExpectEveryBlockMeasured("union_section_hull");
-    DataSetCopy data("union_section_hull");
-    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
-    ASSERT_TRUE(data.Run().ok);
-    ExpectFacesOfTheUnion(data);
+    ExpectMeasuredWithTheUnionsFaces("union_section_hull");
 }
 
 // The faces of the real data sets are those of their unions, plane by plane.
@@ -682,11 +687,7 @@ TEST(UnionFaces, SectionWithCrossingsARoundingApartCloses) {
 // cross at that small angle, and found 1.02 um apart on the two, more than the corners' precision
 // (1 um), so that no face met the other there. It is where the three planes meet, on both.
 TEST(UnionFaces, CornerOfThreePlanesIsOnePointOnEach) {
-    ExpectEveryBlockMeasured("union_corner_three_planes");
-    DataSetCopy data("union_corner_three_planes");
-    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
-    ASSERT_TRUE(data.Run().ok);
-    ExpectFacesOfTheUnion(data);
+    ExpectMeasuredWithTheUnionsFaces("union_corner_three_planes");
 }
 
 // Three convex blocks of a random wall (16 families), two of them overlapping, hundreds of metres
@@ -694,11 +695,7 @@ TEST(UnionFaces, CornerOfThreePlanesIsOnePointOnEach) {
 // the plane, up to 22 um above it: the block seemed to cross the plane it has a face on, and its
 // section took 1371 of the face's 1828 m2 away, leaving the surface open.
 TEST(UnionFaces, BlockDoesNotCrossThePlaneOfItsOwnFace) {
-    ExpectEveryBlockMeasured("union_wide_face_own_block");
-    DataSetCopy data("union_wide_face_own_block");
-    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
-    ASSERT_TRUE(data.Run().ok);
-    ExpectFacesOfTheUnion(data);
+    ExpectMeasuredWithTheUnionsFaces("union_wide_face_own_block");
 }
 
 // Convex blocks a few centimetres across (15 and 5 blocks of two random data sets) whose surface did
@@ -708,11 +705,7 @@ TEST(UnionFaces, BlockDoesNotCrossThePlaneOfItsOwnFace) {
 TEST(UnionFaces, EdgePassesThroughACornerBesideIt) {
     for (const char* name : {"union_corner_beside_edge", "union_corner_beside_edge_2"}) {
         SCOPED_TRACE(name);
-        ExpectEveryBlockMeasured(name);
-        DataSetCopy data(name);
-        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
-        ASSERT_TRUE(data.Run().ok);
-        ExpectFacesOfTheUnion(data);
+        ExpectMeasuredWithTheUnionsFaces(name);
     }
 }
 
