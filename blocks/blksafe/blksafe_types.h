@@ -3,6 +3,7 @@
 #pragma once
 
 #include "blocks/geometry/records.h"
+#include "blocks/geometry/solids.h"
 #include "blocks/geometry/vector3.h"
 
 #include <functional>
@@ -14,6 +15,8 @@
 
 namespace orvelt::blksafe {
 
+using geometry::BlockSolid;
+using geometry::FacePolygon;
 using geometry::Segment;
 using geometry::Vector3;
 
@@ -58,14 +61,6 @@ struct SlidingDecision {
     }
 };
 
-// A convex block of the convex-blocks file in the frame of the wire frame: n . p <= d for the
-// outward unit normal n and offset d of each of its faces.
-struct BlockSolid {
-    std::vector<std::pair<Vector3, double>> planes;
-    std::vector<std::vector<Vector3>> faces; // the corners of each face, in the order of planes
-    Vector3 lo, hi;                          // the box around the corners
-};
-
 // Everything blksafe reads.
 struct BlksafeInputs {
     std::string basePath;                                 // B
@@ -88,18 +83,6 @@ struct BlksafeInputs {
     // Face angles alpha = 90 - dip and beta = 90 - dip direction, in radians.
     double Alpha() const;
     double Beta() const;
-};
-
-// A face polygon of `FacePolygonsFile`: family, area and closed vertex list.
-struct FacePolygon {
-    int family = 0;
-    double area = 0.0;
-    std::vector<Vector3> vertices; // closed: back() == front()
-    int block = 0;                 // 1-based block number, 0 before the grouping
-    int firstSlot = 0;             // slot of its first vertex in the file's running vertex count (from 1)
-    // The solid it lies on: convex blocks that touch by their faces or overlap, numbered from 1;
-    // 0 when not known (faces rebuilt from the wire frame alone). Not in B.FOR.
-    int part = 0;
 };
 
 // A note line of the report: a translated text, and the family it concerns (0 for none).

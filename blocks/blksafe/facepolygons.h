@@ -3,12 +3,15 @@
 
 #include "blocks/blksafe/blksafe_types.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace orvelt::blksafe {
+
+using geometry::AreaAbout;
+using geometry::BoxDiagonal;
+using geometry::DisjointSets;
+using geometry::LevelWithinTolerance;
 
 // The precision the convex blocks' corners are known to (0 without blocks): corners closer count as one.
 double SolidCornerPrecision(const std::vector<BlockSolid>& solids);
@@ -26,40 +29,6 @@ std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vec
 // convex blocks' corners are written to eight decimals and blkgeom never works finer than 1E-7 m,
 // nor than a hundred-millionth of a large frame. No tolerance of blksafe is finer.
 double CornerPrecision(double frameSize);
-
-// Groups of indices joined pairwise; each group is named by its lowest index.
-class DisjointSets {
-public:
-    explicit DisjointSets(std::size_t n) : parent_(n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            parent_[i] = i;
-        }
-    }
-    std::size_t Root(std::size_t i) {
-        while (parent_[i] != i) {
-            parent_[i] = parent_[parent_[i]];
-            i = parent_[i];
-        }
-        return i;
-    }
-    void Join(std::size_t a, std::size_t b) {
-        const std::size_t ra = Root(a), rb = Root(b);
-        parent_[std::max(ra, rb)] = std::min(ra, rb);
-    }
-
-private:
-    std::vector<std::size_t> parent_;
-};
-
-// The diagonal of the box around the points (0 for none).
-double BoxDiagonal(const std::vector<Vector3>& points);
-
-// Signed area about R, positive for corners turning clockwise seen from the tip of R.
-double AreaAbout(const std::vector<Vector3>& polygon, const Vector3& R);
-
-// Whether a rise across a family's planes over a run of the given length still counts as lying
-// along the family: an angle of 1E-5 rad, and the tolerance tol at each end.
-bool LevelWithinTolerance(double rise, double run, double tol);
 
 // The smallest block blksafe measures: the size (bounding-box diagonal) in metres.
 inline constexpr double kSmallestBlock = 1E-5;

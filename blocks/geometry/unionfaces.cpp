@@ -1,6 +1,4 @@
-#include "blocks/blksafe/unionfaces.h"
-
-#include "blocks/blksafe/facepolygons.h"
+#include "blocks/geometry/unionfaces.h"
 
 #include "blocks/geometry/polygonsets.h"
 #include "blocks/geometry/vector3.h"
@@ -11,16 +9,7 @@
 #include <numeric>
 #include <optional>
 
-namespace orvelt::blksafe {
-
-using geometry::PolygonSet;
-using geometry::PolygonSets;
-using geometry::Ring;
-using geometry::VecAdd;
-using geometry::VecDistance;
-using geometry::VecDot;
-using geometry::VecScale;
-using geometry::VecSub;
+namespace orvelt::geometry {
 
 namespace {
 
@@ -103,7 +92,7 @@ bool MeetingPoint(const std::vector<SharedPlane>& planes, std::array<int, 3> ids
     const SharedPlane& a = planes[static_cast<std::size_t>(ids[0])];
     const SharedPlane& b = planes[static_cast<std::size_t>(ids[1])];
     const SharedPlane& c = planes[static_cast<std::size_t>(ids[2])];
-    const Vector3 bc = geometry::VecCross(b.n, c.n), ca = geometry::VecCross(c.n, a.n), ab = geometry::VecCross(a.n, b.n);
+    const Vector3 bc = VecCross(b.n, c.n), ca = VecCross(c.n, a.n), ab = VecCross(a.n, b.n);
     const double det = VecDot(a.n, bc);
     if (!(std::fabs(det) > 0.0)) {
         return false;
@@ -114,11 +103,11 @@ bool MeetingPoint(const std::vector<SharedPlane>& planes, std::array<int, 3> ids
 
 // An edge of a ring of a plane's set operations, and the shared plane it lies on (-1: not known).
 struct PlaneEdge {
-    geometry::Point2 a, b;
+    Point2 a, b;
     int plane;
 };
 
-double DistanceToEdge(const geometry::Point2& p, const PlaneEdge& e) {
+double DistanceToEdge(const Point2& p, const PlaneEdge& e) {
     const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
     const double length2 = dx * dx + dy * dy;
     double t = length2 > 0.0 ? ((p.x - e.a.x) * dx + (p.y - e.a.y) * dy) / length2 : 0.0;
@@ -154,9 +143,9 @@ bool Sliver(PolygonSets& ops, const Ring& ring, double rounding, bool simple) {
     int sign = 0;
     bool convex = n >= 3;
     for (std::size_t i = 0; i < n; ++i) {
-        const geometry::Point2& a = ring[i];
-        const geometry::Point2& b = ring[(i + 1) % n];
-        const geometry::Point2& c = ring[(i + 2) % n];
+        const Point2& a = ring[i];
+        const Point2& b = ring[(i + 1) % n];
+        const Point2& c = ring[(i + 2) % n];
         const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
         const double cross = ux * wy - uy * wx;
         const int turn = cross > 0.0 ? 1 : cross < 0.0 ? -1 : 0;
@@ -169,7 +158,7 @@ bool Sliver(PolygonSets& ops, const Ring& ring, double rounding, bool simple) {
     }
     convex = convex && std::fabs(std::fabs(turning) - 2.0 * pi) < 1E-6;
     const double strip = perimeter * radius + static_cast<double>(n) * pi * radius * radius;
-    if ((simple || convex) && std::fabs(geometry::RingArea(ring)) > 2.0 * strip) {
+    if ((simple || convex) && std::fabs(RingArea(ring)) > 2.0 * strip) {
         return false;
     }
     return !ops.HoldsCircle({ring, {}}, radius);
@@ -178,17 +167,17 @@ bool Sliver(PolygonSets& ops, const Ring& ring, double rounding, bool simple) {
 // Whether no two edges of the ring that do not follow each other meet, and no edge has no length.
 bool SimpleRing(const Ring& ring) {
     const std::size_t n = ring.size();
-    const auto side = [](const geometry::Point2& o, const geometry::Point2& a, const geometry::Point2& b) {
+    const auto side = [](const Point2& o, const Point2& a, const Point2& b) {
         const double t = (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
         return t > 0.0 ? 1 : t < 0.0 ? -1 : 0;
     };
     const auto between = [](double a, double b, double x) { return std::min(a, b) <= x && x <= std::max(a, b); };
-    const auto touches = [&](const geometry::Point2& a, const geometry::Point2& b, const geometry::Point2& p) {
+    const auto touches = [&](const Point2& a, const Point2& b, const Point2& p) {
         return between(a.x, b.x, p.x) && between(a.y, b.y, p.y);
     };
     for (std::size_t i = 0; i < n; ++i) {
-        const geometry::Point2& a = ring[i];
-        const geometry::Point2& b = ring[(i + 1) % n];
+        const Point2& a = ring[i];
+        const Point2& b = ring[(i + 1) % n];
         if (a.x == b.x && a.y == b.y) {
             return false;
         }
@@ -196,8 +185,8 @@ bool SimpleRing(const Ring& ring) {
             if (i == 0 && j + 1 == n) {
                 continue; // the last edge follows the first
             }
-            const geometry::Point2& c = ring[j];
-            const geometry::Point2& d = ring[(j + 1) % n];
+            const Point2& c = ring[j];
+            const Point2& d = ring[(j + 1) % n];
             const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
             if ((s1 * s2 < 0 && s3 * s4 < 0) || (s1 == 0 && touches(a, b, c)) || (s2 == 0 && touches(a, b, d)) ||
                 (s3 == 0 && touches(c, d, a)) || (s4 == 0 && touches(c, d, b))) {
@@ -214,19 +203,19 @@ double Overlap(const Ring& a, const Ring& b) {
     double least = 1E+300;
     for (const Ring* r : {&a, &b}) {
         for (std::size_t i = 0; i < r->size(); ++i) {
-            const geometry::Point2& p = (*r)[i];
-            const geometry::Point2& q = (*r)[(i + 1) % r->size()];
+            const Point2& p = (*r)[i];
+            const Point2& q = (*r)[(i + 1) % r->size()];
             const double length = std::hypot(q.x - p.x, q.y - p.y);
             if (!(length > 0.0)) {
                 continue;
             }
             const double nx = (q.y - p.y) / length, ny = (p.x - q.x) / length;
             double lowA = 1E+300, highA = -1E+300, lowB = 1E+300, highB = -1E+300;
-            for (const geometry::Point2& x : a) {
+            for (const Point2& x : a) {
                 lowA = std::min(lowA, nx * x.x + ny * x.y);
                 highA = std::max(highA, nx * x.x + ny * x.y);
             }
-            for (const geometry::Point2& x : b) {
+            for (const Point2& x : b) {
                 lowB = std::min(lowB, nx * x.x + ny * x.y);
                 highB = std::max(highB, nx * x.x + ny * x.y);
             }
@@ -319,7 +308,7 @@ public:
             // Off the line a-b within the plane (the corners' levels differ along n).
             Vector3 off = VecSub(c, VecAdd(a, VecScale(d, t)));
             off = VecSub(off, VecScale(n_, VecDot(n_, off)));
-            if (geometry::VecLength(off) <= rounding_) {
+            if (VecLength(off) <= rounding_) {
                 out.push_back(c);
             }
         }
@@ -352,12 +341,12 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
     }
     // Each point with the faces of the block it lies on, to tell which face each side lies on.
     struct Point {
-        geometry::Point2 at;
+        Point2 at;
         std::vector<int> faces;
     };
     std::vector<Point> points;
     std::vector<std::pair<Vector3, int>> between; // corners on the plane along the section's sides
-    geometry::Point2 centre;
+    Point2 centre;
     for (std::size_t f = 0; f < faces.size(); ++f) {
         const std::vector<Vector3>& face = faces[f];
         std::vector<Vector3> crossings;
@@ -401,7 +390,7 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
                (a.first == b.first && (a.second.at.x < b.second.at.x ||
                                        (a.second.at.x == b.second.at.x && a.second.at.y < b.second.at.y)));
     });
-    const auto same = [](const geometry::Point2& a, const geometry::Point2& b) { return a.x == b.x && a.y == b.y; };
+    const auto same = [](const Point2& a, const Point2& b) { return a.x == b.x && a.y == b.y; };
     std::vector<Point> kept;
     for (auto& [angle, p] : around) {
         if (kept.empty() || !same(kept.back().at, p.at)) {
@@ -427,10 +416,10 @@ Ring Section(const std::vector<std::vector<Vector3>>& faces, const std::pair<dou
 }
 
 // Whether a polygon of the set operations and a face of a block have area in common.
-bool SharesArea(PolygonSets& ops, const geometry::PolygonWithHoles& polygon, const Ring& face) {
+bool SharesArea(PolygonSets& ops, const PolygonWithHoles& polygon, const Ring& face) {
     const auto box = [](const Ring& ring) {
-        std::pair<geometry::Point2, geometry::Point2> b{{1E+300, 1E+300}, {-1E+300, -1E+300}};
-        for (const geometry::Point2& p : ring) {
+        std::pair<Point2, Point2> b{{1E+300, 1E+300}, {-1E+300, -1E+300}};
+        for (const Point2& p : ring) {
             b.first = {std::min(b.first.x, p.x), std::min(b.first.y, p.y)};
             b.second = {std::max(b.second.x, p.x), std::max(b.second.y, p.y)};
         }
@@ -443,8 +432,8 @@ bool SharesArea(PolygonSets& ops, const geometry::PolygonWithHoles& polygon, con
     }
     // The face is convex: when its centroid lies in the polygon, the disc around it that the face
     // holds reaches into the polygon's inside.
-    geometry::Point2 centre{0.0, 0.0};
-    for (const geometry::Point2& p : face) {
+    Point2 centre{0.0, 0.0};
+    for (const Point2& p : face) {
         centre = {centre.x + p.x / static_cast<double>(face.size()), centre.y + p.y / static_cast<double>(face.size())};
     }
     const auto crossings = [&](const Ring& ring) {
@@ -465,21 +454,21 @@ bool SharesArea(PolygonSets& ops, const geometry::PolygonWithHoles& polygon, con
         return true;
     }
     // None when the polygon lies beyond the line of one of the face's edges.
-    const double turn = geometry::RingArea(face) < 0.0 ? -1.0 : 1.0;
+    const double turn = RingArea(face) < 0.0 ? -1.0 : 1.0;
     for (std::size_t i = 0; i < face.size(); ++i) {
-        const geometry::Point2& a = face[i];
-        const geometry::Point2& b = face[(i + 1) % face.size()];
-        if (std::all_of(polygon.outer.begin(), polygon.outer.end(), [&](const geometry::Point2& p) {
+        const Point2& a = face[i];
+        const Point2& b = face[(i + 1) % face.size()];
+        if (std::all_of(polygon.outer.begin(), polygon.outer.end(), [&](const Point2& p) {
                 return turn * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) <= 0.0;
             })) {
             return false;
         }
     }
     Ring ring = face;
-    if (geometry::RingArea(ring) < 0.0) {
+    if (RingArea(ring) < 0.0) {
         std::reverse(ring.begin(), ring.end());
     }
-    return geometry::Area(ops.Intersection({polygon}, {{std::move(ring), {}}})) > 0.0;
+    return Area(ops.Intersection({polygon}, {{std::move(ring), {}}})) > 0.0;
 }
 
 // Corners of the faces of all planes closer than `weld` become one (a corner of the blocks where there
@@ -536,9 +525,9 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
         }
         // The face in its own plane, to tell how wide it is.
         const Vector3& n = outwards[i];
-        Vector3 u = std::fabs(n.x) < 0.9 ? geometry::VecCross(n, Vector3{1, 0, 0}) : geometry::VecCross(n, Vector3{0, 1, 0});
-        geometry::VecNormalize(u);
-        const Vector3 v = geometry::VecCross(n, u);
+        Vector3 u = std::fabs(n.x) < 0.9 ? VecCross(n, Vector3{1, 0, 0}) : VecCross(n, Vector3{0, 1, 0});
+        VecNormalize(u);
+        const Vector3 v = VecCross(n, u);
         Ring ring;
         for (const Vector3& p : vertices) {
             ring.push_back({VecDot(u, p), VecDot(v, p)});
@@ -707,9 +696,9 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
     for (std::size_t k = 0; k < normals.size(); ++k) {
         const Vector3& n = normals[k];
         // Plane coordinates: u, v and the normal turn counter-clockwise.
-        Vector3 u = std::fabs(n.x) < 0.9 ? geometry::VecCross(n, Vector3{1, 0, 0}) : geometry::VecCross(n, Vector3{0, 1, 0});
-        geometry::VecNormalize(u);
-        const Vector3 v = geometry::VecCross(n, u);
+        Vector3 u = std::fabs(n.x) < 0.9 ? VecCross(n, Vector3{1, 0, 0}) : VecCross(n, Vector3{0, 1, 0});
+        VecNormalize(u);
+        const Vector3 v = VecCross(n, u);
         // How far each block reaches along the normal, to tell at once which blocks a plane cuts.
         std::vector<std::pair<double, double>> reach(welded.size(), {1E+300, -1E+300});
         for (std::size_t s = 0; s < welded.size(); ++s) {
@@ -801,7 +790,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                     return rings.empty() ? PolygonSet{} : ops.UnionOfRings(rings);
                 }
                 Ring ring = rings.front();
-                if (geometry::RingArea(ring) < 0.0) {
+                if (RingArea(ring) < 0.0) {
                     std::reverse(ring.begin(), ring.end());
                 }
                 return PolygonSet{{std::move(ring), {}}};
@@ -815,7 +804,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // outlines pass through it, or when the planes meet farther off than the outlines,
             // known to the corners' precision, can cross.
             const double step = ops.grid();
-            const auto CrossingOfOutlines = [&](const geometry::Point2& p, const Vector3& on, int here,
+            const auto CrossingOfOutlines = [&](const Point2& p, const Vector3& on, int here,
                                                 const std::vector<PlaneEdge>& outlines) {
                 std::array<int, 2> through{-1, -1};
                 std::array<const PlaneEdge*, 2> along{nullptr, nullptr};
@@ -836,11 +825,11 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 if (through[1] < 0 || !MeetingPoint(shared, {here, through[0], through[1]}, at)) {
                     return on;
                 }
-                const Vector3 a = geometry::VecCross(n, shared[static_cast<std::size_t>(through[0])].n);
-                const Vector3 b = geometry::VecCross(n, shared[static_cast<std::size_t>(through[1])].n);
-                const double sine = geometry::VecLength(geometry::VecCross(a, b)) /
-                                    std::max(geometry::VecLength(a) * geometry::VecLength(b), 1E-300);
-                const geometry::Point2 q{VecDot(u, at), VecDot(v, at)};
+                const Vector3 a = VecCross(n, shared[static_cast<std::size_t>(through[0])].n);
+                const Vector3 b = VecCross(n, shared[static_cast<std::size_t>(through[1])].n);
+                const double sine = VecLength(VecCross(a, b)) /
+                                    std::max(VecLength(a) * VecLength(b), 1E-300);
+                const Point2 q{VecDot(u, at), VecDot(v, at)};
                 if (std::hypot(q.x - p.x, q.y - p.y) * sine > 2.0 * (precision + 2.0 * step)) {
                     return on;
                 }
@@ -854,7 +843,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             };
             // A corner of a result that is a corner of a block takes the block's coordinates; one the
             // set operations made (where outlines cross) lies on the plane.
-            const auto lift = [&](const geometry::Point2& p) {
+            const auto lift = [&](const Point2& p) {
                 const Vector3 on = VecAdd(VecAdd(VecScale(u, p.x), VecScale(v, p.y)), VecScale(n, level));
                 const Vector3* corner = corners.Near(on, precision);
                 return corner != nullptr ? *corner : CrossingOfOutlines(p, on, plane.shared, edges);
@@ -863,13 +852,13 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             // theirs, and they are one solid.
             const auto emit = [&](const PolygonSet& set, const Vector3& outward, const std::vector<Ring>& rings,
                                   const std::vector<std::size_t>& ringSolids) {
-                for (const geometry::PolygonWithHoles& polygon : set) {
+                for (const PolygonWithHoles& polygon : set) {
                     std::optional<std::size_t> solid;
                     const auto toFace = [&](const Ring& ring, bool hole) {
                         FacePolygon face;
                         face.family = static_cast<int>(k) + 1;
                         // Corners of the result that became one corner of the blocks are one vertex.
-                        for (const geometry::Point2& p : ring) {
+                        for (const Point2& p : ring) {
                             const Vector3 at = lift(p);
                             if (face.vertices.empty() || !(at == face.vertices.back())) {
                                 face.vertices.push_back(at);
@@ -946,4 +935,4 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
     return joined;
 }
 
-} // namespace orvelt::blksafe
+} // namespace orvelt::geometry

@@ -1,11 +1,11 @@
 // The faces of a union of convex blocks on the planes of the families, by polygon set operations.
 #pragma once
 
-#include "blocks/blksafe/blksafe_types.h"
+#include "blocks/geometry/solids.h"
 
 #include <vector>
 
-namespace orvelt::blksafe {
+namespace orvelt::geometry {
 
 // For every family 1..normals.size() (outward normals) and every plane of it that faces of the
 // convex blocks lie on: in the plane's frame, the union of the faces whose block lies on one side,
@@ -23,4 +23,4 @@ namespace orvelt::blksafe {
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep = 0.0);
 
-} // namespace orvelt::blksafe
+} // namespace orvelt::geometry
