@@ -60,7 +60,7 @@ TEST_F(FilesTest, SurveyRecordsBecomePolesEmptyLastLineIncluded) {
     EXPECT_NEAR(tables.poles[0].plunge, 60 * kDeg, 1e-12);
     EXPECT_NEAR(tables.poles[0].angle, 0, 1e-12);
     EXPECT_NEAR(tables.poles[1].angle, kPi / 2, 1e-12);
-    EXPECT_NEAR(tables.poles[2].plunge, 45 * kDeg, 1e-12) << "45,5 reads as 45";
+    EXPECT_NEAR(tables.poles[2].plunge, 45 * kDeg, 1e-12);
     EXPECT_NEAR(tables.poles[2].angle, 1.5 * kPi, 1e-12);
     EXPECT_NEAR(tables.poles[3].plunge, kPi / 2, 1e-12) << "the empty line is a pole of dip 0";
     EXPECT_NEAR(tables.poles[3].angle, kPi / 2, 1e-12);

@@ -443,6 +443,50 @@ TEST_F(ScriptedForms, GridFormOnScreenPastesTheLastLineWithoutALineEnd) {
     CloseMask(ex);
 }
 
+// The survey grid on screen: rows copied from a spreadsheet in a comma locale are refused in one
+// box that names the decimal comma, and nothing is inserted.
+TEST_F(ScriptedForms, GridFormOnScreenRefusesAPasteOfDecimalCommasInOneBox) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 1)); // survey: seven columns
+    ex.DataBuffer[0] = "0";
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        auto* view = form->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        QGuiApplication::clipboard()->setText("45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n"
+                                              "50,5\t130\t1\t2\t3\t30\t1,5\r\n");
+        Script("Yes\nOK\n");
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+        QCoreApplication::sendEvent(view, &paste);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 1; c <= 7; ++c)
+                EXPECT_TRUE(view->model()->index(r, c).data().toString().isEmpty()) << r << "," << c;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->text() == "&Conferma")
+                b->click();
+        acted = true;
+    });
+    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(ex.MaskResult, 0);
+    EXPECT_EQ(ex.DataBuffer[0], "0"); // nothing was inserted
+    std::vector<std::string> boxes;
+    std::istringstream log(Log());
+    for (std::string line; std::getline(log, line);)
+        if (line.starts_with("msgbox\t"))
+            boxes.push_back(line);
+    ASSERT_EQ(boxes.size(), 2u) << Log(); // the paste's question, then one box
+    const std::string& box = boxes[1];
+    for (const char* part : {"riga 1, colonna 1 (Inclinazione", "\"45,5\"", "riga 1, colonna 7", "altri valori non accettati: 2",
+                             "separatore decimale"})
+        EXPECT_NE(box.find(part), std::string::npos) << part << " in " << box;
+    EXPECT_TRUE(box.ends_with("\tOK")) << box;
+    CloseMask(ex);
+}
+
 // The field form on screen: a dip out of range, then a click on Conferma. Leaving the field tells
 // the refusal; the click's own check does not tell it again, and the form stays open.
 TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
