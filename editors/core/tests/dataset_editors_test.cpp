@@ -268,7 +268,7 @@ TEST(SurveyEditorTest, ARefusedSurveyIsToldAndLeftAsItIsUnlessTheUserConfirmsCha
         EXPECT_EQ(bench.folder.Read("set.ril"), refused);
         ASSERT_EQ(bench.messages.size(), 1u);
         const std::string& told = bench.messages[0];
-        for (const char* part : {"set.ril (riga 10: \"45,5\" ha la virgola come separatore decimale", "riga 10: \"120,25\"",
+        for (const char* part : {"set.ril", "(riga 10: \"45,5\" ha la virgola come separatore decimale", "riga 10: \"120,25\"",
                                  "riga 11: \"abc\" non \xE8 un numero", "altri valori non accettati: 1",
                                  "celle vuote"})
             EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;

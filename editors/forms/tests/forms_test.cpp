@@ -1,6 +1,7 @@
 // The entry forms and the editor commands headless, with scripted answers.
 #include "editors/forms/editor_commands.h"
 #include "editors/forms/entry_forms.h"
+#include "editors/core/cellrules.h"
 #include "editors/core/pentable_editor.h"
 
 #include "base/textfile.h"
@@ -480,8 +481,12 @@ TEST_F(ScriptedForms, GridFormOnScreenRefusesAPasteOfDecimalCommasInOneBox) {
             boxes.push_back(line);
     ASSERT_EQ(boxes.size(), 2u) << Log(); // the paste's question, then one box
     const std::string& box = boxes[1];
-    for (const char* part : {"riga 1, colonna 1 (Inclinazione", "\"45,5\"", "riga 1, colonna 7", "altri valori non accettati: 2",
-                             "separatore decimale"})
+    // In the language of the run (the log is UTF-8).
+    const auto shown = [](const std::string& text) { return platform::ToQString(text).toStdString(); };
+    const std::string cell = shown(Translate("riga") + " 1, " + Translate("colonna"));
+    for (const std::string& part : {cell + " 1 (Inclinazione", std::string("\"45,5\""), cell + " 7 (Coesione",
+                                    shown(Translate("altri valori non accettati:")) + " 2",
+                                    shown(RefusalMessage(Refusal::DecimalComma, "", ""))})
         EXPECT_NE(box.find(part), std::string::npos) << part << " in " << box;
     EXPECT_TRUE(box.ends_with("\tOK")) << box;
     CloseMask(ex);
