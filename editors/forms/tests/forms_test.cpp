@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -93,6 +94,35 @@ protected:
         return bytes;
     }
     std::string Log() { return Read("log.txt"); }
+    // Opens the grid of `mask` empty, pastes `clipboard` with Ctrl+V answering from `answers`,
+    // lets `look` see the table, then clicks Conferma; the form has closed on return.
+    void PasteAndConfirm(int mask, const QString& clipboard, const std::string& answers,
+                         const std::function<void(QTableView&)>& look = {}) {
+        unsetenv("ORVELT_UI_SCRIPT");
+        DialogExchange& ex = tables_.exchange;
+        ASSERT_TRUE(OpenMask(ex, state_.masks, mask));
+        ex.DataBuffer[0] = "0";
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            auto* view = form->findChild<QTableView*>();
+            ASSERT_NE(view, nullptr);
+            QGuiApplication::clipboard()->setText(clipboard);
+            Script(answers);
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+            QCoreApplication::sendEvent(view, &paste);
+            if (look)
+                look(*view);
+            for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                if (b->text() == "&Conferma")
+                    b->click();
+            acted = true;
+        });
+        ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(ex.MaskResult, 0);
+    }
 
     fs::path dir_;
     std::string script_, log_;
@@ -414,28 +444,8 @@ TEST_F(ScriptedForms, GridHighlightFollowsTheCursorAfterARefusedCell) {
 // The grid form on screen: Ctrl+V pastes every line of the clipboard, the last one without its line
 // end too. The message boxes answer from the script (the paste Yes, the incomplete rows No).
 TEST_F(ScriptedForms, GridFormOnScreenPastesTheLastLineWithoutALineEnd) {
-    unsetenv("ORVELT_UI_SCRIPT");
+    PasteAndConfirm(2, "45\t120\r\n60\t200", "Yes\nNo\n"); // families: four columns
     DialogExchange& ex = tables_.exchange;
-    ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
-    ex.DataBuffer[0] = "0";
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* form = QApplication::activeModalWidget();
-        ASSERT_NE(form, nullptr);
-        auto* view = form->findChild<QTableView*>();
-        ASSERT_NE(view, nullptr);
-        QGuiApplication::clipboard()->setText("45\t120\r\n60\t200");
-        Script("Yes\nNo\n");
-        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
-        QCoreApplication::sendEvent(view, &paste);
-        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-            if (b->text() == "&Conferma")
-                b->click();
-        acted = true;
-    });
-    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(ex.MaskResult, 0);
     EXPECT_EQ(ex.DataBuffer[0], "2") << Log();
     EXPECT_EQ(ex.DataBuffer[1], "45");
     EXPECT_EQ(ex.DataBuffer[2], "120");
@@ -447,32 +457,13 @@ TEST_F(ScriptedForms, GridFormOnScreenPastesTheLastLineWithoutALineEnd) {
 // The survey grid on screen: rows copied from a spreadsheet in a comma locale are refused in one
 // box that names the decimal comma, and nothing is inserted.
 TEST_F(ScriptedForms, GridFormOnScreenRefusesAPasteOfDecimalCommasInOneBox) {
-    unsetenv("ORVELT_UI_SCRIPT");
+    PasteAndConfirm(1, "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n50,5\t130\t1\t2\t3\t30\t1,5\r\n", "Yes\nOK\n",
+                    [](QTableView& view) {
+                        for (int r = 0; r < 3; ++r)
+                            for (int c = 1; c <= 7; ++c)
+                                EXPECT_TRUE(view.model()->index(r, c).data().toString().isEmpty()) << r << "," << c;
+                    });
     DialogExchange& ex = tables_.exchange;
-    ASSERT_TRUE(OpenMask(ex, state_.masks, 1)); // survey: seven columns
-    ex.DataBuffer[0] = "0";
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* form = QApplication::activeModalWidget();
-        ASSERT_NE(form, nullptr);
-        auto* view = form->findChild<QTableView*>();
-        ASSERT_NE(view, nullptr);
-        QGuiApplication::clipboard()->setText("45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n"
-                                              "50,5\t130\t1\t2\t3\t30\t1,5\r\n");
-        Script("Yes\nOK\n");
-        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
-        QCoreApplication::sendEvent(view, &paste);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 1; c <= 7; ++c)
-                EXPECT_TRUE(view->model()->index(r, c).data().toString().isEmpty()) << r << "," << c;
-        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-            if (b->text() == "&Conferma")
-                b->click();
-        acted = true;
-    });
-    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(ex.MaskResult, 0);
     EXPECT_EQ(ex.DataBuffer[0], "0"); // nothing was inserted
     std::vector<std::string> boxes;
     std::istringstream log(Log());
