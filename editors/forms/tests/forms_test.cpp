@@ -94,34 +94,33 @@ protected:
         return bytes;
     }
     std::string Log() { return Read("log.txt"); }
-    // Opens the grid of `mask` empty, pastes `clipboard` with Ctrl+V answering from `answers`,
-    // lets `look` see the table, then clicks Conferma; the form has closed on return.
-    void PasteAndConfirm(int mask, const QString& clipboard, const std::string& answers,
-                         const std::function<void(QTableView&)>& look = {}) {
+    // Runs the grid form of the mask open in tables_.exchange: `act` works on its table as a
+    // person would, then Conferma is clicked; the form has closed on return.
+    void ActAndConfirm(const std::function<void(QTableView&)>& act) {
         unsetenv("ORVELT_UI_SCRIPT");
-        DialogExchange& ex = tables_.exchange;
-        ASSERT_TRUE(OpenMask(ex, state_.masks, mask));
-        ex.DataBuffer[0] = "0";
         bool acted = false;
         QTimer::singleShot(0, [&] {
             QWidget* form = QApplication::activeModalWidget();
             ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->objectName(), "base2_32");
             auto* view = form->findChild<QTableView*>();
             ASSERT_NE(view, nullptr);
-            QGuiApplication::clipboard()->setText(clipboard);
-            Script(answers);
-            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
-            QCoreApplication::sendEvent(view, &paste);
-            if (look)
-                look(*view);
+            act(*view);
             for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
                 if (b->text() == "&Conferma")
                     b->click();
             acted = true;
         });
-        ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
+        ASSERT_TRUE(RunEntryForm(tables_.exchange, nullptr, state_.HelpContextIds));
         EXPECT_TRUE(acted);
-        EXPECT_EQ(ex.MaskResult, 0);
+        EXPECT_EQ(tables_.exchange.MaskResult, 0);
+    }
+    // Ctrl+V on the table with `clipboard`, the boxes answered from `answers`.
+    void Paste(QTableView& view, const QString& clipboard, const std::string& answers) {
+        QGuiApplication::clipboard()->setText(clipboard);
+        Script(answers);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+        QCoreApplication::sendEvent(&view, &paste);
     }
 
     fs::path dir_;
@@ -281,22 +280,15 @@ TEST_F(ScriptedForms, PenTableEditorReadsInEveryLanguage) {
 // The grid form on screen (offscreen platform): keys typed into the table, then the confirm
 // button, as a person would.
 TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
-    unsetenv("ORVELT_UI_SCRIPT");
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
     ex.DataBuffer[0] = "1";
     for (int c = 1; c <= 4; ++c)
         ex.DataBuffer[static_cast<std::size_t>(c)] = " 9 ";
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* form = QApplication::activeModalWidget();
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->objectName(), "base2_32");
-        auto* view = form->findChild<QTableView*>();
-        ASSERT_NE(view, nullptr);
-        auto key = [view](int k, const QString& text) {
+    ActAndConfirm([](QTableView& view) {
+        auto key = [&view](int k, const QString& text) {
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-            QCoreApplication::sendEvent(view, &press);
+            QCoreApplication::sendEvent(&view, &press);
         };
         key(Qt::Key_4, "4"); // replaces the fresh cell
         key(Qt::Key_5, "5");
@@ -305,14 +297,7 @@ TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
         key(Qt::Key_Return, "\r");  // to column 2
         key(Qt::Key_Backspace, ""); // removes the 9 and ends the fresh state
         key(Qt::Key_1, "1");        // appended
-        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-            if (b->text() == "&Conferma")
-                b->click();
-        acted = true;
     });
-    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(ex.MaskResult, 0);
     EXPECT_EQ(ex.DataBuffer[0], "1");
     EXPECT_EQ(ex.DataBuffer[1], "45.5");
     EXPECT_EQ(ex.DataBuffer[2], "1");
@@ -444,8 +429,10 @@ TEST_F(ScriptedForms, GridHighlightFollowsTheCursorAfterARefusedCell) {
 // The grid form on screen: Ctrl+V pastes every line of the clipboard, the last one without its line
 // end too. The message boxes answer from the script (the paste Yes, the incomplete rows No).
 TEST_F(ScriptedForms, GridFormOnScreenPastesTheLastLineWithoutALineEnd) {
-    PasteAndConfirm(2, "45\t120\r\n60\t200", "Yes\nNo\n"); // families: four columns
     DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
+    ex.DataBuffer[0] = "0";
+    ActAndConfirm([this](QTableView& view) { Paste(view, "45\t120\r\n60\t200", "Yes\nNo\n"); });
     EXPECT_EQ(ex.DataBuffer[0], "2") << Log();
     EXPECT_EQ(ex.DataBuffer[1], "45");
     EXPECT_EQ(ex.DataBuffer[2], "120");
@@ -457,13 +444,15 @@ TEST_F(ScriptedForms, GridFormOnScreenPastesTheLastLineWithoutALineEnd) {
 // The survey grid on screen: rows copied from a spreadsheet in a comma locale are refused in one
 // box that names the decimal comma, and nothing is inserted.
 TEST_F(ScriptedForms, GridFormOnScreenRefusesAPasteOfDecimalCommasInOneBox) {
-    PasteAndConfirm(1, "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n50,5\t130\t1\t2\t3\t30\t1,5\r\n", "Yes\nOK\n",
-                    [](QTableView& view) {
-                        for (int r = 0; r < 3; ++r)
-                            for (int c = 1; c <= 7; ++c)
-                                EXPECT_TRUE(view.model()->index(r, c).data().toString().isEmpty()) << r << "," << c;
-                    });
     DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 1)); // survey: seven columns
+    ex.DataBuffer[0] = "0";
+    ActAndConfirm([this](QTableView& view) {
+        Paste(view, "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n50,5\t130\t1\t2\t3\t30\t1,5\r\n", "Yes\nOK\n");
+        for (int r = 0; r < 3; ++r)
+            for (int c = 1; c <= 7; ++c)
+                EXPECT_TRUE(view.model()->index(r, c).data().toString().isEmpty()) << r << "," << c;
+    });
     EXPECT_EQ(ex.DataBuffer[0], "0"); // nothing was inserted
     std::vector<std::string> boxes;
     std::istringstream log(Log());
