@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -118,8 +119,35 @@ std::optional<std::string> ItemReader::ReadText() {
 std::optional<double> ItemReader::ParseItem(std::string_view item, std::size_t line) {
     auto value = ParseNumber(item);
     if (!value)
-        Fail(StatusCode::Malformed, line, std::string(item), "non \xE8 un numero");
+        Fail(StatusCode::Malformed, line, std::string(item), NumberRefusal(item));
     return value;
+}
+
+bool ItemReader::RefuseDecimalCommas() {
+    std::size_t linesWithValues = 0;
+    for (std::size_t at = line_; at < lines_.size() && linesWithValues < 2; ++at)
+        if (lines_[at].find_first_not_of(" \t") != std::string::npos)
+            ++linesWithValues;
+    if (linesWithValues < 2)
+        return true;
+    for (std::size_t at = line_; at < lines_.size(); ++at) {
+        const std::string& line = lines_[at];
+        for (std::size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', comma + 1)) {
+            // The texts on either side up to the next delimiter: "27" and "5" of "27,5", but
+            // "0.5" and "0.5" of "0.5,0.5", two numbers that a comma separates.
+            const std::size_t before = comma == 0 ? std::string::npos : line.find_last_of(kNumberEnds, comma - 1);
+            const std::size_t begin = before == std::string::npos ? 0 : before + 1;
+            const std::size_t end = std::min(line.find_first_of(kNumberEnds, comma + 1), line.size());
+            const std::string left = line.substr(begin, comma - begin);
+            const std::string right = line.substr(comma + 1, end - comma - 1);
+            if (left.empty() || right.empty() || left.find('.') != std::string::npos ||
+                right.find('.') != std::string::npos || !ParseNumber(left + "." + right))
+                continue;
+            Fail(StatusCode::Malformed, at, left + "," + right, kDecimalCommaNumber);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<double> ItemReader::ReadNumber() {

@@ -50,6 +50,13 @@ public:
     // ReadNumber, and the value must be a whole number within int range.
     std::optional<int> ReadInteger();
 
+    // A comma between two numbers without a point ("27,5") in a file whose values stand on
+    // several lines is a decimal comma, not a delimiter: reading it as two values would shift
+    // every later value. Scans the lines from the current one; on the first such comma status()
+    // is Malformed, naming its line and the token, and the result is false. A file whose values
+    // all stand on one line, separated by commas, and "0.5,0.5" are left alone.
+    bool RefuseDecimalCommas();
+
     // ---- records ----
     // Starts on a fresh line (the rest of a partly read line is dropped first), reads `count`
     // numbers across lines as needed, then drops the rest of its last line. Empty lines are

@@ -140,6 +140,23 @@ std::optional<double> ParseNumber(std::string_view text) {
     return ConvertNumber(text);
 }
 
+const char* NumberRefusal(std::string_view token) {
+    if (ParseNumber(token))
+        return nullptr;
+    const std::string_view text = TrimBlanks(token);
+    if (!text.empty() && NumberPrefixLength(text) == text.size())
+        return kNumberTooLarge; // a number's form, beyond a double
+    const std::size_t comma = text.find(',');
+    if (comma != std::string_view::npos && text.find_first_of(",.", comma + 1) == std::string_view::npos &&
+        text.substr(0, comma).find('.') == std::string_view::npos) {
+        std::string pointed(text);
+        pointed[comma] = '.';
+        if (ParseNumber(pointed))
+            return kDecimalCommaNumber;
+    }
+    return kNotANumber;
+}
+
 std::optional<long long> ParseInteger(std::string_view text) {
     text = TrimBlanks(text);
     if (!text.empty() && text[0] == '+')

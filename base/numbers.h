@@ -33,6 +33,17 @@ std::string FormatInteger(long long value);
 // exponent introduced by E, e, D or d ("1E3", "1.5d-2", "2E+05"). Anything else: nullopt.
 std::optional<double> ParseNumber(std::string_view text);
 
+// Italian reasons (keys of the text table) why a token of a data-set file is no number.
+inline constexpr const char* kNotANumber = "non \xE8 un numero";
+inline constexpr const char* kDecimalCommaNumber =
+    "ha la virgola come separatore decimale: scrivere il punto, per esempio 1.5 e non 1,5";
+inline constexpr const char* kNumberTooLarge = "\xE8 un numero troppo grande";
+
+// Why `token` does not read whole as a number (ParseNumber), or nullptr when it does: a number
+// but for one comma in place of the point ("45,5"), a number beyond a double's range ("1e400"),
+// anything else.
+const char* NumberRefusal(std::string_view token);
+
 // The whole text, blanks around it ignored, as a whole number ("12", "-3", "+4"): nullopt for
 // "1.5", "1E3" or anything that is not plain digits with an optional sign.
 std::optional<long long> ParseInteger(std::string_view text);

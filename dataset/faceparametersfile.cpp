@@ -15,6 +15,8 @@ using plot::FormatNumberDot;
 namespace {
 
 Status ReadFaceParameters(ItemReader& reader, const std::string& path, FaceParameters& face) {
+    if (!reader.RefuseDecimalCommas())
+        return reader.status();
     FaceParameters read;
     double* targets[] = {&read.unitWeight,       &read.parameter2, &read.faceDip,
                          &read.faceDipDirection, &read.faceWidth,  &read.faceHeight};
@@ -33,6 +35,13 @@ Status ReadFaceParameters(ItemReader& reader, const std::string& path, FaceParam
         *target = *value;
     }
     face = read;
+    // A value after the sixth: the file is not what its writer wrote (one line of six values
+    // holding a decimal comma reads as seven).
+    if (auto extra = reader.ReadNumber())
+        return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*extra),
+                                   kFaceExtraValue);
+    if (reader.status().code == StatusCode::Malformed)
+        return reader.status();
     return Status::Success();
 }
 

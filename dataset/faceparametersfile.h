@@ -20,9 +20,10 @@ struct FaceParameters {
 };
 
 // Six free number items (blanks or commas between them, across lines), so the one-value-a-line
-// layout and one line "2.7,0,80,120,40,20" read alike. An item that is no number: Malformed.
-// Fewer than six values: EndOfFile, with the values read so far set and the rest 0. A value
-// beyond kMaxDataValue (familiesfile.h): Malformed.
+// layout and one line "2.7,0,80,120,40,20" read alike. An item that is no number, a decimal
+// comma in a file of several lines ("27,5" on a line of its own), or a value after the sixth:
+// Malformed. Fewer than six values: EndOfFile, with the values read so far set and the rest 0.
+// A value beyond kMaxDataValue (familiesfile.h): Malformed.
 Status ReadFaceParametersFile(const std::string& path, FaceParameters& face);
 // The same from the file's bytes; `path` only names the file in messages.
 Status ReadFaceParametersText(std::string_view bytes, const std::string& path, FaceParameters& face);
@@ -34,6 +35,9 @@ inline constexpr double kFaceDipLowest = 0.0;
 inline constexpr double kFaceDipHighest = 90.0;
 inline constexpr double kFaceDipDirectionLowest = -360.0;
 inline constexpr double kFaceDipDirectionHighest = 720.0;
+
+// Italian reason of a value after the sixth (a key of the text table).
+inline constexpr const char* kFaceExtraValue = "valore in pi\xF9: il file ha sei valori";
 
 // Italian reasons of a face outside those limits (keys of the text table).
 inline constexpr const char* kFaceDipOutOfLimits = "inclinazione del fronte fuori dei limiti (da 0 a 90 gradi)";

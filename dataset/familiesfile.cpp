@@ -52,6 +52,8 @@ Status ReadFamilies(ItemReader& reader, const std::string& path, FamiliesFile& f
             return reader.status();
         read.header[i] = *line;
     }
+    if (!reader.RefuseDecimalCommas())
+        return reader.status();
     auto rowCount = reader.ReadInteger();
     if (!rowCount)
         return reader.status();

@@ -9,16 +9,18 @@ namespace orvelt::dataset {
 
 using plot::FormatNumberDot;
 
-SurveyRecord ParseSurveyRecord(std::string_view line) {
+SurveyRecord ParseSurveyRecord(std::string_view line, std::vector<RefusedValue>* refused) {
     // Values are separated by blanks or tabs, in any mix (a spreadsheet saves tabs).
     constexpr std::string_view kSeparators = " \t";
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
     std::size_t at = line.find_first_not_of(kSeparators);
-    for (double& value : values) {
-        if (at == std::string_view::npos)
-            break;
+    for (int column = 1; column <= 7 && at != std::string_view::npos; ++column) {
         const std::size_t end = line.find_first_of(kSeparators, at);
-        value = NumericPrefix(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        const std::string_view token = line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (auto value = ParseNumber(token))
+            values[column - 1] = *value;
+        else if (refused)
+            refused->push_back({0, column, std::string(token), NumberRefusal(token)});
         at = end == std::string_view::npos ? end : line.find_first_not_of(kSeparators, end);
     }
     return SurveyRecord{values[0], values[1], values[2], values[3], values[4], values[5], values[6]};
@@ -32,13 +34,25 @@ std::string SurveyRecordLine(const SurveyRecord& r) {
 
 namespace {
 
-SurveyFile SurveyFromLines(const std::vector<std::string>& lines) {
+Status SurveyFromLines(const std::vector<std::string>& lines, const std::string& path, SurveyFile& survey,
+                       std::vector<RefusedValue>* refused) {
     SurveyFile read;
+    std::vector<RefusedValue> found;
     for (std::size_t i = 0; i < kSurveyHeaderLines && i < lines.size(); ++i)
         read.header[i] = lines[i];
-    for (std::size_t i = kSurveyHeaderLines; i < lines.size(); ++i)
-        read.records.push_back(ParseSurveyRecord(lines[i]));
-    return read;
+    for (std::size_t i = kSurveyHeaderLines; i < lines.size(); ++i) {
+        const std::size_t before = found.size();
+        read.records.push_back(ParseSurveyRecord(lines[i], &found));
+        for (std::size_t k = before; k < found.size(); ++k)
+            found[k].line = i + 1;
+    }
+    survey = std::move(read);
+    Status status = Status::Success();
+    if (!found.empty())
+        status = Status::ReaderError(StatusCode::Malformed, path, found[0].line, found[0].token, found[0].reason);
+    if (refused)
+        *refused = std::move(found);
+    return status;
 }
 
 TitlesFile TitlesFromLines(const std::vector<std::string>& lines) {
@@ -50,17 +64,17 @@ TitlesFile TitlesFromLines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-Status ReadSurveyFile(const std::string& path, SurveyFile& survey) {
+Status ReadSurveyFile(const std::string& path, SurveyFile& survey, std::vector<RefusedValue>* refused) {
     std::vector<std::string> lines;
     Status status = ReadTextLines(path, lines);
     if (!status)
         return status;
-    survey = SurveyFromLines(lines);
-    return Status::Success();
+    return SurveyFromLines(lines, ResolvePath(path), survey, refused);
 }
 
-SurveyFile ReadSurveyText(std::string_view bytes) {
-    return SurveyFromLines(SplitLines(bytes));
+Status ReadSurveyText(std::string_view bytes, const std::string& path, SurveyFile& survey,
+                      std::vector<RefusedValue>* refused) {
+    return SurveyFromLines(SplitLines(bytes), path, survey, refused);
 }
 
 Status CheckSurveyValues(const SurveyFile& survey, const std::string& path) {

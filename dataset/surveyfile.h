@@ -35,20 +35,31 @@ struct SurveyFile {
     std::vector<SurveyRecord> records; // record k (from 1) is the survey-record index k
 };
 
-// Takes one record line apart: values are separated by one or more blanks (a tab is no
-// separator), each read by the numeric-prefix rule ("12,5" gives 12, letters give 0), a missing
-// value is 0 and values after the seventh are ignored.
-SurveyRecord ParseSurveyRecord(std::string_view line);
+// A value of a record that does not read whole as a number ("45,5", "abc", "1e400").
+struct RefusedValue {
+    std::size_t line = 0;         // line of the file, from 1
+    int column = 0;               // value 1 to 7 of the record
+    std::string token;            // as it stands in the file
+    const char* reason = nullptr; // why, in Italian (NumberRefusal)
+};
+
+// Takes one record line apart: values are separated by one or more blanks or tabs, each must
+// read whole as a number, a missing value is 0 and values after the seventh are ignored. A value
+// that is no number reads as 0 and is added to `refused` (its line left 0) when given.
+SurveyRecord ParseSurveyRecord(std::string_view line, std::vector<RefusedValue>* refused = nullptr);
 
 // The record's seven values as FormatNumberDot text in print zones of 14 columns.
 std::string SurveyRecordLine(const SurveyRecord& record);
 
 // Skips nine header lines (kept in `header`), then every further line is one record, an empty
 // line included (seven zeros). A file of fewer than nine lines gives its lines as header
-// (padded with empty lines) and no record.
-Status ReadSurveyFile(const std::string& path, SurveyFile& survey);
-// The same from the file's bytes.
-SurveyFile ReadSurveyText(std::string_view bytes);
+// (padded with empty lines) and no record. A value that is no number: Malformed naming the file,
+// the line and the token of the first one; the survey is read all the same (such values 0) and
+// `refused`, when given, lists every one, so that an editor can show the rest.
+Status ReadSurveyFile(const std::string& path, SurveyFile& survey, std::vector<RefusedValue>* refused = nullptr);
+// The same from the file's bytes; `path` only names the file in messages.
+Status ReadSurveyText(std::string_view bytes, const std::string& path, SurveyFile& survey,
+                      std::vector<RefusedValue>* refused = nullptr);
 
 // Largest coordinate or trace length, in metres, that a survey record may hold (a face is at most
 // a kilometre wide; this leaves room for any origin of the face's coordinates).

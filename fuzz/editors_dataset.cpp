@@ -1,7 +1,8 @@
 // The data-set editors and the pen-table editor: read a file, confirm the form unchanged, write.
 // The first byte picks the file (titles, face parameters, survey, families, pen table), the rest is
 // the file. Confirming leaves a file that its reader takes, and confirming it once more writes the
-// same bytes again; an editor that refuses the file before its form is shown changes no file.
+// same bytes again; an editor that refuses the file before its form is shown changes no file, and
+// the survey editor confirmed unchanged changes none either.
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
@@ -132,6 +133,9 @@ void DataSetEditor(int choice, std::string_view bytes) {
     fuzz::PutScratchFile(editor.file, bytes);
     const auto before = Files();
     const Run first = Edit(editor.edit);
+    // The survey confirmed as the grid shows it is not rewritten, whether it read or not.
+    if (choice == 2)
+        Require(Files() == before);
     if (first.shown == 0) {
         if (!first.messages.empty())
             Require(Files() == before);

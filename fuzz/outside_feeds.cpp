@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const outside::PseudoRandomDataSet made =
         outside::MakePseudoRandomDataSet(set, *digits, outside::SeedFromName(fuzz::ScratchFolder() + "/N"));
     const std::string surveyText = dataset::SurveyFileText(made.survey);
-    const auto back = dataset::ReadSurveyText(surveyText).records;
+    dataset::SurveyFile backFile;
+    Require(dataset::ReadSurveyText(surveyText, "N.ril", backFile).ok());
+    const auto& back = backFile.records;
     Require(back.size() == made.survey.records.size());
     const auto close = [](double a, double b) { return std::abs(a - b) <= 1e-6 * (1 + std::abs(a) + std::abs(b)); };
     for (std::size_t i = 0; i < back.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
 
+#include "base/numbers.h"
 #include "base/textfile.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,11 @@ std::string RawBytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(SurveyRecord, TakenApartAtBlanksByNumericPrefix) {
+TEST(SurveyRecord, TakenApartAtBlanksAndTabs) {
     const std::pair<const char*, SurveyRecord> cases[] = {
         {"45 120 1.5 2 10 30 1.2", {45, 120, 1.5, 2, 10, 30, 1.2}},
         {"", {}},
-        {"12,5 12.5 abc -.5 .5 1E1 3", {12, 12.5, 0, -0.5, 0.5, 10, 3}}, // decimal comma cuts; letters give 0
+        {"12.5 -.5 .5 1E1 +3 5. 0", {12.5, -0.5, 0.5, 10, 3, 5, 0}},
         {"  7   8   9  ", {7, 8, 9, 0, 0, 0, 0}},                        // missing values are 0
         {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6, 7}},                      // the eighth is ignored
         // Tabs separate values as blanks do, alone, repeated or mixed with blanks; a tab inside
@@ -57,6 +58,114 @@ TEST(SurveyRecord, TakenApartAtBlanksByNumericPrefix) {
     };
     for (const auto& [line, record] : cases)
         EXPECT_EQ(ParseSurveyRecord(line), record) << line;
+}
+
+// Every reader of a data-set file refuses a token that does not read whole as a number, naming
+// the file, the line and the token; the rest of each reading rule stays.
+TEST(DataSetReaders, ATokenThatIsNoNumberIsRefusedWithFileLineAndToken) {
+    enum Kind { Survey, Face, Families };
+    const std::string header = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\nh9\r\n";
+    // A families file of one row and one family; `row` stands for its six values.
+    const auto families = [&header](const std::string& row) { return header + "1\r\n" + row + "1\r\n0\r\n1\r\n1\r\n"; };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string text;
+        std::size_t line; // of the refusal; 0: read
+        const char* token;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"survey, decimal commas", Survey, header + "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n", 10, "45,5", kDecimalCommaNumber},
+        {"survey, letters", Survey, header + "30 40 1 2 3 30 1\r\n50 abc 1 2 3 30 1\r\n", 11, "abc", kNotANumber},
+        {"survey, overflow", Survey, header + "\r\n60 1e400 1 2 3 30 1\r\n", 11, "1e400", kNumberTooLarge},
+        {"survey, the seventh value", Survey, header + "1 2 3 4 5 6 7,5\r\n", 10, "7,5", kDecimalCommaNumber},
+        {"survey, a comma alone", Survey, header + "1 , 3\r\n", 10, ",", kNotANumber},
+        {"survey, after the seventh is not read", Survey, header + "1 2 3 4 5 6 7 8,5 x\r\n", 0, "", ""},
+        {"face, decimal comma on its own line", Face, "27,5\r\n0\r\n80\r\n120\r\n40\r\n20\r\n", 1, "27,5",
+         kDecimalCommaNumber},
+        {"face, decimal comma, a line missing", Face, "2.7\r\n0\r\n80\r\n120\r\n40,5\r\n", 5, "40,5",
+         kDecimalCommaNumber},
+        {"face, one line with a decimal comma", Face, "2,7,0,80,120,40,20\r\n", 1, "20", kFaceExtraValue},
+        {"face, letters", Face, "2.7\r\nabc\r\n80\r\n120\r\n40\r\n20\r\n", 2, "abc", kNotANumber},
+        {"face, overflow", Face, "2.7\r\n0\r\n1e400\r\n120\r\n40\r\n20\r\n", 3, "1e400", kNumberTooLarge},
+        {"families, decimal comma", Families, families("0.4\r\n3.4\r\n0,6108652\r\n5.06\r\n0.6\r\n1\r\n"), 13,
+         "0,6108652", kDecimalCommaNumber},
+        {"families, letters", Families, families("0.4\r\n3.4\r\n0.6\r\n5.06\r\nabc\r\n1\r\n"), 15, "abc",
+         kNotANumber},
+        {"families, overflow", Families, families("0.4\r\n3.4\r\n0.6\r\n5.06\r\n0.6\r\n-1e400\r\n"), 16,
+         "-1e400", kNumberTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Status status;
+        std::vector<RefusedValue> refused;
+        SurveyFile survey;
+        FaceParameters face;
+        FamiliesFile fam;
+        if (c.kind == Survey)
+            status = ReadSurveyText(c.text, "B.ril", survey, &refused);
+        else if (c.kind == Face)
+            status = ReadFaceParametersText(c.text, "B.PAR", face);
+        else
+            status = ReadFamiliesText(c.text, "B.FAM", fam);
+        if (c.line == 0) {
+            EXPECT_TRUE(status.ok()) << status.Message();
+            continue;
+        }
+        EXPECT_EQ(status.code, StatusCode::Malformed);
+        EXPECT_EQ(status.path, c.kind == Survey ? "B.ril" : c.kind == Face ? "B.PAR" : "B.FAM");
+        EXPECT_EQ(status.line, c.line);
+        EXPECT_EQ(status.item, c.token);
+        EXPECT_EQ(status.reason, c.reason);
+    }
+
+    // The survey names every refused value and reads the rest, a refused one as 0.
+    SurveyFile survey;
+    std::vector<RefusedValue> refused;
+    ASSERT_FALSE(ReadSurveyText(header + "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n\r\n60 1e400\r\n", "B.ril", survey,
+                                &refused)
+                     .ok());
+    ASSERT_EQ(refused.size(), 6u);
+    EXPECT_EQ(refused[1].line, 10u);
+    EXPECT_EQ(refused[1].column, 2);
+    EXPECT_EQ(refused[1].token, "120,25");
+    EXPECT_EQ(refused[5].line, 12u);
+    EXPECT_EQ(refused[5].column, 2);
+    ASSERT_EQ(survey.records.size(), 3u);
+    EXPECT_EQ(survey.records[0], (SurveyRecord{0, 0, 0, 2, 3, 0, 0}));
+    EXPECT_EQ(survey.records[1], SurveyRecord{}); // a blank line is a record of zeros
+    EXPECT_EQ(survey.records[2], (SurveyRecord{60, 0, 0, 0, 0, 0, 0}));
+}
+
+// What each reader still takes: tabs, a missing value, a blank line, the comma lists of the
+// item files.
+TEST(DataSetReaders, TabsMissingValuesAndBlankLinesReadByTheRule) {
+    const std::string header = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    SurveyFile survey;
+    ASSERT_TRUE(ReadSurveyText(header + "45\t120\t1.5\t2\t10\t30\t1.2\r\n\r\n \t50 60\r\n", "B.ril", survey));
+    ASSERT_EQ(survey.records.size(), 3u);
+    EXPECT_EQ(survey.records[0], (SurveyRecord{45, 120, 1.5, 2, 10, 30, 1.2}));
+    EXPECT_EQ(survey.records[1], SurveyRecord{});
+    EXPECT_EQ(survey.records[2], (SurveyRecord{50, 60, 0, 0, 0, 0, 0}));
+
+    const FaceParameters expected{2.7, 0, 80, 120, 40, 20};
+    for (const std::string text : {"2.7\t0\t80\t120\t40\t20", "2.7,0,80,120,40,20\r\n",
+                                   "2.7\r\n\r\n0\r\n80\r\n\t120\r\n40\r\n20\r\n\r\n", "2.7, 0\r\n80, 120\r\n40 20"}) {
+        SCOPED_TRACE(text);
+        FaceParameters face;
+        const Status status = ReadFaceParametersText(text, "B.PAR", face);
+        EXPECT_TRUE(status.ok()) << status.Message();
+        EXPECT_EQ(face, expected);
+    }
+    FaceParameters face;
+    EXPECT_EQ(ReadFaceParametersText("2.7\r\n0\r\n80\r\n120\r\n40\r\n", "B.PAR", face).code, StatusCode::EndOfFile);
+
+    FamiliesFile families;
+    ASSERT_TRUE(ReadFamiliesText(header + "1\r\n\t0.5\t0.5\r\n\r\n0.5,0.5\r\n0.5 0.5\r\n1\r\n0\r\n1\r\n1\r\n", "B.FAM",
+                                 families));
+    EXPECT_EQ(families.rows[0], (FamilyRow{0.5, 0.5, 0.5, 0.5, 0.5, 0.5}));
+    EXPECT_EQ(ReadFamiliesText(header + "1\r\n0.5\r\n0.5\r\n", "B.FAM", families).code, StatusCode::EndOfFile);
 }
 
 TEST(SurveyRecord, WrittenInPrintZones) {

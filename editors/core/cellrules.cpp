@@ -171,6 +171,16 @@ std::string RefusalMessage(Refusal refusal, const std::string& minimum, const st
     return {};
 }
 
+std::string RefusedListing(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < kRefusedShown; ++i)
+        text += lines[i] + "\r\n";
+    if (lines.size() > kRefusedShown)
+        text += Translate("altri valori non accettati:") + " " +
+                FormatInteger(static_cast<long long>(lines.size() - kRefusedShown)) + "\r\n";
+    return text;
+}
+
 std::string GridHelpText(const std::string& help) {
     const std::size_t mark = help.find(kListMark);
     if (mark == std::string::npos)

@@ -56,6 +56,11 @@ std::string FieldRangeNumber(double value);
 // The translated message of a refusal; `minimum`/`maximum` are the range texts already formatted.
 std::string RefusalMessage(Refusal refusal, const std::string& minimum, const std::string& maximum);
 
+// Refused values told in one box: the first kRefusedShown lines, one a line (CR LF after each),
+// then how many more there are.
+inline constexpr std::size_t kRefusedShown = 5;
+std::string RefusedListing(const std::vector<std::string>& lines);
+
 // The help text shown while the cursor is in a grid column: "a$$$b" as "a", CR LF, "b".
 std::string GridHelpText(const std::string& help);
 

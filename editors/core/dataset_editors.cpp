@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
+#include "editors/core/cellrules.h"
 #include "platform/charset.h"
 #include "plot/varsub.h"
 #include "texts/translate.h"
@@ -175,6 +176,21 @@ void EdizioneParametri(const EditorContext& context) {
         ReportFailure(context, s);
 }
 
+// Tells that the survey holds values that are no numbers: the reader's refusal of the first (as
+// every program that reads the survey tells it), the next few and how many more, and that the
+// editor shows them as empty cells and leaves the file as it is unless the user confirms changes.
+void TellRefusedSurveyValues(const EditorContext& context, const Status& status,
+                             const std::vector<dataset::RefusedValue>& refused) {
+    std::vector<std::string> others;
+    for (std::size_t k = 1; k < refused.size(); ++k)
+        others.push_back(ComposeDetail(Translate("riga"), refused[k].line, refused[k].token, Translate(refused[k].reason)));
+    Message(context,
+            StatusMessage(status) + "\r\n" + RefusedListing(others) +
+                Translate("I valori che non si leggono come numeri sono mostrati come celle vuote: il file resta "
+                          "com'\xE8 se non confermate dati cambiati."),
+            true);
+}
+
 void EdizioneRilievo(const EditorContext& context) {
     if (NoDataSet(context))
         return;
@@ -183,10 +199,16 @@ void EdizioneRilievo(const EditorContext& context) {
     auto& table = context.tables.SurveyTable;
     int& count = context.memory.SurveyCount;
     dataset::SurveyFile survey; // nine empty header lines unless the file gives them
-    if (FileExists(path)) {
-        if (Status s = ReadSurveyFile(path, survey); !s.ok()) {
-            ReportFailure(context, s);
-            return;
+    std::vector<dataset::RefusedValue> refused;
+    const bool existed = FileExists(path);
+    if (existed) {
+        if (Status s = ReadSurveyFile(path, survey, &refused); !s.ok()) {
+            if (refused.empty()) {
+                ReportFailure(context, s);
+                return;
+            }
+            if (survey.records.size() <= static_cast<std::size_t>(kEditorTableRows))
+                TellRefusedSurveyValues(context, s, refused);
         }
         if (survey.records.size() > static_cast<std::size_t>(kEditorTableRows)) {
             TooManyRows(context, path);
@@ -208,7 +230,20 @@ void EdizioneRilievo(const EditorContext& context) {
         for (int c = 1; c <= 7; ++c)
             SetCell(exchange, r, 7, c, FormatNumberDot(values[c - 1]));
     }
+    // A value that is no number is shown as an empty cell, never as a number made up for it.
+    for (const dataset::RefusedValue& value : refused)
+        SetCell(exchange, static_cast<int>(value.line - dataset::kSurveyHeaderLines), 7, value.column, "");
+    // The rows as shown, without the rows the grid drops as blank, to tell an unchanged confirm.
+    std::vector<std::string> shown;
+    for (int r = 1; r <= count; ++r) {
+        const auto first = exchange.DataBuffer.begin() + (r - 1) * 7 + 1;
+        if (std::any_of(first, first + 7, [](const std::string& cell) { return !cell.empty(); }))
+            shown.insert(shown.end(), first, first + 7);
+    }
     const int confirmed = ShowGridWithinTable(context);
+    const bool unchanged =
+        confirmed >= 0 && static_cast<std::size_t>(confirmed) * 7 == shown.size() &&
+        std::equal(shown.begin(), shown.end(), exchange.DataBuffer.begin() + 1);
     if (confirmed >= 0) {
         count = confirmed;
         for (int r = 1; r <= count; ++r) {
@@ -219,7 +254,8 @@ void EdizioneRilievo(const EditorContext& context) {
         }
     }
     CloseMask(exchange);
-    if (confirmed < 0)
+    // Cancelled, or confirmed as shown: the file stays as it is, byte for byte.
+    if (confirmed < 0 || (existed && unchanged))
         return;
 
     survey.records.assign(table.begin() + 1, table.begin() + 1 + count);

@@ -3,7 +3,9 @@
 #include "base/numbers.h"
 #include "texts/translate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace orvelt::editors {
 
@@ -320,57 +322,101 @@ void GridModel::Paste() {
     const bool go = services_.listingQuestion
                         ? services_.listingQuestion(confirm, PastePreview(rest), WarningTitle())
                         : services_.question && services_.question(confirm + "\r\n" + PastePreview(rest), WarningTitle());
-    if (go) {
-        int mode = 1; // 1 ask before overwriting, 2 overwrite, 0 write nothing more
-        bool stopped = false;
-        // Every line is pasted, the last one also without a line end (text copied from an
-        // editor seldom has one); a text of blanks alone holds no line.
-        if (TrimBlanks(rest).empty())
-            rest.clear();
-        while (!stopped && !rest.empty()) {
-            const std::size_t end = rest.find("\r\n");
-            std::string line = rest.substr(0, end) + "\t";
-            while (line.find('\t') != std::string::npos) {
-                const std::size_t tab = line.find('\t');
-                const std::string value = Trimmed(std::string_view(line).substr(0, tab));
-                if (mode == 1 && !TrimBlanks(CellText(row_, col_)).empty()) {
-                    mode = services_.question &&
-                                   services_.question(
-                                       Translate("Uno o pi\xF9 dati sono gi\xE0 presenti nella tabella. "
-                                                 "Volete sovrascriverli") +
-                                           "?",
-                                       WarningTitle())
-                               ? 2
-                               : 0;
-                }
-                if (mode != 0) {
-                    Cell(row_, col_) = value;
-                    CheckAndMessage(row_, col_, true);
-                    if (col_ < columns_)
-                        ++col_;
-                }
-                line = Trimmed(std::string_view(line).substr(tab + 1));
-            }
-            ForgetIfBlank(row_); // a line of blank values empties its row
-            rest = end == std::string::npos ? std::string() : Trimmed(std::string_view(rest).substr(end + 2));
-            if (mode != 0) {
-                col_ = c0;
-                if (row_ == kGridDataRows) {
-                    if (services_.message)
-                        services_.message(
-                            Translate("Non \xE8 possibile inserire un numero di righe superiore a") + " " +
-                                FormatInteger(kGridDataRows),
-                            WarningTitle(), true);
-                    stopped = true;
-                } else {
-                    ++row_;
-                }
-            }
-        }
-    }
+    if (go)
+        PasteWhole(rest, r0, c0);
     col_ = c0;
     row_ = r0;
     internalMove_ = false;
+}
+
+// The paste is taken whole or not at all: every value is placed and checked first; a refused
+// value, a line beyond row 500 or a No to overwriting writes nothing.
+void GridModel::PasteWhole(std::string rest, int r0, int c0) {
+    struct Write {
+        int row, col;
+        std::string value;
+    };
+    std::vector<Write> writes;
+    bool beyondLastRow = false;
+    // Every line is pasted, the last one also without a line end (text copied from an editor
+    // seldom has one); a text of blanks alone holds no line.
+    if (TrimBlanks(rest).empty())
+        rest.clear();
+    for (int row = r0; !rest.empty(); ++row) {
+        if (row > kGridDataRows) {
+            beyondLastRow = true;
+            break;
+        }
+        const std::size_t end = rest.find("\r\n");
+        std::string line = rest.substr(0, end) + "\t";
+        // The values of a line that go beyond column C land one after the other in column C.
+        for (int col = c0; line.find('\t') != std::string::npos; col = std::min(col + 1, columns_)) {
+            const std::size_t tab = line.find('\t');
+            writes.push_back({row, col, Trimmed(std::string_view(line).substr(0, tab))});
+            line = Trimmed(std::string_view(line).substr(tab + 1));
+        }
+        rest = end == std::string::npos ? std::string() : Trimmed(std::string_view(rest).substr(end + 2));
+    }
+
+    std::vector<std::string> refusedCells, reasons;
+    for (const Write& w : writes) {
+        const ColumnRules rules = Rules(w.col);
+        const Refusal refusal = CheckGridCell(w.value, rules);
+        if (refusal == Refusal::None)
+            continue;
+        refusedCells.push_back(Translate("riga") + " " + FormatInteger(w.row) + ", " + Translate("colonna") + " " +
+                               FormatInteger(w.col) + " (" + ColumnName(w.col) + "): \"" + w.value + "\"");
+        std::string reason =
+            refusal == Refusal::TooLong
+                ? Translate("Il dato introdotto eccede la lunghezza ammessa.")
+                : RefusalMessage(refusal, GridRangeNumber(rules.minimum), GridRangeNumber(rules.maximum));
+        if (refusal == Refusal::OutOfRange)
+            reason = ColumnName(w.col) + ": " + reason;
+        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end())
+            reasons.push_back(reason);
+    }
+    const auto rowLimit = [this] {
+        if (services_.message)
+            services_.message(Translate("Non \xE8 possibile inserire un numero di righe superiore a") + " " +
+                                  FormatInteger(kGridDataRows),
+                              WarningTitle(), true);
+    };
+    if (!refusedCells.empty()) {
+        std::string text = Translate("Nessun dato \xE8 stato inserito: questi valori incollati non sono accettati.") +
+                           "\r\n" + RefusedListing(refusedCells);
+        for (const std::string& reason : reasons)
+            text += reason + "\r\n";
+        if (services_.message)
+            services_.message(text.substr(0, text.size() - 2), WarningTitle(), true);
+        return;
+    }
+    if (beyondLastRow) {
+        rowLimit();
+        return;
+    }
+
+    // One question before anything is overwritten; a value written by this paste counts too.
+    std::map<std::pair<int, int>, std::string> after;
+    bool overwrites = false;
+    for (const Write& w : writes) {
+        const auto found = after.find({w.row, w.col});
+        const std::string& now = found != after.end() ? found->second : CellText(w.row, w.col);
+        overwrites = overwrites || !TrimBlanks(now).empty();
+        after[{w.row, w.col}] = w.value;
+    }
+    if (overwrites &&
+        !(services_.question &&
+          services_.question(
+              Translate("Uno o pi\xF9 dati sono gi\xE0 presenti nella tabella. Volete sovrascriverli") + "?",
+              WarningTitle())))
+        return;
+    for (const Write& w : writes)
+        Cell(w.row, w.col) = w.value;
+    for (const Write& w : writes)
+        ForgetIfBlank(w.row); // a line of blank values empties its row
+    // A line written in the last row: the limit is told, as after any line that reaches it.
+    if (!writes.empty() && writes.back().row == kGridDataRows)
+        rowLimit();
 }
 
 void GridModel::InsertRow() {

@@ -103,6 +103,7 @@ private:
     int LastDataRowFrom(int lowest) const;
     Refusal CheckAndMessage(int row, int col, bool pasted);
     void Confirm();
+    void PasteWhole(std::string rest, int r0, int c0);
     void Help();
     ColumnRules Rules(int col) const;
     std::string& Cell(int row, int col);

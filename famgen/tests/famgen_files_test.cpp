@@ -6,6 +6,8 @@
 #include "base/textfile.h"
 #include "dataset/familiesfile.h"
 
+#include "base/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,7 +62,7 @@ TEST_F(FilesTest, SurveyRecordsBecomePolesEmptyLastLineIncluded) {
     EXPECT_NEAR(tables.poles[0].plunge, 60 * kDeg, 1e-12);
     EXPECT_NEAR(tables.poles[0].angle, 0, 1e-12);
     EXPECT_NEAR(tables.poles[1].angle, kPi / 2, 1e-12);
-    EXPECT_NEAR(tables.poles[2].plunge, 45 * kDeg, 1e-12) << "45,5 reads as 45";
+    EXPECT_NEAR(tables.poles[2].plunge, 45 * kDeg, 1e-12);
     EXPECT_NEAR(tables.poles[2].angle, 1.5 * kPi, 1e-12);
     EXPECT_NEAR(tables.poles[3].plunge, kPi / 2, 1e-12) << "the empty line is a pole of dip 0";
     EXPECT_NEAR(tables.poles[3].angle, kPi / 2, 1e-12);
@@ -407,12 +409,13 @@ TEST_F(FilesTest, ExtremeValuesGiveAMessageOrTheRightResult) {
     const struct {
         std::string record; // record 2 of three
         bool accepted;
+        const char* reason = "valore fuori dei limiti ammessi";
     } surveys[] = {
         {"1E308 270 1 1 2 30 0", false}, {"-1e300 270 1 1 2 30 0", false}, {"60 1e300 1 1 2 30 0", false},
         {"60 -1 1 1 2 30 0", false},     {"90.5 270 1 1 2 30 0", false},    {"60 360.01 1 1 2 30 0", false},
         {"60 270 1e300 1 2 30 0", false}, {"60 270 1 -1E308 2 30 0", false}, {"60 270 1 1 -2 30 0", false},
         {"60 270 1 1 1e300 30 0", false}, {"60 270 1 1 2 1e300 0", false},  {"60 270 1 1 2 30 -1e300", false},
-        {"NaN 270 1 1 2 30 0", true}, // letters read as 0 (the numeric-prefix rule): a horizontal plane
+        {"NaN 270 1 1 2 30 0", false, kNotANumber}, // letters are no number
         {"90 360 -1000 1000 1000 90 100", true},
         {"0 0 0 0 0 0 0", true},
     };
@@ -436,7 +439,7 @@ TEST_F(FilesTest, ExtremeValuesGiveAMessageOrTheRightResult) {
         }
         EXPECT_EQ(status.code, StatusCode::Malformed);
         EXPECT_EQ(status.line, 11u);
-        EXPECT_EQ(status.reason, "valore fuori dei limiti ammessi");
+        EXPECT_EQ(status.reason, c.reason);
         EXPECT_NE(status.Message().find("rilievo.ril"), std::string::npos);
         EXPECT_TRUE(tables.poles.empty());
     }

@@ -271,5 +271,44 @@ TEST_F(FamgenProgramTest, ImpossibleSurveyValueStopsWithAMessageNamingItsLine) {
     EXPECT_FALSE(fs::exists(base + ".TBF"));
 }
 
+// A survey value that does not read whole as a number stops famgen with the reader's message:
+// the file, the line, the token and why, in the chosen language; the families file stays.
+TEST_F(FamgenProgramTest, SurveyValueThatIsNoNumberStopsWithTheFileLineAndToken) {
+    struct Case {
+        int language;
+        const char* record;
+        const char* told;
+    };
+    const Case cases[] = {
+        {1, "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5", "(riga 11: \"45,5\" ha la virgola come separatore decimale"},
+        {1, "50 abc 1 2 3 30 1", "(riga 11: \"abc\" non \xC3\xA8 un numero)"},
+        {1, "60 1e400 1 2 3 30 1", "(riga 11: \"1e400\" \xC3\xA8 un numero troppo grande)"},
+        {5, "45,5 120 1 2 3 30 1", "(line 11: \"45,5\" has a comma as decimal separator: write a point"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        SetLanguage(c.language);
+        const std::string base = Base();
+        if (!fs::exists(base + ".FAM"))
+            Galleria();
+        std::string before;
+        ASSERT_TRUE(ReadFileBytes(base + ".FAM", before).ok());
+        std::string survey;
+        for (int i = 0; i < 9; ++i)
+            AppendLine(survey, "");
+        AppendLine(survey, "30 90 0 0 0 30 0");
+        AppendLine(survey, c.record);
+        ASSERT_TRUE(WriteFileAtomic(base + ".ril", survey).ok());
+        EXPECT_NE(Run(0, {"OK"}), 0);
+        const auto boxes = Logged("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_NE(boxes[0].find("galleria.ril"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+        std::string after;
+        ASSERT_TRUE(ReadFileBytes(base + ".FAM", after).ok());
+        EXPECT_EQ(after, before);
+    }
+}
+
 } // namespace
 } // namespace orvelt::famgen

@@ -557,7 +557,8 @@ TEST_F(TraceMapRun, ExtremeValuesGiveAMessageNeverAHang) {
         {"faccia.ril", header + survey + "60 270 -1e300 1 2 30 0\n", "riga 14"},
         {"faccia.ril", header + "60 270 1 1 1e300 30 0\n" + survey, "riga 10"},
         {"faccia.ril", header + "60 270 1 1 2 1e300 0\n" + survey, "riga 10"},
-        {"faccia.ril", header + "NaN 270 1 1 2 30 0\n" + survey, ""}, // letters read as 0: a dip of 0
+        {"faccia.ril", header + "NaN 270 1 1 2 30 0\n" + survey, "(riga 10: \"NaN\""}, // letters are no number
+        {"faccia.ril", header + survey + "60,5 270 1 1 2 30 0\n", "(riga 14: \"60,5\""},
         {"faccia.FAM", header + "1e300\n", "faccia.FAM"},
         {"faccia.FAM", header + "4\n1e300 0 0 0 0 0\n", "faccia.FAM"},
         {"faccia.tro", " * JPCOD  01\n NUMERO DEI PUNTI FINALE=1e300\n" + Region(1, {1, 2, 3, 1}) +

@@ -6,6 +6,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/faceparametersfile.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,17 @@ TEST(ShippedTextsTest, ReasonsOfFailedFileOperationsAreInEveryLanguage) {
         reasons.insert(SystemErrorText(errnum));
     EXPECT_EQ(reasons.size(), 13u); // one text for each kind, one for all others
     for (const std::string& reason : reasons) {
+        const auto found = table.Find(reason);
+        ASSERT_TRUE(found.has_value()) << reason;
+        for (const std::string& text : table.Record(*found).columns)
+            EXPECT_FALSE(text.empty() || text[0] == '@') << reason;
+    }
+}
+
+// The reasons why a value of a data-set file is refused are in every language.
+TEST(ShippedTextsTest, ReasonsOfRefusedValuesAreInEveryLanguage) {
+    const TextTable table = ShippedTable();
+    for (const std::string reason : {kNotANumber, kDecimalCommaNumber, kNumberTooLarge, dataset::kFaceExtraValue}) {
         const auto found = table.Find(reason);
         ASSERT_TRUE(found.has_value()) << reason;
         for (const std::string& text : table.Record(*found).columns)

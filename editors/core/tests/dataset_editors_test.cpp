@@ -239,6 +239,70 @@ TEST(SurveyEditorTest, MoreThan300RowsAreNeitherReadNorTakenBack) {
     EXPECT_EQ(grid.memory.SurveyCount, 300);
 }
 
+// A survey holding values that are no numbers: the editor tells the first few with their lines,
+// shows them as empty cells (never as a number made up for them) and leaves the file byte for
+// byte unless the user confirms changed values; a survey that reads confirmed unchanged also stays
+// as it is.
+TEST(SurveyEditorTest, ARefusedSurveyIsToldAndLeftAsItIsUnlessTheUserConfirmsChanges) {
+    const std::string header = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\nh9\r\n";
+    const std::string refused =
+        header + "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n50 abc 1 2 3 30 1\r\n60 1e400 1 2 3 30 1\r\n";
+    // The grid itself opened and closed: cancelled, or confirmed without a change (No to checking
+    // the incomplete rows).
+    const auto grid = [](int button) {
+        return [button](DialogExchange& ex) {
+            GridModel form(ex, {{}, [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}});
+            form.Start();
+            form.ButtonClick(button);
+            EXPECT_TRUE(form.Closed());
+            return ex.MaskResult;
+        };
+    };
+    for (const int button : {1, 0}) {
+        SCOPED_TRACE(button);
+        EditorBench bench;
+        bench.folder.Write("set.ril", refused);
+        bench.form = grid(button);
+        EdizioneRilievo(bench.Context());
+        EXPECT_EQ(bench.shown, 1);
+        EXPECT_EQ(bench.folder.Read("set.ril"), refused);
+        ASSERT_EQ(bench.messages.size(), 1u);
+        const std::string& told = bench.messages[0];
+        for (const char* part : {"set.ril", "(riga 10: \"45,5\" ha la virgola come separatore decimale", "riga 10: \"120,25\"",
+                                 "riga 11: \"abc\" non \xE8 un numero", "altri valori non accettati: 1",
+                                 "celle vuote"})
+            EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+        EXPECT_EQ(told.find("1e400"), std::string::npos) << told; // the seventh is counted, not listed
+        // The refused values are empty cells; the others are shown.
+        EXPECT_EQ(bench.seen[0], "3");
+        const std::vector<std::string> row1(bench.seen.begin() + 1, bench.seen.begin() + 8);
+        EXPECT_EQ(row1, (std::vector<std::string>{"", "", "", "2", "3", "", ""}));
+        EXPECT_EQ(bench.seen[9], "");
+        EXPECT_EQ(bench.seen[16], "");
+        EXPECT_EQ(bench.seen[21], "10"); // a cohesion of 1 is shown as 10
+    }
+
+    // The user types the values the grid shows: they are written.
+    EditorBench typed;
+    typed.folder.Write("set.ril", refused);
+    typed.form = [](DialogExchange& ex) {
+        return EditorBench::Confirm(ex, {{"45.5", "120.25", "1.5", "2", "3", "30.5", "15"},
+                                         {"50", "0", "1", "2", "3", "30", "10"}});
+    };
+    EdizioneRilievo(typed.Context());
+    EXPECT_EQ(typed.folder.Read("set.ril"),
+              header + "45.5          120.25        1.5           2             3             30.5          1.5\r\n"
+                       "50            0             1             2             3             30            1\r\n");
+
+    // A survey that reads, with a short record the writer would lay out anew, confirmed unchanged.
+    EditorBench unchanged;
+    unchanged.folder.Write("set.ril", kSurvey);
+    unchanged.form = grid(0);
+    EdizioneRilievo(unchanged.Context());
+    EXPECT_EQ(unchanged.folder.Read("set.ril"), kSurvey);
+    EXPECT_TRUE(unchanged.messages.empty());
+}
+
 // ---- families ------------------------------------------------------------------------------------
 
 std::string FamgenFile() {

@@ -360,23 +360,83 @@ TEST(GridClipboardTest, PasteTakesTheLastLineWithOrWithoutItsLineEnd) {
     EXPECT_NE(f.messages[0].find("superiore a 500"), std::string::npos) << f.messages[0];
 }
 
-TEST(GridClipboardTest, PasteChecksEachValueAndStopsAtRow500) {
+// A paste is taken whole or not at all: any refused value, or a line that would go below row 500,
+// writes nothing and is told in one box.
+TEST(GridClipboardTest, PasteWithARefusedValueOrBeyondRow500WritesNothing) {
+    struct Case {
+        const char* name;
+        int row;                               // where the paste starts
+        std::string clipboard;
+        std::vector<const char*> told;         // in the one box
+    };
+    const Case cases[] = {
+        {"refused values", 499, "10\tx\tA\r\n99\tnamelong\tZ\r\n",
+         {"riga 500, colonna 1 (Dip): \"99\"", "riga 500, colonna 2 (Name): \"namelong\"",
+          "riga 500, colonna 3 (Code): \"Z\"", "Dip: Vi e' un errore", "eccede la lunghezza ammessa.\r\n",
+          "non e' compreso"}},
+        {"refused value and a line beyond row 500", 499, "10\tx\tA\r\n1,5\r\n30\r\n",
+         {"riga 500, colonna 1 (Dip): \"1,5\"", "separatore decimale"}},
+        {"beyond row 500", 499, "10\tx\tA\r\n20\ty\tB\r\n30", {"superiore a 500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridFixture f;
+        GridModel grid(f.ex, f.Services());
+        grid.Start();
+        grid.MoveTo(c.row, 1);
+        f.clipboard = c.clipboard;
+        f.answers = {true};
+        grid.Character(gridkeys::kPaste);
+        EXPECT_EQ(f.questions.size(), 1u);
+        ASSERT_EQ(f.messages.size(), 1u);
+        for (const char* part : c.told)
+            EXPECT_NE(f.messages[0].find(part), std::string::npos) << part << " in " << f.messages[0];
+        for (int r = c.row; r <= kGridDataRows; ++r)
+            EXPECT_FALSE(grid.RowHasData(r)) << r;
+        EXPECT_EQ(grid.Row(), c.row);
+        EXPECT_EQ(grid.Col(), 1);
+    }
+}
+
+// Survey rows copied from a spreadsheet in a comma locale: one box lists the first refused cells,
+// tells how many more and names the decimal comma once; the table is left as it was.
+TEST(GridClipboardTest, PasteOfDecimalCommaRowsIsOneBoxAndNothingInserted) {
     GridFixture f;
+    f.Rows({{"12", "keep", "A"}});
     GridModel grid(f.ex, f.Services());
     grid.Start();
-    grid.MoveTo(499, 1);
-    f.clipboard = "10\tx\tA\r\n99\tnamelong\tZ\r\n30\r\n";
+    grid.MoveTo(2, 1);
+    std::string rows;
+    for (int r = 0; r < 4; ++r)
+        rows += std::to_string(40 + r) + ",5\tab\tA\r\n";
+    f.clipboard = rows + "45\tcd\tB\r\n";
     f.answers = {true};
     grid.Character(gridkeys::kPaste);
-    EXPECT_EQ(f.questions.size(), 1u);
-    EXPECT_EQ(grid.CellText(499, 1), "10");
-    EXPECT_EQ(grid.CellText(500, 1), "");     // 99 out of range: emptied
-    EXPECT_EQ(grid.CellText(500, 2), "name"); // too long: cut
-    EXPECT_EQ(grid.CellText(500, 3), "");     // not admissible: emptied
-    ASSERT_EQ(f.messages.size(), 4u);
-    EXPECT_NE(f.messages[3].find("superiore a 500"), std::string::npos) << f.messages[3];
-    EXPECT_EQ(grid.Row(), 499);
-    EXPECT_EQ(grid.Col(), 1);
+    ASSERT_EQ(f.messages.size(), 1u);
+    const std::string& box = f.messages[0];
+    EXPECT_NE(box.find("riga 2, colonna 1 (Dip): \"40,5\""), std::string::npos) << box;
+    EXPECT_NE(box.find("riga 5, colonna 1 (Dip): \"43,5\""), std::string::npos) << box;
+    const std::string comma = RefusalMessage(Refusal::DecimalComma, "", "");
+    ASSERT_NE(box.find(comma), std::string::npos) << box;
+    EXPECT_EQ(box.find(comma), box.rfind(comma)); // named once
+    EXPECT_EQ(grid.CellText(1, 2), "keep");
+    for (int r = 2; r <= 7; ++r)
+        EXPECT_FALSE(grid.RowHasData(r)) << r;
+
+    // Seven refused cells: five listed, two more counted.
+    GridFixture g;
+    GridModel other(g.ex, g.Services());
+    other.Start();
+    g.clipboard.clear();
+    for (int r = 0; r < 7; ++r)
+        g.clipboard += "1,5\r\n";
+    g.answers = {true};
+    other.Character(gridkeys::kPaste);
+    ASSERT_EQ(g.messages.size(), 1u);
+    EXPECT_NE(g.messages[0].find("riga 5, colonna 1"), std::string::npos) << g.messages[0];
+    EXPECT_EQ(g.messages[0].find("riga 6, colonna 1"), std::string::npos) << g.messages[0];
+    EXPECT_NE(g.messages[0].find("altri valori non accettati: 2"), std::string::npos) << g.messages[0];
+    EXPECT_FALSE(other.RowHasData(1));
 }
 
 TEST(GridClipboardTest, ExtraValuesOfALineEndInTheLastColumn) {
@@ -393,18 +453,24 @@ TEST(GridClipboardTest, ExtraValuesOfALineEndInTheLastColumn) {
     EXPECT_EQ(grid.CellText(1, 3), "B");
 }
 
-TEST(GridClipboardTest, NoToOverwriteLeavesLaterCellsAlone) {
-    GridFixture f;
-    f.Rows({{"", "", ""}, {"7", "keep", "B"}});
-    GridModel grid(f.ex, f.Services());
-    grid.Start();
-    f.clipboard = "1\ta\tA\r\n2\tb\tB\r\n3\tc\tA\r\n";
-    f.answers = {true, false};
-    grid.Character(gridkeys::kPaste);
-    EXPECT_EQ(grid.CellText(1, 1), "1");
-    EXPECT_EQ(grid.CellText(2, 1), "7");
-    EXPECT_EQ(grid.CellText(2, 2), "keep");
-    EXPECT_EQ(grid.CellText(3, 1), "");
+// The overwrite question comes before anything is written: No leaves the table as it was, Yes
+// writes every line.
+TEST(GridClipboardTest, NoToOverwriteWritesNothing) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        GridFixture f;
+        f.Rows({{"", "", ""}, {"7", "keep", "B"}});
+        GridModel grid(f.ex, f.Services());
+        grid.Start();
+        f.clipboard = "1\ta\tA\r\n2\tb\tB\r\n3\tc\tA\r\n";
+        f.answers = {true, yes};
+        grid.Character(gridkeys::kPaste);
+        EXPECT_EQ(f.questions.size(), 2u);
+        EXPECT_EQ(grid.CellText(1, 1), yes ? "1" : "");
+        EXPECT_EQ(grid.CellText(2, 1), yes ? "2" : "7");
+        EXPECT_EQ(grid.CellText(2, 2), yes ? "b" : "keep");
+        EXPECT_EQ(grid.CellText(3, 1), yes ? "3" : "");
+    }
 }
 
 // Each row carries its key: insert, delete and dropping blank rows move keys with their rows,

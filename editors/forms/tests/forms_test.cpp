@@ -1,6 +1,7 @@
 // The entry forms and the editor commands headless, with scripted answers.
 #include "editors/forms/editor_commands.h"
 #include "editors/forms/entry_forms.h"
+#include "editors/core/cellrules.h"
 #include "editors/core/pentable_editor.h"
 
 #include "base/textfile.h"
@@ -41,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -92,6 +94,34 @@ protected:
         return bytes;
     }
     std::string Log() { return Read("log.txt"); }
+    // Runs the grid form of the mask open in tables_.exchange: `act` works on its table as a
+    // person would, then Conferma is clicked; the form has closed on return.
+    void ActAndConfirm(const std::function<void(QTableView&)>& act) {
+        unsetenv("ORVELT_UI_SCRIPT");
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->objectName(), "base2_32");
+            auto* view = form->findChild<QTableView*>();
+            ASSERT_NE(view, nullptr);
+            act(*view);
+            for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                if (b->text() == "&Conferma")
+                    b->click();
+            acted = true;
+        });
+        ASSERT_TRUE(RunEntryForm(tables_.exchange, nullptr, state_.HelpContextIds));
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(tables_.exchange.MaskResult, 0);
+    }
+    // Ctrl+V on the table with `clipboard`, the boxes answered from `answers`.
+    void Paste(QTableView& view, const QString& clipboard, const std::string& answers) {
+        QGuiApplication::clipboard()->setText(clipboard);
+        Script(answers);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+        QCoreApplication::sendEvent(&view, &paste);
+    }
 
     fs::path dir_;
     std::string script_, log_;
@@ -250,22 +280,15 @@ TEST_F(ScriptedForms, PenTableEditorReadsInEveryLanguage) {
 // The grid form on screen (offscreen platform): keys typed into the table, then the confirm
 // button, as a person would.
 TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
-    unsetenv("ORVELT_UI_SCRIPT");
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
     ex.DataBuffer[0] = "1";
     for (int c = 1; c <= 4; ++c)
         ex.DataBuffer[static_cast<std::size_t>(c)] = " 9 ";
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* form = QApplication::activeModalWidget();
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->objectName(), "base2_32");
-        auto* view = form->findChild<QTableView*>();
-        ASSERT_NE(view, nullptr);
-        auto key = [view](int k, const QString& text) {
+    ActAndConfirm([](QTableView& view) {
+        auto key = [&view](int k, const QString& text) {
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-            QCoreApplication::sendEvent(view, &press);
+            QCoreApplication::sendEvent(&view, &press);
         };
         key(Qt::Key_4, "4"); // replaces the fresh cell
         key(Qt::Key_5, "5");
@@ -274,14 +297,7 @@ TEST_F(ScriptedForms, GridFormOnScreenTakesTypedCellsAndConfirms) {
         key(Qt::Key_Return, "\r");  // to column 2
         key(Qt::Key_Backspace, ""); // removes the 9 and ends the fresh state
         key(Qt::Key_1, "1");        // appended
-        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-            if (b->text() == "&Conferma")
-                b->click();
-        acted = true;
     });
-    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(ex.MaskResult, 0);
     EXPECT_EQ(ex.DataBuffer[0], "1");
     EXPECT_EQ(ex.DataBuffer[1], "45.5");
     EXPECT_EQ(ex.DataBuffer[2], "1");
@@ -413,33 +429,46 @@ TEST_F(ScriptedForms, GridHighlightFollowsTheCursorAfterARefusedCell) {
 // The grid form on screen: Ctrl+V pastes every line of the clipboard, the last one without its line
 // end too. The message boxes answer from the script (the paste Yes, the incomplete rows No).
 TEST_F(ScriptedForms, GridFormOnScreenPastesTheLastLineWithoutALineEnd) {
-    unsetenv("ORVELT_UI_SCRIPT");
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 2)); // families: four columns
     ex.DataBuffer[0] = "0";
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* form = QApplication::activeModalWidget();
-        ASSERT_NE(form, nullptr);
-        auto* view = form->findChild<QTableView*>();
-        ASSERT_NE(view, nullptr);
-        QGuiApplication::clipboard()->setText("45\t120\r\n60\t200");
-        Script("Yes\nNo\n");
-        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
-        QCoreApplication::sendEvent(view, &paste);
-        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-            if (b->text() == "&Conferma")
-                b->click();
-        acted = true;
-    });
-    ASSERT_TRUE(RunEntryForm(ex, nullptr, state_.HelpContextIds));
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(ex.MaskResult, 0);
+    ActAndConfirm([this](QTableView& view) { Paste(view, "45\t120\r\n60\t200", "Yes\nNo\n"); });
     EXPECT_EQ(ex.DataBuffer[0], "2") << Log();
     EXPECT_EQ(ex.DataBuffer[1], "45");
     EXPECT_EQ(ex.DataBuffer[2], "120");
     EXPECT_EQ(ex.DataBuffer[5], "60");
     EXPECT_EQ(ex.DataBuffer[6], "200");
+    CloseMask(ex);
+}
+
+// The survey grid on screen: rows copied from a spreadsheet in a comma locale are refused in one
+// box that names the decimal comma, and nothing is inserted.
+TEST_F(ScriptedForms, GridFormOnScreenRefusesAPasteOfDecimalCommasInOneBox) {
+    DialogExchange& ex = tables_.exchange;
+    ASSERT_TRUE(OpenMask(ex, state_.masks, 1)); // survey: seven columns
+    ex.DataBuffer[0] = "0";
+    ActAndConfirm([this](QTableView& view) {
+        Paste(view, "45,5\t120,25\t1,5\t2\t3\t30,5\t1,5\r\n50,5\t130\t1\t2\t3\t30\t1,5\r\n", "Yes\nOK\n");
+        for (int r = 0; r < 3; ++r)
+            for (int c = 1; c <= 7; ++c)
+                EXPECT_TRUE(view.model()->index(r, c).data().toString().isEmpty()) << r << "," << c;
+    });
+    EXPECT_EQ(ex.DataBuffer[0], "0"); // nothing was inserted
+    std::vector<std::string> boxes;
+    std::istringstream log(Log());
+    for (std::string line; std::getline(log, line);)
+        if (line.starts_with("msgbox\t"))
+            boxes.push_back(line);
+    ASSERT_EQ(boxes.size(), 2u) << Log(); // the paste's question, then one box
+    const std::string& box = boxes[1];
+    // In the language of the run (the log is UTF-8).
+    const auto shown = [](const std::string& text) { return platform::ToQString(text).toStdString(); };
+    const std::string cell = shown(Translate("riga") + " 1, " + Translate("colonna"));
+    for (const std::string& part : {cell + " 1 (Inclinazione", std::string("\"45,5\""), cell + " 7 (Coesione",
+                                    shown(Translate("altri valori non accettati:")) + " 2",
+                                    shown(RefusalMessage(Refusal::DecimalComma, "", ""))})
+        EXPECT_NE(box.find(part), std::string::npos) << part << " in " << box;
+    EXPECT_TRUE(box.ends_with("\tOK")) << box;
     CloseMask(ex);
 }
 
