@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvelt::famgen {
 namespace {
@@ -109,17 +110,21 @@ TEST(FamgenFormsTest, ArrowKeysAndEnterActOnTheFocusedButton) {
             QWidget* form = QApplication::activeModalWidget();
             ASSERT_NE(form, nullptr);
             ASSERT_EQ(form->objectName(), "frecce");
-            QApplication::setActiveWindow(form);
-            auto* first = form->findChild<QToolButton*>(c.focusFirst);
-            ASSERT_NE(first, nullptr);
-            first->setFocus(Qt::TabFocusReason);
-            for (std::size_t i = 0; i < c.keys.size(); ++i) {
-                QWidget* focused = QApplication::focusWidget();
-                ASSERT_NE(focused, nullptr) << c.name;
-                if (i + 1 == c.keys.size())
-                    EXPECT_EQ(focused->objectName(), c.focusedBeforeLast) << c.name;
-                QTest::keyClick(focused, static_cast<Qt::Key>(c.keys[i]));
-            }
+            [&c, form] {
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form)) << c.name;
+                auto* first = form->findChild<QToolButton*>(c.focusFirst);
+                ASSERT_NE(first, nullptr);
+                first->setFocus(Qt::TabFocusReason);
+                for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                    QWidget* focused = QApplication::focusWidget();
+                    ASSERT_NE(focused, nullptr) << c.name;
+                    if (i + 1 == c.keys.size()) {
+                        EXPECT_EQ(focused->objectName(), c.focusedBeforeLast) << c.name;
+                    }
+                    QTest::keyClick(focused, static_cast<Qt::Key>(c.keys[i]));
+                }
+            }();
             if (form->isVisible()) { // the keys left it open: end it without a person
                 ADD_FAILURE() << c.name << ": the form is still open";
                 form->findChild<QToolButton*>("reduce")->click();

@@ -264,14 +264,19 @@ TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
         const std::string italian = ToLowerAscii(c[0]), portuguese = ToLowerAscii(c[5]);
         std::istringstream words(italian);
         for (std::string word; words >> word;)
-            if (word.rfind("file", 0) == 0 && (word.size() == 4 || !std::isalpha(static_cast<unsigned char>(word[4]))))
+            if (word.rfind("file", 0) == 0 && (word.size() == 4 || !std::isalpha(static_cast<unsigned char>(word[4])))) {
                 EXPECT_NE(portuguese.find("arquivo"), std::string::npos) << c[0] << " | " << c[5];
+            }
         for (const std::string& word : otherVariety)
             EXPECT_EQ(portuguese.find(word), std::string::npos) << c[5];
         EXPECT_EQ(italian.find("n\xE8 "), std::string::npos) << c[0];
+        // A question the programs close after a file name has its "?" added in the code too.
         const std::string spanish = c[3] + (c[0] == "ATTENZIONE" ? "!" : "");
-        EXPECT_EQ(Occurrences(spanish, "!"), Occurrences(spanish, "\xA1")) << spanish;
-        EXPECT_EQ(Occurrences(spanish, "?"), Occurrences(spanish, "\xBF")) << spanish;
+        for (const auto& [open, close] : {std::pair<std::string, std::string>{"\xA1", "!"}, {"\xBF", "?"}}) {
+            const std::size_t opened = Occurrences(spanish, open), closed = Occurrences(spanish, close);
+            EXPECT_GE(opened, closed) << spanish;
+            EXPECT_LE(opened, closed + (c[0].empty() || c[0].back() != close[0] ? 1 : 0)) << spanish;
+        }
     }
     const std::string portuguese = ToLowerAscii(Bytes(kSource + "/share/" + HelpFileName(47, "por")));
     EXPECT_NE(portuguese.find("arquivo"), std::string::npos);
