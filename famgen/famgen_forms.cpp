@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -279,6 +280,35 @@ QPixmap ArrowPicture(Arrow arrow) {
     return picture;
 }
 
+namespace {
+
+// frecce's picture button: Enter and Return press it as Space does; the arrow keys neither press
+// it nor move the focus, so the button that shows the focus is the one a key presses.
+class ArrowButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat())
+                click();
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return;
+        default:
+            QToolButton::keyPressEvent(event);
+        }
+    }
+};
+
+} // namespace
+
 Arrow AskArrow() {
     if (auto answer = ScriptedFormAnswer("frecce", [](const std::string& line) {
             return line == "reduce" || line == "riduci" || line == "increase" || line == "aumenta" ||
@@ -307,7 +337,7 @@ Arrow AskArrow() {
     } buttons[] = {
         {"reduce", 120, Arrow::Reduce}, {"ok", 840, Arrow::Ok}, {"increase", 1680, Arrow::Increase}};
     for (const auto& b : buttons) {
-        auto* button = new QToolButton(dialog.get());
+        auto* button = new ArrowButton(dialog.get());
         button->setObjectName(b.name);
         button->setAutoRaise(true);
         button->setIcon(QIcon(ArrowPicture(b.arrow)));

@@ -54,9 +54,10 @@ ProjectionPlotter::LabelBox ProjectionPlotter::LabelPageBox(double x, double y, 
     return {px, py, px + width * page_.Scale, py + height * page_.Scale};
 }
 
-bool ProjectionPlotter::LabelRoom(const LabelBox& box) const {
+bool ProjectionPlotter::LabelRoom(const LabelBox& box, double gap) const {
     for (const LabelBox& t : taken_) {
-        if (box.left < t.right && t.left < box.right && box.bottom < t.top && t.bottom < box.top)
+        if (box.left < t.right + gap && t.left < box.right + gap && box.bottom < t.top + gap &&
+            t.bottom < box.top + gap)
             return false;
     }
     return true;
@@ -113,15 +114,22 @@ ProjectionPlotter::LabelBox NumberBox(const ProjectionPlotter& out, const PlaneN
 constexpr int kLabelSteps = 400;
 // Rings of half a text height around a code's label point: up to 1.2 projection units away.
 constexpr int kLabelRings = 24;
-// Rings for a code written beside its pyramid: up to 3 projection units away.
-constexpr int kLeaderRings = 60;
+
+// Whether a plane number keeps a text height from the labels before it: its box, and its text
+// where LabelProjected writes it, wholly inside the window.
+bool NumberRoom(const ProjectionPlotter& out, const PlaneNumberPlacement& place, double gap) {
+    const ProjectionPlotter::LabelBox text =
+        out.LabelPageBox(place.textAt.x, place.textAt.y, kTextHeight, place.text.size());
+    return out.LabelRoom(NumberBox(out, place), gap) && out.InsideWindow(text) && out.LabelRoom(text, gap);
+}
 
 // A plane number at its down-dip point, or moved along its great circle (a step of one text
-// height each way in turn) to the nearest point where its box lies inside the window and clear of
-// the labels before it.
+// height each way in turn) to the nearest point where its box lies inside the window and a text
+// height away from the labels before it.
 PlaneNumberPlacement PlaceNumberClear(const ProjectionPlotter& out, const Vec3& n, int number) {
     const PlaneNumberPlacement first = PlacePlaneNumber(n, number);
-    if (out.LabelRoom(NumberBox(out, first)))
+    const double gap = out.LabelGap(kTextHeight);
+    if (NumberRoom(out, first, gap))
         return first;
     const Circle circle = GreatCircle(n);
     const double start = std::atan2(first.tickStart.y - circle.centre.y, first.tickStart.x - circle.centre.x);
@@ -133,7 +141,7 @@ PlaneNumberPlacement PlaceNumberClear(const ProjectionPlotter& out, const Vec3& 
                            circle.centre.y + circle.radius * std::sin(a)};
             const PlaneNumberPlacement place = PlacePlaneNumberAt(n, p, number);
             const ProjectionPlotter::LabelBox box = NumberBox(out, place);
-            if (out.InsideWindow(box) && out.LabelRoom(box))
+            if (out.InsideWindow(box) && NumberRoom(out, place, gap))
                 return place;
         }
     }
@@ -146,6 +154,7 @@ void DrawPlaneNumbers(ProjectionPlotter& out, const std::vector<Vec3>& planeNorm
     for (int k = 0; k < familyCount && k < static_cast<int>(planeNormals.size()); ++k) {
         const PlaneNumberPlacement place = PlaceNumberClear(out, planeNormals[static_cast<std::size_t>(k)], k + 1);
         out.TakeLabelRoom(NumberBox(out, place));
+        out.TakeLabelRoom(out.LabelPageBox(place.textAt.x, place.textAt.y, kTextHeight, place.text.size()));
         out.plotter().NewPen(kPenTick);
         out.PlotProjected(place.tickStart.x, place.tickStart.y, 3);
         out.PlotProjected(place.tickEnd.x, place.tickEnd.y, 2);
@@ -178,24 +187,62 @@ void DrawCodeLabel(ProjectionPlotter& out, const Point2& lowerLeft, std::string_
 
 namespace {
 
+// Whether a text written at lower-left point `at` lies wholly inside the window and keeps a text
+// height from every label of the diagram.
+bool FreeFor(const ProjectionPlotter& out, const Point2& at, std::size_t length, double height) {
+    const ProjectionPlotter::LabelBox box = out.LabelPageBox(at.x, at.y, height, length);
+    return out.InsideWindow(box) && out.LabelRoom(box, out.LabelGap(height));
+}
+
 // The first point on rings of half a text height around p (ever more points on the wider rings)
-// where the text's box overlaps no label of the diagram; inside the pyramid when asked.
-std::optional<Point2> ClearLabelPoint(const ProjectionPlotter& out, const std::vector<Vec3>& familyNormals,
-                                      const std::string& code, const Point2& p, std::size_t length, double height,
-                                      int rings, bool insidePyramid) {
-    for (int ring = 1; ring <= rings; ++ring) {
+// inside the pyramid where the text is free (FreeFor).
+std::optional<Point2> ClearPointInPyramid(const ProjectionPlotter& out, const std::vector<Vec3>& familyNormals,
+                                          const std::string& code, const Point2& p, std::size_t length,
+                                          double height) {
+    for (int ring = 1; ring <= kLabelRings; ++ring) {
         const int count = 8 * ring;
         for (int j = 0; j < count; ++j) {
             const double a = 2.0 * 3.14159265358979323846 * j / count;
             const Point2 q{p.x + 0.5 * height * ring * std::cos(a), p.y + 0.5 * height * ring * std::sin(a)};
-            if (insidePyramid && !InsidePyramid(familyNormals, code, q))
+            if (!InsidePyramid(familyNormals, code, q))
                 continue;
             const Point2 at = LabelLowerLeft(q, length, height);
-            if (out.LabelRoom(out.LabelPageBox(at.x, at.y, height, length)))
+            if (FreeFor(out, at, length, height))
                 return at;
         }
     }
     return std::nullopt;
+}
+
+// The free place of the diagram nearest p for a text: every place of a grid of half a text height
+// whose box lies inside the window, 0.2 cm in from its edges, and keeps a text height from every
+// label; the nearest by the distance from p to the box's centre. Nothing when the window is full.
+std::optional<Point2> NearestFreePlace(const ProjectionPlotter& out, const Point2& p, std::size_t length,
+                                       double height) {
+    const double gap = out.LabelGap(height);
+    const double width = static_cast<double>(length) * gap;
+    const double step = gap / 2.0;
+    const ClipWindow& window = out.window();
+    const double px = out.PageX(p.x), py = out.PageY(p.y);
+    std::optional<Point2> best;
+    double bestDistance = 0.0;
+    const int columns = static_cast<int>((window.Right - window.Left - 0.4 - width) / step);
+    const int rows = static_cast<int>((window.Top - window.Bottom - 0.4 - gap) / step);
+    for (int i = 0; i <= columns; ++i) {
+        for (int j = 0; j <= rows; ++j) {
+            const double left = window.Left + 0.2 + i * step;
+            const double bottom = window.Bottom + 0.2 + j * step;
+            const ProjectionPlotter::LabelBox box{left, bottom, left + width, bottom + gap};
+            const double distance = std::hypot(left + width / 2.0 - px, bottom + gap / 2.0 - py);
+            if ((best && distance >= bestDistance) || !out.LabelRoom(box, gap))
+                continue;
+            // The lower-left point in projection units that LabelProjected writes at this box.
+            best = Point2{(left - (out.page().Width / 2.0 + out.page().LeftMargin)) / out.page().Scale,
+                          (bottom - window.CentreY) / out.page().Scale};
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -205,23 +252,27 @@ Point2 DrawPyramidLabel(ProjectionPlotter& out, const std::vector<Vec3>& familyN
     const Point2 first = LabelLowerLeft(p, text.size(), height);
     Point2 at = first;
     bool leader = false;
-    if (!out.LabelRoom(out.LabelPageBox(at.x, at.y, height, text.size()))) {
-        // Inside the pyramid where there is room; a pyramid too small for its code has it written
-        // close by, with a leader line from the pyramid's point.
-        if (auto inside = ClearLabelPoint(out, familyNormals, code, p, text.size(), height, kLabelRings, true)) {
+    if (!FreeFor(out, at, text.size(), height)) {
+        // Inside the pyramid where there is room; a pyramid too small for its code, or in a
+        // crowded part of the diagram, has it at the nearest free place, with a leader line from
+        // the pyramid's point.
+        if (auto inside = ClearPointInPyramid(out, familyNormals, code, p, text.size(), height)) {
             at = *inside;
-        } else if (auto near = ClearLabelPoint(out, familyNormals, code, p, text.size(), height, kLeaderRings, false)) {
-            at = *near;
+        } else if (auto free = NearestFreePlace(out, p, text.size(), height)) {
+            at = *free;
             leader = true;
         }
     }
     const ProjectionPlotter::LabelBox box = out.LabelPageBox(at.x, at.y, height, text.size());
     out.TakeLabelRoom(box);
     DrawCodeLabel(out, at, text);
-    if (leader) {
-        const double px = out.PageX(p.x), py = out.PageY(p.y);
+    // The leader starts at the pyramid's point, or where the pyramid leaves the window when that
+    // point lies outside it; a code written over its pyramid's point needs none.
+    const ClipWindow& window = out.window();
+    const double px = std::clamp(out.PageX(p.x), window.Left, window.Right);
+    const double py = std::clamp(out.PageY(p.y), window.Bottom, window.Top);
+    if (leader && !(px >= box.left && px <= box.right && py >= box.bottom && py <= box.top))
         out.DrawPageLine(px, py, std::clamp(px, box.left, box.right), std::clamp(py, box.bottom, box.top));
-    }
     return at;
 }
 

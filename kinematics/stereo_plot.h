@@ -63,14 +63,16 @@ public:
     // from an edge it would cross; the text's width taken as its length times the height).
     void LabelProjected(double x, double y, double height, std::string_view text, double angle, int mode);
 
-    // The labels of one diagram stay clear of each other: the page box (cm) in which
-    // LabelProjected writes a text, whether a box overlaps no label taken since the frame was
+    // The labels of one diagram stay apart: the page box (cm) in which LabelProjected writes a
+    // text, whether a box keeps at least `gap` (cm) from every label taken since the frame was
     // drawn, and taking one.
     struct LabelBox {
         double left = 0, bottom = 0, right = 0, top = 0;
     };
     LabelBox LabelPageBox(double x, double y, double height, std::size_t length) const;
-    bool LabelRoom(const LabelBox& box) const;
+    bool LabelRoom(const LabelBox& box, double gap) const;
+    // The gap kept between labels: the page height of a text `height` projection units high.
+    double LabelGap(double height) const { return height * page_.Scale; }
     void TakeLabelRoom(const LabelBox& box) { taken_.push_back(box); }
     // A line between two page points (cm), clipped to ClipWindow, with the current pen.
     void DrawPageLine(double x1, double y1, double x2, double y2);
@@ -94,16 +96,18 @@ private:
 // pen 11, the face dashed with pen 12.
 void DrawGreatCircles(ProjectionPlotter& out, const std::vector<Vec3>& planeNormals, int familyCount);
 // Tick, number and box of every family (the face gets none), at the family's down-dip point, or
-// moved along its great circle to the nearest point where its box overlaps no label of the diagram.
+// moved along its great circle to the nearest point where its box keeps a text height from every
+// label of the diagram.
 void DrawPlaneNumbers(ProjectionPlotter& out, const std::vector<Vec3>& planeNormals, int familyCount);
 // The dashed reference circle with pen 10: 120 dashes of one degree every three degrees.
 void DrawReferenceCircle(ProjectionPlotter& out);
 // One code text with pen 13 at a label's lower-left point, as the joint-pyramid diagrams write it.
 void DrawCodeLabel(ProjectionPlotter& out, const Point2& lowerLeft, std::string_view text);
 // The text of joint pyramid `code` with pen 13, centred on its label point `p`, or, where it would
-// overlap a label of the diagram, on the nearest point inside the pyramid where it overlaps none;
-// a pyramid with no such point has its code beside it, joined to `p` by a leader line. Returns the
-// lower-left point written at.
+// come closer than its text height to a label of the diagram, on the nearest point inside the
+// pyramid where it keeps that gap; a pyramid with no such point (a crowded centre) has its code at
+// the nearest free place of the diagram, joined to `p` by a leader line. Returns the lower-left
+// point written at.
 Point2 DrawPyramidLabel(ProjectionPlotter& out, const std::vector<Vec3>& familyNormals, const std::string& code,
                         const Point2& p, std::string_view text, double height = kTextHeight);
 

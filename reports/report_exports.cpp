@@ -231,7 +231,7 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
         return;
     }
     OpenResult(services, 1, *documentPath,
-               services.translate("Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di "
+               services.translate("Non \xE8 stato trovato n\xE9 un visualizzatore n\xE9 un editor di "
                                   "testi per il formato DOC. Il programma ha comunque creato il file:"));
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvelt::famgen {
 namespace {
@@ -79,6 +81,54 @@ TEST(FamgenFormsTest, ArrowsAnswerReduceOkIncrease) {
                 if (b->objectName() == c.name)
                     return b;
             return nullptr;
+        });
+        EXPECT_EQ(AskArrow(), c.expected) << c.name;
+    }
+}
+
+// The keys on frecce's real buttons: from the first button Tab reaches OK, and then Enter, or an
+// arrow key and Space, press OK (the count shown is kept); Enter presses whichever button has the
+// focus; the arrow keys move neither the focus nor the count.
+TEST(FamgenFormsTest, ArrowKeysAndEnterActOnTheFocusedButton) {
+    const struct {
+        const char* name;
+        const char* focusFirst; // the button the keys start from
+        std::vector<int> keys;
+        const char* focusedBeforeLast; // the button that has the focus when the last key is pressed
+        Arrow expected;
+    } cases[] = {
+        {"Tab, Enter", "reduce", {Qt::Key_Tab, Qt::Key_Return}, "ok", Arrow::Ok},
+        {"Tab, keypad Enter", "reduce", {Qt::Key_Tab, Qt::Key_Enter}, "ok", Arrow::Ok},
+        {"Tab, left, Space", "reduce", {Qt::Key_Tab, Qt::Key_Left, Qt::Key_Space}, "ok", Arrow::Ok},
+        {"Tab, right, Enter", "reduce", {Qt::Key_Tab, Qt::Key_Right, Qt::Key_Return}, "ok", Arrow::Ok},
+        {"up, down, Enter", "ok", {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}, "ok", Arrow::Ok},
+        {"Enter on increase", "increase", {Qt::Key_Return}, "increase", Arrow::Increase},
+        {"left, Enter on reduce", "reduce", {Qt::Key_Left, Qt::Key_Return}, "reduce", Arrow::Reduce},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->objectName(), "frecce");
+            [&c, form] {
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form)) << c.name;
+                auto* first = form->findChild<QToolButton*>(c.focusFirst);
+                ASSERT_NE(first, nullptr);
+                first->setFocus(Qt::TabFocusReason);
+                for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                    QWidget* focused = QApplication::focusWidget();
+                    ASSERT_NE(focused, nullptr) << c.name;
+                    if (i + 1 == c.keys.size()) {
+                        EXPECT_EQ(focused->objectName(), c.focusedBeforeLast) << c.name;
+                    }
+                    QTest::keyClick(focused, static_cast<Qt::Key>(c.keys[i]));
+                }
+            }();
+            if (form->isVisible()) { // the keys left it open: end it without a person
+                ADD_FAILURE() << c.name << ": the form is still open";
+                form->findChild<QToolButton*>("reduce")->click();
+            }
         });
         EXPECT_EQ(AskArrow(), c.expected) << c.name;
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -132,31 +133,39 @@ TEST(StereoPlot, DiagramOfOneFamilyAndTheFace) {
 }
 
 
-// The whole diagram of the example, of three crossing families and of eleven families: no two
-// labels (family numbers and codes) overlap, and every code still stands inside its own pyramid.
+// The whole diagram of the example, of three crossing families and of eleven families (the
+// fixture and generated sets): no two labels (family numbers and codes) overlap or stand closer
+// than their text height, and every code still stands inside its own pyramid or is joined to it by
+// a leader line.
 TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
     const std::string source = ORVELT_SOURCE_DIR;
+    std::vector<std::pair<std::string, k::FamilyTable>> sets;
     for (const std::string& base : {source + "/examples/galleria/galleria", source + "/examples/pendio/pendio",
                                    source + "/kinematics/tests/data/three_families",
                                    source + "/kinematics/tests/data/scripted",
                                    source + "/kinematics/tests/data/eleven_families"}) {
         k::FamiliesAndFace data;
         ASSERT_TRUE(k::ReadFamiliesAndFace(base, data).ok()) << base;
+        sets.emplace_back(base, data.table);
+    }
+    for (auto& generated : k::testing::GeneratedElevenFamilies())
+        sets.push_back(std::move(generated));
+    for (const auto& [base, table] : sets) {
         Fixture f;
         f.out.SetPage(k::KinematicAnalysisPage());
         f.out.SetClipWindow(k::KinematicAnalysisWindow());
-        const k::PyramidListing listing = k::DrawKinematicDiagram(f.out, data.table);
+        const k::PyramidListing listing = k::DrawKinematicDiagram(f.out, table);
         const auto boxes = k::testing::TextBoxes(f.plotter);
-        ASSERT_EQ(boxes.size(), data.table.families.size() + listing.list.size()) << base;
+        ASSERT_EQ(boxes.size(), table.families.size() + listing.list.size()) << base;
         k::testing::ExpectNoTwoBoxesOverlap(boxes, base);
+        k::testing::ExpectLabelsApart(boxes, base);
         // Each code's centre lies inside its pyramid (the sign of every family plane), or a leader
         // line of the codes' pen joins the code to its pyramid's point.
-        const std::vector<k::Vec3> planes = k::PlaneNormals(data.table);
-        const std::vector<k::Vec3> families(planes.begin(), planes.begin() + static_cast<long>(data.table.families.size()));
+        const std::vector<k::Vec3> planes = k::PlaneNormals(table);
+        const std::vector<k::Vec3> families(planes.begin(), planes.begin() + static_cast<long>(table.families.size()));
         const k::PyramidListing usual =
             k::ListShownPyramids(k::EnumerateJointPyramids(families, k::BuildDirectionTable(families)));
         ASSERT_EQ(usual.list.size(), listing.list.size());
-        int leaders = 0;
         for (std::size_t i = 0; i < listing.list.size(); ++i) {
             const std::string& code = listing.list[i].code;
             const k::Point2 centre{listing.labels[i].x + code.size() * k::kTextHeight / 2,
@@ -169,21 +178,33 @@ TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
             if (inside)
                 continue;
             // Sheet coordinates: the page's moved by the sheet offsets (the frame's first corner).
+            // A pyramid's point outside the window is taken where it meets the window's edge.
             const double dx = f.Segments().front().X1 - f.out.window().Left;
             const double dy = f.Segments().front().Y1 - f.out.window().Bottom;
-            const double px = f.out.PageX(usual.labels[i].x + code.size() * k::kTextHeight / 2) + dx;
-            const double py = f.out.PageY(usual.labels[i].y + k::kTextHeight / 2) + dy;
+            const auto& w = f.out.window();
+            const double pagePx = std::clamp(f.out.PageX(usual.labels[i].x + code.size() * k::kTextHeight / 2), w.Left, w.Right);
+            const double pagePy = std::clamp(f.out.PageY(usual.labels[i].y + k::kTextHeight / 2), w.Bottom, w.Top);
+            // A code written over its pyramid's point needs no leader.
+            const k::testing::TextBox& written = boxes[table.families.size() + i];
+            if (pagePx + dx >= written.left && pagePx + dx <= written.right && pagePy + dy >= written.bottom &&
+                pagePy + dy <= written.top)
+                continue;
+            const double px = pagePx + dx, py = pagePy + dy;
             bool joined = false;
             for (const plot::Segment& s : f.Segments())
                 joined = joined || (s.Colour == PenColour(k::kPenCodes) &&
                                     ((std::abs(s.X1 - px) < 1e-9 && std::abs(s.Y1 - py) < 1e-9) ||
                                      (std::abs(s.X2 - px) < 1e-9 && std::abs(s.Y2 - py) < 1e-9)));
             EXPECT_TRUE(joined) << base << " " << code;
-            ++leaders;
-        }
-        // Only the crowded centre of eleven families needs leaders.
-        if (base.find("eleven") == std::string::npos) {
-            EXPECT_EQ(leaders, 0) << base;
+            // Outside the crowded centre of eleven families a code kept a text height from its
+            // neighbours stands right next to its point.
+            if (base.find("eleven") == std::string::npos) {
+                const double gap = k::kTextHeight * f.out.page().Scale;
+                EXPECT_LE(std::hypot(std::max({0.0, written.left - px, px - written.right}),
+                                     std::max({0.0, written.bottom - py, py - written.top})),
+                          2 * gap)
+                    << base << " " << code;
+            }
         }
     }
 }

@@ -292,7 +292,7 @@ TEST(ExportReportDoc, NoViewerAndNoDesktopNamesTheDocument) {
     ExportReportDoc(rec.services, folder.File("set.FOS"));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0],
-              "ATTENZIONE!|Non \xE8 stato trovato n\xE8 un visualizzatore n\xE8 un editor di testi "
+              "ATTENZIONE!|Non \xE8 stato trovato n\xE9 un visualizzatore n\xE9 un editor di testi "
               "per il formato DOC. Il programma ha comunque creato il file:\n" +
                   orvelt::platform::FileNameText(folder.File("set.doc")));
     EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File("set.doc")}));

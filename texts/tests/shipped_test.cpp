@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
+#include "platform/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,49 @@ TEST(ShippedTextsTest, EveryLiteralPassedToTranslateHasARecord) {
 
 // ---- pen tables, idmap.txt and help pages ------------------------------------------------
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// One word for each thing and each language's own spelling, in the tables (Windows-1252) and the
+// help pages (UTF-8): Portuguese says "arquivo" for every "file" of the Italian text and keeps to
+// one variety of the language; Italian writes "né … né"; Spanish opens every "!" and "?" with its
+// inverted mark (the warning title's "!" is added by the programs).
+TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
+    const TextTable table = ShippedTable();
+    const std::vector<std::string> otherVariety = {"ficheiro", "registo", "ecr\xE3", "sec\xE7\xE3o", "tirante"};
+    for (int i = 1; i <= table.RecordCount(); ++i) {
+        const auto& c = table.Record(i).columns;
+        const std::string italian = ToLowerAscii(c[0]), portuguese = ToLowerAscii(c[5]);
+        std::istringstream words(italian);
+        for (std::string word; words >> word;)
+            if (word.rfind("file", 0) == 0 && (word.size() == 4 || !std::isalpha(static_cast<unsigned char>(word[4])))) {
+                EXPECT_NE(portuguese.find("arquivo"), std::string::npos) << c[0] << " | " << c[5];
+            }
+        for (const std::string& word : otherVariety)
+            EXPECT_EQ(portuguese.find(word), std::string::npos) << c[5];
+        EXPECT_EQ(italian.find("n\xE8 "), std::string::npos) << c[0];
+        // A question the programs close after a file name has its "?" added in the code too.
+        const std::string spanish = c[3] + (c[0] == "ATTENZIONE" ? "!" : "");
+        for (const auto& [open, close] : {std::pair<std::string, std::string>{"\xA1", "!"}, {"\xBF", "?"}}) {
+            const std::size_t opened = Occurrences(spanish, open), closed = Occurrences(spanish, close);
+            EXPECT_GE(opened, closed) << spanish;
+            EXPECT_LE(opened, closed + (c[0].empty() || c[0].back() != close[0] ? 1 : 0)) << spanish;
+        }
+    }
+    const std::string portuguese = ToLowerAscii(Bytes(kSource + "/share/" + HelpFileName(47, "por")));
+    EXPECT_NE(portuguese.find("arquivo"), std::string::npos);
+    for (const char* word : {"ficheiro", "registo", "ecr\xC3\xA3", "sec\xC3\xA7\xC3\xA3o", "tirante"})
+        EXPECT_EQ(portuguese.find(word), std::string::npos) << word;
+    EXPECT_EQ(Bytes(kSource + "/share/" + HelpFileName(47, "ita")).find("n\xC3\xA8 "), std::string::npos);
+    const std::string spanish = Bytes(kSource + "/share/" + HelpFileName(47, "esp"));
+    EXPECT_EQ(Occurrences(spanish, "!") - Occurrences(spanish, "<!"), Occurrences(spanish, "\xC2\xA1"));
+    EXPECT_EQ(Occurrences(spanish, "?"), Occurrences(spanish, "\xC2\xBF"));
+}
+
 TEST(ShippedPenTablesTest, SixTablesInTheFormat) {
     for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"}) {
         const std::string path = kBin + "/" + PenTableFileName(47, suffix);
@@ -316,6 +360,92 @@ TEST(ShippedHelpTest, EveryContextOfTheMenusAndMasksHasATopicInEveryLanguage) {
             EXPECT_NE(context, 0) << "entry " << index;
             EXPECT_NE(page.find("name=\"topic" + std::to_string(context) + "\""), std::string::npos)
                 << suffix << " has no topic for entry " << index;
+        }
+    }
+}
+
+
+// A help page's text with the entities it uses for quotes and ampersands undone.
+std::string HelpText(const std::string& suffix) {
+    std::string page = Bytes(kBin + "/" + HelpFileName(47, suffix));
+    for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&#x27;", "'"}, {"&quot;", "\""},
+                                            {"&amp;", "&"}})
+        for (std::size_t at = page.find(entity); at != std::string::npos; at = page.find(entity, at + 1))
+            page.replace(at, entity.size(), character);
+    return page;
+}
+
+// The section of a help page under an anchor, up to the next heading; empty when there is none.
+std::string HelpSection(const std::string& page, const std::string& anchor) {
+    const std::size_t at = page.find("name=\"" + anchor + "\"");
+    if (at == std::string::npos)
+        return {};
+    return page.substr(at, page.find("<h", page.find("</h3>", at)) - at);
+}
+
+// The help tells in every language what the programs do, in sections under the same anchors: the
+// block without a face on the sliding family moves as its own faces allow (quoting both notes of
+// the report as the programs compose them), the face digit and the rock's side (quoting the
+// refusal of the other digit), the pyramids that cross the face, and the messages of the block
+// calculation step by step. The sections the reader starts from name these by their headings.
+TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDigit) {
+    const TextTable table = ShippedTable();
+    const auto text = [&table](const char* italian, int language) {
+        const auto found = table.Find(italian);
+        EXPECT_TRUE(found.has_value()) << italian;
+        return found ? platform::Cp1252ToUtf8(table.Record(*found).columns[static_cast<std::size_t>(language)])
+                     : std::string();
+    };
+    const char* suffixes[] = {"ita", "deu", "fra", "esp", "eng", "por"}; // the order of the table's columns
+    for (int language = 0; language < 6; ++language) {
+        const std::string page = HelpText(suffixes[language]);
+        const std::string where = suffixes[language];
+        const std::string ownMode = HelpSection(page, "own_mode");
+        const std::string faceDigit = HelpSection(page, "face_digit");
+        const std::string crossing = HelpSection(page, "crossing_pyramids");
+        const std::string messages = HelpSection(page, "block_messages");
+        for (const std::string* section : {&ownMode, &faceDigit, &crossing, &messages})
+            EXPECT_GT(section->size(), 300u) << where << ": " << section->substr(0, 60);
+
+        // "<note> 4, <slides on family> 2": the note as blksafe writes it for block 4.
+        EXPECT_NE(ownMode.find(text("Il blocco non ha facce su una famiglia di scivolamento del codice e si muove "
+                                    "come permettono le sue facce. Blocco",
+                                    language) +
+                               " 4, " + text("scorre sulla famiglia", language) + " 2"),
+                  std::string::npos)
+            << where;
+        EXPECT_NE(ownMode.find(text("Il blocco non ha facce su una famiglia di scivolamento del codice e nessuna "
+                                    "direzione permessa dalle sue facce lo muove: fattore di sicurezza e tiri non "
+                                    "sono definiti. Blocco",
+                                    language) +
+                               " 4"),
+                  std::string::npos)
+            << where;
+        EXPECT_NE(faceDigit.find(text("Con questa cifra del fronte i blocchi starebbero fuori dalla roccia e non se "
+                                      "ne forma nessuno.",
+                                      language)),
+                  std::string::npos)
+            << where;
+        for (const char* step : {"regsplit", "blkgeom", "blksafe", "STOP"})
+            EXPECT_NE(messages.find(step), std::string::npos) << where << ": " << step;
+
+        // Each new section is named, by its heading, where the reader comes from.
+        const auto heading = [](const std::string& section) {
+            const std::size_t start = section.find("</a>") + 4;
+            return section.substr(start, section.find("</h3>") - start);
+        };
+        const struct {
+            const char* from;
+            const std::string* section;
+        } references[] = {{"notes", &ownMode},
+                          {"codes", &faceDigit},
+                          {"topic1016", &faceDigit},
+                          {"topic1016", &crossing},
+                          {"topic1020", &messages}};
+        for (const auto& r : references) {
+            ASSERT_NE(r.section->find("</h3>"), std::string::npos) << where;
+            EXPECT_NE(HelpSection(page, r.from).find(heading(*r.section) + ")"), std::string::npos)
+                << where << ": " << r.from << " does not name " << heading(*r.section);
         }
     }
 }

@@ -22,8 +22,10 @@ k::FamilyTable ThreeFamilies() {
     return table;
 }
 
-// Both diagrams of the page for three crossing families, the example and eleven families: no two
-// texts overlap (titles, family numbers, codes and sliding codes).
+// Both diagrams of the page for three crossing families, the example and eleven families (the
+// fixture and generated sets): no two texts overlap (titles, family numbers, codes and sliding
+// codes), and no two labels of a diagram stand closer than their text height; every code and
+// sliding code is written.
 TEST(KinematicPage, NoTwoLabelsOverlap) {
     const std::string source = ORVELT_SOURCE_DIR;
     std::vector<std::pair<std::string, k::FamilyTable>> sets{{"three families", ThreeFamilies()}};
@@ -33,12 +35,31 @@ TEST(KinematicPage, NoTwoLabelsOverlap) {
         ASSERT_TRUE(k::ReadFamiliesAndFace(base, data).ok()) << base;
         sets.emplace_back(base, data.table);
     }
+    for (auto& generated : k::testing::GeneratedElevenFamilies())
+        sets.push_back(std::move(generated));
     for (const auto& [name, table] : sets) {
         plot::RecordingSink sink;
         plot::Plotter plotter(sink);
         plotter.SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/kinematics/tests/data/pens.CFG");
         DrawKinematicPageOn(plotter, table, {"Galleria", "", "Fronte 1", ""});
-        k::testing::ExpectNoTwoBoxesOverlap(k::testing::TextBoxes(plotter), name);
+        const auto boxes = k::testing::TextBoxes(plotter);
+        k::testing::ExpectNoTwoBoxesOverlap(boxes, name);
+        // The labels of each diagram: the texts inside its box (the titles stand outside both).
+        const auto planes = k::PlaneNormals(table);
+        const std::vector<k::Vec3> families(planes.begin(), planes.begin() + static_cast<long>(table.families.size()));
+        std::size_t codes = 0, slidingCodes = 0;
+        for (const auto& p : k::EnumerateJointPyramids(families, k::BuildDirectionTable(families))) {
+            codes += p.status == k::PyramidStatus::Shown ? 1 : 0;
+            slidingCodes += p.status == k::PyramidStatus::Shown && p.slidingCode != -1 ? 1 : 0;
+        }
+        for (const auto& [bottom, expected] : {std::pair{13.5, codes}, std::pair{1.5, slidingCodes}}) {
+            std::vector<k::testing::TextBox> labels;
+            for (const auto& b : boxes)
+                if (b.bottom >= bottom && b.top <= bottom + 10.5)
+                    labels.push_back(b);
+            EXPECT_EQ(labels.size(), table.families.size() + expected) << name << ", diagram at " << bottom;
+            k::testing::ExpectLabelsApart(labels, name + ", diagram at " + std::to_string(bottom));
+        }
     }
 }
 
