@@ -1,7 +1,8 @@
 // Time and peak memory of the point inside a thin part (the centre of its largest inner circle)
-// against the part's length over its width, 1E2 to 1E8: a straight strip across the axes and a
-// zigzag strip of 40 corners, 1 km and 10 km long. The peak is the largest amount of memory held
-// by operator new at once during the search, above what was held before it.
+// against the part's length over its width, 1E2 to 1E8: a straight strip along the x axis (1 km
+// and 10 km long) and across the axes, and a zigzag strip of 42 corners (1 km). The peak is the
+// largest amount of memory held by operator new at once during the search, above what was held
+// before it.
 #include "blocks/geometry/polygonsets.h"
 
 #include <benchmark/benchmark.h>
@@ -58,11 +59,17 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace orvelt::geometry {
 namespace {
 
-// A strip of the given length and width along a line at 30 degrees from the x axis, counter-clockwise.
-Ring Strip(double length, double width) {
-    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+// A strip of the given length and width along a line at `angle` from the x axis, counter-clockwise.
+Ring Strip(double length, double width, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
     const auto at = [&](double u, double v) { return Point2{100 + u * c - v * s, 200 + u * s + v * c}; };
     return {at(0, 0), at(length, 0), at(length, width), at(0, width)};
+}
+Ring LevelStrip(double length, double width) {
+    return Strip(length, width, 0);
+}
+Ring SlopingStrip(double length, double width) {
+    return Strip(length, width, M_PI / 6);
 }
 
 // A strip of the given width along a zigzag of 20 legs across the x axis, counter-clockwise.
@@ -100,17 +107,21 @@ void InnerPoint(benchmark::State& state, Ring (*shape)(double, double), double l
     state.counters["peak_KB"] = static_cast<double>(peak) / 1024;
 }
 
-void BM_InnerPointStrip1km(benchmark::State& state) {
-    InnerPoint(state, Strip, 1000);
+void BM_InnerPointLevelStrip1km(benchmark::State& state) {
+    InnerPoint(state, LevelStrip, 1000);
 }
-void BM_InnerPointStrip10km(benchmark::State& state) {
-    InnerPoint(state, Strip, 10000);
+void BM_InnerPointLevelStrip10km(benchmark::State& state) {
+    InnerPoint(state, LevelStrip, 10000);
+}
+void BM_InnerPointSlopingStrip1km(benchmark::State& state) {
+    InnerPoint(state, SlopingStrip, 1000);
 }
 void BM_InnerPointZigzag1km(benchmark::State& state) {
     InnerPoint(state, Zigzag, 1000);
 }
-BENCHMARK(BM_InnerPointStrip1km)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InnerPointStrip10km)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InnerPointLevelStrip1km)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InnerPointLevelStrip10km)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InnerPointSlopingStrip1km)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InnerPointZigzag1km)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
 
 } // namespace
