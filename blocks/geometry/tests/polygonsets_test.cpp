@@ -17,6 +17,37 @@ Ring Rect(double x0, double y0, double x1, double y1)
 
 PolygonSet Set(const Ring& r) { return {{r, {}}}; }
 
+// Distance of q from the nearest edge of p, negative when q lies outside p (crossings of a ray).
+double SignedClearance(const PolygonWithHoles& p, const Point2& q)
+{
+  double best = 1e300;
+  bool inside = false;
+  const auto ring = [&](const Ring& r) {
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const Point2& a = r[i];
+      const Point2& b = r[(i + 1) % r.size()];
+      if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y))
+        inside = !inside;
+      const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+      const double t = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2, 0.0, 1.0);
+      best = std::min(best, std::hypot(q.x - a.x - t * (b.x - a.x), q.y - a.y - t * (b.y - a.y)));
+    }
+  };
+  ring(p.outer);
+  for (const Ring& h : p.holes)
+    ring(h);
+  return inside ? best : -best;
+}
+
+// The ring turned by `angle` about the origin and moved by (dx, dy).
+Ring Turned(const Ring& r, double angle, double dx, double dy)
+{
+  Ring out;
+  for (const Point2& p : r)
+    out.push_back({dx + p.x * std::cos(angle) - p.y * std::sin(angle), dy + p.x * std::sin(angle) + p.y * std::cos(angle)});
+  return out;
+}
+
 } // namespace
 
 // Areas of unions and differences of rectangles, by hand.
@@ -130,22 +161,6 @@ TEST(PolygonSets, InteriorPointLiesInsideNonConvexParts)
 TEST(PolygonSets, InteriorPointIsTheCentreOfTheLargestCircleInside)
 {
   PolygonSets ops(1e-6);
-  const auto edgeDistance = [](const PolygonWithHoles& p, const Point2& q) {
-    double best = 1e300;
-    const auto ring = [&](const Ring& r) {
-      for (std::size_t i = 0; i < r.size(); ++i) {
-        const Point2& a = r[i];
-        const Point2& b = r[(i + 1) % r.size()];
-        const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-        const double t = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2, 0.0, 1.0);
-        best = std::min(best, std::hypot(q.x - a.x - t * (b.x - a.x), q.y - a.y - t * (b.y - a.y)));
-      }
-    };
-    ring(p.outer);
-    for (const Ring& h : p.holes)
-      ring(h);
-    return best;
-  };
   // A regular 200-gon of radius 10 (inscribed radius 10 cos(pi / 200)), a 40 x 2 strip with a
   // 6 x 6 square at its end, and a 10 x 10 square with a 6 x 6 hole off its centre: the widest
   // circle sits in the corner across from the hole's, as far from the two sides as from that
@@ -163,12 +178,12 @@ TEST(PolygonSets, InteriorPointIsTheCentreOfTheLargestCircleInside)
                         Case{{Rect(0, 0, 10, 10), {{{1, 1}, {1, 7}, {7, 7}, {7, 1}}}}, 3 * std::sqrt(2.0) / (1 + std::sqrt(2.0)), 10}}) {
     Point2 q;
     ASSERT_TRUE(ops.InteriorPoint(c.p, q));
-    EXPECT_GE(edgeDistance(c.p, q), c.radius - 1e-3 * c.size) << q.x << " " << q.y;
-    EXPECT_LE(edgeDistance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
+    EXPECT_GE(SignedClearance(c.p, q), c.radius - 1e-3 * c.size) << q.x << " " << q.y;
+    EXPECT_LE(SignedClearance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
     // A coarser search (a tenth of the size) still ends inside, within its own precision.
     ASSERT_TRUE(ops.InteriorPoint(c.p, q, Operand::Any, 0.1));
-    EXPECT_GE(edgeDistance(c.p, q), std::max(c.radius - 0.1 * c.size, 0.0)) << q.x << " " << q.y;
-    EXPECT_LE(edgeDistance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
+    EXPECT_GE(SignedClearance(c.p, q), std::max(c.radius - 0.1 * c.size, 0.0)) << q.x << " " << q.y;
+    EXPECT_LE(SignedClearance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
   }
 }
 
@@ -194,41 +209,6 @@ TEST(PolygonSets, HoldsCircleMeasuresWherePolygonIsWidest)
   }
   EXPECT_FALSE(ops.HoldsCircle({{{0, 0}, {1, 1}}, {}}, 1e-9));
 }
-
-namespace {
-
-// Distance of q from the nearest edge of p, negative when q lies outside p (crossings of a ray).
-double SignedClearance(const PolygonWithHoles& p, const Point2& q)
-{
-  double best = 1e300;
-  bool inside = false;
-  const auto ring = [&](const Ring& r) {
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      const Point2& a = r[i];
-      const Point2& b = r[(i + 1) % r.size()];
-      if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y))
-        inside = !inside;
-      const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-      const double t = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2, 0.0, 1.0);
-      best = std::min(best, std::hypot(q.x - a.x - t * (b.x - a.x), q.y - a.y - t * (b.y - a.y)));
-    }
-  };
-  ring(p.outer);
-  for (const Ring& h : p.holes)
-    ring(h);
-  return inside ? best : -best;
-}
-
-// The ring turned by `angle` about the origin and moved by (dx, dy).
-Ring Turned(const Ring& r, double angle, double dx, double dy)
-{
-  Ring out;
-  for (const Point2& p : r)
-    out.push_back({dx + p.x * std::cos(angle) - p.y * std::sin(angle), dy + p.x * std::sin(angle) + p.y * std::cos(angle)});
-  return out;
-}
-
-} // namespace
 
 // Parts 1 km long and 1E2 to 1E8 times as long as wide, in several directions: a straight strip,
 // an L of two strips, a zigzag strip of 20 legs (as thick across its legs as 0.8 of its height)
