@@ -226,65 +226,95 @@ struct PolygonSets::Impl {
 
 namespace {
 
-// The largest circle inside a polygon by branch and bound over square cells: a cell is split while
-// a point in it could lie farther from the boundary, by more than the tolerance, than the best
-// cell centre so far. The search starts from a grid of squares as wide as the polygon's box is
-// narrow and from the polygon's centroid, and takes the most promising cell first. The distance
-// to the boundary is found through a grid of the edges.
+// The cell of a position counted in cells (0 to n - 1): positions before the first cell, and
+// those that are no number, go to the first, positions beyond the last to the last.
+int CellIndex(double cells, int n)
+{
+  if (!(cells >= 0.0))
+    return 0;
+  if (cells >= n - 1)
+    return n - 1;
+  return static_cast<int>(cells);
+}
+
+// How many cells of a ratio's size fit (the ratio rounded down, plus one), from 1 to `most`.
+int CellCount(double ratio, int most)
+{
+  if (!(ratio >= 0.0))
+    return 1;
+  if (ratio >= most - 1)
+    return most;
+  return static_cast<int>(ratio) + 1;
+}
+
+// The largest circle inside a set of polygons (rings of any of them, the inside by the even-odd
+// rule) by branch and bound over square cells: a cell is split while a point in it could lie
+// farther from the boundary, by more than the tolerance, than the best point so far. The search
+// starts from one square over the box and from points well inside found from the corners: the
+// middles of the crossings of lines halfway between the heights (and between the abscissae) of
+// consecutive corners. A thin part then has its best point from the start, and the cells stop
+// at the tolerance, a fraction of the box's size: the work follows the corners, not the part's
+// length over its width. The distance to the boundary is found through a grid of the edges.
 class InscribedCircle {
 public:
-  InscribedCircle(const PolygonWithHoles& p, double tolerance) : tolerance_(tolerance)
+  InscribedCircle(const PolygonSet& parts, double precision)
   {
     const auto addRing = [&](const Ring& r) {
-      for (std::size_t i = 0; i < r.size(); ++i)
-        edges_.push_back({r[i], r[(i + 1) % r.size()]});
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        const Point2& q = r[i];
+        finite_ = finite_ && std::isfinite(q.x) && std::isfinite(q.y);
+        edges_.push_back({q, r[(i + 1) % r.size()]});
+        lox_ = std::min(lox_, q.x);
+        hix_ = std::max(hix_, q.x);
+        loy_ = std::min(loy_, q.y);
+        hiy_ = std::max(hiy_, q.y);
+      }
     };
-    addRing(p.outer);
-    for (const Ring& h : p.holes)
-      addRing(h);
-    for (const Point2& q : p.outer) {
-      lox_ = std::min(lox_, q.x);
-      hix_ = std::max(hix_, q.x);
-      loy_ = std::min(loy_, q.y);
-      hiy_ = std::max(hiy_, q.y);
+    for (const PolygonWithHoles& p : parts) {
+      addRing(p.outer);
+      for (const Ring& h : p.holes)
+        addRing(h);
     }
-    // Edge grid: a cell for about four edges.
     const double w = hix_ - lox_, h = hiy_ - loy_;
-    const double side = std::sqrt(std::max(w * h, 1e-300) * 4 / static_cast<double>(std::max<std::size_t>(edges_.size(), 1)));
-    nx_ = std::clamp(static_cast<int>(w / side) + 1, 1, 64);
-    ny_ = std::clamp(static_cast<int>(h / side) + 1, 1, 64);
+    size_ = std::max(w, h);
+    tolerance_ = (precision > 1e-6 ? precision : 1e-6) * size_;
+    if (!Usable())
+      return;
+    // Edge grid: a cell for about four edges, at most 64 cells a side.
+    const double side = std::sqrt(w * h * 4 / static_cast<double>(edges_.size()));
+    nx_ = CellCount(w / side, 64);
+    ny_ = CellCount(h / side, 64);
     cw_ = w / nx_;
     ch_ = h / ny_;
     cells_.assign(static_cast<std::size_t>(nx_ * ny_), {});
+    boxes_.reserve(edges_.size());
     for (std::size_t e = 0; e < edges_.size(); ++e) {
       const Edge& g = edges_[e];
-      const int x0 = CellX(std::min(g.a.x, g.b.x)), x1 = CellX(std::max(g.a.x, g.b.x));
-      const int y0 = CellY(std::min(g.a.y, g.b.y)), y1 = CellY(std::max(g.a.y, g.b.y));
-      for (int cx = x0; cx <= x1; ++cx)
-        for (int cy = y0; cy <= y1; ++cy)
+      const Box b{std::min(g.a.x, g.b.x), std::max(g.a.x, g.b.x), std::min(g.a.y, g.b.y), std::max(g.a.y, g.b.y)};
+      boxes_.push_back(b);
+      for (int cx = CellX(b.lox); cx <= CellX(b.hix); ++cx)
+        for (int cy = CellY(b.loy); cy <= CellY(b.hiy); ++cy)
           cells_[static_cast<std::size_t>(cx * ny_ + cy)].push_back(e);
     }
     seen_.assign(edges_.size(), 0);
-    boxes_.reserve(edges_.size());
-    for (const Edge& g : edges_)
-      boxes_.push_back({std::min(g.a.x, g.b.x), std::max(g.a.x, g.b.x), std::min(g.a.y, g.b.y), std::max(g.a.y, g.b.y)});
   }
 
+  // Every corner a number, a box of some width and height, and products of two lengths of the
+  // box (the distances are found from them) numbers too.
   bool Usable() const
   {
-    return std::isfinite(lox_) && std::isfinite(hix_) && std::isfinite(loy_) && std::isfinite(hiy_) && !edges_.empty();
+    return finite_ && !edges_.empty() && hix_ - lox_ > 0 && hiy_ - loy_ > 0 && std::isfinite(16 * size_ * size_) &&
+           size_ * size_ > std::numeric_limits<double>::min();
   }
 
-  Point2 Centre(const Point2& centroid)
+  Point2 Centre()
   {
+    Cell best(0, 0, 0, -std::numeric_limits<double>::infinity());
+    Seed(best, false);
+    Seed(best, true);
     std::priority_queue<Cell> queue;
-    const double cellSize = std::min(hix_ - lox_, hiy_ - loy_);
-    const double half = cellSize / 2.0;
-    if (cellSize != 0)
-      for (double x = lox_; x < hix_; x += cellSize)
-        for (double y = loy_; y < hiy_; y += cellSize)
-          queue.emplace(x + half, y + half, half, Signed(x + half, y + half));
-    Cell best(centroid.x, centroid.y, 0, Signed(centroid.x, centroid.y));
+    const double x = lox_ + (hix_ - lox_) / 2, y = loy_ + (hiy_ - loy_) / 2;
+    queue.emplace(x, y, size_ / 2, Signed(x, y));
     while (!queue.empty()) {
       const Cell cell = queue.top();
       queue.pop();
@@ -314,8 +344,54 @@ private:
     bool operator<(const Cell& o) const { return maxDistance < o.maxDistance; }
   };
 
-  int CellX(double x) const { return std::clamp(static_cast<int>(std::floor((x - lox_) / cw_)), 0, nx_ - 1); }
-  int CellY(double y) const { return std::clamp(static_cast<int>(std::floor((y - loy_) / ch_)), 0, ny_ - 1); }
+  int CellX(double x) const { return CellIndex(std::floor((x - lox_) / cw_), nx_); }
+  int CellY(double y) const { return CellIndex(std::floor((y - loy_) / ch_), ny_); }
+
+  // The middles of the crossings of lines across the parts halfway between consecutive corner
+  // heights (`acrossX`: vertical lines, between consecutive abscissae), each kept in `best` when
+  // it lies farther inside. The lines meet only the edges that span them.
+  void Seed(Cell& best, bool acrossX)
+  {
+    const auto height = [acrossX](const Point2& p) { return acrossX ? p.x : p.y; };
+    const auto along = [acrossX](const Point2& p) { return acrossX ? p.y : p.x; };
+    std::vector<double> heights;
+    heights.reserve(edges_.size());
+    for (const Edge& e : edges_)
+      heights.push_back(height(e.a));
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    std::vector<std::size_t> byLow(edges_.size());
+    for (std::size_t e = 0; e < byLow.size(); ++e)
+      byLow[e] = e;
+    const auto low = [&](std::size_t e) { return std::min(height(edges_[e].a), height(edges_[e].b)); };
+    const auto high = [&](std::size_t e) { return std::max(height(edges_[e].a), height(edges_[e].b)); };
+    std::sort(byLow.begin(), byLow.end(), [&](std::size_t a, std::size_t b) { return low(a) < low(b); });
+    std::vector<std::size_t> spanning;
+    std::vector<double> crossings;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k + 1 < heights.size(); ++k) {
+      const double at = heights[k] + (heights[k + 1] - heights[k]) / 2;
+      while (next < byLow.size() && low(byLow[next]) < at)
+        spanning.push_back(byLow[next++]);
+      spanning.erase(std::remove_if(spanning.begin(), spanning.end(), [&](std::size_t e) { return high(e) < at; }),
+                     spanning.end());
+      crossings.clear();
+      for (std::size_t e : spanning) {
+        const Point2& a = edges_[e].a;
+        const Point2& b = edges_[e].b;
+        if ((height(a) > at) != (height(b) > at))
+          crossings.push_back(along(a) + (at - height(a)) * (along(b) - along(a)) / (height(b) - height(a)));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const double middle = crossings[i] + (crossings[i + 1] - crossings[i]) / 2;
+        const double px = acrossX ? at : middle, py = acrossX ? middle : at;
+        const double d = Signed(px, py);
+        if (d > best.distance)
+          best = Cell(px, py, 0, d);
+      }
+    }
+  }
 
   static double PointDistance(double px, double py, const Point2& q)
   {
@@ -324,9 +400,9 @@ private:
   }
   static double SegmentDistance(double px, double py, const Point2& a, const Point2& b)
   {
-    if (a.x == b.x && a.y == b.y)
-      return PointDistance(px, py, a);
     const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    if (!(len2 > 0.0))
+      return PointDistance(px, py, a);
     const double r = ((px - a.x) * (b.x - a.x) + (py - a.y) * (b.y - a.y)) / len2;
     if (r <= 0.0)
       return PointDistance(px, py, a);
@@ -422,10 +498,13 @@ private:
     return Outside(x, y) ? -d : d;
   }
 
-  double tolerance_;
   std::vector<Edge> edges_;
   std::vector<Box> boxes_;
-  double lox_ = 1e300, hix_ = -1e300, loy_ = 1e300, hiy_ = -1e300;
+  bool finite_ = true;
+  double lox_ = std::numeric_limits<double>::infinity(), hix_ = -std::numeric_limits<double>::infinity();
+  double loy_ = std::numeric_limits<double>::infinity(), hiy_ = -std::numeric_limits<double>::infinity();
+  double size_ = 0;
+  double tolerance_ = 0;
   int nx_ = 1, ny_ = 1;
   double cw_ = 1, ch_ = 1;
   std::vector<std::vector<std::size_t>> cells_;
@@ -538,41 +617,29 @@ PolygonSet PolygonSets::Snapped(const PolygonSet& a)
 
 bool PolygonSets::InteriorPoint(const PolygonWithHoles& p, Point2& point, Operand is, double precision)
 {
-  using Geom = Impl::Geom;
   Impl& impl = *impl_;
   impl.message.clear();
+  // A corner that is no number leaves no polygon to search (a ring of it would be dropped).
+  if (!Impl::Finite(p.outer) ||
+      !std::all_of(p.holes.begin(), p.holes.end(), [](const Ring& h) { return Impl::Finite(h); }))
+    return false;
   bool valid = false;
-  Geom poly = impl.MakePolygon(p, &valid, is);
+  Impl::Geom poly = impl.MakePolygon(p, &valid, is);
   if (!poly.g)
     return false;
   // The centre of the largest circle inside (found to a fraction of the polygon's size): the
-  // point farthest from every edge, also in a part with long thin arms.
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-  if (GEOSGeom_getXMin_r(impl.ctx, poly.g, &minX) == 1 && GEOSGeom_getYMin_r(impl.ctx, poly.g, &minY) == 1 &&
-      GEOSGeom_getXMax_r(impl.ctx, poly.g, &maxX) == 1 && GEOSGeom_getYMax_r(impl.ctx, poly.g, &maxY) == 1) {
-    const double tolerance = precision * std::max(maxX - minX, maxY - minY);
-    if (valid) {
-      InscribedCircle circle(p, tolerance);
-      Geom centroid(impl.ctx, GEOSGetCentroid_r(impl.ctx, poly.g));
-      Point2 c;
-      if (circle.Usable() && centroid.g && GEOSGeomGetX_r(impl.ctx, centroid.g, &c.x) == 1 &&
-          GEOSGeomGetY_r(impl.ctx, centroid.g, &c.y) == 1) {
-        point = circle.Centre(c);
-        return true;
-      }
-    }
-    Geom circle(impl.ctx, GEOSMaximumInscribedCircle_r(impl.ctx, poly.g, tolerance));
-    if (circle.g && GEOSisEmpty_r(impl.ctx, circle.g) == 0) {
-      Geom centre(impl.ctx, GEOSGeomGetStartPoint_r(impl.ctx, circle.g));
-      if (centre.g && GEOSGeomGetX_r(impl.ctx, centre.g, &point.x) == 1 &&
-          GEOSGeomGetY_r(impl.ctx, centre.g, &point.y) == 1)
-        return true;
-    }
-  }
-  Geom inside(impl.ctx, GEOSPointOnSurface_r(impl.ctx, poly.g));
-  if (!inside.g || GEOSisEmpty_r(impl.ctx, inside.g) == 1)
+  // point farthest from every edge, also in a part with long thin arms. A polygon that had to be
+  // made valid is searched as it was made.
+  PolygonSet parts;
+  if (valid)
+    parts.push_back(p);
+  else
+    impl.Read(poly.g, parts);
+  InscribedCircle circle(parts, precision);
+  if (!circle.Usable())
     return false;
-  return GEOSGeomGetX_r(impl.ctx, inside.g, &point.x) == 1 && GEOSGeomGetY_r(impl.ctx, inside.g, &point.y) == 1;
+  point = circle.Centre();
+  return true;
 }
 
 bool PolygonSets::HoldsCircle(const PolygonWithHoles& p, double radius, Operand is)

@@ -65,7 +65,9 @@ public:
   // The set itself, snapped to the grid and made valid.
   PolygonSet Snapped(const PolygonSet& a);
   // A point inside the polygon, as far from its boundary as can be (the centre of the largest
-  // circle inside it, found to `precision` times the polygon's size); false when it has no area.
+  // circle inside it, found to `precision` times the polygon's size, at least a millionth); false
+  // when it has no area, a corner is no finite number or its size is beyond the numbers. The work
+  // follows the number of corners, not the polygon's length over its width.
   bool InteriorPoint(const PolygonWithHoles& p, Point2& point, Operand is = Operand::Any, double precision = 1e-3);
   // Whether a circle of the given radius fits inside the polygon somewhere: whether it is as wide
   // as the diameter where it is widest (its inward buffer by the radius is not empty).

@@ -1084,11 +1084,11 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
                              geometry::Point2& inside) {
         if (!ops.InteriorPoint(part, inside, is, kInnerPointPrecision))
             return false;
-        // The centre of the largest inner circle is found to a fraction of the part's size only:
-        // in a thin part it can fall outside (even outside the region). Such a point, or one
-        // tried before, gives way to another inside the part; so does one on the line of a
-        // contour side (where a part spans that line, its polygon lies on one side and can miss
-        // the point), when the part has a point off every such line.
+        // The centre of the largest inner circle is found to a fraction of the part's size only,
+        // and inside the part as the polygon library holds it: a point on or beyond the part's
+        // edges as given, or one tried before, gives way to another inside the part; so does one
+        // on the line of a contour side (where a part spans that line, its polygon lies on one
+        // side and can miss the point), when the part has a point off every such line.
         const bool unusable = Clearance(part, inside) <= 0 || tried(inside);
         if (unusable || onContourLine(inside)) {
             const std::vector<geometry::Point2> more = PointsInside(part);

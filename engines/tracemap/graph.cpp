@@ -26,6 +26,42 @@ Line LineOf(const Trace& t) {
     return {t.y1 - t.y2, t.x2 - t.x1, t.y2 * t.x1 - t.x2 * t.y1};
 }
 
+// Whether the point (x, y) meets trace t: within kMeetDistance of its line, and no farther than
+// that beyond its ends along it.
+bool OnTrace(const Trace& t, const Line& l, double x, double y) {
+    const double length = std::hypot(l.a, l.b);
+    if (!(length > 0))
+        return false;
+    const double off = LineValue(l.a, l.b, l.c, x, y) / length;
+    const double along = ((x - t.x1) * (t.x2 - t.x1) + (y - t.y1) * (t.y2 - t.y1)) / length;
+    return std::fabs(off) <= kMeetDistance && along >= -kMeetDistance && along <= length + kMeetDistance;
+}
+
+// Where traces i and j meet, if they do. Parallel traces never meet. Traces whose ends lie on
+// either side of the other's line cross where the lines do; and a trace end within the precision
+// of the other trace is a crossing at that end, whatever rounding left of the signs: the point is
+// where the lines cross when that is as near the end, else the end itself (traces meeting at a
+// narrow angle cross far from an end that stops just short).
+std::optional<Point> Meeting(const Trace& ti, const Line& li, const Trace& tj, const Line& lj) {
+    const double det = li.a * lj.b - li.b * lj.a;
+    if (std::fabs(det) < 1E-6)
+        return std::nullopt;
+    const Point crossing{(li.b * lj.c - lj.b * li.c) / det, (lj.a * li.c - li.a * lj.c) / det};
+    const double di1 = LineValue(lj.a, lj.b, lj.c, ti.x1, ti.y1);
+    const double di2 = LineValue(lj.a, lj.b, lj.c, ti.x2, ti.y2);
+    const double dj1 = LineValue(li.a, li.b, li.c, tj.x1, tj.y1);
+    const double dj2 = LineValue(li.a, li.b, li.c, tj.x2, tj.y2);
+    if (di1 * di2 <= 0 && dj1 * dj2 <= 0)
+        return crossing;
+    const Point ends[] = {{ti.x1, ti.y1}, {ti.x2, ti.y2}, {tj.x1, tj.y1}, {tj.x2, tj.y2}};
+    for (int e = 0; e < 4; ++e) {
+        const Point& end = ends[e];
+        if (e < 2 ? OnTrace(tj, lj, end.x, end.y) : OnTrace(ti, li, end.x, end.y))
+            return std::hypot(crossing.x - end.x, crossing.y - end.y) <= kMeetDistance ? crossing : end;
+    }
+    return std::nullopt;
+}
+
 // Stored points in cells of the merge distance, so that a new point is compared only with the
 // points of the 3 x 3 cells around it; the match is still the lowest-numbered point within reach.
 class PointIndex {
@@ -40,7 +76,7 @@ public:
                     continue;
                 for (int k : it->second) {
                     const Point& p = points[static_cast<std::size_t>(k)];
-                    if (std::sqrt((x - p.x) * (x - p.x) + (y - p.y) * (y - p.y)) < kMergeDistance &&
+                    if (std::sqrt((x - p.x) * (x - p.x) + (y - p.y) * (y - p.y)) < kMeetDistance &&
                         (!best || k < *best))
                         best = k;
                 }
@@ -54,8 +90,8 @@ public:
 
 private:
     static std::pair<std::int64_t, std::int64_t> Cell(double x, double y) {
-        return {static_cast<std::int64_t>(std::floor(x / kMergeDistance)),
-                static_cast<std::int64_t>(std::floor(y / kMergeDistance))};
+        return {static_cast<std::int64_t>(std::floor(x / kMeetDistance)),
+                static_cast<std::int64_t>(std::floor(y / kMeetDistance))};
     }
     static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
         return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(cy);
@@ -110,19 +146,11 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
         for (int j = i + 1; j < ntr; ++j) {
             const Trace& tj = traces[static_cast<std::size_t>(j)];
             const Line& lj = lines[static_cast<std::size_t>(j)];
-            const double di1 = LineValue(lj.a, lj.b, lj.c, ti.x1, ti.y1);
-            const double di2 = LineValue(lj.a, lj.b, lj.c, ti.x2, ti.y2);
-            if (di1 * di2 > 0)
+            const auto meeting = Meeting(ti, li, tj, lj);
+            if (!meeting)
                 continue;
-            const double dj1 = LineValue(li.a, li.b, li.c, tj.x1, tj.y1);
-            const double dj2 = LineValue(li.a, li.b, li.c, tj.x2, tj.y2);
-            if (dj1 * dj2 > 0)
-                continue;
-            const double det = li.a * lj.b - li.b * lj.a;
-            if (std::fabs(det) < 1E-6)
-                continue;
-            const double x = (li.b * lj.c - lj.b * li.c) / det;
-            const double y = (lj.a * li.c - li.a * lj.c) / det;
+            const double x = meeting->x;
+            const double y = meeting->y;
             // A crossing of two traces lies within their ends; a nearly parallel pair can put
             // the rounded one far away, where it is no crossing and no grid cell holds it.
             if (!(std::fabs(x) <= kFarAway && std::fabs(y) <= kFarAway))

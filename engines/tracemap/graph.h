@@ -30,8 +30,8 @@ struct GraphBuild {
     NodeGraph mi;              // every pair in state 1
 };
 
-// Intersections (touching counts, parallel traces never cross, points closer than 0.001 are one),
-// pruning of the traces that cannot bound anything, compaction, `MT` and `MI`.
+// Intersections (touching counts: a trace end within kMeetDistance of another trace meets it;
+// parallel traces never cross; points closer than kMeetDistance are one), pruning of the traces that cannot bound anything, compaction, `MT` and `MI`.
 GraphBuild BuildTraceGraph(const std::vector<Trace>& traces);
 
 // `FindPairColumn`: the lowest trace number in whose column I and J stand next to each other.

@@ -30,8 +30,11 @@ inline constexpr int NodeWidth(int node) { return node > 9999 ? 5 : 4; }
 inline constexpr double kCoordinateLow = -9999.9999;
 inline constexpr double kCoordinateHigh = 99999.9999;
 
-// Two points closer than this are one intersection point.
-inline constexpr double kMergeDistance = 0.001;
+// The precision of the map's coordinates, 1 mm: two intersection points closer than this are one,
+// and a trace end closer than this to another trace (within that trace's ends, widened by as much)
+// meets it there. A survey written to the centimetre leaves its traces' ends off the traces they
+// end on by rounding alone, far below this.
+inline constexpr double kMeetDistance = 0.001;
 
 // A trace whose sideways run is at most this fraction of its rise is vertical on the map: the
 // upper side of such a trace is its +x side.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,37 @@ Ring Rect(double x0, double y0, double x1, double y1)
 }
 
 PolygonSet Set(const Ring& r) { return {{r, {}}}; }
+
+// Distance of q from the nearest edge of p, negative when q lies outside p (crossings of a ray).
+double SignedClearance(const PolygonWithHoles& p, const Point2& q)
+{
+  double best = 1e300;
+  bool inside = false;
+  const auto ring = [&](const Ring& r) {
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const Point2& a = r[i];
+      const Point2& b = r[(i + 1) % r.size()];
+      if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y))
+        inside = !inside;
+      const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+      const double t = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2, 0.0, 1.0);
+      best = std::min(best, std::hypot(q.x - a.x - t * (b.x - a.x), q.y - a.y - t * (b.y - a.y)));
+    }
+  };
+  ring(p.outer);
+  for (const Ring& h : p.holes)
+    ring(h);
+  return inside ? best : -best;
+}
+
+// The ring turned by `angle` about the origin and moved by (dx, dy).
+Ring Turned(const Ring& r, double angle, double dx, double dy)
+{
+  Ring out;
+  for (const Point2& p : r)
+    out.push_back({dx + p.x * std::cos(angle) - p.y * std::sin(angle), dy + p.x * std::sin(angle) + p.y * std::cos(angle)});
+  return out;
+}
 
 } // namespace
 
@@ -129,22 +161,6 @@ TEST(PolygonSets, InteriorPointLiesInsideNonConvexParts)
 TEST(PolygonSets, InteriorPointIsTheCentreOfTheLargestCircleInside)
 {
   PolygonSets ops(1e-6);
-  const auto edgeDistance = [](const PolygonWithHoles& p, const Point2& q) {
-    double best = 1e300;
-    const auto ring = [&](const Ring& r) {
-      for (std::size_t i = 0; i < r.size(); ++i) {
-        const Point2& a = r[i];
-        const Point2& b = r[(i + 1) % r.size()];
-        const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-        const double t = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2, 0.0, 1.0);
-        best = std::min(best, std::hypot(q.x - a.x - t * (b.x - a.x), q.y - a.y - t * (b.y - a.y)));
-      }
-    };
-    ring(p.outer);
-    for (const Ring& h : p.holes)
-      ring(h);
-    return best;
-  };
   // A regular 200-gon of radius 10 (inscribed radius 10 cos(pi / 200)), a 40 x 2 strip with a
   // 6 x 6 square at its end, and a 10 x 10 square with a 6 x 6 hole off its centre: the widest
   // circle sits in the corner across from the hole's, as far from the two sides as from that
@@ -162,12 +178,12 @@ TEST(PolygonSets, InteriorPointIsTheCentreOfTheLargestCircleInside)
                         Case{{Rect(0, 0, 10, 10), {{{1, 1}, {1, 7}, {7, 7}, {7, 1}}}}, 3 * std::sqrt(2.0) / (1 + std::sqrt(2.0)), 10}}) {
     Point2 q;
     ASSERT_TRUE(ops.InteriorPoint(c.p, q));
-    EXPECT_GE(edgeDistance(c.p, q), c.radius - 1e-3 * c.size) << q.x << " " << q.y;
-    EXPECT_LE(edgeDistance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
+    EXPECT_GE(SignedClearance(c.p, q), c.radius - 1e-3 * c.size) << q.x << " " << q.y;
+    EXPECT_LE(SignedClearance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
     // A coarser search (a tenth of the size) still ends inside, within its own precision.
     ASSERT_TRUE(ops.InteriorPoint(c.p, q, Operand::Any, 0.1));
-    EXPECT_GE(edgeDistance(c.p, q), std::max(c.radius - 0.1 * c.size, 0.0)) << q.x << " " << q.y;
-    EXPECT_LE(edgeDistance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
+    EXPECT_GE(SignedClearance(c.p, q), std::max(c.radius - 0.1 * c.size, 0.0)) << q.x << " " << q.y;
+    EXPECT_LE(SignedClearance(c.p, q), c.radius + 1e-9) << q.x << " " << q.y;
   }
 }
 
@@ -192,4 +208,66 @@ TEST(PolygonSets, HoldsCircleMeasuresWherePolygonIsWidest)
       EXPECT_EQ(ops.HoldsCircle({*t.ring, {}}, t.radius, is), t.holds) << t.ring->size() << " " << t.radius;
   }
   EXPECT_FALSE(ops.HoldsCircle({{{0, 0}, {1, 1}}, {}}, 1e-9));
+}
+
+// Parts 1 km long and 1E2 to 1E8 times as long as wide, in several directions: a straight strip,
+// an L of two strips, a zigzag strip of 20 legs (as thick across its legs as 0.8 of its height)
+// and a sliver triangle. The point lies inside, as far from the boundary as the shape allows
+// within a small factor (widths by hand), whatever the precision asked for.
+TEST(PolygonSets, InteriorPointOfAThinPartLiesWellInside)
+{
+  PolygonSets ops(1e-9);
+  for (int exponent = 2; exponent <= 8; ++exponent) {
+    const double w = 1000 / std::pow(10.0, exponent);
+    Ring zigzag, upper;
+    for (int k = 0; k <= 20; ++k) {
+      zigzag.push_back({k * 40.0, k % 2 == 0 ? 0.0 : 30.0});
+      upper.push_back({k * 40.0, (k % 2 == 0 ? 0.0 : 30.0) + w});
+    }
+    zigzag.insert(zigzag.end(), upper.rbegin(), upper.rend());
+    struct Shape {
+      const char* name;
+      Ring ring;
+      double clearance; // what the point must reach at least
+    };
+    const Shape shapes[] = {
+        {"strip", Rect(0, 0, 1000, w), 0.45 * w},
+        {"L", {{0, 0}, {1000, 0}, {1000, w}, {w, w}, {w, 500}, {0, 500}}, 0.45 * w},
+        {"zigzag", zigzag, 0.9 * 0.4 * w},
+        {"sliver", {{0, 0}, {1000, w / 2}, {0, w}}, 0.2 * w},
+    };
+    for (const Shape& s : shapes)
+      for (double angle : {0.0, 0.5235987755982988, 1.5707963267948966, 2.391}) {
+        const PolygonWithHoles part{Turned(s.ring, angle, 250, -40), {}};
+        for (double precision : {0.1, 1e-3}) {
+          Point2 q;
+          ASSERT_TRUE(ops.InteriorPoint(part, q, Operand::Any, precision)) << s.name;
+          EXPECT_GE(SignedClearance(part, q), s.clearance)
+              << s.name << " 1E" << exponent << " at " << angle << ", precision " << precision;
+        }
+      }
+  }
+}
+
+// Corners that are no finite number, or a polygon whose size is beyond the numbers, give no
+// point (and nothing on the way turns such a value into a cell number).
+TEST(PolygonSets, InteriorPointRefusesCornersThatAreNoNumbers)
+{
+  PolygonSets ops(1e-6);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Ring square = Rect(0, 0, 4, 4);
+  Point2 q;
+  for (const Point2 bad : {Point2{nan, 1}, Point2{1, nan}, Point2{inf, 1}, Point2{1, -inf}}) {
+    Ring outer = square;
+    outer.insert(outer.begin() + 2, bad);
+    EXPECT_FALSE(ops.InteriorPoint({outer, {}}, q)) << bad.x << " " << bad.y;
+    EXPECT_FALSE(ops.InteriorPoint({square, {{{1, 1}, bad, {2, 2}, {2, 1}}}}, q)) << bad.x << " " << bad.y;
+  }
+  for (double size : {1.5e308, 1e200})
+    EXPECT_FALSE(ops.InteriorPoint({Rect(-size, -size, size, size), {}}, q)) << size;
+  // Short of that a polygon still has its point.
+  ASSERT_TRUE(ops.InteriorPoint({Rect(-1e100, -1e100, 1e100, 1e100), {}}, q));
+  EXPECT_NEAR(q.x, 0, 1e97);
+  EXPECT_NEAR(q.y, 0, 1e97);
 }

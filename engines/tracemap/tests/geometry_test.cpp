@@ -153,6 +153,28 @@ TEST(BuildTraceGraph, TouchingCountsCollinearOverlapDoesNot) {
     EXPECT_EQ(overlap.removed, (std::vector<int>{1, 2}));
 }
 
+// A trace end within a millimetre of another trace meets it there; at a narrow angle the lines
+// cross far beyond that end, and the point stays at the end, within a millimetre of both.
+TEST(BuildTraceGraph, EndWithinAMillimetreMeetsAtTheEnd) {
+    const double angle = 1.0 * kPi / 180;
+    struct Case {
+        double shortBy; // how far the end stops short of the other trace, across it
+        bool meets;
+    };
+    for (const Case c : {Case{0.0005, true}, Case{0.00099, true}, Case{0.0011, false}}) {
+        // Trace 1 along y = 0; trace 2 rises to it at one degree from the right, its end at
+        // (5, shortBy): the lines cross shortBy / tan(1 degree) further on.
+        const Trace along{0, 0, 10, 0, 1};
+        const Trace rising{5 + 3 * std::cos(angle), c.shortBy + 3 * std::sin(angle), 5, c.shortBy, 2};
+        const GraphBuild b = BuildTraceGraph({along, rising});
+        ASSERT_EQ(b.found.size(), c.meets ? 1u : 0u) << c.shortBy;
+        if (c.meets) {
+            EXPECT_NEAR(b.found[0].x, 5, 1E-12);
+            EXPECT_NEAR(b.found[0].y, c.shortBy, 1E-12);
+        }
+    }
+}
+
 TEST(BuildTraceGraph, PruningFollowsTheChain) {
     // Trace 3 crosses only trace 2; trace 2 then holds one point only and goes too; trace 1,
     // left alone on its point, goes as well. Trace 4 crosses nothing.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 
 namespace orvelt::tracemap {
@@ -29,7 +30,9 @@ std::vector<Trace> RandomTraces(std::mt19937& random, int count, int nfam) {
     return traces;
 }
 
-// Crossings by the parametric form, merged within 0.001 to the first one met.
+// Crossings by the parametric form, merged within 0.001 to the first one met. A trace end within
+// 0.001 of the other trace (beyond its ends by no more) meets it at that end: where the lines
+// cross when that lies as near the end, else at the end itself.
 struct Independent {
     std::vector<Point> points;
     std::vector<std::vector<std::pair<double, int>>> along; // per trace: (parameter, point)
@@ -45,11 +48,38 @@ Independent Crossings(const std::vector<Trace>& t) {
             const double den = rx * sy - ry * sx;
             if (std::fabs(den) < 1E-9)
                 continue;
-            const double u = ((qx - px) * sy - (qy - py) * sx) / den;
-            const double v = ((qx - px) * ry - (qy - py) * rx) / den;
-            if (u < 0 || u > 1 || v < 0 || v > 1)
-                continue;
-            const Point p{px + u * rx, py + u * ry};
+            double u = ((qx - px) * sy - (qy - py) * sx) / den;
+            double v = ((qx - px) * ry - (qy - py) * rx) / den;
+            Point p{px + u * rx, py + u * ry};
+            if (u < 0 || u > 1 || v < 0 || v > 1) {
+                // (ex, ey) with parameter `own` on its trace, against the trace from (ox, oy)
+                // along (dx, dy): whether it meets that trace, and its parameter there.
+                const auto meets = [](double ex, double ey, double ox, double oy, double dx, double dy,
+                                      double& at) {
+                    const double length = std::hypot(dx, dy);
+                    const double off = ((ex - ox) * dy - (ey - oy) * dx) / length;
+                    at = ((ex - ox) * dx + (ey - oy) * dy) / (length * length);
+                    return std::fabs(off) <= 0.001 && at * length >= -0.001 && at * length <= length + 0.001;
+                };
+                double at = 0;
+                std::optional<Point> end;
+                for (double own : {0.0, 1.0})
+                    if (!end && meets(px + own * rx, py + own * ry, qx, qy, sx, sy, at)) {
+                        end = Point{px + own * rx, py + own * ry};
+                        if (std::hypot(p.x - end->x, p.y - end->y) > 0.001)
+                            u = own, v = at;
+                    }
+                for (double own : {0.0, 1.0})
+                    if (!end && meets(qx + own * sx, qy + own * sy, px, py, rx, ry, at)) {
+                        end = Point{qx + own * sx, qy + own * sy};
+                        if (std::hypot(p.x - end->x, p.y - end->y) > 0.001)
+                            u = at, v = own;
+                    }
+                if (!end)
+                    continue;
+                if (std::hypot(p.x - end->x, p.y - end->y) > 0.001)
+                    p = *end;
+            }
             int k = -1;
             for (std::size_t m = 0; m < r.points.size() && k < 0; ++m)
                 if (std::hypot(p.x - r.points[m].x, p.y - r.points[m].y) < 0.001)
