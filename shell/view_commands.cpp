@@ -168,7 +168,15 @@ void AttachViewCommands(ViewContext& c) {
     });
     c.window.SetCommand("StampaAnalisi", [&c] {
         const std::string base = c.window.state().CurrentDataSet;
-        if (!Check(base, KinematicPagePrerequisites()) || !WriteRequest(base, 1)) return;
+        if (!Check(base, KinematicPagePrerequisites())) return;
+        // A face the chain refuses was told when the data set was opened.
+        if (FirstMissing(base, {Prerequisite::FaceParameters}) == Prerequisite::FaceRefused) {
+            platform::MessageBox(Translate("Occorre correggere i parametri del fronte prima di poter eseguire la "
+                                           "stampa dei diagrammi dei cinematismi."),
+                                 Translate("ATTENZIONE") + "!", MsgIcon::None);
+            return;
+        }
+        if (!WriteRequest(base, 1)) return;
         if (c.kinematicPage) c.kinematicPage();
     });
     c.window.SetCommand("StampaRegioni", [&c] { CalcoliMappeReali(c.calc); });

@@ -17,9 +17,10 @@ TEST(CalcTexts, EveryPrerequisiteMessageIsInTheTextTable) {
     using P = Prerequisite;
     const std::pair<CalcCommand, std::vector<P>> commands[] = {
         {CalcCommand::Families, {P::Name}},
-        {CalcCommand::RealMaps, {P::Name, P::Families, P::FaceParameters, P::BlockPyramid}},
-        {CalcCommand::PseudoRandomMaps, {P::Name, P::Families, P::FaceParameters, P::BlockPyramid}},
-        {CalcCommand::Blocks, {P::Name, P::Families, P::FaceParameters, P::BlockPyramid, P::MaximumRegions}},
+        {CalcCommand::RealMaps, {P::Name, P::Families, P::FaceParameters, P::FaceRefused, P::BlockPyramid}},
+        {CalcCommand::PseudoRandomMaps, {P::Name, P::Families, P::FaceParameters, P::FaceRefused, P::BlockPyramid}},
+        {CalcCommand::Blocks,
+         {P::Name, P::Families, P::FaceParameters, P::FaceRefused, P::BlockPyramid, P::MaximumRegions}},
     };
     for (const auto& [command, needed] : commands)
         for (const P p : needed) {
