@@ -41,6 +41,7 @@ TEST(CalcTexts, EveryViewMessageIsInTheTextTable) {
                              &StabilityReportPrerequisites()})
         for (const auto& p : *list) EXPECT_TRUE(table.Find(p.text).has_value()) << p.text;
     EXPECT_TRUE(table.Find(NoBlockFormed().text).has_value());
+    EXPECT_TRUE(table.Find(BlocksNotFinished().text).has_value());
     for (const char* reason : {kMapsStopped, kMapsNoRegion}) EXPECT_TRUE(table.Find(reason).has_value()) << reason;
     EXPECT_TRUE(table.Find("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle mappe "
                            "delle tracce prima di poter eseguire il calcolo dei blocchi.")

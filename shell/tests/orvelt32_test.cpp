@@ -404,6 +404,22 @@ TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
                              "c'\xC3\xA8 un rapporto dei blocchi. Scegliere un altro cinematismo e ripetere il "
                              "calcolo dei blocchi.";
     EXPECT_EQ(messages, (std::vector<std::string>{none, none}));
+
+    // Convex blocks that blkgeom did not take, or a regsplit that stopped: no advice on the mechanism.
+    const std::string stopped = "Il calcolo dei blocchi non \xC3\xA8 terminato: non c'\xC3\xA8 un rapporto dei blocchi. "
+                                "Ripetere il calcolo dei blocchi e correggere la causa che esso indica.";
+    WriteAll(work_ / "prova.cvx", "    1\r\n    4\r\n    3\r\n     0.00000000     1.00000000     2.00000000\r\n");
+    EXPECT_EQ(Run({Work("prova")}, "VideoBlocchi\nOK\nfine\n"), 0);
+    WriteAll(work_ / "prova.cvx", "");
+    WriteAll(work_ / "prova.cvo", " Trovati    0 profili di Reg. Max. ->STOP\r\n *** regsplit interrotto: regioni "
+                                  "elaborate=    0\r\n");
+    const auto first = Log();
+    EXPECT_EQ(Run({Work("prova")}, "VideoBlocchi\nOK\nfine\n"), 0);
+    messages.clear();
+    for (const auto& log : {first, Log()})
+        for (const auto& row : log)
+            if (row[0] == "msgbox") messages.push_back(row[2]);
+    EXPECT_EQ(messages, (std::vector<std::string>{stopped, stopped}));
 }
 
 TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {
