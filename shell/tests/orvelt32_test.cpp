@@ -219,7 +219,8 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     Touch(work_ / "prova.FOS", "old report");
     FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
     FakeProgram("regsplit", "touch '" + Work("prova.cvo") + "' '" + Work("prova.cvx") + "'");
-    FakeProgram("blkgeom");
+    // blkgeom that has shown its own box (no block forms) says so in its reason file.
+    FakeProgram("blkgeom", "printf 'shown\\r\\n' > \"$ORVELT_REASON\"");
     FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
     const std::string dataSet = Work("prova");
     // Without maximum regions: its message and nothing started.
@@ -234,6 +235,13 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\n");
     EXPECT_FALSE(fs::exists(work_ / "prova.FOS"));
     EXPECT_TRUE(fs::exists(work_ / "prova.mr"));
+
+    // A blkgeom that ends without a wire frame and without a word: the chain names it.
+    fs::remove(root_ / "chain.txt");
+    FakeProgram("blkgeom");
+    EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nOK\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\n");
+    EXPECT_EQ(Log()[1][2], "Il programma non ha prodotto il file atteso: blkgeom, " + Work("prova.FAC"));
 
     // With a wire frame blksafe runs last; the hand-over files name the data set.
     fs::remove(root_ / "chain.txt");

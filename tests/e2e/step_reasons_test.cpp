@@ -135,9 +135,10 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         EXPECT_EQ(text.find("cinematismo"), std::string::npos) << text;
         EXPECT_EQ(text.find("Il programma non ha prodotto"), std::string::npos) << text;
         EXPECT_EQ(text.find("sconosciuto"), std::string::npos) << text;
-        if (c.step.find("programma") != std::string::npos)
+        if (c.step.find("programma") != std::string::npos) {
             EXPECT_NE(text.find("Correggere la causa indicata e ripetere il calcolo dei blocchi."), std::string::npos)
                 << text;
+        }
         for (const char* ext : c.absent) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
     }
 }

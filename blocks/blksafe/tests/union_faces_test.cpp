@@ -10,6 +10,7 @@
 #include "blocks/blksafe/tests/union_planes.h"
 #include "blocks/geometry/convexblocksfile.h"
 #include "dataset/familiesfile.h"
+#include "platform/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -737,7 +738,8 @@ TEST(UnionFaces, BlockOnNoFamilyIsToldWithItsFileAndNumber) {
     EXPECT_FALSE(run.Run(c, 1.0));
     const auto outcome = run.DataSetCopy::Run();
     ASSERT_FALSE(outcome.ok);
-    EXPECT_NE(outcome.message.find("Blocchi senza alcuna faccia sui piani delle famiglie: " + run.Path(".cvx") +
+    EXPECT_NE(outcome.message.find("Blocchi senza alcuna faccia sui piani delle famiglie: " +
+                                   orvelt::platform::FileNameText(run.Path(".cvx")) +
                                    ", blocchi 2\n"),
               std::string::npos)
         << outcome.message;
