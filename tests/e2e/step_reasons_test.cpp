@@ -95,7 +95,7 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
     const Case cases[] = {
         {"a point of the maps made NaN", [&] { ReplaceLine(".p", 6, "    2       NaN    1.0000"); },
          "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma regsplit.",
-         " Errore di lettura nel file " + base_ + ".p alla riga     6 -> STOP", {".FAC", ".FOS"}},
+         "\\nErrore di lettura nel file " + base_ + ".p alla riga     6 -> STOP\\n", {".FAC", ".FOS"}},
         {"a node out of range", [&] {
              // The first node of the first region: the first line of fields after its header.
              std::vector<std::string> lines = ReadLines(base_ + ".mr");
