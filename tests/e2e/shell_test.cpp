@@ -39,12 +39,7 @@ protected:
         log_ = folder_.Log();
         return status;
     }
-    std::vector<std::vector<std::string>> Messages() const {
-        std::vector<std::vector<std::string>> boxes;
-        for (const auto& row : folder_.Rows())
-            if (row.size() == 4 && row[0] == "msgbox") boxes.push_back(row);
-        return boxes;
-    }
+    std::vector<std::vector<std::string>> Messages() const { return folder_.MessageBoxes(); }
     // The main window's caption when it took the menu command `name` (the last time).
     std::string CaptionAt(const std::string& name) const {
         std::string caption = "<not found>";
@@ -463,14 +458,14 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
     const fs::path data = folder_.Root() / c.folder;
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    // A face out of limits: opening the data set tells of it, then feedlines refuses it.
+    // A face out of limits: opening the data set tells of it with its reason; the maps then only
+    // ask for it to be mended.
     const std::string face = ReadAll(b + ".PAR");
     WriteAll(b + ".PAR", "2.7\r\n0\r\n120\r\n180\r\n40\r\n20\r\n");
     ASSERT_EQ(Run({b}, "OK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
     auto boxes = Messages();
     ASSERT_EQ(boxes.size(), 2u) << log_;
-    EXPECT_EQ(boxes[1][2], std::string(c.stepFailed) + ": feedlines, " + b + ".tri\\n" + c.invalidValue +
-                               ": " + b + ".PAR (" + c.reason + ")");
+    EXPECT_EQ(boxes[0][2], std::string(c.invalidValue) + ": " + b + ".PAR (" + c.reason + ")");
 
     WriteAll(b + ".PAR", face);
     const std::string v = (data / "casuale").string();

@@ -35,12 +35,7 @@ protected:
         log_ = folder_.Log();
         return status;
     }
-    std::vector<std::vector<std::string>> Messages() const {
-        std::vector<std::vector<std::string>> boxes;
-        for (const auto& row : folder_.Rows())
-            if (row.size() == 4 && row[0] == "msgbox") boxes.push_back(row);
-        return boxes;
-    }
+    std::vector<std::vector<std::string>> Messages() const { return folder_.MessageBoxes(); }
     // The program `name` runs with its files limited to `bytes`, as on a disk that fills up.
     void LimitFiles(const std::string& name, std::size_t bytes) const {
         const fs::path path = folder_.Program() / name;
