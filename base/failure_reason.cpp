@@ -9,6 +9,8 @@ namespace orvelt {
 
 namespace {
 
+constexpr const char* kShownMarker = "shown";
+
 std::string OneLine(std::string text) {
     for (char& c : text)
         if (c == '\r' || c == '\n')
@@ -26,6 +28,8 @@ std::string FailureReasonText(const Status& status) {
 
 std::optional<Status> ParseFailureReason(std::string_view text) {
     const std::vector<std::string> lines = SplitLines(text);
+    if (!lines.empty() && lines[0] == kShownMarker)
+        return Status::Success();
     if (lines.size() < 6)
         return std::nullopt;
     const auto code = ParseInteger(TrimBlanks(lines[0]));
@@ -49,6 +53,13 @@ void LeaveFailureReason(const Status& status) {
         return;
     // Nothing more can be done when even this fails: the caller then names the step alone.
     (void)WriteFileAtomic(path, FailureReasonText(status));
+}
+
+void LeaveFailureShown() {
+    const char* path = std::getenv(kFailureReasonVariable);
+    if (path == nullptr || *path == '\0')
+        return;
+    (void)WriteFileAtomic(path, std::string(kShownMarker) + "\r\n");
 }
 
 void LeaveFailureReason(StatusCode code, const std::string& path, const std::string& item,

@@ -26,6 +26,12 @@ void LeaveFailureReason(const Status& status);
 void LeaveFailureReason(StatusCode code, const std::string& path, const std::string& item,
                         const std::string& reason);
 
+// A program that has shown its failure to the user itself leaves this instead of a reason: the
+// program that started it then adds no message of its own. Read back as a Status whose code is Ok.
+void LeaveFailureShown();
+// True for the reason a program leaves with LeaveFailureShown.
+inline bool FailureShown(const std::optional<Status>& reason) { return reason && reason->ok(); }
+
 // The reason left in `path`; nullopt when there is none.
 std::optional<Status> ReadFailureReason(const std::string& path);
 

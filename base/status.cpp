@@ -38,6 +38,8 @@ const char* SystemErrorText(int errnum) {
         return "spazio su disco esaurito";
     case EROFS:
         return "il disco \xE8 di sola lettura";
+    case EFBIG:
+        return "il file supera la dimensione massima ammessa";
     case ENOTDIR:
         return "una parte del percorso non \xE8 una cartella";
     case EISDIR:

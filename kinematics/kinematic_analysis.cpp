@@ -3,6 +3,7 @@
 #include "base/handover.h"
 #include "base/textfile.h"
 #include "dataset/blockpyramidfile.h"
+#include "dataset/faceparametersfile.h"
 #include "kinematics/families_face.h"
 #include "kinematics/pyrinp.h"
 #include "platform/charset.h"
@@ -186,6 +187,13 @@ void CalcoloAnalisiBlocchi(KinematicContext& context) {
     }
     if (!FileExists(base + ".PAR")) {
         Warn(Translate("Occorre definire i parametri generali prima di poter eseguire l'analisi del "
+                       "cinematismo dei blocchi."),
+             platform::MsgIcon::Critical);
+        return;
+    }
+    // A face the chain refuses was told when the data set was opened: here only that it must be mended.
+    if (dataset::FaceParameters face; !dataset::ReadFaceForChain(base + ".PAR", face).ok()) {
+        Warn(Translate("Occorre correggere i parametri del fronte prima di poter eseguire l'analisi del "
                        "cinematismo dei blocchi."),
              platform::MsgIcon::Critical);
         return;

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -25,6 +26,11 @@ QStringList QtArgs(const std::vector<std::string>& args) {
 
 bool StartAndWait(const std::string& program, const std::vector<std::string>& args,
                   const std::vector<std::pair<std::string, std::string>>& environment) {
+    return StartAndWaitForExit(program, args, environment).has_value();
+}
+
+std::optional<int> StartAndWaitForExit(const std::string& program, const std::vector<std::string>& args,
+                                       const std::vector<std::pair<std::string, std::string>>& environment) {
     QProcess process;
     if (!environment.empty()) {
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -43,12 +49,12 @@ bool StartAndWait(const std::string& program, const std::vector<std::string>& ar
     });
     process.start(FileNameToQString(program), QtArgs(args));
     if (!process.waitForStarted(-1)) {
-        return false;
+        return std::nullopt;
     }
     if (process.state() != QProcess::NotRunning) {
         loop.exec();
     }
-    return true;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& args) {
@@ -56,11 +62,12 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
 }
 
 bool OpenWithDesktop(const std::string& filePath) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(FileNameToQString(filePath))))
-        return true;
-    // A platform without desktop services (no window system integration of its own): the
-    // freedesktop opener, when the system has one.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {FileNameToQString(filePath)});
+    // The freedesktop opener, when the system has one, is waited for: it ends with status 0 only
+    // when an application took the file (the desktop services would start it and not look back).
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
+        return StartAndWaitForExit(FileNameFromQString(opener), {filePath}) == 0;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(FileNameToQString(filePath)));
 }
 
 } // namespace orvelt::platform

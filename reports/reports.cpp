@@ -147,8 +147,10 @@ ExportServices PlatformServices() {
     services.runAndWait = [](const std::string& program,
                              const std::vector<std::string>& args) -> std::optional<std::string> {
         std::optional<Status> reason;
-        RunAndWait(program, args, reason);
-        if (!reason)
+        // A program that cannot start is told in the export's one box.
+        if (!RunAndWait(program, args, reason, false))
+            return CannotStartMessage(program);
+        if (!reason || reason->ok())
             return std::nullopt;
         return StatusMessage(*reason);
     };

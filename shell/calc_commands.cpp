@@ -1,5 +1,6 @@
 #include "shell/calc_commands.h"
 
+#include "base/failure_reason.h"
 #include "base/handover.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -30,6 +31,7 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing) {
     case Prerequisite::MaximumRegions:
         first = "Occorre eseguire il calcolo delle mappe delle tracce prima di poter ";
         break;
+    case Prerequisite::FaceRefused: first = "Occorre correggere i parametri del fronte prima di poter "; break;
     }
     return std::string(first) + what;
 }
@@ -50,6 +52,25 @@ std::string MissingOutputMessage(const std::string& program, const std::string& 
     std::string text = Translate("Il programma non ha prodotto il file atteso") + ": " + program + ", " +
                        platform::FileNameText(output);
     if (reason) text += "\n" + StatusMessage(*reason);
+    return text;
+}
+
+std::optional<std::string> RegionSplitStop(const std::vector<std::string>& listing) {
+    static constexpr std::string_view kInterrupted = "*** regsplit interrotto";
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        if (TrimBlanks(listing[k]).rfind(kInterrupted, 0) != 0) continue;
+        for (std::size_t r = k; r-- > 0;)
+            if (listing[r].find("STOP") != std::string::npos) return std::string(TrimBlanks(listing[r]));
+        return std::string(TrimBlanks(listing[k]));
+    }
+    return std::nullopt;
+}
+
+std::string BlockStepStoppedMessage(const std::string& program, const std::string& reason,
+                                    const std::string& listingPath) {
+    std::string text = Translate("Il calcolo dei blocchi si \xE8 fermato nel programma") + " " + program + ".\n" +
+                       reason + "\n" + Translate("Correggere la causa indicata e ripetere il calcolo dei blocchi.");
+    if (!listingPath.empty()) text += "\n" + Translate("Listato") + ": " + platform::FileNameText(listingPath);
     return text;
 }
 
@@ -126,22 +147,61 @@ bool InvalidateAll(const std::string& base, const std::vector<const char*>& exte
     return true;
 }
 
-// One outside step of a chain: its outputs are removed before it starts, so that nothing of an
-// earlier run can pass for its result; after it, each output must be there. A step that cannot
-// start (RunAndWait has told) or that leaves an output missing ends the chain, named in a message.
-bool RunStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
+// The outputs of a step go before it starts, so that nothing of an earlier run can pass for its
+// result; false (after a message) when one cannot be removed.
+bool RemoveOutputs(const std::vector<std::string>& outputs) {
     for (const std::string& output : outputs)
         if (!RemoveFileIfPresent(output))
             return Report(
                 Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
+    return true;
+}
+
+// One outside step of a chain: its outputs are removed before it starts, so that nothing of an
+// earlier run can pass for its result; after it, each output must be there. A step that cannot
+// start (RunAndWait has told) or that leaves an output missing ends the chain, named in a message.
+bool RunStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
+    if (!RemoveOutputs(outputs)) return false;
     std::optional<Status> reason;
     if (!context.run(program, reason)) return false;
     for (const std::string& output : outputs) {
         if (!FileExists(output)) {
-            platform::MessageBox(MissingOutputMessage(program, output, reason), Title(), platform::MsgIcon::Critical);
+            // A program that has shown its failure itself gets no second box.
+            if (!FailureShown(reason))
+                platform::MessageBox(MissingOutputMessage(program, output, reason), Title(),
+                                     platform::MsgIcon::Critical);
             return false;
         }
     }
+    return true;
+}
+
+// regsplit: its outputs, and its run to the end. A reason it left (a file it could not write) or
+// the stop its listing records is told in one box, and the chain ends.
+bool RunRegionSplit(CalcContext& context, const std::string& base) {
+    const std::string listingPath = base + ".cvo";
+    const std::vector<std::string> outputs = {listingPath, base + ".cvx"};
+    if (!RemoveOutputs(outputs)) return false;
+    std::optional<Status> reason;
+    if (!context.run("regsplit", reason)) return false;
+    if (reason && !reason->ok()) {
+        platform::MessageBox(BlockStepStoppedMessage("regsplit", StatusMessage(*reason)), Title(),
+                             platform::MsgIcon::Critical);
+        return false;
+    }
+    std::vector<std::string> listing;
+    if (ReadTextLines(listingPath, listing).ok())
+        if (const auto stop = RegionSplitStop(listing)) {
+            platform::MessageBox(BlockStepStoppedMessage("regsplit", *stop, listingPath), Title(),
+                                 platform::MsgIcon::Critical);
+            return false;
+        }
+    for (const std::string& output : outputs)
+        if (!FileExists(output)) {
+            platform::MessageBox(MissingOutputMessage("regsplit", output, reason), Title(),
+                                 platform::MsgIcon::Critical);
+            return false;
+        }
     return true;
 }
 
@@ -244,16 +304,16 @@ void CalcoloBlocchi(CalcContext& context) {
     if (!InvalidateAll(base, {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"}, "W")) return;
     if (!Report(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
     if (!RunStep(context, "polyfeed", {base + ".cvi"})) return;
-    if (!RunStep(context, "regsplit", {base + ".cvo", base + ".cvx"})) return;
+    if (!RunRegionSplit(context, base)) return;
     // Area of a region that no block covers is told; the blocks that did form go on.
     std::vector<std::string> listing;
     if (ReadTextLines(base + ".cvo", listing).ok())
         if (const auto uncovered = UncoveredRegions(listing); !uncovered.empty())
             platform::MessageBox(UncoveredAreaMessage(uncovered, base + ".cvo"), Title(),
                                  platform::MsgIcon::Exclamation);
-    // When no block forms, blkgeom says so itself and leaves no wire frame: blksafe is not run.
-    std::optional<Status> reason;
-    if (!context.run("blkgeom", reason) || !FileExists(base + ".fac")) return;
+    // When no block forms, or its run fails, blkgeom says so itself and leaves no wire frame:
+    // blksafe is not run.
+    if (!RunStep(context, "blkgeom", {base + ".FAC"})) return;
     RunStep(context, "blksafe", {base + ".FOS"});
 }
 

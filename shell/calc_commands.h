@@ -54,6 +54,16 @@ private:
 std::string MissingOutputMessage(const std::string& program, const std::string& output,
                                  const std::optional<Status>& reason);
 
+// The record of the stop that ended regsplit's run, from its listing (its lines): the last line
+// naming a STOP before the line that tells the run was interrupted; nullopt when it ran to its end.
+std::optional<std::string> RegionSplitStop(const std::vector<std::string>& listing);
+
+// The box of a step of the block calculation that stopped: the step, its own reason (lines already
+// in the chosen language, or records of a listing) and what to do; `listingPath` when the reason
+// comes from a listing.
+std::string BlockStepStoppedMessage(const std::string& program, const std::string& reason,
+                                    const std::string& listingPath = {});
+
 // A region that regsplit's listing reports partly without convex blocks: its number in the
 // maximum regions file (0 when the line names none) and the area left, as the listing writes it.
 struct UncoveredRegion {

@@ -3,6 +3,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 
 #include <algorithm>
@@ -140,6 +141,16 @@ Status Invalidate(const std::string& path, const std::string& marker) {
     return Status::Success();
 }
 
+namespace {
+
+// The face parameters file reads and holds a face that the programs of the chain take.
+bool FaceTakenByTheChain(const std::string& path) {
+    dataset::FaceParameters face;
+    return dataset::ReadFaceForChain(path, face).ok();
+}
+
+} // namespace
+
 bool HoldsBlockPyramidCode(const std::string& path, int familyCount) {
     std::vector<std::string> lines;
     if (!ReadTextLines(path, lines).ok() || lines.empty()) return false;
@@ -169,6 +180,8 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
             if (dataSet.empty()) return prerequisite;
         } else if (!FileExists(dataSet + extension)) {
             return prerequisite;
+        } else if (prerequisite == Prerequisite::FaceParameters && !FaceTakenByTheChain(dataSet + extension)) {
+            return Prerequisite::FaceRefused;
         } else if (prerequisite == Prerequisite::BlockPyramid &&
                    !HoldsBlockPyramidCode(dataSet + extension, FamilyCountOf(dataSet + ".FAM"))) {
             return prerequisite;

@@ -73,7 +73,9 @@ Status Invalidate(const std::string& path, const std::string& marker);
 
 // The prerequisites of a command, in the fixed order name, families, face parameters,
 // block pyramid, maximum regions.
-enum class Prerequisite { Name, Families, FaceParameters, BlockPyramid, MaximumRegions };
+// FaceRefused is no prerequisite of its own: the face parameters file is there, but the chain
+// refuses the face it holds (opening the data set has told why).
+enum class Prerequisite { Name, Families, FaceParameters, BlockPyramid, MaximumRegions, FaceRefused };
 
 // Whether the block-pyramid file `path` holds a code the chain can run: its first line, blanks
 // dropped, is a digit 0, 1 or 2 for each of the `familyCount` families followed by the face digit
@@ -86,7 +88,8 @@ bool HoldsBlockPyramidCode(const std::string& path, int familyCount);
 int FamilyCountOf(const std::string& familiesPath);
 
 // The first prerequisite among `needed` that is missing for data set `dataSet`, if any. A
-// block-pyramid file without a code for the data set's families counts as missing.
+// block-pyramid file without a code for the data set's families counts as missing; a face
+// parameters file whose face the chain refuses gives FaceRefused.
 std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed);
 
 // Why the trace maps of data set `base` cannot serve the block calculation, when they cannot: the

@@ -98,9 +98,39 @@ const ViewPrerequisite& NoBlockFormed() {
         ".FOS",
         "Il calcolo dei blocchi non ha formato alcun blocco per il cinematismo scelto: non c'\xE8 un rapporto dei "
         "blocchi. Scegliere un altro cinematismo e ripetere il calcolo dei blocchi.",
-        MsgIcon::Critical};
+        MsgIcon::Information};
     return none;
 }
+
+const ViewPrerequisite& BlocksNotFinished() {
+    static const ViewPrerequisite stopped{
+        ".FOS",
+        "Il calcolo dei blocchi non \xE8 terminato: non c'\xE8 un rapporto dei blocchi. Ripetere il calcolo dei "
+        "blocchi e correggere la causa che esso indica.",
+        MsgIcon::Critical};
+    return stopped;
+}
+
+namespace {
+
+// The convex blocks file holds no block: only counts and end records, no corner (a line with a
+// decimal point).
+bool HoldsNoBlock(const std::string& cvxPath) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(cvxPath, lines).ok()) return false;
+    for (const std::string& line : lines)
+        if (line.find('.') != std::string::npos) return false;
+    return true;
+}
+
+// The block calculation ended without a report: no block formed, or a step stopped it.
+const ViewPrerequisite& WhyNoReport(const std::string& dataSet) {
+    std::vector<std::string> listing;
+    const bool stopped = ReadTextLines(dataSet + ".cvo", listing).ok() && RegionSplitStop(listing).has_value();
+    return !stopped && HoldsNoBlock(dataSet + ".cvx") ? NoBlockFormed() : BlocksNotFinished();
+}
+
+} // namespace
 
 const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
     for (const auto& p : list) {
@@ -108,7 +138,7 @@ const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::
         if (!missing) continue;
         // The block calculation ran (regsplit left its convex blocks) and blkgeom formed no block.
         if (std::string_view(p.extension) == ".FOS" && FileExists(dataSet + ".cvx") && !FileExists(dataSet + ".FAC"))
-            return &NoBlockFormed();
+            return &WhyNoReport(dataSet);
         return &p;
     }
     return nullptr;
@@ -168,7 +198,15 @@ void AttachViewCommands(ViewContext& c) {
     });
     c.window.SetCommand("StampaAnalisi", [&c] {
         const std::string base = c.window.state().CurrentDataSet;
-        if (!Check(base, KinematicPagePrerequisites()) || !WriteRequest(base, 1)) return;
+        if (!Check(base, KinematicPagePrerequisites())) return;
+        // A face the chain refuses was told when the data set was opened.
+        if (FirstMissing(base, {Prerequisite::FaceParameters}) == Prerequisite::FaceRefused) {
+            platform::MessageBox(Translate("Occorre correggere i parametri del fronte prima di poter eseguire la "
+                                           "stampa dei diagrammi dei cinematismi."),
+                                 Translate("ATTENZIONE") + "!", MsgIcon::None);
+            return;
+        }
+        if (!WriteRequest(base, 1)) return;
         if (c.kinematicPage) c.kinematicPage();
     });
     c.window.SetCommand("StampaRegioni", [&c] { CalcoliMappeReali(c.calc); });

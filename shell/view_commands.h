@@ -29,11 +29,14 @@ const std::vector<ViewPrerequisite>& FamiliesReportPrerequisites();
 const std::vector<ViewPrerequisite>& RegionsReportPrerequisites();
 const std::vector<ViewPrerequisite>& StabilityReportPrerequisites();
 
-// The message of a missing block report after a block calculation that formed no block.
+// The message of a missing block report after a block calculation that formed no block (an
+// answer: the information icon), and after one that stopped at regsplit or blkgeom.
 const ViewPrerequisite& NoBlockFormed();
+const ViewPrerequisite& BlocksNotFinished();
 
 // The first missing prerequisite of `dataSet`, or nullptr. A missing block report after a block
-// calculation that formed no block (the convex blocks there, no wire frame) is NoBlockFormed().
+// calculation that left the convex blocks and no wire frame is NoBlockFormed() when the convex
+// blocks file holds no block and regsplit's listing no stop, else BlocksNotFinished().
 const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list);
 
 // The renderers of a report file (full path), the kinematic page and the pen-table editor.

@@ -1,5 +1,6 @@
 #include "texts/batchstart.h"
 
+#include "base/failure_reason.h"
 #include "base/textfile.h"
 #include "platform/charset.h"
 #include "platform/folders.h"
@@ -54,6 +55,7 @@ std::string ProgramFileTitle() {
 
 [[noreturn]] void EndWithError(const std::string& text) {
     BatchMessageBox(text, ProgramFileTitle(), MsgIcon::Critical, MsgButtons::OK);
+    LeaveFailureShown();
     std::fflush(nullptr);
     std::quick_exit(1);
 }

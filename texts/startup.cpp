@@ -205,17 +205,21 @@ private:
 
 } // namespace
 
+std::string CannotStartMessage(const std::string& program) {
+    return Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program);
+}
+
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
-                std::optional<Status>& reason) {
+                std::optional<Status>& reason, bool tellStartFailure) {
     reason.reset();
     const ReasonFile file;
     std::vector<std::pair<std::string, std::string>> environment;
     if (!file.path().empty())
         environment.emplace_back(kFailureReasonVariable, file.path());
     if (!platform::StartAndWait(program, args, environment)) {
-        platform::MessageBox(Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program),
-                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
-                             platform::MsgButtons::OK);
+        if (tellStartFailure)
+            platform::MessageBox(CannotStartMessage(program), Translate("ATTENZIONE") + "!",
+                                 platform::MsgIcon::Critical, platform::MsgButtons::OK);
         return false;
     }
     if (!file.path().empty())
@@ -225,8 +229,7 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
 
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args) {
     if (!platform::StartAndWait(program, args)) {
-        platform::MessageBox(Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program),
-                             Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
+        platform::MessageBox(CannotStartMessage(program), Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
                              platform::MsgButtons::OK);
         return false;
     }

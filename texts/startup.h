@@ -45,8 +45,13 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber);
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args = {});
 
 // The same, and `reason` receives the reason the program left when it failed (through the file
-// named by ORVELT_REASON, a private file for this run), or nullopt when it left none.
+// named by ORVELT_REASON, a private file for this run), or nullopt when it left none. With
+// `tellStartFailure` false a program that cannot be started shows no box: the caller tells it
+// within its own message.
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
-                std::optional<Status>& reason);
+                std::optional<Status>& reason, bool tellStartFailure = true);
+
+// The text that a program cannot be started, naming it (in the chosen language).
+std::string CannotStartMessage(const std::string& program);
 
 } // namespace orvelt

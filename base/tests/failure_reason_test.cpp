@@ -31,6 +31,22 @@ TEST(FailureReason, LeftByTheVariableAndReadBackWhole) {
     EXPECT_EQ(read->detail, "riga 1: \"01  1\" il codice non ha una cifra");
 }
 
+// A program that showed its failure itself says so instead of giving a reason; a reason is no such
+// word.
+TEST(FailureReason, ShownIsToldApartFromAReason) {
+    orvelt::testing::TestFolder folder;
+    const std::string file = folder.file("reason");
+    ::setenv(orvelt::kFailureReasonVariable, file.c_str(), 1);
+    orvelt::LeaveFailureShown();
+    ::unsetenv(orvelt::kFailureReasonVariable);
+    const auto shown = orvelt::ReadFailureReason(file);
+    EXPECT_TRUE(orvelt::FailureShown(shown));
+    const auto reason = orvelt::ParseFailureReason("4\r\nshown\r\n0\r\n\r\nspazio su disco esaurito\r\n\r\n");
+    ASSERT_TRUE(reason);
+    EXPECT_FALSE(orvelt::FailureShown(reason));
+    EXPECT_FALSE(orvelt::FailureShown(std::nullopt));
+}
+
 TEST(FailureReason, NothingWithoutTheVariableOrForSuccess) {
     orvelt::testing::TestFolder folder;
     const std::string file = folder.file("reason");

@@ -50,11 +50,23 @@ std::string DataSetPath(const std::string& folder, const std::string& base, cons
     return JoinPath(folder, path);
 }
 
+// The file exists and holds blanks and line ends only.
+bool HoldsNothing(const std::string& path) {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes).ok()) {
+        return false;
+    }
+    return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 } // namespace
 
 std::string OutcomeMessage(const RunOutcome& outcome,
                            const std::function<std::string(std::string_view)>& translate) {
     std::string text = translate(FailureMessage(outcome.kind));
+    if (!IsNoBlock(outcome.kind)) {
+        text += " blkgeom.";
+    }
     if (!outcome.cause.empty()) {
         text += "\n" + translate(outcome.cause);
         if (!outcome.detail.empty()) {
@@ -66,11 +78,14 @@ std::string OutcomeMessage(const RunOutcome& outcome,
     } else if (!outcome.detail.empty()) {
         text += "\n" + outcome.detail;
     }
+    if (!IsNoBlock(outcome.kind)) {
+        text += "\n" + translate(kRepeatAdvice);
+    }
     return text;
 }
 
 const char* FailureMessage(FailureKind kind) {
-    return kind == FailureKind::ReadPastEnd ? NoBlockMessage : GeneralErrorMessage;
+    return IsNoBlock(kind) ? NoBlockMessage : GeneralErrorMessage;
 }
 
 Vector3 FacePlaneNormal(double faceDip, double faceDipDirection) {
@@ -543,10 +558,20 @@ RunOutcome RunBlkgeom(const std::string& folder) {
         const auto [faceDip, faceDipDirection] =
             ReadFaceParameters(DataSetPath(folder, outcome.base, ".PAR"));
         const Vector3 facePlaneNormal = FacePlaneNormal(faceDip, faceDipDirection);
-        std::vector<ConvexBlock> blocks = ReadConvexBlocks(DataSetPath(folder, outcome.base, ".cvx"));
+        const std::string cvxPath = DataSetPath(folder, outcome.base, ".cvx");
+        std::vector<ConvexBlock> blocks;
+        try {
+            blocks = ReadConvexBlocks(cvxPath);
+        } catch (const ConvexBlocksError& error) {
+            // regsplit writes no group at all when no region gave a block.
+            if (error.pastEnd() && HoldsNothing(cvxPath)) {
+                Fail(FailureKind::NoBlock, "");
+            }
+            throw;
+        }
         if (blocks.empty()) {
             // Every group of the file ended without a block: no block forms for the code.
-            Fail(FailureKind::ReadPastEnd, "");
+            Fail(FailureKind::NoBlock, "");
         }
         const SegmentList segments = BuildWireFrame(blocks, facePlaneNormal);
         WriteWireFrame(DataSetPath(folder, outcome.base, ""), segments);

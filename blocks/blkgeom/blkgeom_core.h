@@ -26,18 +26,19 @@ inline constexpr double kTolerance = geometry::kBlkgeomTolerance;
 inline constexpr double kSmallestScale = 1E-5;
 inline constexpr double kCoordinateFloor = geometry::kCoordinateFloor;
 
-// The two messages of the failure exit (Italian source texts, passed through Translate).
+// The messages of the failure exit (Italian source texts, passed through Translate). No block
+// forms for the chosen code: an answer, told as information. Any other failure: the step, its
+// cause on a line of its own, and what to do.
 inline constexpr const char* kWarningTitle = "ATTENZIONE";
 inline constexpr const char* NoBlockMessage =
-    "Si \xE8 verificato un errore probabilmente dovuto al fatto che in base al cinematismo selezionato non "
-    "si "
-    "forma alcun blocco. Provare a ripetere il calcolo della mappa dopo aver scelto un diverso cinematismo.";
-inline constexpr const char* GeneralErrorMessage =
-    "Si \xE8 verificato un errore sconosciuto. Provare a ripetere il calcolo della mappa dopo aver scelto un "
-    "diverso cinematismo.";
+    "Con il cinematismo selezionato non si forma alcun blocco nelle regioni della mappa. Per cercare altri "
+    "blocchi, scegliere un diverso cinematismo e ripetere il calcolo delle mappe e dei blocchi.";
+inline constexpr const char* GeneralErrorMessage = "Il calcolo dei blocchi si \xE8 fermato nel programma";
+inline constexpr const char* kRepeatAdvice = "Correggere la causa indicata e ripetere il calcolo dei blocchi.";
 
-// What went wrong: a read past the end of an input file, or anything else.
-enum class FailureKind { ReadPastEnd, General };
+// What went wrong: no block formed (the convex blocks file holds none), a read past the end of an
+// input file, or anything else.
+enum class FailureKind { NoBlock, ReadPastEnd, General };
 
 // A failure of the run; every one ends in the failure exit. cause is an Italian text (passed through
 // Translate when shown) that says what failed, detail what it is about (a file, a line, a block);
@@ -64,6 +65,8 @@ private:
 
 // The Italian message of a failure kind.
 const char* FailureMessage(FailureKind kind);
+// True for the failure that is no fault: no block forms (shown with the information icon).
+inline bool IsNoBlock(FailureKind kind) { return kind == FailureKind::NoBlock; }
 
 // Upward unit normal of the excavation face from its dip and dip direction in degrees:
 // (cos b cos a, sin b cos a, sin a) with a = 90 - dip, b = 90 - dip direction.
@@ -122,7 +125,7 @@ struct RunOutcome {
 };
 
 // The text of the failure box: the message of the failure kind, then the cause and its detail on
-// a line of their own, each text passed through translate.
+// a line of their own and what to do, each text passed through translate.
 std::string OutcomeMessage(const RunOutcome& outcome,
                            const std::function<std::string(std::string_view)>& translate);
 

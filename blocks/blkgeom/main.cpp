@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/failure_reason.h"
 #include "base/textfile.h"
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "platform/charset.h"
@@ -30,8 +31,12 @@ int main() {
         std::fprintf(stderr, "blkgeom: %s\n", platform::ShownTextToUtf8(line).c_str());
         BatchMessageBox(
             blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); }),
-            Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical, platform::MsgButtons::OK);
+            Translate("ATTENZIONE") + "!",
+            blkgeom::IsNoBlock(outcome.kind) ? platform::MsgIcon::Information : platform::MsgIcon::Critical,
+            platform::MsgButtons::OK);
         blkgeom::RemoveWireFrame(".", outcome.base);
+        // The chain adds no box of its own to this one.
+        LeaveFailureShown();
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "blocks/blksafe/sliding.h"
 #include "blocks/blksafe/stability.h"
 #include "blocks/blksafe/stabilityreport.h"
+#include "blocks/geometry/unionfaces.h"
 #include "platform/charset.h"
 
 #include "blocks/geometry/convexblocksfile.h"
@@ -21,12 +22,22 @@ namespace orvelt::blksafe {
 
 namespace {
 
-[[noreturn]] void FailStatus(const Translator& Translate, const Status& status) {
+// A failed file operation with its file and, when known, why (a full disk, no permission).
+std::string StatusLine(const Translator& Translate, const Status& status) {
     std::string text = Translate(StatusText(status.code));
     if (!status.path.empty()) {
         text += ": " + platform::FileNameText(status.path);
     }
-    throw BlksafeFailure(text);
+    if (!status.reason.empty()) {
+        text += " (" + ComposeDetail(Translate("riga"), status.line, status.item, Translate(status.reason)) + ")";
+    } else if (!status.detail.empty()) {
+        text += " (" + status.detail + ")";
+    }
+    return text;
+}
+
+[[noreturn]] void FailStatus(const Translator& Translate, const Status& status) {
+    throw BlksafeFailure(StatusLine(Translate, status));
 }
 
 struct Box {
@@ -116,6 +127,30 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
     return solids;
 }
 
+// Every convex block of the chain has a face on a family's plane: a block without one comes from
+// another data set's families, and its faces would be left out of the report without a word.
+void RefuseBlocksOnNoFamily(const BlksafeInputs& inputs, const Translator& Translate) {
+    std::vector<Vector3> normals;
+    for (int k = 1; k <= inputs.FamilyCount(); ++k) {
+        normals.push_back(FamilyOutwardNormal(inputs.families[static_cast<std::size_t>(k - 1)],
+                                              PyramidCharacter(inputs.pyramidCode, k)));
+    }
+    const std::vector<int> blocks =
+        geometry::BlocksOnNoFamily(inputs.solids, normals, SolidCornerPrecision(inputs.solids));
+    if (blocks.empty()) {
+        return;
+    }
+    std::string list;
+    for (const int b : blocks) {
+        list += (list.empty() ? " " : ", ") + std::to_string(b);
+    }
+    throw BlksafeFailure(Translate("Blocchi senza alcuna faccia sui piani delle famiglie") + ": " +
+                         platform::FileNameText(inputs.basePath + ".cvx") + ", " + Translate("blocchi") + list +
+                         "\n" +
+                         Translate("I blocchi convessi non corrispondono alle famiglie: ripetere il calcolo delle "
+                                   "mappe delle tracce e dei blocchi."));
+}
+
 } // namespace
 
 void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translate) {
@@ -127,6 +162,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;
     inputs.solids = ReadSolids(basePath, inputs.segments, inputs.cornerStep);
+    RefuseBlocksOnNoFamily(inputs, Translate);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
     // Corners that blkgeom computed along different paths differ in their last digits: never weld
     // or compare more finely than the corners are known, whatever the smallest block.
@@ -198,11 +234,7 @@ BlksafeOutcome RunBlksafe(const std::string& folder, const Translator& Translate
     RunRequest request;
     const Status status = ReadRunRequest(request, folder);
     if (!status.ok()) {
-        std::string text = Translate(StatusText(status.code));
-        if (!status.path.empty()) {
-            text += ": " + platform::FileNameText(status.path);
-        }
-        return {false, heading + "\n" + text};
+        return {false, heading + "\n" + StatusLine(Translate, status)};
     }
     const std::string base = request.dataSet;
     const std::string report = base + ".FOS";

@@ -1,6 +1,7 @@
 // blksafe: block volumes, factors of safety, bolt forces and the stability report of the data set
 // named in temporan. No window: a failure is shown in a message box and leaves no report. The window
 // system is loaded only when a message must be shown, so a run that succeeds starts fast.
+#include "base/failure_reason.h"
 #include "blocks/blksafe/blksafe.h"
 #include "texts/batchstart.h"
 #include "texts/translate.h"
@@ -15,6 +16,8 @@ int main() {
     if (!outcome.ok) {
         orvelt::BatchMessageBox(outcome.message, orvelt::Translate("ATTENZIONE") + "!",
                                 orvelt::platform::MsgIcon::Critical, orvelt::platform::MsgButtons::OK);
+        // The chain adds no box of its own to this one.
+        orvelt::LeaveFailureShown();
     }
     return 0;
 }

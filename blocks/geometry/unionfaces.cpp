@@ -587,7 +587,46 @@ std::vector<FacePolygon> JoinCorners(std::vector<FacePolygon> faces, const std::
     return kept;
 }
 
+// The family (index into normals) whose planes the face fits best, -1 for none: level along the
+// family's normal within an angle of 1E-5 rad and `precision` at either end; `level` gets its level.
+int FamilyOfFace(const std::vector<Vector3>& face, const std::vector<Vector3>& normals, double precision,
+                 double& level) {
+    const double extent = BoxDiagonal(face);
+    int best = -1;
+    double bestRise = 0.0;
+    for (std::size_t k = 0; k < normals.size(); ++k) {
+        double low = 1E+300, high = -1E+300;
+        for (const Vector3& v : face) {
+            low = std::min(low, VecDot(normals[k], v));
+            high = std::max(high, VecDot(normals[k], v));
+        }
+        const double rise = high - low;
+        if (LevelWithinTolerance(rise, extent, precision) && (best < 0 || rise < bestRise)) {
+            best = static_cast<int>(k);
+            bestRise = rise;
+            level = (low + high) / 2;
+        }
+    }
+    return best;
+}
+
 } // namespace
+
+std::vector<int> BlocksOnNoFamily(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
+                                  double precision) {
+    std::vector<int> found;
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        bool onFamily = false;
+        for (const std::vector<Vector3>& face : solids[s].faces) {
+            double level = 0.0;
+            onFamily = onFamily || (face.size() >= 4 && FamilyOfFace(face, normals, precision, level) >= 0);
+        }
+        if (!onFamily) {
+            found.push_back(static_cast<int>(s) + 1);
+        }
+    }
+    return found;
+}
 
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep) {
@@ -611,22 +650,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             if (face.size() < 4) {
                 continue;
             }
-            const double extent = BoxDiagonal(face);
-            int best = -1;
-            double bestRise = 0.0, bestLevel = 0.0;
-            for (std::size_t k = 0; k < normals.size(); ++k) {
-                double low = 1E+300, high = -1E+300;
-                for (const Vector3& v : face) {
-                    low = std::min(low, VecDot(normals[k], v));
-                    high = std::max(high, VecDot(normals[k], v));
-                }
-                const double rise = high - low;
-                if (LevelWithinTolerance(rise, extent, precision) && (best < 0 || rise < bestRise)) {
-                    best = static_cast<int>(k);
-                    bestRise = rise;
-                    bestLevel = (low + high) / 2;
-                }
-            }
+            double bestLevel = 0.0;
+            const int best = FamilyOfFace(face, normals, precision, bestLevel);
             if (best >= 0) {
                 const bool above = VecDot(solids[s].planes[f].first, normals[static_cast<std::size_t>(best)]) < 0.0;
                 ofFamily[static_cast<std::size_t>(best)].push_back({&face, bestLevel, above, s, f});

@@ -23,4 +23,9 @@ namespace orvelt::geometry {
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep = 0.0);
 
+// The blocks, numbered from 1 in the order of `solids`, none of whose faces lies on a plane of a
+// family (outward normals) by the test UnionFaces sorts the faces with.
+std::vector<int> BlocksOnNoFamily(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
+                                  double precision);
+
 } // namespace orvelt::geometry

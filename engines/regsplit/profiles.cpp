@@ -222,6 +222,29 @@ bool SegmentsMeet(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
 
 } // namespace
 
+std::optional<std::pair<int, int>> RingCrossesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy) {
+    if (nodes.size() < 5)
+        return std::nullopt;
+    const std::size_t n = nodes.size() - 1; // sides; nodes closed
+    const auto at = [&](std::size_t k) { return xy[static_cast<std::size_t>(nodes[k] - 1)]; };
+    // A point is off a side's line by more than the rounding of four-decimal points can move it.
+    const double within = std::numbers::sqrt2 * kCoordinateStep;
+    const auto apart = [within](const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double o1 = Orient(a, b, c), o2 = Orient(a, b, d);
+        return std::abs(o1) > within * length && std::abs(o2) > within * length && (o1 > 0) != (o2 > 0);
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue; // the first and the last side share node 1
+            const Vec2 a = at(i), b = at(i + 1), c = at(j), d = at(j + 1);
+            if (apart(a, b, c, d) && apart(c, d, a, b))
+                return std::pair{static_cast<int>(i) + 1, static_cast<int>(j) + 1};
+        }
+    return std::nullopt;
+}
+
 std::optional<int> ContourTouchesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy) {
     if (nodes.size() < 2)
         return std::nullopt;
@@ -341,6 +364,11 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
                 if (node < 1 || node > npt)
                     Stop(listing, " Nodo" + I(node, 6) + " della regione" + I(number, 5) + " fuori dai" +
                                       I(npt, 6) + " punti di intersezione -> STOP");
+
+            // A ring whose sides cross encloses no region: its area and shape are not the map's.
+            if (const auto sides = RingCrossesItself(*nodes, xy))
+                Stop(listing, " Regione" + I(number, 5) + " con contorno che si incrocia (lati" + I(sides->first, 5) +
+                                  " e" + I(sides->second, 5) + "): rifare le mappe delle tracce -> STOP");
 
             MaximumRegion region{number, *nodes, *families};
             std::vector<int> kept;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvelt::regsplit {
@@ -28,6 +29,11 @@ void MergeRegionSides(const MaximumRegion& region, const std::vector<Vec2>& xy, 
 // The first node of a closed node list at which the contour touches itself: a node passed twice,
 // or a side that meets another side that is not next to it; nullopt for a simple polygon.
 std::optional<int> ContourTouchesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy);
+
+// The first two sides (numbered from 1 in the order of the closed node list) that cross each other
+// properly, each side's ends clear of the other's line by more than the rounding of the points;
+// nullopt when none do.
+std::optional<std::pair<int, int>> RingCrossesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy);
 
 // Reads the first block of the intersection points file and every region block of the first
 // code of the maximum regions file (all its passes: the blocks of its code up to the one whose

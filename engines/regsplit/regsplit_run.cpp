@@ -175,9 +175,11 @@ RunSummary RunRegionSplit(const RunFiles& files) {
                      " indicata dal messaggio sopra (dati di input o mappa delle tracce) e ripetere il calcolo"
                      " dei blocchi");
     }
-    const bool listingOk = WriteFileAtomic(files.listing, listing.Parts()).ok();
-    const bool blocksOk = WriteFileAtomic(files.blocks, cvx).ok();
-    summary.written = listingOk && blocksOk;
+    const Status listingWritten = WriteFileAtomic(files.listing, listing.Parts());
+    const Status blocksWritten = WriteFileAtomic(files.blocks, cvx);
+    summary.written = listingWritten.ok() && blocksWritten.ok();
+    // A file that could not be written (a full disk): its reason, for the program that started it.
+    LeaveFailureReason(listingWritten.ok() ? blocksWritten : listingWritten);
     return summary;
 }
 

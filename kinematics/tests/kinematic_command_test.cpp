@@ -292,6 +292,7 @@ TEST_F(CommandRun, MissingPrerequisitesStopBeforeAnything) {
         std::vector<const char*> files;
         bool named;
         const char* message;
+        const char* face = nullptr; // the face parameters file written instead of the fixture's
     };
     const Case cases[] = {
         {"no data set",
@@ -307,6 +308,17 @@ TEST_F(CommandRun, MissingPrerequisitesStopBeforeAnything) {
          true,
          "Occorre definire i parametri generali prima di poter eseguire l'analisi del cinematismo dei "
          "blocchi."},
+        // Opening the data set told why; the command only says it must be mended.
+        {"face dip 100",
+         {".FAM", ".PAR"},
+         true,
+         "Occorre correggere i parametri del fronte prima di poter eseguire l'analisi del cinematismo dei blocchi.",
+         "2.6\r\n0\r\n100\r\n180\r\n10\r\n5\r\n"},
+        {"face cut short",
+         {".FAM", ".PAR"},
+         true,
+         "Occorre correggere i parametri del fronte prima di poter eseguire l'analisi del cinematismo dei blocchi.",
+         "2.6\r\n0\r\n80\r\n"},
     };
     for (const Case& c : cases) {
         for (const char* ext : {".FAM", ".PAR", ".mr", ".RJP"})
@@ -314,6 +326,8 @@ TEST_F(CommandRun, MissingPrerequisitesStopBeforeAnything) {
         fs::remove(folder_ / "log.txt");
         for (const char* ext : c.files)
             fs::copy_file(Fixture(std::string("scripted") + ext), base_ + ext);
+        if (c.face != nullptr)
+            std::ofstream(base_ + ".PAR", std::ios::binary | std::ios::trunc) << c.face;
         std::ofstream(base_ + ".mr") << "old regions\r\n";
         currentDataSet_ = c.named ? base_ : "";
         Answers("OK\n");

@@ -17,9 +17,10 @@ TEST(CalcTexts, EveryPrerequisiteMessageIsInTheTextTable) {
     using P = Prerequisite;
     const std::pair<CalcCommand, std::vector<P>> commands[] = {
         {CalcCommand::Families, {P::Name}},
-        {CalcCommand::RealMaps, {P::Name, P::Families, P::FaceParameters, P::BlockPyramid}},
-        {CalcCommand::PseudoRandomMaps, {P::Name, P::Families, P::FaceParameters, P::BlockPyramid}},
-        {CalcCommand::Blocks, {P::Name, P::Families, P::FaceParameters, P::BlockPyramid, P::MaximumRegions}},
+        {CalcCommand::RealMaps, {P::Name, P::Families, P::FaceParameters, P::FaceRefused, P::BlockPyramid}},
+        {CalcCommand::PseudoRandomMaps, {P::Name, P::Families, P::FaceParameters, P::FaceRefused, P::BlockPyramid}},
+        {CalcCommand::Blocks,
+         {P::Name, P::Families, P::FaceParameters, P::FaceRefused, P::BlockPyramid, P::MaximumRegions}},
     };
     for (const auto& [command, needed] : commands)
         for (const P p : needed) {
@@ -40,6 +41,7 @@ TEST(CalcTexts, EveryViewMessageIsInTheTextTable) {
                              &StabilityReportPrerequisites()})
         for (const auto& p : *list) EXPECT_TRUE(table.Find(p.text).has_value()) << p.text;
     EXPECT_TRUE(table.Find(NoBlockFormed().text).has_value());
+    EXPECT_TRUE(table.Find(BlocksNotFinished().text).has_value());
     for (const char* reason : {kMapsStopped, kMapsNoRegion}) EXPECT_TRUE(table.Find(reason).has_value()) << reason;
     EXPECT_TRUE(table.Find("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle mappe "
                            "delle tracce prima di poter eseguire il calcolo dei blocchi.")
@@ -60,6 +62,45 @@ TEST(CalcTexts, ViewMessagesHaveTheirIcons) {
     // A missing report file gives the message of a missing maximum-regions file.
     EXPECT_STREQ(BlocksViewPrerequisites()[5].extension, ".FOS");
     EXPECT_STREQ(BlocksViewPrerequisites()[5].text, BlocksViewPrerequisites()[4].text);
+}
+
+// The stop that ended regsplit's run: the record naming it before the line that tells the run was
+// interrupted, several stop records giving the last; nothing for a run that ended normally.
+TEST(RegionSplitStopScan, TakesTheStopRecordBeforeTheInterruption) {
+    const std::string interrupted =
+        " *** regsplit interrotto: regioni elaborate=    0, saltate=    0, blocchi convessi scritti=     0";
+    const std::string advice = " Il file dei blocchi convessi contiene solo le regioni elaborate: correggere la causa";
+    struct Case {
+        std::vector<std::string> listing;
+        std::optional<std::string> stop;
+    };
+    const Case cases[] = {
+        {{" mapcod= 00000", " Errore di lettura nel file /d/B.p alla riga     6 -> STOP", interrupted, advice},
+         "Errore di lettura nel file /d/B.p alla riga     6 -> STOP"},
+        {{" Set o sup. libera i #    2 con jp(i)=    2 diverso da 0 o 1 -> STOP ****",
+          " Set o sup. libera i #    4 con jp(i)=    3 diverso da 0 o 1 -> STOP ****", interrupted, advice},
+         "Set o sup. libera i #    4 con jp(i)=    3 diverso da 0 o 1 -> STOP ****"},
+        {{" Trovati    0 profili di Reg. Max. ->STOP", interrupted}, "Trovati    0 profili di Reg. Max. ->STOP"},
+        {{" mapcod= 00000", interrupted}, std::string(interrupted.substr(1))},
+        // A region left out goes on: no stop.
+        {{" Regione    3 con contorno che tocca se stesso al nodo    12: non decomposta", " fine"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RegionSplitStop(c.listing), c.stop);
+}
+
+TEST(RegionSplitStopScan, TheBoxNamesTheStepTheReasonAndWhatToDo) {
+    const std::string text = BlockStepStoppedMessage("regsplit", "Trovati    0 profili -> STOP", "/d/B.cvo");
+    EXPECT_EQ(text, "Il calcolo dei blocchi si \xE8 fermato nel programma regsplit.\nTrovati    0 profili -> STOP\n"
+                    "Correggere la causa indicata e ripetere il calcolo dei blocchi.\nListato: " +
+                        platform::FileNameText("/d/B.cvo"));
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    for (const char* key : {"Il calcolo dei blocchi si \xE8 fermato nel programma",
+                            "Correggere la causa indicata e ripetere il calcolo dei blocchi.", "Listato"})
+        EXPECT_TRUE(table.Find(key).has_value()) << key;
 }
 
 // regsplit's line for a region left partly without blocks: the region and the area as written,

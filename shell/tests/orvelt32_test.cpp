@@ -219,7 +219,8 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     Touch(work_ / "prova.FOS", "old report");
     FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
     FakeProgram("regsplit", "touch '" + Work("prova.cvo") + "' '" + Work("prova.cvx") + "'");
-    FakeProgram("blkgeom");
+    // blkgeom that has shown its own box (no block forms) says so in its reason file.
+    FakeProgram("blkgeom", "printf 'shown\\r\\n' > \"$ORVELT_REASON\"");
     FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
     const std::string dataSet = Work("prova");
     // Without maximum regions: its message and nothing started.
@@ -234,6 +235,13 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\n");
     EXPECT_FALSE(fs::exists(work_ / "prova.FOS"));
     EXPECT_TRUE(fs::exists(work_ / "prova.mr"));
+
+    // A blkgeom that ends without a wire frame and without a word: the chain names it.
+    fs::remove(root_ / "chain.txt");
+    FakeProgram("blkgeom");
+    EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nOK\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\n");
+    EXPECT_EQ(Log()[1][2], "Il programma non ha prodotto il file atteso: blkgeom, " + Work("prova.FAC"));
 
     // With a wire frame blksafe runs last; the hand-over files name the data set.
     fs::remove(root_ / "chain.txt");
@@ -404,6 +412,22 @@ TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
                              "c'\xC3\xA8 un rapporto dei blocchi. Scegliere un altro cinematismo e ripetere il "
                              "calcolo dei blocchi.";
     EXPECT_EQ(messages, (std::vector<std::string>{none, none}));
+
+    // Convex blocks that blkgeom did not take, or a regsplit that stopped: no advice on the mechanism.
+    const std::string stopped = "Il calcolo dei blocchi non \xC3\xA8 terminato: non c'\xC3\xA8 un rapporto dei blocchi. "
+                                "Ripetere il calcolo dei blocchi e correggere la causa che esso indica.";
+    WriteAll(work_ / "prova.cvx", "    1\r\n    4\r\n    3\r\n     0.00000000     1.00000000     2.00000000\r\n");
+    EXPECT_EQ(Run({Work("prova")}, "VideoBlocchi\nOK\nfine\n"), 0);
+    WriteAll(work_ / "prova.cvx", "");
+    WriteAll(work_ / "prova.cvo", " Trovati    0 profili di Reg. Max. ->STOP\r\n *** regsplit interrotto: regioni "
+                                  "elaborate=    0\r\n");
+    const auto first = Log();
+    EXPECT_EQ(Run({Work("prova")}, "VideoBlocchi\nOK\nfine\n"), 0);
+    messages.clear();
+    for (const auto& log : {first, Log()})
+        for (const auto& row : log)
+            if (row[0] == "msgbox") messages.push_back(row[2]);
+    EXPECT_EQ(messages, (std::vector<std::string>{stopped, stopped}));
 }
 
 TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {

@@ -133,6 +133,12 @@ TEST_F(TempFolder, PrerequisitesInTheirFixedOrder) {
     Write("prova.PAR", "1\r\n");
     EXPECT_EQ(FirstMissing(b, all), P::Families);
     Write("prova.fam", "1\r\n"); // letter case is not significant
+    // A face the chain refuses (cut short, or out of its limits) is there but cannot serve.
+    EXPECT_EQ(FirstMissing(b, all), P::FaceRefused);
+    Write("prova.PAR", "2.7\r\n0\r\n100\r\n120\r\n40\r\n20\r\n");
+    EXPECT_EQ(FirstMissing(b, all), P::FaceRefused);
+    EXPECT_EQ(FirstMissing(b, {P::Name, P::Families}), std::nullopt);
+    Write("prova.PAR", "2.7\r\n0\r\n80\r\n120\r\n40\r\n20\r\n");
     EXPECT_EQ(FirstMissing(b, all), P::BlockPyramid);
     EXPECT_EQ(FirstMissing(b, {P::Name, P::Families, P::FaceParameters}), std::nullopt);
     // A block-pyramid file without a code the chain can run counts as missing.

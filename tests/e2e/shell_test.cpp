@@ -39,12 +39,7 @@ protected:
         log_ = folder_.Log();
         return status;
     }
-    std::vector<std::vector<std::string>> Messages() const {
-        std::vector<std::vector<std::string>> boxes;
-        for (const auto& row : folder_.Rows())
-            if (row.size() == 4 && row[0] == "msgbox") boxes.push_back(row);
-        return boxes;
-    }
+    std::vector<std::vector<std::string>> Messages() const { return folder_.MessageBoxes(); }
     // The main window's caption when it took the menu command `name` (the last time).
     std::string CaptionAt(const std::string& name) const {
         std::string caption = "<not found>";
@@ -197,31 +192,35 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
                            "dei blocchi.");
 }
 
-// A face out of the editor's limits: feedlines refuses it, and the box gives its reason beside the
-// step and the file, in the chosen language; nothing after feedlines runs.
+// A survey value out of the editor's limits: feedlines refuses it, and the box gives its reason
+// beside the step and the file, in the chosen language; nothing after feedlines runs.
 TEST_F(StepFailures, FeedlinesReasonInTheChosenLanguage) {
     folder_.SetLanguage(5);
     const fs::path data = folder_.Root() / "dati";
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    WriteAll(b + ".PAR", "2.7\r\n0\r\n120\r\n180\r\n40\r\n20\r\n");
-    // Opening the data set tells of the face first.
-    ASSERT_EQ(Run({b}, "OK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    std::string survey = ReadAll(b + ".ril");
+    const std::size_t at = survey.find(" 34.2 ");
+    ASSERT_NE(at, std::string::npos);
+    survey.replace(at + 1, 4, "120 ");
+    WriteAll(b + ".ril", survey);
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
     const auto boxes = Messages();
-    ASSERT_EQ(boxes.size(), 2u) << log_;
-    EXPECT_EQ(boxes[0][2], "Invalid value in the file: " + b + ".PAR (\"120\" face dip out of limits (0 to 90 degrees))");
-    EXPECT_EQ(boxes[1][2], "The program did not produce the expected file: feedlines, " + b +
-                               ".tri\\nInvalid value in the file: " + b +
-                               ".PAR (\"120\" face dip out of limits (0 to 90 degrees))");
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(boxes[0][2].rfind("The program did not produce the expected file: feedlines, " + b +
+                                    ".tri\\nInvalid value in the file: " + b + ".ril (line 10: \"120\" ",
+                                0),
+              0u)
+        << boxes[0][2];
     EXPECT_FALSE(fs::exists(b + ".tri"));
     EXPECT_FALSE(fs::exists(b + ".tro"));
     EXPECT_FALSE(PlotWindowShown());
 }
 
-// A face out of the editor's limits is refused alike by the kinematic analysis, the maps and the
-// block command, with the same reason, and nothing is written from it: no block-pyramid code, no
-// trace-map input, no wire frame, report or face polygons.
-TEST_F(StepFailures, AFaceOutOfLimitsIsRefusedAlikeByEveryStep) {
+// A face out of the editor's limits is told when the data set is opened, with its reason; each
+// command that needs the face then says, in one box, that it must be mended, and nothing is
+// written from it: no block-pyramid code, no trace-map input, no wire frame, report or face polygons.
+TEST_F(StepFailures, AFaceOutOfLimitsIsToldOnceAndTheCommandsAskToMendIt) {
     const fs::path data = folder_.Root() / "dati";
     CopyExample(data);
     const std::string b = (data / "galleria").string();
@@ -233,12 +232,14 @@ TEST_F(StepFailures, AFaceOutOfLimitsIsRefusedAlikeByEveryStep) {
     const std::string tail = "\r\n";
     const Case cases[] = {
         {"2.7 0 120 180 40 20", "(\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+        {"2.7 0 100 180 40 20", "(\"100\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
         {"2.7 0 -1 180 40 20", "(\"-1\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
         {"2.7 0 80 1e300 40 20", "(\"1e+300\" immersione del fronte fuori dei limiti (da -360 a 720 gradi))"},
         {"2.7 0 80 180 40 0", "(\"0\" altezza del fronte non maggiore di zero)"},
         {"2.7 0 80 180 -40 20", "(\"-40\" larghezza del fronte non maggiore di zero)"},
         {"2.7 0 NaN 180 40 20", "(riga 1: \"NaN\" non " + kE + " un numero)"},
     };
+    const std::string mend = "Occorre correggere i parametri del fronte prima di poter eseguire ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         WriteAll(b + ".PAR", std::string(c.face) + tail);
@@ -247,21 +248,21 @@ TEST_F(StepFailures, AFaceOutOfLimitsIsRefusedAlikeByEveryStep) {
         WriteAll(b + ".mr", "1\r\n 3 1 2 3\r\n");
         for (const char* ext : {".tri", ".tro", ".FAC", ".FOS", ".FOR"})
             fs::remove(b + ext);
-        // Opening the data set tells of the face first, each time.
-        ASSERT_EQ(Run({b}, "OK\nCalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+        ASSERT_EQ(Run({b}, "OK\nCalcoloBlocchi\nOK\nCalcoliMappeReali\nOK\nStampaAnalisi\nOK\nfine\n"), 0)
+            << log_;
         fs::remove(b + ".RJP");
         const auto first = Messages();
         ASSERT_EQ(Run({b}, "OK\nCalcoloAnalisiBlocchi\nOK\nfine\n"), 0) << log_;
         auto boxes = Messages();
         boxes.insert(boxes.begin(), first.begin(), first.end());
-        ASSERT_EQ(boxes.size(), 5u) << log_;
+        ASSERT_EQ(boxes.size(), 6u) << log_;
         const std::string refusal = "Dato non valido nel file: " + b + ".PAR " + c.reason;
-        for (const auto& box : boxes)
-            EXPECT_NE(box[2].find(refusal), std::string::npos) << box[2] << "\n" << refusal;
-        EXPECT_NE(boxes[1][2].find("polyfeed"), std::string::npos) << boxes[1][2];
-        EXPECT_NE(boxes[2][2].find("feedlines"), std::string::npos) << boxes[2][2];
-        for (std::size_t i : {0u, 3u, 4u})
-            EXPECT_EQ(boxes[i][2], refusal) << boxes[i][2];
+        EXPECT_EQ(boxes[0][2], refusal);
+        EXPECT_EQ(boxes[1][2], mend + "il calcolo dei blocchi.");
+        EXPECT_EQ(boxes[2][2], mend + "il calcolo delle mappe reali.");
+        EXPECT_EQ(boxes[3][2], mend + "la stampa dei diagrammi dei cinematismi.");
+        EXPECT_EQ(boxes[4][2], refusal);
+        EXPECT_EQ(boxes[5][2], mend + "l'analisi del cinematismo dei blocchi.");
         for (const char* ext : {".RJP", ".tri", ".tro", ".FAC", ".FOS", ".FOR", ".cvx"})
             EXPECT_FALSE(fs::exists(b + ext)) << ext;
         EXPECT_FALSE(PlotWindowShown());
@@ -457,14 +458,14 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
     const fs::path data = folder_.Root() / c.folder;
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    // A face out of limits: opening the data set tells of it, then feedlines refuses it.
+    // A face out of limits: opening the data set tells of it with its reason; the maps then only
+    // ask for it to be mended.
     const std::string face = ReadAll(b + ".PAR");
     WriteAll(b + ".PAR", "2.7\r\n0\r\n120\r\n180\r\n40\r\n20\r\n");
     ASSERT_EQ(Run({b}, "OK\nCalcoliMappeReali\nOK\nfine\n"), 0) << log_;
     auto boxes = Messages();
     ASSERT_EQ(boxes.size(), 2u) << log_;
-    EXPECT_EQ(boxes[1][2], std::string(c.stepFailed) + ": feedlines, " + b + ".tri\\n" + c.invalidValue +
-                               ": " + b + ".PAR (" + c.reason + ")");
+    EXPECT_EQ(boxes[0][2], std::string(c.invalidValue) + ": " + b + ".PAR (" + c.reason + ")");
 
     WriteAll(b + ".PAR", face);
     const std::string v = (data / "casuale").string();

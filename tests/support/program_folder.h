@@ -119,6 +119,15 @@ public:
         return rows;
     }
 
+    // The message boxes of the transcript: rows msgbox, title, text, answer.
+    std::vector<std::vector<std::string>> MessageBoxes() const {
+        std::vector<std::vector<std::string>> boxes;
+        for (auto& row : Rows())
+            if (row.size() == 4 && row[0] == "msgbox")
+                boxes.push_back(std::move(row));
+        return boxes;
+    }
+
     const std::filesystem::path& Root() const { return root_; }
     std::filesystem::path Program() const { return root_ / programName_; }
     std::filesystem::path Work() const { return root_ / "work"; }

@@ -66,10 +66,10 @@ TEST(ShippedTextsTest, TablesLoadWithinTheLimitAndEveryTextIsTranslated) {
 TEST(ShippedTextsTest, ReasonsOfFailedFileOperationsAreInEveryLanguage) {
     const TextTable table = ShippedTable();
     std::set<std::string> reasons = {kIsAFolder, kFolderHasTheName, kNoFileName};
-    for (int errnum : {ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, ENOTDIR, EISDIR, ENAMETOOLONG, EMFILE,
+    for (int errnum : {ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, EFBIG, ENOTDIR, EISDIR, ENAMETOOLONG, EMFILE,
                        ENFILE, EBUSY, ETXTBSY, EIO, EINVAL, 0})
         reasons.insert(SystemErrorText(errnum));
-    EXPECT_EQ(reasons.size(), 13u); // one text for each kind, one for all others
+    EXPECT_EQ(reasons.size(), 14u); // one text for each kind, one for all others
     for (const std::string& reason : reasons) {
         const auto found = table.Find(reason);
         ASSERT_TRUE(found.has_value()) << reason;

@@ -237,8 +237,14 @@ TEST(RunBlkgeom, MessageNamesTheCause) {
         }
         return s;
     };
-    EXPECT_EQ(OutcomeMessage(outcome, upper),
-              upper(GeneralErrorMessage) + "\nUN BLOCCO HA UNO SPIGOLO DI LUNGHEZZA NULLA. BLOCCO: 3");
+    EXPECT_EQ(OutcomeMessage(outcome, upper), upper(GeneralErrorMessage) +
+                                                  " blkgeom.\nUN BLOCCO HA UNO SPIGOLO DI LUNGHEZZA NULLA. BLOCCO: 3\n" +
+                                                  upper(kRepeatAdvice));
+    // No block is an answer, not a fault: its text alone.
+    outcome.kind = FailureKind::NoBlock;
+    outcome.cause.clear();
+    outcome.detail.clear();
+    EXPECT_EQ(OutcomeMessage(outcome, upper), upper(NoBlockMessage));
 }
 
 // Deterministic random damage to a good file: every run either builds a wire frame or ends in a

@@ -13,10 +13,10 @@ using orvelt::testing_support::ReadAll;
 using orvelt::testing_support::WriteAll;
 
 const char* const kNoBlockEnglish =
-    "An error occurred, probably because no block forms with the selected mechanism. "
-    "Compute the map again after choosing a different mechanism.";
-const char* const kGeneralEnglish =
-    "An unknown error occurred. Compute the map again after choosing a different mechanism.";
+    "No block forms in the regions of the map with the selected mechanism. To look for other blocks, choose a "
+    "different mechanism and calculate the maps and the blocks again.";
+const char* const kGeneralEnglish = "The block calculation stopped in the program blkgeom.";
+const char* const kAdviceEnglish = "\\nCorrect the cause shown and calculate the blocks again.\t";
 
 // A program folder with blkgeom, the text tables and English as the language; a data folder beside it.
 class BlkgeomRun : public ::testing::Test {
@@ -78,10 +78,15 @@ TEST_F(BlkgeomRun, SuccessRunsWithoutTheMessageBoxModule) {
 
 TEST_F(BlkgeomRun, FailuresShowTheirBoxThroughTheModule) {
     folder_.Install({"orvelt_msgbox.so"});
+    const fs::path reason = folder_.Root() / "reason";
+    folder_.SetEnvironment("ORVELT_REASON", reason.string());
     UseConvexBlocks("empty.cvx");
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(fs::exists(work() / "B.FAC"));
     EXPECT_EQ(Log(), std::string("msgbox\tWARNING!\t") + kNoBlockEnglish + "\tOK\n");
+    // The program that started it learns that the box was shown, and adds none.
+    EXPECT_EQ(ReadAll(reason), "shown\r\n");
+    fs::remove(reason);
 
     // Start-up without a chosen language ends with exit status 1 and a box saying what to do.
     fs::remove(folder_.Program() / "language.cfg");
@@ -92,6 +97,7 @@ TEST_F(BlkgeomRun, FailuresShowTheirBoxThroughTheModule) {
     const std::string log = Log();
     EXPECT_EQ(log.rfind("msgbox\tblkgeom\tlanguage.cfg not found in ", 0), 0u) << log;
     EXPECT_NE(log.find("(start ORVELT 32 first).\tOK\n"), std::string::npos) << log;
+    EXPECT_EQ(ReadAll(reason), "shown\r\n");
 }
 
 struct FailureCase {
@@ -107,7 +113,8 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
     const FailureCase cases[] = {
         {"no group at all", "empty.cvx", nullptr, true, kNoBlockEnglish, nullptr},
         {"groups that formed no block", "groups_without_blocks.cvx", nullptr, true, kNoBlockEnglish, nullptr},
-        {"file ends inside a group", "truncated.cvx", nullptr, true, kNoBlockEnglish,
+        // A file cut short is damaged: no sign that no block forms.
+        {"file ends inside a group", "truncated.cvx", nullptr, true, kGeneralEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 13, "},
         // A face the chain refuses is no sign that no block forms.
         {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kGeneralEnglish,
@@ -156,6 +163,9 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
             // The transcript writes the line break between message and cause as \n.
             EXPECT_EQ(log.rfind(std::string("msgbox\tWARNING!\t") + c.message + "\\n", 0), 0u) << log;
             EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+            // What to do closes the box; choosing another mechanism is no answer to a fault.
+            EXPECT_NE(log.find(kAdviceEnglish), std::string::npos) << log;
+            EXPECT_EQ(log.find("mechanism"), std::string::npos) << log;
         }
     }
 }

@@ -460,7 +460,7 @@ ChainRun RunChain(const fs::path& folder, const DataSetPlan& plan, const std::ve
         run.solids = ReadSolids(base + ".cvx");
     const auto outcome = orvelt::blkgeom::RunBlkgeom(folder.string());
     if (!outcome.ok) {
-        run.noBlock = outcome.kind == orvelt::blkgeom::FailureKind::ReadPastEnd;
+        run.noBlock = orvelt::blkgeom::IsNoBlock(outcome.kind);
         return run;
     }
     EXPECT_TRUE(orvelt::blksafe::RunBlksafe(folder.string(), Identity).ok);

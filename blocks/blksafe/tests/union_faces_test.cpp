@@ -10,6 +10,7 @@
 #include "blocks/blksafe/tests/union_planes.h"
 #include "blocks/geometry/convexblocksfile.h"
 #include "dataset/familiesfile.h"
+#include "platform/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -707,6 +708,47 @@ TEST(UnionFaces, EdgePassesThroughACornerBesideIt) {
         SCOPED_TRACE(name);
         ExpectMeasuredWithTheUnionsFaces(name);
     }
+}
+
+// A convex block whose faces lie on no family's plane (a block of another data set's families) is
+// told with the file and the block's number, and no report is left; the blocks of the families alone
+// give none of that.
+TEST(UnionFaces, BlockOnNoFamilyIsToldWithItsFileAndNumber) {
+    const auto cube = [](const std::array<P3, 3>& axes, P3 corner) {
+        std::vector<HalfSpace> block;
+        for (int k = 0; k < 3; ++k) {
+            const P3& n = axes[static_cast<std::size_t>(k)];
+            block.push_back(Make(n, Dot(n, corner) + 2.0, k + 1));
+            block.push_back(Make(-1.0 * n, -Dot(n, corner), k + 1));
+        }
+        return block;
+    };
+    const std::array<P3, 3> families{P3{1, 0, 0}, P3{0, 1, 0}, P3{0, 0, 1}};
+    // The same axes turned 30 degrees about z and then 20 degrees about x.
+    const double a = 30.0 * std::acos(-1.0) / 180.0, b = 20.0 * std::acos(-1.0) / 180.0;
+    const auto turn = [&](P3 v) {
+        const P3 z{std::cos(a) * v.x - std::sin(a) * v.y, std::sin(a) * v.x + std::cos(a) * v.y, v.z};
+        return P3{z.x, std::cos(b) * z.y - std::sin(b) * z.z, std::sin(b) * z.y + std::cos(b) * z.z};
+    };
+    const std::array<P3, 3> turned{turn(families[0]), turn(families[1]), turn(families[2])};
+    UnionCase c;
+    c.normals.assign(families.begin(), families.end());
+    c.blocks = {cube(families, {0, -10, -3}), cube(turned, {8, -10, -3}), cube(families, {16, -10, -3})};
+    UnionRun run;
+    EXPECT_FALSE(run.Run(c, 1.0));
+    const auto outcome = run.DataSetCopy::Run();
+    ASSERT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.message.find("Blocchi senza alcuna faccia sui piani delle famiglie: " +
+                                   orvelt::platform::FileNameText(run.Path(".cvx")) +
+                                   ", blocchi 2\n"),
+              std::string::npos)
+        << outcome.message;
+    EXPECT_FALSE(run.Has(".FOS"));
+
+    // Without the turned block every block has faces on the families.
+    c.blocks = {cube(families, {0, -10, -3}), cube(families, {16, -10, -3})};
+    EXPECT_TRUE(run.Run(c, 1.0));
+    EXPECT_TRUE(run.Has(".FOS"));
 }
 
 } // namespace

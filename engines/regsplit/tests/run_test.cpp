@@ -33,6 +33,24 @@ TEST(RegionProfiles, AContourThatTouchesItselfIsFound) {
     }
 }
 
+// Only sides that truly cross make a ring that encloses no region; a pinch, a bridge or a node
+// on another side within the rounding of the points does not.
+TEST(RegionProfiles, ARingWhoseSidesCrossIsFound) {
+    const std::vector<Vec2> xy{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {0, 1}, {0.5, 0.50004}};
+    struct Case {
+        std::vector<int> nodes;
+        std::optional<std::pair<int, int>> sides;
+    };
+    for (const Case& c : {Case{{1, 2, 3, 7, 1}, std::nullopt},
+                          Case{{1, 2, 3, 4, 5, 6, 3, 7, 1}, std::nullopt},     // a pinch at node 3
+                          Case{{1, 3, 2, 7, 1}, std::pair{1, 3}},             // 1-3 crosses 2-7
+                          Case{{1, 2, 3, 4, 5, 6, 7, 3, 1}, std::nullopt},     // 7-3 touches 3-4 at 3 only
+                          Case{{1, 2, 8, 7, 3, 1}, std::nullopt},              // node 8 on side 3-1 within rounding
+                          Case{{2, 3, 6, 3, 2}, std::nullopt}}) {              // a bridge walked both ways
+        EXPECT_EQ(RingCrossesItself(c.nodes, xy), c.sides);
+    }
+}
+
 TEST(RegionProfiles, ReversalAndMergeOfSidesOfOneFamily) {
     // 1 2 3 4 1 with families 1 1 2 3: reversed 1 4 3 2 1 with 3 2 1 1; node 2, on the line 3-1,
     // dropped.
@@ -337,6 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"node_out_of_range", "mr",
                       [](const std::string& t) { return WithLine(t, 4, "    1    5    4    3    9    1"); },
                       " Nodo     9 della regione    1 fuori dai     5 punti di intersezione -> STOP"},
+        // Sides 1-3 and 4-2 of the ring cross: it encloses no region.
+        MalformedCase{"self_crossing_ring", "mr",
+                      [](const std::string& t) { return WithLine(t, 4, "    1    3    5    4    2    1"); },
+                      " Regione    1 con contorno che si incrocia (lati    1 e    4): rifare le mappe delle tracce "
+                      "-> STOP"},
         MalformedCase{"family_out_of_range", "mr",
                       [](const std::string& t) { return WithLine(t, 5, "    5    4    3    2    7"); },
                       " Famiglia    7 di un lato della regione    1 fuori da 1 -    5 -> STOP"},
