@@ -228,7 +228,9 @@ bool MainWindow::StartUp(const std::string& commandLine) {
     }
 
     if (!commandLine.empty()) {
-        if (FileExists(commandLine + ".ril")) {
+        if (FileExists(commandLine + ".ril") && !UsableDataSetName(commandLine)) {
+            RefuseDataSetName(commandLine);
+        } else if (FileExists(commandLine + ".ril")) {
             state_.CurrentDataSet = commandLine;
             ReadDataSet(commandLine);
         }
@@ -294,6 +296,11 @@ void MainWindow::AperturaFile() {
         SetCurrentFolder(folder);
         return;
     }
+    if (!UsableDataSetName(BasePathOf(*name))) {
+        RefuseDataSetName(BasePathOf(*name));
+        SetCurrentFolder(folder);
+        return;
+    }
     state_.CurrentDataSet = *name;
     if (FileExists(*name)) {
         const std::string dataFolder = FolderPart(*name);
@@ -327,6 +334,10 @@ void MainWindow::FileDuplica() {
             return;
         }
         survey = DuplicateSurveyName(*chosen);
+        if (!UsableDataSetName(BasePathOf(survey))) {
+            RefuseDataSetName(BasePathOf(survey));
+            continue;
+        }
         // Names as the file system compares them: Copia.ril beside copia.ril is another data set.
         std::error_code missing;
         if (!fs::exists(fs::path(survey), missing)) break;
@@ -356,6 +367,14 @@ void MainWindow::FileDuplica() {
     ReportLastFolder(WriteLastFolder(state_.programFolder, folder.empty() ? "." : folder));
     state_.CurrentDataSet = newBase;
     UpdateCaption();
+}
+
+void MainWindow::RefuseDataSetName(const std::string& base) {
+    std::string shown = base;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    platform::MessageBox(Translate(kUnusableDataSetName) + "\n\"" + platform::FileNameText(shown) + "\"",
+                         Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
 }
 
 void MainWindow::ReportLastFolder(const Status& written) {

@@ -130,7 +130,8 @@ char FaceDigitBySampling(const std::vector<k::Vec3>& families, const std::string
 
 // Face digits 0, 1 and 2 after the family digits of the example's removable "011": its blocks lie
 // in the rock only on the side of the face that sampling the pyramid gives; the other digit, and a
-// "2" (which the maps read as "0"), are sent back with a message naming the face digit.
+// "2" (which the maps read as "0"), are sent back with a message saying where the typed digit puts
+// the rock and offering the pyramid's own digit for the rock on its side.
 TEST_F(CommandRun, FaceDigitThatPutsTheBlocksOutsideTheRockIsSentBack) {
     const std::string example = std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria";
     for (const char* ext : {".FAM", ".PAR", ".tit"})
@@ -148,12 +149,13 @@ TEST_F(CommandRun, FaceDigitThatPutsTheBlocksOutsideTheRockIsSentBack) {
     for (std::size_t i : {1u, 3u}) {
         EXPECT_EQ(log[i].kind, "msgbox");
         EXPECT_EQ(log[i].title, "ATTENZIONE!");
-        std::string told = k::FaceDigitMessage('1');
+        std::string told = k::FaceDigitMessage(i == 1 ? '0' : '2', '1');
         told.replace(told.find('\n'), 1, "\\n"); // the transcript writes a line end as \n
         EXPECT_EQ(log[i].text, told);
-        EXPECT_NE(log[i].text.find("fuori dalla roccia"), std::string::npos);
-        EXPECT_EQ(log[i].text.substr(log[i].text.size() - 5), "e': 1");
+        EXPECT_NE(log[i].text.find("solo se la roccia sta sotto il piano del fronte"), std::string::npos);
+        EXPECT_EQ(log[i].text.substr(log[i].text.size() - 5), "e' 1.");
     }
+    EXPECT_NE(log[1].text.find("Con la cifra del fronte 0 la roccia sta sopra il piano del fronte"), std::string::npos);
     // The code and the sliding code the example ships with.
     EXPECT_EQ(ReadAll(base_ + ".RJP"), ReadAll(example + ".RJP"));
 }

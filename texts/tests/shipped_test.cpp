@@ -3,9 +3,12 @@
 #include "texts/language.h"
 #include "texts/texttable.h"
 
+#include "base/handover.h"
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/faceparametersfile.h"
+#include "shell/shell_core.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,17 @@ TEST(ShippedTextsTest, ReasonsOfFailedFileOperationsAreInEveryLanguage) {
         ASSERT_TRUE(found.has_value()) << reason;
         for (const std::string& text : table.Record(*found).columns)
             EXPECT_FALSE(text.empty() || text[0] == '@') << reason;
+    }
+}
+
+// Texts kept in named constants and passed to Translate by name are in every language too.
+TEST(ShippedTextsTest, NamedReasonsAndMessagesAreInEveryLanguage) {
+    const TextTable table = ShippedTable();
+    for (const std::string text : {kPathNotCarried, dataset::kUnitWeightNotPositive, shell::kUnusableDataSetName}) {
+        const auto found = table.Find(text);
+        ASSERT_TRUE(found.has_value()) << text;
+        for (const std::string& column : table.Record(*found).columns)
+            EXPECT_FALSE(column.empty() || column[0] == '@') << text;
     }
 }
 

@@ -118,9 +118,9 @@ TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
 TEST_F(ScriptedForms, FaceParametersRefusedOnceOnLeavingTheFieldForConferma) {
     // The dip 95 is out of range: its message shows once, when the field is left for Conferma;
     // the form stays open and takes the next line, which mends the dip.
-    Script("0|27|95\nOK\n0|27|85\n");
+    Script("0|27|95|0|40|20\nOK\n0|27|85|0|40|20\n");
     EdizioneParametri(state_, tables_, nullptr);
-    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n85\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n85\r\n0\r\n40\r\n20\r\n");
     const std::string log = Log();
     const auto first = log.find("msgbox\tInclinazione fronte");
     ASSERT_NE(first, std::string::npos) << log;
@@ -450,7 +450,7 @@ TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 3)); // face parameters
     for (int i = 1; i <= 5; ++i)
-        SetField(ex, i, "0");
+        SetField(ex, i, i == 1 ? "27" : i >= 4 ? "30" : "0");
     bool acted = false;
     QTimer::singleShot(0, [&] {
         QWidget* form = QApplication::activeModalWidget();
@@ -485,6 +485,55 @@ TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("msgbox", first + 1), std::string::npos) << log;
     CloseMask(ex);
+}
+
+// The face form on screen with field limits of 0 (so that the zeros pass the fields' own checks):
+// Conferma applies the chain's face check, tells the unit weight of 0 in a message titled with
+// the field, keeps the form open with the cursor in that field, and the face file keeps its bytes.
+TEST_F(ScriptedForms, FaceFormOnScreenKeepsAFaceTheChainRefusesOpen) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    const auto first = static_cast<std::size_t>(state_.masks.MaskFieldStart[3]);
+    for (std::size_t f = first; f < first + 5; ++f)
+        state_.masks.MaskFieldMins[f] = 0;
+    const std::string stored = "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n";
+    std::ofstream(dir_ / "set.PAR", std::ios::binary) << stored;
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const auto edits = form->findChildren<QLineEdit*>();
+        ASSERT_EQ(edits.size(), 5);
+        QAbstractButton* confirm = nullptr;
+        QAbstractButton* cancel = nullptr;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+            if (b->text() == "&Conferma")
+                confirm = b;
+            if (b->text() == "&Annulla")
+                cancel = b;
+        }
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        Script("OK\nOK\n");
+        for (QLineEdit* edit : edits)
+            edit->setText("0");
+        edits[2]->setFocus();
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Read("answers.txt"), "OK\n"); // one message box answered
+        EXPECT_TRUE(edits[0]->hasFocus());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        acted = true;
+    });
+    EdizioneParametri(state_, tables_, nullptr);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(Read("set.PAR"), stored);
+    const std::string log = Log();
+    const auto box = log.find("msgbox\tPeso di volume");
+    ASSERT_NE(box, std::string::npos) << log;
+    EXPECT_NE(log.find("peso di volume non maggiore di zero", box), std::string::npos) << log;
+    EXPECT_EQ(log.find("msgbox", box + 1), std::string::npos) << log;
 }
 
 // The language of the program folder dir_ (texts and help pages copied there).
