@@ -17,15 +17,19 @@ bool CarriedExactly(std::string_view path) {
     return true;
 }
 
-namespace {
-
-// The refusal of a path that `file` cannot carry; the path shown with its control characters as "?".
-Status NotCarried(const std::string& file, std::string_view path) {
+std::string PathAsShown(std::string_view path) {
     std::string shown(path);
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 32 || c == 127)
             c = '?';
-    return Status::ReaderError(StatusCode::WriteError, file, 0, shown, kPathNotCarried);
+    return shown;
+}
+
+namespace {
+
+// The refusal of a path that `file` cannot carry.
+Status NotCarried(const std::string& file, std::string_view path) {
+    return Status::ReaderError(StatusCode::WriteError, file, 0, PathAsShown(path), kPathNotCarried);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ struct RunRequest {
 // Whether a path comes back from a hand-over file as it was written: not empty, no control
 // character (a line end would split it) and no blank at either end (the readers drop them).
 bool CarriedExactly(std::string_view path);
+// A path as a message shows it: each control character as "?".
+std::string PathAsShown(std::string_view path);
 // Italian reason (a key of the text table) of a path that a hand-over file cannot carry.
 inline constexpr const char* kPathNotCarried =
     "il percorso inizia o finisce con uno spazio o contiene un carattere di controllo e non si pu\xF2 "

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "base/handover.h"
 #include "base/textfile.h"
 #include "dataset/surveyfile.h"
 #include "kinematics/families_face.h"
@@ -370,10 +371,7 @@ void MainWindow::FileDuplica() {
 }
 
 void MainWindow::RefuseDataSetName(const std::string& base) {
-    std::string shown = base;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    platform::MessageBox(Translate(kUnusableDataSetName) + "\n\"" + platform::FileNameText(shown) + "\"",
+    platform::MessageBox(Translate(kUnusableDataSetName) + "\n\"" + platform::FileNameText(PathAsShown(base)) + "\"",
                          Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
 }
 

@@ -113,7 +113,8 @@ TEST(HandOver, PathsThatCannotComeBackExactlyAreRefused) {
         EXPECT_EQ(s.item.find_first_of("\r\n\t"), std::string::npos);
         EXPECT_EQ(WriteRunRequest(MakePseudoRandomRunRequest("/dati/g", bad), folder.path()).code,
                   StatusCode::WriteError);
-        if (!bad.empty()) {
+        // In the engine list a blank at the base's end is inside the path, before its extension.
+        if (!bad.empty() && bad.back() != ' ') {
             s = WriteEngineFileList(MakeRegionSplitFileList(bad), folder.path());
             EXPECT_EQ(s.code, StatusCode::WriteError);
             EXPECT_EQ(s.reason, kPathNotCarried);

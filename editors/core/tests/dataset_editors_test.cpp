@@ -179,7 +179,7 @@ TEST(FaceEditorTest, ConfirmRefusesAFaceTheChainRefusesAndKeepsTheFormOpen) {
             SCOPED_TRACE(c.typed[0] + " " + c.typed[3] + " " + c.typed[4] + (shippedLimits ? " shipped" : " zero"));
             EditorBench bench;
             if (!shippedLimits) {
-                const auto first = static_cast<std::size_t>(bench.masks.MaskFieldStart[kFaceMask]);
+                const auto first = static_cast<std::size_t>(bench.masks.MaskFieldStart[kFaceMask - 1]);
                 for (std::size_t f = first; f < first + 5; ++f)
                     bench.masks.MaskFieldMins[f] = 0;
             }
@@ -217,7 +217,7 @@ TEST(FaceEditorTest, ConfirmRefusesAFaceTheChainRefusesAndKeepsTheFormOpen) {
 // lowest limit is written as a face the chain takes, and zero, which the chain refuses, is below it.
 TEST(FaceEditorTest, ShippedFaceLimitsAgreeWithTheFaceCheck) {
     const MaskTables masks = testing::ShippedMasks();
-    const auto first = static_cast<std::size_t>(masks.MaskFieldStart[kFaceMask]);
+    const auto first = static_cast<std::size_t>(masks.MaskFieldStart[kFaceMask - 1]);
     const double valid[5] = {27, 80, 120, 40, 20};
     for (std::size_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
@@ -242,7 +242,7 @@ TEST(FaceEditorTest, ShippedFaceLimitsAgreeWithTheFaceCheck) {
 // takes is written as a friction the block calculation takes.
 TEST(FamilyEditorTest, FrictionOfNinetyDegreesIsRefusedByTheGrid) {
     const MaskTables masks = testing::ShippedMasks();
-    const auto friction = static_cast<std::size_t>(masks.MaskFieldStart[kFamiliesMask]) + 3;
+    const auto friction = static_cast<std::size_t>(masks.MaskFieldStart[kFamiliesMask - 1]) + 3;
     const ColumnRules rules{masks.MaskFieldTypes[friction], masks.MaskFieldMins[friction],
                             masks.MaskFieldMaxs[friction], masks.MaskFieldHelps[friction]};
     for (const char* refused : {"90", "89.99999", "95"})

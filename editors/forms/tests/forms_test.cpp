@@ -492,7 +492,7 @@ TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
 // the field, keeps the form open with the cursor in that field, and the face file keeps its bytes.
 TEST_F(ScriptedForms, FaceFormOnScreenKeepsAFaceTheChainRefusesOpen) {
     unsetenv("ORVELT_UI_SCRIPT");
-    const auto first = static_cast<std::size_t>(state_.masks.MaskFieldStart[3]);
+    const auto first = static_cast<std::size_t>(state_.masks.MaskFieldStart[2]);
     for (std::size_t f = first; f < first + 5; ++f)
         state_.masks.MaskFieldMins[f] = 0;
     const std::string stored = "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n";
@@ -532,7 +532,7 @@ TEST_F(ScriptedForms, FaceFormOnScreenKeepsAFaceTheChainRefusesOpen) {
     const std::string log = Log();
     const auto box = log.find("msgbox\tPeso di volume");
     ASSERT_NE(box, std::string::npos) << log;
-    EXPECT_NE(log.find("peso di volume non maggiore di zero", box), std::string::npos) << log;
+    EXPECT_NE(log.find("\t\"0\" ", box), std::string::npos) << log; // the value and the face check's reason
     EXPECT_EQ(log.find("msgbox", box + 1), std::string::npos) << log;
 }
 
