@@ -482,7 +482,7 @@ TEST_F(Shell, DataSetNamesTheHandOverFilesCannotCarryAreRefusedAtOpening) {
         EXPECT_NE(boxes[0][2].find(refused), std::string::npos) << log_;
         for (std::size_t i = 1; i < boxes.size(); ++i)
             EXPECT_NE(boxes[i][2].find(noDataSet), std::string::npos) << boxes[i][2];
-        EXPECT_EQ(CaptionAt("CalcoloBlocchi"), "ORVELT - ");
+        EXPECT_EQ(CaptionAt("CalcoloBlocchi"), "ORVELT 32"); // no data set open
     }
 
     // Duplica from "g" onto "h ": refused, then cancelled; "g" stays the data set.

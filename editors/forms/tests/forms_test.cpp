@@ -99,6 +99,14 @@ protected:
     EditorTables tables_;
 };
 
+// The face form's fields (unit weight, dip, dip direction, width, height) filled with a face the
+// chain takes.
+void SetValidFace(DialogExchange& ex) {
+    const char* values[] = {"27", "0", "0", "30", "30"};
+    for (int i = 1; i <= 5; ++i)
+        SetField(ex, i, values[i - 1]);
+}
+
 TEST(UnencodableCharacterTest, NamesTheFirstCharacterWindows1252CannotHold) {
     EXPECT_FALSE(UnencodableCharacter(QString::fromUtf8("Blu \u2013 scuro \u00A3 \u00A1 \u20AC \u00FF")));
     EXPECT_EQ(UnencodableCharacter(QString::fromUtf8("ab \u03A9 \u65E5")), "U+03A9");
@@ -449,8 +457,7 @@ TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
     unsetenv("ORVELT_UI_SCRIPT");
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 3)); // face parameters
-    for (int i = 1; i <= 5; ++i)
-        SetField(ex, i, i == 1 ? "27" : i >= 4 ? "30" : "0");
+    SetValidFace(ex);
     bool acted = false;
     QTimer::singleShot(0, [&] {
         QWidget* form = QApplication::activeModalWidget();
@@ -568,8 +575,7 @@ TEST_F(ScriptedForms, HelpFromAModalFormIsActiveAboveItAndClosesWithEsc) {
     const QRect workArea(100, 20, 600, 480);
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 3));
-    for (int i = 1; i <= 5; ++i)
-        SetField(ex, i, "0");
+    SetValidFace(ex);
     const std::vector<int> ids(201, 1053);
     QPointer<QWidget> kept;
     bool acted = false;
@@ -627,8 +633,8 @@ TEST_F(ScriptedForms, EnterPressesTheFocusedButtonOfAFieldForm) {
         const std::string where = "mask " + std::to_string(c.mask) + ", " + c.button;
         DialogExchange ex;
         ASSERT_TRUE(OpenMask(ex, state_.masks, c.mask)) << where;
-        for (int i = 1; i <= 5 && c.mask == 3; ++i)
-            SetField(ex, i, "0");
+        if (c.mask == 3)
+            SetValidFace(ex);
         ex.MaskResult = -1;
         bool acted = false;
         QTimer::singleShot(0, [&] {
