@@ -8,6 +8,32 @@
 
 namespace orvelt {
 
+bool CarriedExactly(std::string_view path) {
+    if (path.empty() || path.front() == ' ' || path.back() == ' ')
+        return false;
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            return false;
+    return true;
+}
+
+std::string PathAsShown(std::string_view path) {
+    std::string shown(path);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return shown;
+}
+
+namespace {
+
+// The refusal of a path that `file` cannot carry.
+Status NotCarried(const std::string& file, std::string_view path) {
+    return Status::ReaderError(StatusCode::WriteError, file, 0, PathAsShown(path), kPathNotCarried);
+}
+
+} // namespace
+
 RunRequest MakeRunRequest(std::string dataSet, int mode) {
     RunRequest request;
     request.dataSet = std::move(dataSet);
@@ -33,7 +59,12 @@ std::string RunRequestText(const RunRequest& request) {
 }
 
 Status WriteRunRequest(const RunRequest& request, const std::string& folder) {
-    return WriteFileAtomic(JoinPath(folder, kRunRequestName), RunRequestText(request));
+    const std::string path = JoinPath(folder, kRunRequestName);
+    if (!CarriedExactly(request.dataSet))
+        return NotCarried(path, request.dataSet);
+    if (request.newDataSet && !CarriedExactly(*request.newDataSet))
+        return NotCarried(path, *request.newDataSet);
+    return WriteFileAtomic(path, RunRequestText(request));
 }
 
 Status ReadRunRequest(RunRequest& request, const std::string& folder) {
@@ -83,7 +114,11 @@ std::string EngineFileListText(const EngineFileList& list) {
 }
 
 Status WriteEngineFileList(const EngineFileList& list, const std::string& folder) {
-    return WriteFileAtomic(JoinPath(folder, kEngineFileListName), EngineFileListText(list));
+    const std::string path = JoinPath(folder, kEngineFileListName);
+    for (const std::string& carried : list.paths)
+        if (!CarriedExactly(carried))
+            return NotCarried(path, carried);
+    return WriteFileAtomic(path, EngineFileListText(list));
 }
 
 Status ReadEngineFileList(EngineFileList& list, std::size_t count, const std::string& folder) {

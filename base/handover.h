@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvelt {
@@ -22,6 +23,16 @@ struct RunRequest {
     std::optional<std::string> newDataSet; // line 2 when it is a path (pseudo-random maps)
 };
 
+// Whether a path comes back from a hand-over file as it was written: not empty, no control
+// character (a line end would split it) and no blank at either end (the readers drop them).
+bool CarriedExactly(std::string_view path);
+// A path as a message shows it: each control character as "?".
+std::string PathAsShown(std::string_view path);
+// Italian reason (a key of the text table) of a path that a hand-over file cannot carry.
+inline constexpr const char* kPathNotCarried =
+    "il percorso inizia o finisce con uno spazio o contiene un carattere di controllo e non si pu\xF2 "
+    "passare ai programmi: scegliere un altro nome per il set di dati o la cartella";
+
 // The request of every command but the pseudo-random maps: B, mode, 1, 0.
 RunRequest MakeRunRequest(std::string dataSet, int mode);
 // The pseudo-random maps command's request: B, N, 1, 0.
@@ -30,7 +41,9 @@ RunRequest MakePseudoRandomRunRequest(std::string dataSet, std::string newDataSe
 // The file's bytes: the four lines, each ended by CR LF; numbers in print form.
 std::string RunRequestText(const RunRequest& request);
 
-// Writes folder/temporan (replaced whole). `folder` "" or "." is the current folder.
+// Writes folder/temporan (replaced whole). `folder` "" or "." is the current folder. A path that
+// the file cannot carry exactly (CarriedExactly) is refused: WriteError with kPathNotCarried, and
+// the file is left as it was.
 Status WriteRunRequest(const RunRequest& request, const std::string& folder = ".");
 
 // Reads folder/temporan (found without regard to letter case). Line 1, and line 2 when it is not
@@ -53,7 +66,7 @@ EngineFileList MakeRegionSplitFileList(const std::string& base);
 // The file's bytes: each path followed by CR LF.
 std::string EngineFileListText(const EngineFileList& list);
 
-// Writes folder/orvname (replaced whole).
+// Writes folder/orvname (replaced whole); a path it cannot carry exactly is refused as above.
 Status WriteEngineFileList(const EngineFileList& list, const std::string& folder = ".");
 
 // Reads the first `count` lines of folder/orvname, each whole whatever its length, trailing

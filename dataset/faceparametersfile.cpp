@@ -63,6 +63,8 @@ Status CheckFaceParameters(const FaceParameters& face, const std::string& path) 
     const auto refuse = [&](double value, const char* reason) {
         return Status::ReaderError(StatusCode::Malformed, path, 0, FormatShortest(value), reason);
     };
+    if (!(face.unitWeight > 0.0 && std::isfinite(face.unitWeight)))
+        return refuse(face.unitWeight, kUnitWeightNotPositive);
     if (!(face.faceDip >= kFaceDipLowest && face.faceDip <= kFaceDipHighest))
         return refuse(face.faceDip, kFaceDipOutOfLimits);
     if (!(face.faceDipDirection >= kFaceDipDirectionLowest && face.faceDipDirection <= kFaceDipDirectionHighest))

@@ -28,9 +28,9 @@ Status ReadFaceParametersFile(const std::string& path, FaceParameters& face);
 // The same from the file's bytes; `path` only names the file in messages.
 Status ReadFaceParametersText(std::string_view bytes, const std::string& path, FaceParameters& face);
 
-// The limits of a face every program of the chain takes, those of the face editor: a dip of 0 to
-// 90 degrees, a dip direction of 0 to 360 or up to a turn either side of it, a width and a height
-// above 0 (m).
+// The limits of a face every program of the chain takes, those of the face editor: a unit weight
+// above 0, a dip of 0 to 90 degrees, a dip direction of 0 to 360 or up to a turn either side of
+// it, a width and a height above 0 (m).
 inline constexpr double kFaceDipLowest = 0.0;
 inline constexpr double kFaceDipHighest = 90.0;
 inline constexpr double kFaceDipDirectionLowest = -360.0;
@@ -40,6 +40,7 @@ inline constexpr double kFaceDipDirectionHighest = 720.0;
 inline constexpr const char* kFaceExtraValue = "valore in pi\xF9: il file ha sei valori";
 
 // Italian reasons of a face outside those limits (keys of the text table).
+inline constexpr const char* kUnitWeightNotPositive = "peso di volume non maggiore di zero";
 inline constexpr const char* kFaceDipOutOfLimits = "inclinazione del fronte fuori dei limiti (da 0 a 90 gradi)";
 inline constexpr const char* kFaceDipDirectionOutOfLimits =
     "immersione del fronte fuori dei limiti (da -360 a 720 gradi)";
@@ -47,7 +48,8 @@ inline constexpr const char* kFaceWidthNotPositive = "larghezza del fronte non m
 inline constexpr const char* kFaceHeightNotPositive = "altezza del fronte non maggiore di zero";
 
 // Success when the face lies within those limits; otherwise Malformed naming the file, the value
-// (as the item) and which limit it breaks (as the reason).
+// (as the item) and which limit it breaks (as the reason). The face editor applies it to the
+// values as the file will hold them, before it writes them.
 Status CheckFaceParameters(const FaceParameters& face, const std::string& path);
 
 // The face parameters as the programs of the chain take them: read (ReadFaceParametersFile, all

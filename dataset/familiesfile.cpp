@@ -153,6 +153,12 @@ Status WriteFamiliesFile(const std::string& path, const FamiliesFile& families) 
     return WriteFileAtomic(path, FamiliesFileText(families));
 }
 
+bool FrictionBelowRightAngle(double radians) {
+    // Compared in units of the seventh decimal, as the file writes them.
+    const double units = 1e7;
+    return radians >= 0.0 && std::round(radians * units) < std::round(std::numbers::pi / 2 * units);
+}
+
 double DipFromPlunge(double plunge) {
     return 90.0 - plunge * 180.0 / std::numbers::pi;
 }

@@ -23,8 +23,14 @@ inline constexpr int kMaxFamilyRows = 300;
 inline constexpr double kMaxDataValue = 1e300;
 
 // The family editor's limits of a family's material: friction angle in degrees, cohesion as stored.
-inline constexpr double kFamilyFrictionHighest = 90.0;
+// The friction stays below a right angle by more than the file's seven decimals of radians blur
+// (89.9999 degrees is written 1.5707946).
+inline constexpr double kFamilyFrictionHighest = 89.9999;
 inline constexpr double kFamilyCohesionHighest = 100000.0;
+
+// Whether a friction angle of the families file (radians) is one the block calculation takes: at
+// least 0 and, as seven decimals tell it, less than a right angle (1.5707963 is a right angle).
+bool FrictionBelowRightAngle(double radians);
 
 // Row i: values (1) and (2) describe pole i (survey record i); values (3) to (6) family i, for
 // i from 1 to the family count only. Plunge = pi/2 - dip; angle = pi/2 - dip direction,

@@ -77,11 +77,29 @@ std::string CodeFormMessage(int familyCount) {
            "\n" + Translate("Cifre del codice:") + " " + std::to_string(std::max(familyCount, 0) + 1);
 }
 
-std::string FaceDigitMessage(char faceDigit) {
-    return Translate("Con questa cifra del fronte i blocchi starebbero fuori dalla roccia e non se ne forma "
-                     "nessuno.") +
-           "\n" + Translate("Per questa Block Pyramid la cifra del fronte (l'ultima del codice) e':") + " " +
-           std::string(1, faceDigit);
+std::string FaceDigitMessage(char typedDigit, char pyramidDigit) {
+    // Face digit 1: the rock below the face's plane; 0: above it (an overhang or a roof).
+    std::string told;
+    if (typedDigit == '1')
+        told = Translate("Con la cifra del fronte 1 la roccia sta sotto il piano del fronte, dietro il fronte (un "
+                         "pendio o una parete): con questa Block Pyramid non vi si forma alcun blocco.");
+    else if (typedDigit == '0')
+        told = Translate("Con la cifra del fronte 0 la roccia sta sopra il piano del fronte (un fronte a "
+                         "strapiombo o una volta): con questa Block Pyramid non vi si forma alcun blocco.");
+    else
+        told = Translate("Il fronte delimita sempre i blocchi: la cifra del fronte (l'ultima del codice) e' 0 o 1.");
+    const std::string offer =
+        pyramidDigit == '0'
+            ? Translate("Questa Block Pyramid forma blocchi solo se la roccia sta sopra il piano del fronte (un "
+                        "fronte a strapiombo o una volta): allora la cifra del fronte e' 0.")
+            : Translate("Questa Block Pyramid forma blocchi solo se la roccia sta sotto il piano del fronte, "
+                        "dietro il fronte (un pendio o una parete): allora la cifra del fronte e' 1.");
+    return told + "\n" + offer;
+}
+
+std::string CrossesFaceMessage() {
+    return Translate("Questa Block Pyramid attraversa il fronte: con nessuna cifra del fronte vi si forma un "
+                     "blocco; scegliere un'altra Block Pyramid.");
 }
 
 KinematicResult KinematicAnalysis(KinematicContext& context) {
@@ -123,6 +141,7 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
     // Ask until a code the chain can run or no code is given; the diagram stays on screen while
     // the user reads the codes. A cancelled dialog leaves the block-pyramid file as it was.
     const int familyCount = static_cast<int>(data.table.families.size());
+    const CodePlanes planes = PlaneNormals(data.table);
     CodeJudgement judgement;
     bool cancelled = false;
     if (context.mainWindow != nullptr)
@@ -133,13 +152,15 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
             cancelled = true;
             break;
         }
-        judgement = JudgePyramidCode(*typed, result.listing.list, familyCount);
+        judgement = JudgePyramidCode(*typed, result.listing.list, familyCount, &planes);
         if (judgement.verdict == CodeVerdict::Accepted || judgement.verdict == CodeVerdict::Empty)
             break;
         if (judgement.verdict == CodeVerdict::NotRemovable)
             Warn(Translate("La Block Pyramid indicata non e' rimuovibile!"), platform::MsgIcon::Exclamation);
         else if (judgement.verdict == CodeVerdict::WrongFace)
-            Warn(FaceDigitMessage(judgement.faceDigit), platform::MsgIcon::Exclamation);
+            Warn(FaceDigitMessage(judgement.code.back(), judgement.faceDigit), platform::MsgIcon::Exclamation);
+        else if (judgement.verdict == CodeVerdict::CrossesFace)
+            Warn(CrossesFaceMessage(), platform::MsgIcon::Exclamation);
         else
             Warn(CodeFormMessage(familyCount), platform::MsgIcon::Exclamation);
     }

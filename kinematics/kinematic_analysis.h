@@ -83,8 +83,12 @@ std::optional<std::string> AskPyramidCode(const KinematicContext& context);
 // what a code holds, and how many digits (Italian source texts through Translate).
 std::string CodeFormMessage(int familyCount);
 
-// The message that sends back a code whose face digit puts the blocks outside the rock, naming the
-// face digit the chosen pyramid takes.
-std::string FaceDigitMessage(char faceDigit);
+// The message that sends back a code whose face digit puts the blocks outside the rock: on which
+// side of the face the typed digit puts the rock, and the pyramid's own digit (`pyramidDigit`)
+// offered for the case where the rock lies on that side.
+std::string FaceDigitMessage(char typedDigit, char pyramidDigit);
+
+// The message that sends back a pyramid lying on both sides of the face.
+std::string CrossesFaceMessage();
 
 } // namespace orvelt::kinematics

@@ -397,8 +397,40 @@ bool IsRunnableCodeForm(const std::string& code, int familyCount) {
     return code.find_first_not_of("012") == std::string::npos;
 }
 
+namespace {
+
+// Judges the face digit of a code against the face digit of its pyramid ('\0': on both sides).
+void JudgeFaceDigit(CodeJudgement& judgement, char pyramidDigit) {
+    if (pyramidDigit == '\0') {
+        judgement.verdict = CodeVerdict::CrossesFace;
+    } else if (judgement.code.back() != pyramidDigit) {
+        judgement.verdict = CodeVerdict::WrongFace;
+        judgement.faceDigit = pyramidDigit;
+    } else {
+        judgement.verdict = CodeVerdict::Accepted;
+    }
+}
+
+// The face digit of a code whose family digits hold a "2": the pyramid of the other planes.
+// Nothing when that pyramid is empty.
+std::optional<char> FaceDigitOfPartialCode(const CodePlanes& planes, const std::string& familyDigits) {
+    std::vector<Vec3> normals;
+    std::string digits;
+    for (std::size_t m = 0; m < familyDigits.size() && m + 1 < planes.size(); ++m) {
+        if (familyDigits[m] == '2')
+            continue;
+        normals.push_back(planes[m]);
+        digits += familyDigits[m];
+    }
+    if (!PyramidHasInterior(normals, digits))
+        return std::nullopt;
+    return BlockFaceDigit(normals, digits, planes.back());
+}
+
+} // namespace
+
 CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list,
-                               int familyCount) {
+                               int familyCount, const CodePlanes* planes) {
     CodeJudgement judgement;
     const std::size_t first = typed.find_first_not_of(' ');
     if (first != std::string::npos) {
@@ -417,24 +449,23 @@ CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<Pyram
     }
     const std::string familyDigits = judgement.code.substr(0, static_cast<std::size_t>(familyCount));
     if (familyDigits.find('2') != std::string::npos) {
-        judgement.verdict = CodeVerdict::Accepted;
         judgement.slidingCode = 0;
+        judgement.verdict = CodeVerdict::Accepted;
+        if (planes != nullptr && planes->size() == static_cast<std::size_t>(familyCount) + 1) {
+            if (const std::optional<char> digit = FaceDigitOfPartialCode(*planes, familyDigits))
+                JudgeFaceDigit(judgement, *digit);
+            else
+                judgement.verdict = CodeVerdict::NoMatch;
+        }
         return judgement;
     }
-    const char faceDigit = judgement.code.back();
     for (const PyramidListEntry& entry : list) {
         if (entry.code == familyDigits) {
             judgement.slidingCode = entry.slidingCode;
-            if (entry.slidingCode == -1) {
+            if (entry.slidingCode == -1)
                 judgement.verdict = CodeVerdict::NotRemovable;
-            } else if (entry.faceDigit != '\0' && faceDigit != entry.faceDigit) {
-                judgement.verdict = CodeVerdict::WrongFace;
-                judgement.faceDigit = entry.faceDigit;
-            } else {
-                judgement.verdict = CodeVerdict::Accepted;
-                if (faceDigit == '2')
-                    judgement.slidingCode = 0; // a code holding a "2"
-            }
+            else
+                JudgeFaceDigit(judgement, entry.faceDigit);
             return judgement;
         }
     }
@@ -493,6 +524,24 @@ bool InGeneratedCone(const std::vector<Vec3>& g, const Vec3& f) {
 }
 
 } // namespace
+
+bool PyramidHasInterior(const std::vector<Vec3>& familyNormals, const std::string& code) {
+    // Gordan: a zero combination with weights >= 0, not all zero, puts the opposite of some
+    // half-space normal in the cone of the others.
+    std::vector<Vec3> generators;
+    const std::vector<int> signs = HalfSpaceSigns(code);
+    for (std::size_t m = 0; m < familyNormals.size() && m < signs.size(); ++m) {
+        const Vec3& n = familyNormals[m];
+        generators.push_back({signs[m] * n.x, signs[m] * n.y, signs[m] * n.z});
+    }
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+        std::vector<Vec3> others = generators;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+        if (InGeneratedCone(others, Negated(generators[i])))
+            return false;
+    }
+    return true;
+}
 
 char BlockFaceDigit(const std::vector<Vec3>& familyNormals, const std::string& code, const Vec3& faceNormal) {
     if (PyramidInHalfSpace(familyNormals, code, faceNormal, 1))

@@ -241,6 +241,7 @@ enum class CodeVerdict {
     NotRemovable, // family digits of a listed pyramid with sliding code -1: message, ask again
     NoMatch,      // family digits without a "2" that match no listed pyramid: message, ask again
     WrongFace,    // a listed pyramid with a face digit that puts its blocks outside the rock: message
+    CrossesFace,  // a pyramid on both sides of the face: no face digit makes a finite block; message
     Malformed     // not one digit 0, 1 or 2 per family followed by the face digit: message, ask again
 };
 
@@ -251,18 +252,27 @@ struct CodeJudgement {
     char faceDigit = '\0'; // WrongFace: the face digit the pyramid takes
 };
 
+// The planes a typed code is judged against: the family normals in family order, then the face's.
+using CodePlanes = std::vector<Vec3>;
+
 // Whether a code is one the later steps of the chain can run: one digit 0, 1 or 2 per joint
 // family, then one for the face (familyCount + 1 digits, at least one family).
 bool IsRunnableCodeForm(const std::string& code, int familyCount);
 
-// Judges a typed code against the shown pyramids of an analysis of `familyCount` families: a code
-// of runnable form whose family digits hold a "2" is taken without further check, with sliding
-// code 0; otherwise its family digits must be those of a listed removable pyramid, and its face
-// digit the pyramid's own when the pyramid has one (a "2" there is read as a "0" by the maps, so
-// it is refused too). A face digit "2" where any digit goes gives sliding code 0. Blanks at
-// either end are dropped.
+// Judges a typed code against the shown pyramids of an analysis of `familyCount` families: the
+// family digits of a code of runnable form must be those of a listed removable pyramid, or hold a
+// "2" (taken without the removability check, with sliding code 0). The pyramid must lie on one
+// side of the face (a listed one: its face digit is known; else CrossesFace), and the face digit
+// must be its own (a "2" there is read as a "0" by the maps, so it is refused too). A code whose
+// family digits hold a "2" is judged on its other planes when `planes` are given (an empty
+// pyramid matches nothing); without them it is taken as it stands. Blanks at either end are
+// dropped.
 CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list,
-                               int familyCount);
+                               int familyCount, const CodePlanes* planes = nullptr);
+
+// Whether the joint pyramid of these normals and code (digits 0 and 1) holds a direction strictly
+// inside every half-space: no non-negative combination of its half-space normals is zero.
+bool PyramidHasInterior(const std::vector<Vec3>& familyNormals, const std::string& code);
 
 // Whether a non-empty joint pyramid lies wholly in the given half-space of the face
 // (faceSign +1: the face's upper side, -1: its lower side), so that a block of it can leave

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "base/handover.h"
 #include "base/textfile.h"
 #include "dataset/surveyfile.h"
 #include "kinematics/families_face.h"
@@ -228,7 +229,9 @@ bool MainWindow::StartUp(const std::string& commandLine) {
     }
 
     if (!commandLine.empty()) {
-        if (FileExists(commandLine + ".ril")) {
+        if (FileExists(commandLine + ".ril") && !UsableDataSetName(commandLine)) {
+            RefuseDataSetName(commandLine);
+        } else if (FileExists(commandLine + ".ril")) {
             state_.CurrentDataSet = commandLine;
             ReadDataSet(commandLine);
         }
@@ -294,6 +297,11 @@ void MainWindow::AperturaFile() {
         SetCurrentFolder(folder);
         return;
     }
+    if (!UsableDataSetName(BasePathOf(*name))) {
+        RefuseDataSetName(BasePathOf(*name));
+        SetCurrentFolder(folder);
+        return;
+    }
     state_.CurrentDataSet = *name;
     if (FileExists(*name)) {
         const std::string dataFolder = FolderPart(*name);
@@ -327,6 +335,10 @@ void MainWindow::FileDuplica() {
             return;
         }
         survey = DuplicateSurveyName(*chosen);
+        if (!UsableDataSetName(BasePathOf(survey))) {
+            RefuseDataSetName(BasePathOf(survey));
+            continue;
+        }
         // Names as the file system compares them: Copia.ril beside copia.ril is another data set.
         std::error_code missing;
         if (!fs::exists(fs::path(survey), missing)) break;
@@ -356,6 +368,11 @@ void MainWindow::FileDuplica() {
     ReportLastFolder(WriteLastFolder(state_.programFolder, folder.empty() ? "." : folder));
     state_.CurrentDataSet = newBase;
     UpdateCaption();
+}
+
+void MainWindow::RefuseDataSetName(const std::string& base) {
+    platform::MessageBox(Translate(kUnusableDataSetName) + "\n\"" + platform::FileNameText(PathAsShown(base)) + "\"",
+                         Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
 }
 
 void MainWindow::ReportLastFolder(const Status& written) {

@@ -67,6 +67,8 @@ public:
     // The commands of this window.
     void AperturaFile();
     void FileDuplica();
+    // The message of a data-set name that cannot be opened (UsableDataSetName).
+    void RefuseDataSetName(const std::string& base);
     void About();
     void Fine();
 

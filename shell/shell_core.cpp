@@ -1,5 +1,6 @@
 #include "shell/shell_core.h"
 
+#include "base/handover.h"
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -73,6 +74,11 @@ std::optional<std::string> OpenedSurveyName(const std::string& dialogName) {
     const std::string last = LastComponent(name);
     if (last == "*.ril" || last == ".ril") return std::nullopt;
     return name;
+}
+
+bool UsableDataSetName(const std::string& base) {
+    // The check the hand-over files make of every path they carry.
+    return CarriedExactly(base);
 }
 
 std::string DuplicateSurveyName(const std::string& dialogName) {

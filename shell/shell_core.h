@@ -40,6 +40,16 @@ std::optional<std::string> OpenedSurveyName(const std::string& dialogName);
 // "." and "ril" appended.
 std::string DuplicateSurveyName(const std::string& dialogName);
 
+// Whether a data set's base path can be opened: its name does not end in a blank and the path
+// holds no control character (a line end in a folder's name too), so that the hand-over files
+// carry it to the programs of the chain exactly (CarriedExactly).
+bool UsableDataSetName(const std::string& base);
+// The message of a base path that is not usable (Italian, a key of the text table).
+inline constexpr const char* kUnusableDataSetName =
+    "Il nome del set di dati finisce con uno spazio o il suo percorso contiene un carattere di controllo (per "
+    "esempio un ritorno a capo nel nome di una cartella): i programmi di calcolo non lo ritroverebbero. "
+    "Scegliere un altro nome o un'altra cartella.";
+
 // The base path of a survey-file name: a final ".ril" (any case) dropped.
 std::string BasePathOf(const std::string& surveyName);
 

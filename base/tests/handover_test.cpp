@@ -97,6 +97,40 @@ TEST(HandOver, LongEngineListLinesAreNotCut) {
     EXPECT_EQ(list.paths[0], " /a.tri");
 }
 
+// A path that would come back as another one (a blank at its end, a line end or a tab inside) is
+// refused by the writers, and the files stay as they were: "g " beside "g" is never run as "g".
+TEST(HandOver, PathsThatCannotComeBackExactlyAreRefused) {
+    TestFolder folder;
+    ASSERT_TRUE(WriteRunRequest(MakeRunRequest("/dati/g", 0), folder.path()));
+    ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList("/dati/g"), folder.path()));
+    const std::string temporan = RawBytes(folder.file("temporan"));
+    const std::string orvname = RawBytes(folder.file("orvname"));
+    for (const std::string bad : {"/dati/g ", "/dati/a\nb/g", "/dati/a\r/g", "/dati/a\tb/g", " /dati/g", ""}) {
+        SCOPED_TRACE(bad);
+        Status s = WriteRunRequest(MakeRunRequest(bad, 0), folder.path());
+        EXPECT_EQ(s.code, StatusCode::WriteError);
+        EXPECT_EQ(s.reason, kPathNotCarried);
+        EXPECT_EQ(s.item.find_first_of("\r\n\t"), std::string::npos);
+        EXPECT_EQ(WriteRunRequest(MakePseudoRandomRunRequest("/dati/g", bad), folder.path()).code,
+                  StatusCode::WriteError);
+        // In the engine list a blank at the base's end is inside the path, before its extension.
+        if (!bad.empty() && bad.back() != ' ') {
+            s = WriteEngineFileList(MakeRegionSplitFileList(bad), folder.path());
+            EXPECT_EQ(s.code, StatusCode::WriteError);
+            EXPECT_EQ(s.reason, kPathNotCarried);
+        }
+        EXPECT_EQ(RawBytes(folder.file("temporan")), temporan);
+        EXPECT_EQ(RawBytes(folder.file("orvname")), orvname);
+    }
+    // Blanks inside a name and other bytes come back whole.
+    for (const std::string good : {"/dati/a b/g h", "/dati/\xC3\xA8/g", "/d/,\"x"}) {
+        ASSERT_TRUE(WriteRunRequest(MakeRunRequest(good, 0), folder.path()));
+        RunRequest back;
+        ASSERT_TRUE(ReadRunRequest(back, folder.path()));
+        EXPECT_EQ(back.dataSet, good);
+    }
+}
+
 TEST(HandOver, MissingOrShortFilesAreErrors) {
     TestFolder folder;
     RunRequest request;

@@ -114,10 +114,10 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
     for (int k = 1; k <= in.FamilyCount(); ++k) {
         const FamilyRow& row = in.families[static_cast<std::size_t>(k - 1)];
         const std::string family = Translate("famiglia") + " " + std::to_string(k);
-        if (!(row.friction >= 0.0 && row.friction * degrees < dataset::kFamilyFrictionHighest)) {
+        if (!dataset::FrictionBelowRightAngle(row.friction)) {
             // clang-format off
             throw BlksafeFailure(Translate("L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi") +
-                                 ": " + platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(row.friction * degrees) + "\xB0");
+                                 ": " + platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0");
             // clang-format on
         }
         if (!(row.cohesion >= 0.0)) {

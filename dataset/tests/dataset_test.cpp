@@ -283,6 +283,9 @@ TEST(FaceParametersFile, TheChainTakesAFaceWithinTheEditorsLimits) {
         {"2.7 0 80 -361 40 20", "-361", kFaceDipDirectionOutOfLimits},
         {"2.7 0 80 180 40 0", "0", kFaceHeightNotPositive},
         {"2.7 0 80 180 -40 20", "-40", kFaceWidthNotPositive},
+        {"0 0 80 180 40 20", "0", kUnitWeightNotPositive},
+        {"-2.5 0 80 180 40 20", "-2.5", kUnitWeightNotPositive},
+        {"0.0000001 0 80 180 40 20", "", ""},
     };
     TempFolder folder;
     for (const Case& c : cases) {

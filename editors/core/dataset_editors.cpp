@@ -100,6 +100,31 @@ double FromNorthDegrees(double radians) {
     return v;
 }
 
+// The face of the form's five fields (unit weight in kN/m3, dip, dip direction, width, height)
+// with the kept second value of the file.
+dataset::FaceParameters FaceFromFields(const std::vector<std::string>& texts, double kept) {
+    const auto field = [&](std::size_t k) { return k < texts.size() ? NumericPrefix(texts[k]) : 0.0; };
+    return {field(0) / 10, kept, field(1), field(2), field(3), field(4)};
+}
+
+// The face as the chain reads it back from the written file (seven decimals).
+dataset::FaceParameters WrittenFace(const dataset::FaceParameters& face) {
+    dataset::FaceParameters written = face;
+    dataset::ReadFaceParametersText(dataset::FaceParametersFileText(face), {}, written);
+    return written;
+}
+
+// The form's text field (from 0) that a refusal of the face check names.
+int FaceFieldOf(const std::string& reason) {
+    const char* reasons[] = {dataset::kUnitWeightNotPositive, dataset::kFaceDipOutOfLimits,
+                             dataset::kFaceDipDirectionOutOfLimits, dataset::kFaceWidthNotPositive,
+                             dataset::kFaceHeightNotPositive};
+    for (int k = 0; k < 5; ++k)
+        if (reason == reasons[k])
+            return k;
+    return 0;
+}
+
 } // namespace
 
 void EditTit(const EditorContext& context) {
@@ -160,18 +185,34 @@ void EdizioneParametri(const EditorContext& context) {
     SetField(exchange, 1, FormatNumberDot(10 * p[0]));
     for (int i = 2; i <= 5; ++i)
         SetField(exchange, i, FormatNumberDot(p[static_cast<std::size_t>(i)]));
+    const double kept = p[1];
+    // The face as the file will hold it must pass the chain's own check before the form closes.
+    exchange.ConfirmValues = [kept, &path](const std::vector<std::string>& texts) -> std::optional<ConfirmRefusal> {
+        const Status status = dataset::CheckFaceParameters(WrittenFace(FaceFromFields(texts, kept)), path);
+        if (status.ok())
+            return std::nullopt;
+        return ConfirmRefusal{FaceFieldOf(status.reason),
+                              ComposeDetail(Translate("riga"), 0, status.item, Translate(status.reason))};
+    };
     ShowMask(exchange, context.ui.showForm);
     const bool confirmed = exchange.Confirmed();
+    dataset::FaceParameters face;
     if (confirmed) {
-        p[0] = NumericPrefix(GetField(exchange, 1)) / 10;
-        for (int i = 2; i <= 5; ++i)
-            p[static_cast<std::size_t>(i)] = NumericPrefix(GetField(exchange, i));
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 5; ++i)
+            texts.push_back(GetField(exchange, i));
+        face = FaceFromFields(texts, kept);
     }
     CloseMask(exchange);
     if (!confirmed)
         return; // a cancelled form writes nothing: no face is made up for the data set
+    // A form that handed back a face the chain refuses: nothing is written or kept.
+    if (Status s = dataset::CheckFaceParameters(WrittenFace(face), path); !s.ok()) {
+        ReportFailure(context, s);
+        return;
+    }
+    p = {face.unitWeight, face.parameter2, face.faceDip, face.faceDipDirection, face.faceWidth, face.faceHeight};
 
-    const dataset::FaceParameters face{p[0], p[1], p[2], p[3], p[4], p[5]};
     if (Status s = WriteFaceParametersFile(path, face); !s.ok())
         ReportFailure(context, s);
 }

@@ -102,6 +102,7 @@ bool ShowMask(DialogExchange& exchange, const FormRunner& showForm) {
 void CloseMask(DialogExchange& exchange) {
     exchange.DataBuffer.assign(kDataBufferLast + 1, std::string());
     exchange.RowKeys.clear();
+    exchange.ConfirmValues = nullptr;
 }
 
 } // namespace orvelt::editors

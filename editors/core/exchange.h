@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ inline constexpr int kDataBufferLast = 75000; // DataBuffer holds elements 0 to 
 inline constexpr int kCurrentFields = 26;     // current-mask field tables, 0 to 25
 inline constexpr int kCurrentColumns = 16;    // grid column names, 0 to 15
 inline constexpr int kCurrentButtons = 6;     // button captions, 0 to 5
+
+// A field form's values refused as a whole: the text field (from 0) to go back to and the message.
+struct ConfirmRefusal {
+    int field = 0;
+    std::string message;
+};
+// The check an editor makes of the text fields' values when the field form is confirmed, after
+// every field has passed its own.
+using ConfirmCheck = std::function<std::optional<ConfirmRefusal>(const std::vector<std::string>& texts)>;
 
 // The exchange globals and the current-mask tables (one set; one dialog is open at a time).
 struct DialogExchange {
@@ -33,6 +43,9 @@ struct DialogExchange {
     // Set by the form to the index of the button that closed it; after ShowMask 0 when confirmed
     // and 1 otherwise.
     int MaskResult = 0;
+    // Field form: set by the editor after OpenMask; a refusal keeps the form open on its field.
+    // CloseMask clears it.
+    ConfirmCheck ConfirmValues;
 
     int CurrentMask = 0;
     int CurrentMaskKind = 0; // 1 field form; 2, 3, 4 grid form
@@ -74,7 +87,8 @@ std::string GetField(const DialogExchange& exchange, int i);
 using FormRunner = std::function<bool(DialogExchange&)>;
 bool ShowMask(DialogExchange& exchange, const FormRunner& showForm);
 
-// Empties DataBuffer (elements 0 to 75000) and RowKeys. ChoiceIndex and the current mask stay.
+// Empties DataBuffer (elements 0 to 75000) and RowKeys and drops ConfirmValues. ChoiceIndex and
+// the current mask stay.
 void CloseMask(DialogExchange& exchange);
 
 } // namespace orvelt::editors

@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvelt::editors {
@@ -138,6 +139,16 @@ void FieldFormModel::ButtonClick(int b) {
             told_[static_cast<std::size_t>(k)] = false;
             refusedField_ = k;
             return;
+        }
+        if (exchange_.ConfirmValues) {
+            if (const std::optional<ConfirmRefusal> refusal = exchange_.ConfirmValues(values_)) {
+                const int k = std::clamp(refusal->field, 0, std::max(texts_ - 1, 0));
+                const auto f = static_cast<std::size_t>(choices_ + k);
+                if (services_.message)
+                    services_.message(refusal->message, ShownFieldName(exchange_.CurrentFieldNames[f]), true);
+                refusedField_ = texts_ > 0 ? k : -1;
+                return;
+            }
         }
         for (int k = 0; k < choices_; ++k)
             exchange_.ChoiceIndex[static_cast<std::size_t>(k)] = selections_[static_cast<std::size_t>(k)];

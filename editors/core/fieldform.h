@@ -54,7 +54,8 @@ public:
     // leaving it does; when one is refused nothing is written, the form stays open and
     // RefusedField() names it; otherwise ChoiceIndex and DataBuffer are written. A refusal is told
     // once: a field refused when it lost the focus just before the click (its text unchanged since)
-    // is not told again.
+    // is not told again. Then the editor's check of the values as a whole (ConfirmValues of the
+    // exchange), whose refusal is told under the refused field's name and keeps the form open.
     void ButtonClick(int b);
     // The text field (from 0) refused by the last confirm, or -1.
     int RefusedField() const { return refusedField_; }

@@ -130,7 +130,8 @@ char FaceDigitBySampling(const std::vector<k::Vec3>& families, const std::string
 
 // Face digits 0, 1 and 2 after the family digits of the example's removable "011": its blocks lie
 // in the rock only on the side of the face that sampling the pyramid gives; the other digit, and a
-// "2" (which the maps read as "0"), are sent back with a message naming the face digit.
+// "2" (which the maps read as "0"), are sent back with a message saying where the typed digit puts
+// the rock and offering the pyramid's own digit for the rock on its side.
 TEST_F(CommandRun, FaceDigitThatPutsTheBlocksOutsideTheRockIsSentBack) {
     const std::string example = std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria";
     for (const char* ext : {".FAM", ".PAR", ".tit"})
@@ -148,12 +149,13 @@ TEST_F(CommandRun, FaceDigitThatPutsTheBlocksOutsideTheRockIsSentBack) {
     for (std::size_t i : {1u, 3u}) {
         EXPECT_EQ(log[i].kind, "msgbox");
         EXPECT_EQ(log[i].title, "ATTENZIONE!");
-        std::string told = k::FaceDigitMessage('1');
+        std::string told = k::FaceDigitMessage(i == 1 ? '0' : '2', '1');
         told.replace(told.find('\n'), 1, "\\n"); // the transcript writes a line end as \n
         EXPECT_EQ(log[i].text, told);
-        EXPECT_NE(log[i].text.find("fuori dalla roccia"), std::string::npos);
-        EXPECT_EQ(log[i].text.substr(log[i].text.size() - 5), "e': 1");
+        EXPECT_NE(log[i].text.find("solo se la roccia sta sotto il piano del fronte"), std::string::npos);
+        EXPECT_EQ(log[i].text.substr(log[i].text.size() - 5), "e' 1.");
     }
+    EXPECT_NE(log[1].text.find("Con la cifra del fronte 0 la roccia sta sopra il piano del fronte"), std::string::npos);
     // The code and the sliding code the example ships with.
     EXPECT_EQ(ReadAll(base_ + ".RJP"), ReadAll(example + ".RJP"));
 }
@@ -163,13 +165,15 @@ TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {
     std::ofstream(base_ + ".mr") << "old regions\r\n";
     std::ofstream(base_ + ".RJP") << "0001\r\n 0 \r\n";
     currentDataSet_ = base_;
-    Answers("1100\nOK\n01\nOK\n0x01\nOK\n 0101 \n");
+    Answers("1100\nOK\n01\nOK\n0x01\nOK\n0101\nOK\n 0010 \n");
     Run();
 
     // "110" is not removable: its message, then the dialog again; "01" and "0x01" are no codes of
     // three families and the face: the message says what a code holds, then the dialog again.
+    // "010" slides on family 3, westwards into the rock behind the face that dips east: its
+    // pyramid crosses the face.
     const auto log = Log();
-    ASSERT_EQ(log.size(), 7u);
+    ASSERT_EQ(log.size(), 9u);
     EXPECT_EQ(log[0].kind, "form:pyrinp");
     EXPECT_EQ(log[0].text, "Codice della Block Pyramid:");
     EXPECT_EQ(log[1].kind, "msgbox");
@@ -181,14 +185,18 @@ TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {
                   std::string::npos);
         EXPECT_NE(log[i].text.find("Cifre del codice: 4"), std::string::npos) << log[i].text;
     }
-    for (std::size_t i : {2u, 4u, 6u})
+    EXPECT_EQ(log[7].kind, "msgbox");
+    EXPECT_EQ(log[7].text, k::CrossesFaceMessage());
+    for (std::size_t i : {2u, 4u, 6u, 8u})
         EXPECT_EQ(log[i].kind, "form:pyrinp");
 
-    // The family "010" slides on family 3 (dip 20 towards west) and is written with blanks trimmed.
-    EXPECT_EQ(ReadAll(base_ + ".RJP"), "0101\r\n 3 \r\n");
+    // "001" slides on families 1 and 2, its blocks in rock above the face's plane; the code is
+    // written with blanks trimmed.
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), "0010\r\n 12 \r\n");
     EXPECT_FALSE(fs::exists(base_ + ".mr"));
-    // The diagram stayed on screen through the four prompts and closed once, after the last.
-    EXPECT_EQ(events_, (std::vector<std::string>{"raise 1", "raise 1", "raise 1", "raise 1", "close"}));
+    // The diagram stayed on screen through the five prompts and closed once, after the last.
+    EXPECT_EQ(events_,
+              (std::vector<std::string>{"raise 1", "raise 1", "raise 1", "raise 1", "raise 1", "close"}));
     EXPECT_EQ(sink_.loads, 1);
     // The run request and what the run left behind.
     EXPECT_EQ(ReadAll(folder_ / "temporan"), base_ + "\r\n 0 \r\n 1 \r\n 0 \r\n");
@@ -200,21 +208,43 @@ TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {
     EXPECT_EQ(plotter_.RequestedWindow().YMax, 19.0);
 }
 
-TEST_F(CommandRun, CodeWithATwoIsTakenWithoutCheck) {
+// A code holding a "2" is taken without the removability check, on the planes it keeps: family 1
+// alone is a half-space, which crosses every face; families 1, 3 and 5 of eleven with the signs
+// 0, 1, 0 lie above the horizontal face, so their blocks lie in the rock below it (face digit 1).
+TEST_F(CommandRun, CodeWithATwoIsJudgedOnThePlanesItKeeps) {
     CopyDataSet("scripted", {".FAM", ".PAR"});
+    std::ofstream(base_ + ".RJP") << "0111\r\n 1 \r\n";
     currentDataSet_ = base_;
-    Answers("0121\n");
+    Answers("0221\nOK\n<cancel>\n");
     Run();
-    EXPECT_EQ(ReadAll(base_ + ".RJP"), "0121\r\n 0 \r\n");
-    EXPECT_EQ(Log().size(), 1u);
+    auto log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].kind, "msgbox");
+    EXPECT_EQ(log[1].text, k::CrossesFaceMessage());
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), "0111\r\n 1 \r\n");
+
+    for (const char* ext : {".FAM", ".PAR", ".RJP"})
+        fs::remove(base_ + ext);
+    fs::remove(folder_ / "log.txt");
+    CopyDataSet("eleven_families", {".FAM", ".PAR"});
+    Answers("021202222220\nOK\n021202222221\n");
+    Run();
+    log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    std::string told = k::FaceDigitMessage('0', '1');
+    told.replace(told.find('\n'), 1, "\\n"); // the transcript writes a line end as \n
+    EXPECT_EQ(log[1].text, told);
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), "021202222221\r\n 0 \r\n");
 }
 
+// Eleven families above a horizontal face: the pyramid below every family's plane falls freely
+// from the roof.
 TEST_F(CommandRun, FreeFallCodeIsWrittenWithZero) {
-    CopyDataSet("scripted", {".FAM", ".PAR"});
+    CopyDataSet("eleven_families", {".FAM", ".PAR"});
     currentDataSet_ = base_;
-    Answers("1110\n");
+    Answers("111111111110\n");
     Run();
-    EXPECT_EQ(ReadAll(base_ + ".RJP"), "1110\r\n 0 \r\n");
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), "111111111110\r\n 0 \r\n");
 }
 
 TEST_F(CommandRun, EmptyCodeWritesAnEmptyLineAfterItsMessage) {
@@ -233,9 +263,10 @@ TEST_F(CommandRun, EmptyCodeWritesAnEmptyLineAfterItsMessage) {
     EXPECT_EQ(events_.back(), "close");
 }
 
-// What B.RJP holds after one typed code (three families; "010" slides on family 3, "110" is not
-// removable). A code sent back is followed by the answer to its message and by a cancelled
-// dialog, which leaves the earlier file in place; so does a cancelled first prompt.
+// What B.RJP holds after one typed code (three families; "001" slides on families 1 and 2 with
+// the rock above the face's plane, "010" crosses the face, "110" is not removable). A code sent
+// back is followed by the answer to its message and by a cancelled dialog, which leaves the
+// earlier file in place; so does a cancelled first prompt.
 TEST_F(CommandRun, TypedCodesAgainstTheBlockPyramidFile) {
     CopyDataSet("scripted", {".FAM", ".PAR"});
     const std::string earlier = "1110\r\n 0 \r\n";
@@ -246,9 +277,11 @@ TEST_F(CommandRun, TypedCodesAgainstTheBlockPyramidFile) {
     };
     const char* form = "una cifra 0, 1 o 2 per ogni famiglia";
     const Case cases[] = {
-        {"0101", "", "0101\r\n 3 \r\n"},
-        {"  0101 ", "", "0101\r\n 3 \r\n"},
-        {"0100", "", "0100\r\n 3 \r\n"},
+        {"0010", "", "0010\r\n 12 \r\n"},
+        {"  0010 ", "", "0010\r\n 12 \r\n"},
+        {"0011", "Con la cifra del fronte 1 la roccia sta sotto il piano del fronte", nullptr},
+        {"0101", "attraversa il fronte", nullptr},
+        {"0100", "attraversa il fronte", nullptr},
         {"010", form, nullptr},   // no face digit
         {"01010", form, nullptr}, // an extra digit
         {"0113", form, nullptr},  // a digit that is no half-space
@@ -256,8 +289,8 @@ TEST_F(CommandRun, TypedCodesAgainstTheBlockPyramidFile) {
         {"01a1", form, nullptr},
         {"2", form, nullptr}, // a "2" alone
         {"1100", "non e' rimuovibile", nullptr},
-        {"0121", "", "0121\r\n 0 \r\n"},
-        {"2222", "", "2222\r\n 0 \r\n"},
+        {"0121", "attraversa il fronte", nullptr}, // families 1 and 2 only: a wedge
+        {"2222", "attraversa il fronte", nullptr}, // no plane: every direction
         {"", "non \xC3\xA8 ancora stata definita", "\r\n 0 \r\n"},
         {"<cancel>", "", nullptr}, // Esc, or the window closed
     };
@@ -431,7 +464,8 @@ TEST_F(CommandRun, NoFamilyIsToldBeforeTheCodeDialog) {
 
 TEST_F(CommandRun, ElevenFamiliesListEveryShownPyramid) {
     CopyDataSet("eleven_families", {".FAM", ".PAR"});
-    // The last pyramid of the listing, found by the core beforehand, is accepted by the run.
+    // The last removable pyramid of the listing that lies on one side of the face, found by the
+    // core beforehand, is accepted by the run.
     k::FamiliesAndFace data;
     ASSERT_TRUE(k::ReadFamiliesAndFace(base_, data).ok());
     const auto planes = k::PlaneNormals(data.table);
@@ -440,13 +474,13 @@ TEST_F(CommandRun, ElevenFamiliesListEveryShownPyramid) {
         k::ListShownPyramids(k::EnumerateJointPyramids(families, k::BuildDirectionTable(families)));
     ASSERT_FALSE(listing.list.empty());
     std::size_t last = listing.list.size() - 1;
-    while (listing.list[last].slidingCode == -1)
+    while (last > 0 && (listing.list[last].slidingCode == -1 ||
+                        k::BlockFaceDigit(families, listing.list[last].code, planes.back()) == '\0'))
         --last;
     ASSERT_TRUE(orvelt::WriteRunRequest(orvelt::MakeRunRequest(base_, 0), folder_.string()).ok());
     // The face digit with which its blocks lie in the rock.
-    char face = k::BlockFaceDigit(families, listing.list[last].code, planes.back());
-    if (face == '\0')
-        face = '1';
+    const char face = k::BlockFaceDigit(families, listing.list[last].code, planes.back());
+    ASSERT_NE(face, '\0');
     Answers(listing.list[last].code + face + "\n");
     k::KinematicContext context = Context();
     const k::KinematicResult result = k::KinematicAnalysis(context);
@@ -466,17 +500,17 @@ TEST_F(CommandRun, WithThePlotWindowAndTheMainWindow) {
     orvelt::plot::PlotHost host(&menu1);
     host.plotter().SetPenTablePath(Fixture("pens.CFG"));
     std::string currentDataSet = base_;
-    Answers("1100\nOK\n0111\n");
+    Answers("1100\nOK\n0010\n");
     k::CalcoloAnalisiBlocchi(currentDataSet, host, &menu1);
     fs::current_path(before);
-    EXPECT_EQ(ReadAll(base_ + ".RJP"), "0111\r\n 1 \r\n");
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), "0010\r\n 12 \r\n");
     EXPECT_FALSE(host.IsLoaded());
     EXPECT_TRUE(menu1.isVisible());
     EXPECT_TRUE(menu1.isEnabled());
     EXPECT_GT(host.plotter().SegmentCount(), 0); // the record of the diagram is kept
 }
 
-// ---- steep families: every pyramid that reaches the drawn area is listed, drawn and accepted ----
+// ---- steep families: every pyramid that reaches the drawn area is listed and drawn ---------------
 
 namespace {
 
@@ -555,7 +589,7 @@ double SampledHighestZ(const std::vector<Unit>& normals, const std::string& code
 
 } // namespace
 
-TEST_F(CommandRun, SteepFamiliesListDrawAndAcceptEveryPyramidReachingTheDiagram) {
+TEST_F(CommandRun, SteepFamiliesListAndDrawEveryPyramidReachingTheDiagram) {
     // A direction is drawn inside radius 5 sqrt(0.9) of the projection when its z is above this.
     const double zLim = (1.0 - 0.9 * 25.0) / (1.0 + 0.9 * 25.0);
     const std::vector<std::vector<Plane>> cases = {
@@ -594,23 +628,29 @@ TEST_F(CommandRun, SteepFamiliesListDrawAndAcceptEveryPyramidReachingTheDiagram)
         // One half-space or wedge each side of every plane, and each reaches the diagram.
         EXPECT_EQ(reaching.size(), std::size_t{1} << m) << label;
 
-        // The pyramid holding straight down (below every family) falls freely: chosen with the
-        // face digit, it is accepted at once; a code of "2"s stands behind it should it be sent back.
+        // With one or two families every pyramid holds a whole line and crosses the face: the
+        // pyramid holding straight down is sent back with both face digits, and the dialog ends
+        // with no code.
         ASSERT_TRUE(orvelt::WriteRunRequest(orvelt::MakeRunRequest(base, 0), folder_.string()).ok());
         const std::string freeFall(m, '1');
-        Answers(freeFall + "1\n" + std::string(m, '2') + "0\n");
+        fs::remove(folder_ / "log.txt");
+        Answers(freeFall + "1\nOK\n" + freeFall + "0\nOK\n   \nOK\n");
         k::KinematicContext context = Context();
         const k::KinematicResult result = k::KinematicAnalysis(context);
         EXPECT_EQ(result.outcome, k::KinematicOutcome::Written) << label;
-        EXPECT_EQ(ReadAll(base + ".RJP"), freeFall + "1\r\n 0 \r\n") << label;
+        EXPECT_EQ(ReadAll(base + ".RJP"), "\r\n 0 \r\n") << label;
+        const auto log = Log();
+        ASSERT_EQ(log.size(), 6u) << label;
+        EXPECT_EQ(log[1].text, k::CrossesFaceMessage()) << label;
+        EXPECT_EQ(log[3].text, k::CrossesFaceMessage()) << label;
 
-        // Listed: exactly the pyramids reaching the diagram, each removable and accepted.
+        // Listed: exactly the pyramids reaching the diagram, each removable, each crossing the face.
         std::vector<std::string> listed;
         for (const auto& entry : result.listing.list) {
             listed.push_back(entry.code);
             EXPECT_NE(entry.slidingCode, -1) << label << " " << entry.code;
             EXPECT_EQ(k::JudgePyramidCode(entry.code + "0", result.listing.list, static_cast<int>(m)).verdict,
-                      k::CodeVerdict::Accepted)
+                      k::CodeVerdict::CrossesFace)
                 << label << " " << entry.code;
         }
         EXPECT_EQ(listed, reaching) << label;

@@ -533,43 +533,47 @@ TEST(KinematicsDrawing, PlaneNumbers) {
 // ---- the typed code -------------------------------------------------------------------------
 
 TEST(KinematicsCode, JudgingTypedCodes) {
-    // Three families: "010" slides on family 2, "110" is not removable, the blocks of "011" lie in
-    // the rock with the face digit "1"; "010" lies on both sides of the face.
-    const std::vector<k::PyramidListEntry> list{{"010", 2}, {"110", -1}, {"011", 23, '1'}};
+    // Three families: "010" slides on family 2 and its blocks lie in the rock with the face digit
+    // "0", "110" is not removable, the blocks of "011" lie in the rock with the face digit "1";
+    // "001" lies on both sides of the face.
+    const std::vector<k::PyramidListEntry> list{{"010", 2, '0'}, {"110", -1}, {"011", 23, '1'}, {"001", 1}};
     struct Case {
         const char* typed;
         k::CodeVerdict verdict;
         const char* code;
         int sliding;
+        char faceDigit; // the pyramid's own face digit told with WrongFace
     };
     const Case cases[] = {
-        {"0101", k::CodeVerdict::Accepted, "0101", 2},
-        {"  0101  ", k::CodeVerdict::Accepted, "0101", 2},
-        {"0100", k::CodeVerdict::Accepted, "0100", 2},
-        {"0102", k::CodeVerdict::Accepted, "0102", 0},    // a code holding a "2": sliding code 0
-        {"0111", k::CodeVerdict::Accepted, "0111", 23},
-        {"0110", k::CodeVerdict::WrongFace, "0110", 0},   // its blocks would lie outside the rock
-        {"0112", k::CodeVerdict::WrongFace, "0112", 0},   // the maps read a "2" as a "0"
-        {"010", k::CodeVerdict::Malformed, "010", 0},     // no face digit
-        {"01010", k::CodeVerdict::Malformed, "01010", 0}, // one digit too many
-        {"0113", k::CodeVerdict::Malformed, "0113", 0},   // a digit other than 0, 1, 2
-        {"011 1", k::CodeVerdict::Malformed, "011 1", 0}, // a blank inside
-        {"0x01", k::CodeVerdict::Malformed, "0x01", 0},
-        {"01", k::CodeVerdict::Malformed, "01", 0},
-        {"2", k::CodeVerdict::Malformed, "2", 0}, // a "2" alone is no code of three families
-        {"0 10", k::CodeVerdict::Malformed, "0 10", 0},
-        {"1100", k::CodeVerdict::NotRemovable, "1100", -1},
-        {"0001", k::CodeVerdict::NoMatch, "0001", 0}, // well formed, not listed
-        {"1112", k::CodeVerdict::NoMatch, "1112", 0},
-        {"0121", k::CodeVerdict::Accepted, "0121", 0},
-        {"2220", k::CodeVerdict::Accepted, "2220", 0},
-        {"", k::CodeVerdict::Empty, "", 0},
-        {"    ", k::CodeVerdict::Empty, "", 0},
+        {"0100", k::CodeVerdict::Accepted, "0100", 2, 0},
+        {"  0100  ", k::CodeVerdict::Accepted, "0100", 2, 0},
+        {"0101", k::CodeVerdict::WrongFace, "0101", 2, '0'},
+        {"0102", k::CodeVerdict::WrongFace, "0102", 2, '0'}, // the maps read a "2" as a "0"
+        {"0111", k::CodeVerdict::Accepted, "0111", 23, 0},
+        {"0110", k::CodeVerdict::WrongFace, "0110", 23, '1'}, // its blocks would lie outside the rock
+        {"0112", k::CodeVerdict::WrongFace, "0112", 23, '1'},
+        {"0010", k::CodeVerdict::CrossesFace, "0010", 1, 0}, // no face digit makes a block of it
+        {"0011", k::CodeVerdict::CrossesFace, "0011", 1, 0},
+        {"010", k::CodeVerdict::Malformed, "010", 0, 0},     // no face digit
+        {"01010", k::CodeVerdict::Malformed, "01010", 0, 0}, // one digit too many
+        {"0113", k::CodeVerdict::Malformed, "0113", 0, 0},   // a digit other than 0, 1, 2
+        {"011 1", k::CodeVerdict::Malformed, "011 1", 0, 0}, // a blank inside
+        {"0x01", k::CodeVerdict::Malformed, "0x01", 0, 0},
+        {"01", k::CodeVerdict::Malformed, "01", 0, 0},
+        {"2", k::CodeVerdict::Malformed, "2", 0, 0}, // a "2" alone is no code of three families
+        {"0 10", k::CodeVerdict::Malformed, "0 10", 0, 0},
+        {"1100", k::CodeVerdict::NotRemovable, "1100", -1, 0},
+        {"0001", k::CodeVerdict::NoMatch, "0001", 0, 0}, // well formed, not listed
+        {"1112", k::CodeVerdict::NoMatch, "1112", 0, 0},
+        {"0121", k::CodeVerdict::Accepted, "0121", 0, 0}, // a "2" without the planes: taken as it stands
+        {"2220", k::CodeVerdict::Accepted, "2220", 0, 0},
+        {"", k::CodeVerdict::Empty, "", 0, 0},
+        {"    ", k::CodeVerdict::Empty, "", 0, 0},
     };
     for (const Case& c : cases) {
         const k::CodeJudgement j = k::JudgePyramidCode(c.typed, list, 3);
         EXPECT_EQ(j.verdict, c.verdict) << '"' << c.typed << '"';
-        EXPECT_EQ(j.faceDigit, c.verdict == k::CodeVerdict::WrongFace ? '1' : '\0') << c.typed;
+        EXPECT_EQ(j.faceDigit, c.verdict == k::CodeVerdict::WrongFace ? c.faceDigit : '\0') << c.typed;
         EXPECT_EQ(j.code, c.code) << '"' << c.typed << '"';
         if (c.verdict == k::CodeVerdict::Accepted || c.verdict == k::CodeVerdict::Empty ||
             c.verdict == k::CodeVerdict::NotRemovable) {
@@ -581,6 +585,42 @@ TEST(KinematicsCode, JudgingTypedCodes) {
     // Without a family no code can be run; only the empty code ends the dialog.
     EXPECT_EQ(k::JudgePyramidCode("0", {{"", 0}}, 0).verdict, k::CodeVerdict::Malformed);
     EXPECT_EQ(k::JudgePyramidCode("", {}, 0).verdict, k::CodeVerdict::Empty);
+}
+
+// Codes holding a "2" judged on the planes they keep: the three axis planes and the plane
+// x + y + z = 0 as families, the face horizontal (upward normal z).
+TEST(KinematicsCode, CodesHoldingATwoJudgedOnTheirPlanes) {
+    const double r = 1 / std::sqrt(3.0);
+    const k::CodePlanes planes{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}, {0, 0, 1}};
+    struct Case {
+        const char* typed;
+        k::CodeVerdict verdict;
+        char faceDigit;
+    };
+    const Case cases[] = {
+        // x >= 0, y >= 0, x + y + z <= 0: only downward directions, below the face; rock above.
+        {"00210", k::CodeVerdict::Accepted, 0},
+        {"00211", k::CodeVerdict::WrongFace, '0'},
+        {"00212", k::CodeVerdict::WrongFace, '0'},
+        // x >= 0, y <= 0 leaves a wedge around the vertical: on both sides of the face.
+        {"01220", k::CodeVerdict::CrossesFace, 0},
+        {"01221", k::CodeVerdict::CrossesFace, 0},
+        {"22220", k::CodeVerdict::CrossesFace, 0}, // no plane: every direction
+        // x, y, z >= 0 and x + y + z <= 0: only the origin, no pyramid at all.
+        {"00011", k::CodeVerdict::NoMatch, 0},
+    };
+    for (const Case& c : cases) {
+        const k::CodeJudgement j = k::JudgePyramidCode(c.typed, {}, 4, &planes);
+        EXPECT_EQ(j.verdict, c.verdict) << c.typed;
+        EXPECT_EQ(j.faceDigit, c.verdict == k::CodeVerdict::WrongFace ? c.faceDigit : '\0') << c.typed;
+        if (c.verdict == k::CodeVerdict::Accepted) {
+            EXPECT_EQ(j.slidingCode, 0);
+        }
+    }
+    EXPECT_TRUE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "011"));
+    EXPECT_FALSE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "0001"));
+    EXPECT_FALSE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "1110"));
+    EXPECT_TRUE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "0011"));
 }
 
 TEST(KinematicsCode, RunnableCodeForm) {

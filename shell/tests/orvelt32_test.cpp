@@ -493,10 +493,11 @@ TEST_F(Orvelt32, EditorsOfAnotherDataSetStartFromItsOwnFiles) {
     EXPECT_EQ(FilesOf(example), exampleFiles);
     EXPECT_EQ(FilesOf(other), otherFiles);
 
-    // Confirmed as shown (the unit weight typed): zeros, no family, empty titles.
-    EXPECT_EQ(Run({}, open + "EdizioneParametri\n0|27\nEdizioneFamiglie\n0\nEditTit\n0\nfine\n"), 0);
+    // Confirmed as shown (the unit weight and the face's size typed, as the face check asks):
+    // no dip of the example's face, no family, empty titles.
+    EXPECT_EQ(Run({}, open + "EdizioneParametri\n0|27|0|0|30|12\nEdizioneFamiglie\n0\nEditTit\n0\nfine\n"), 0);
     EXPECT_EQ(FilesOf(example), exampleFiles);
-    EXPECT_EQ(ReadAll(other / "solo.PAR"), "2.7\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(ReadAll(other / "solo.PAR"), "2.7\r\n0\r\n0\r\n0\r\n30\r\n12\r\n");
     EXPECT_EQ(ReadAll(other / "solo.tit"), "\r\n\r\n\r\n\r\n");
     const std::string families = ReadAll(other / "solo.FAM");
     EXPECT_EQ(families.find(ReadAll(example / "galleria.FAM").substr(0, 40)), std::string::npos);

@@ -144,13 +144,13 @@ TEST_F(Chain, ExampleDataSetThenAPseudoRandomOne) {
 }
 
 // Face digits 0, 1 and 2 after the family digits 011 of the example: the kinematic analysis
-// sends 0 and 2 back, naming the face digit 1, and takes 1. Run past the dialog (the block-pyramid
+// sends 0 and 2 back, offering the face digit 1 for the rock behind the face, and takes 1. Run past the dialog (the block-pyramid
 // file written by hand), the maps and the block calculation show why: with 1 blocks form, with 0 or
 // 2 (which the maps read as 0) none does.
 TEST_F(Chain, FaceDigitOfTheExampleCode) {
     fs::remove(data_ / "galleria.RJP");
     ASSERT_EQ(Run("CalcoloAnalisiBlocchi\n0110\nOK\n0112\nOK\n0111\nfine\n"), 0) << log_;
-    const std::string told = "Per questa Block Pyramid la cifra del fronte (l'ultima del codice) e': 1";
+    const std::string told = "dietro il fronte (un pendio o una parete): allora la cifra del fronte e' 1.";
     std::size_t boxes = 0;
     for (std::size_t at = log_.find(told); at != std::string::npos; at = log_.find(told, at + 1))
         ++boxes;

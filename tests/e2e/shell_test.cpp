@@ -437,6 +437,67 @@ TEST_F(Shell, LongestDataSetNameRunsFamiliesCodeAndMaps) {
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+// Every file under `root` with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadAll(entry.path());
+    return files;
+}
+
+// A data set "g " beside "g", and one in a folder whose name holds a line end: the hand-over files
+// could not carry their paths (the chain would read and write g.*, or the folder's parent), so
+// opening them is refused with a message, from the command line, with Apri and with Duplica; the
+// commands that follow find no data set, and no file of either data set changes.
+TEST_F(Shell, DataSetNamesTheHandOverFilesCannotCarryAreRefusedAtOpening) {
+    const fs::path data = folder_.Root() / "dati";
+    const fs::path broken = data / "a\nb";
+    CopyExample(data);
+    CopyExample(broken);
+    for (const fs::path& folder : {data, broken})
+        for (const char* ext : {".ril", ".FAM", ".PAR", ".tit", ".RJP", ".mr", ".p", ".tro", ".tri"})
+            if (fs::exists(folder / ("galleria" + std::string(ext)))) {
+                fs::copy_file(folder / ("galleria" + std::string(ext)), folder / ("g " + std::string(ext)));
+                fs::rename(folder / ("galleria" + std::string(ext)), folder / ("g" + std::string(ext)));
+            }
+    const auto before = Snapshot(data);
+    const std::string refused = "finisce con uno spazio o il suo percorso contiene un carattere di controllo";
+    const std::string noDataSet = "Occorre definire il nome del file";
+    const std::string chain = "CalcoloAnalisiBlocchi\nOK\nCalcoliMappeReali\nOK\nCalcoloBlocchi\nOK\n";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string answers;
+    };
+    const Case cases[] = {
+        {"command line g", {(data / "g ").string()}, "OK\n" + chain + "fine\n"},
+        {"command line folder", {(broken / "g").string()}, "OK\n" + chain + "fine\n"},
+        {"Apri g", {}, "OK\nAperturaFile\n" + (data / "g .ril").string() + "\nOK\n" + chain + "fine\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run(c.args, c.answers), 0) << log_;
+        const auto boxes = Messages();
+        ASSERT_GE(boxes.size(), 2u) << log_;
+        EXPECT_NE(boxes[0][2].find(refused), std::string::npos) << log_;
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+            EXPECT_NE(boxes[i][2].find(noDataSet), std::string::npos) << boxes[i][2];
+        EXPECT_EQ(CaptionAt("CalcoloBlocchi"), "ORVELT 32"); // no data set open
+    }
+
+    // Duplica from "g" onto "h ": refused, then cancelled; "g" stays the data set.
+    ASSERT_EQ(Run({(data / "g").string()},
+                  "FileDuplica\n" + (data / "h .ril").string() + "\nOK\n<cancel>\nAbout\nOK\nfine\n"),
+              0)
+        << log_;
+    const auto boxes = Messages();
+    ASSERT_FALSE(boxes.empty()) << log_;
+    EXPECT_NE(boxes[0][2].find(refused), std::string::npos) << log_;
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - g");
+    EXPECT_EQ(Snapshot(data), before);
+}
+
 // Messages name files as the file system holds them, in folders whose names Windows-1252 cannot
 // hold too, and their details come in the chosen language: a failed step with its reason, and a
 // new data set whose name a folder holds already.

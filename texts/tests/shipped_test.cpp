@@ -3,11 +3,13 @@
 #include "texts/language.h"
 #include "texts/texttable.h"
 
+#include "base/handover.h"
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
 #include "platform/charset.h"
+#include "shell/shell_core.h"
 
 #include <gtest/gtest.h>
 
@@ -78,14 +80,16 @@ TEST(ShippedTextsTest, ReasonsOfFailedFileOperationsAreInEveryLanguage) {
     }
 }
 
-// The reasons why a value of a data-set file is refused are in every language.
-TEST(ShippedTextsTest, ReasonsOfRefusedValuesAreInEveryLanguage) {
+// Texts kept in named constants and passed to Translate by name are in every language: the
+// reasons why a value of a data-set file is refused, and the named messages.
+TEST(ShippedTextsTest, NamedReasonsAndMessagesAreInEveryLanguage) {
     const TextTable table = ShippedTable();
-    for (const std::string reason : {kNotANumber, kDecimalCommaNumber, kNumberTooLarge, dataset::kFaceExtraValue}) {
-        const auto found = table.Find(reason);
-        ASSERT_TRUE(found.has_value()) << reason;
-        for (const std::string& text : table.Record(*found).columns)
-            EXPECT_FALSE(text.empty() || text[0] == '@') << reason;
+    for (const std::string text : {kNotANumber, kDecimalCommaNumber, kNumberTooLarge, dataset::kFaceExtraValue,
+                                   kPathNotCarried, dataset::kUnitWeightNotPositive, shell::kUnusableDataSetName}) {
+        const auto found = table.Find(text);
+        ASSERT_TRUE(found.has_value()) << text;
+        for (const std::string& column : table.Record(*found).columns)
+            EXPECT_FALSE(column.empty() || column[0] == '@') << text;
     }
 }
 

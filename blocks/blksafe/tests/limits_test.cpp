@@ -97,8 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"infinite_unit_weight", ".PAR", "1e999\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false},
         // Material values: unit weight above 0, friction from 0 to below 90 degrees, cohesion not negative.
         LimitCase{"zero_unit_weight", ".PAR", "0\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
-                  "planar_tetrahedron.PAR, 0"},
-        LimitCase{"negative_unit_weight", ".PAR", "-2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false, ", -2.5"},
+                  "planar_tetrahedron.PAR (\"0\" peso di volume non maggiore di zero)"},
+        LimitCase{"negative_unit_weight", ".PAR", "-2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
+                  "(\"-2.5\" peso di volume non maggiore di zero)"},
         LimitCase{"friction_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707963267948966"), false,
                   "planar_tetrahedron.FAM, famiglia 3, 90\xB0"},
         LimitCase{"negative_friction", ".FAM", FamiliesWithLine(kFriction1, "-0.1"), false,
@@ -107,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "famiglia 3, -0.5"},
         LimitCase{"friction_and_cohesion_zero", ".FAM", FamiliesWithLine(kFriction1, "0"), true},
         LimitCase{"friction_just_below_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707"), true},
+        // Seven decimals as the family editor writes them: 1.5707963 is 90 degrees, 1.5707962 below.
+        LimitCase{"friction_90_in_seven_decimals", ".FAM", FamiliesWithLine(kFriction3, "1.5707963"), false,
+                  "planar_tetrahedron.FAM, famiglia 3, 90\xB0"},
+        LimitCase{"friction_below_90_in_seven_decimals", ".FAM", FamiliesWithLine(kFriction3, "1.5707962"), true},
         LimitCase{"cohesion_zero", ".FAM", FamiliesWithLine(kCohesion1, "0"), true},
         // Up to the family editor's limit of cohesion, 100000.
         LimitCase{"cohesion_at_the_editors_limit", ".FAM", FamiliesWithLine(kCohesion1, "100000"), true},

@@ -4,11 +4,14 @@
 #include "editors/core/gridmodel.h"
 
 #include "base/numbers.h"
+#include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "support.h"
 #include "texts/translate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <functional>
 
 namespace orvelt::editors {
@@ -109,11 +112,11 @@ TEST(FaceEditorTest, UnitWeightIsShownTimesTenAndStoredDividedByTen) {
         EXPECT_EQ(ex.DataBuffer[0], "26.5");
         EXPECT_EQ(ex.DataBuffer[1], "80");
         ex.DataBuffer[0] = "27";
-        ex.DataBuffer[4] = ""; // height emptied
+        ex.DataBuffer[4] = "15.5";
         return 0;
     };
     EdizioneParametri(bench.Context());
-    EXPECT_EQ(bench.folder.Read("set.PAR"), "2.7\r\n0.1234568\r\n80\r\n120\r\n40\r\n0\r\n");
+    EXPECT_EQ(bench.folder.Read("set.PAR"), "2.7\r\n0.1234568\r\n80\r\n120\r\n40\r\n15.5\r\n");
 }
 
 TEST(FaceEditorTest, AFileMessageIsWhollyInTheChosenLanguageAndNamesTheBadLine) {
@@ -141,11 +144,118 @@ TEST(FaceEditorTest, ConfirmOnANewDataSetWritesWhatWasTyped) {
     EditorBench bench;
     bench.form = [](DialogExchange& ex) {
         EXPECT_EQ(ex.DataBuffer[0], "0"); // nothing of another data set is shown
+        ex.DataBuffer[0] = "26";
         ex.DataBuffer[1] = "60";
+        ex.DataBuffer[3] = "30";
+        ex.DataBuffer[4] = "12";
         return 0;
     };
     EdizioneParametri(bench.Context());
-    EXPECT_EQ(bench.folder.Read("set.PAR"), "0\r\n0\r\n60\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(bench.folder.Read("set.PAR"), "2.6\r\n0\r\n60\r\n0\r\n30\r\n12\r\n");
+}
+
+// The face form's Conferma: every field checked, then the face as the file will hold it (seven
+// decimals) by the chain's own face check. A refusal names the field and keeps the form open; the
+// face file stays as it was. The form is the real field form's model on the face mask, once with
+// the shipped limits and once with limits of 0 (so the face check itself has to catch the zeros).
+TEST(FaceEditorTest, ConfirmRefusesAFaceTheChainRefusesAndKeepsTheFormOpen) {
+    struct Case {
+        std::vector<std::string> typed; // unit weight [kN/m3], dip, dip direction, width, height
+        int field;                      // the text field the form goes back to
+        const char* reason;             // the face check's, when the field limits let the value through
+    };
+    const Case cases[] = {
+        {{"0", "0", "0", "0", "0"}, 0, "\"0\" peso di volume non maggiore di zero"},
+        {{"0", "80", "120", "40", "20"}, 0, "\"0\" peso di volume non maggiore di zero"},
+        {{"27", "80", "120", "40", "0"}, 4, "\"0\" altezza del fronte non maggiore di zero"},
+        {{"27", "80", "120", "0", "20"}, 3, "\"0\" larghezza del fronte non maggiore di zero"},
+        // Written with seven decimals this width is 0.
+        {{"27", "80", "120", "0.00000004", "20"}, 3, "\"0\" larghezza del fronte non maggiore di zero"},
+        {{"0.0000004", "80", "120", "40", "20"}, 0, "\"0\" peso di volume non maggiore di zero"},
+    };
+    const std::string stored = "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n";
+    for (const bool shippedLimits : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed[0] + " " + c.typed[3] + " " + c.typed[4] + (shippedLimits ? " shipped" : " zero"));
+            EditorBench bench;
+            if (!shippedLimits) {
+                const auto first = static_cast<std::size_t>(bench.masks.MaskFieldStart[kFaceMask - 1]);
+                for (std::size_t f = first; f < first + 5; ++f)
+                    bench.masks.MaskFieldMins[f] = 0;
+            }
+            bench.folder.Write("set.PAR", stored);
+            bench.form = [&](DialogExchange& ex) {
+                std::vector<std::string> told;
+                FieldFormModel model(ex, {[&](const std::string& text, const std::string& title, bool) {
+                                              told.push_back(title + ": " + text);
+                                          },
+                                          {}});
+                for (int k = 0; k < 5; ++k)
+                    model.SetText(k, c.typed[static_cast<std::size_t>(k)]);
+                model.ButtonClick(0);
+                EXPECT_FALSE(model.Closed());
+                EXPECT_EQ(model.RefusedField(), c.field);
+                EXPECT_EQ(told.size(), 1u);
+                if (!told.empty()) {
+                    EXPECT_EQ(told[0].substr(0, ex.CurrentFieldNames[static_cast<std::size_t>(c.field)].size()),
+                              ex.CurrentFieldNames[static_cast<std::size_t>(c.field)]);
+                    if (!shippedLimits) {
+                        EXPECT_NE(told[0].find(c.reason), std::string::npos) << told[0];
+                    }
+                }
+                model.ButtonClick(1);
+                return ex.MaskResult;
+            };
+            EdizioneParametri(bench.Context());
+            EXPECT_EQ(bench.shown, 1);
+            EXPECT_EQ(bench.folder.Read("set.PAR"), stored);
+        }
+    }
+}
+
+// The limits the shipped face mask gives a field agree with the face check: a value at a field's
+// lowest limit is written as a face the chain takes, and zero, which the chain refuses, is below it.
+TEST(FaceEditorTest, ShippedFaceLimitsAgreeWithTheFaceCheck) {
+    const MaskTables masks = testing::ShippedMasks();
+    const auto first = static_cast<std::size_t>(masks.MaskFieldStart[kFaceMask - 1]);
+    const double valid[5] = {27, 80, 120, 40, 20};
+    for (std::size_t k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const double lowest = masks.MaskFieldMins[first + k];
+        double fields[5];
+        std::copy(valid, valid + 5, fields);
+        fields[k] = lowest;
+        const dataset::FaceParameters face{fields[0] / 10, 0, fields[1], fields[2], fields[3], fields[4]};
+        dataset::FaceParameters written;
+        ASSERT_TRUE(dataset::ReadFaceParametersText(dataset::FaceParametersFileText(face), "set.PAR", written).ok());
+        EXPECT_TRUE(dataset::CheckFaceParameters(written, "set.PAR").ok());
+        if (k != 1 && k != 2) { // unit weight, width and height: zero is refused by the field itself
+            EXPECT_GT(lowest, 0.0);
+            EXPECT_EQ(CheckTextField("0", masks.MaskFieldTypes[first + k], lowest, masks.MaskFieldMaxs[first + k]),
+                      Refusal::OutOfRange);
+        }
+    }
+}
+
+// The family editor's friction column stops below 90 degrees by what the families file's seven
+// decimals of radians can tell: 90 is refused where it is typed, and the highest value the column
+// takes is written as a friction the block calculation takes.
+TEST(FamilyEditorTest, FrictionOfNinetyDegreesIsRefusedByTheGrid) {
+    const MaskTables masks = testing::ShippedMasks();
+    const auto friction = static_cast<std::size_t>(masks.MaskFieldStart[kFamiliesMask - 1]) + 3;
+    const ColumnRules rules{masks.MaskFieldTypes[friction], masks.MaskFieldMins[friction],
+                            masks.MaskFieldMaxs[friction], masks.MaskFieldHelps[friction]};
+    for (const char* refused : {"90", "89.99999", "95"})
+        EXPECT_EQ(CheckGridCell(refused, rules), Refusal::OutOfRange) << refused;
+    for (const char* taken : {"0", "45", "89.9999"})
+        EXPECT_EQ(CheckGridCell(taken, rules), Refusal::None) << taken;
+    const auto writtenRadians = [](double degrees) {
+        return std::round(degrees * std::numbers::pi / 180 * 1e7) / 1e7; // the file's seven decimals
+    };
+    EXPECT_TRUE(dataset::FrictionBelowRightAngle(writtenRadians(masks.MaskFieldMaxs[friction])));
+    EXPECT_FALSE(dataset::FrictionBelowRightAngle(writtenRadians(90)));
+    EXPECT_FALSE(dataset::FrictionBelowRightAngle(writtenRadians(89.999999)));
+    EXPECT_EQ(writtenRadians(90), 1.5707963);
 }
 
 TEST(FaceEditorTest, AnUnreadableFileIsReportedAndNotOverwritten) {

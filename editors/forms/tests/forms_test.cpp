@@ -129,6 +129,14 @@ protected:
     EditorTables tables_;
 };
 
+// The face form's fields (unit weight, dip, dip direction, width, height) filled with a face the
+// chain takes.
+void SetValidFace(DialogExchange& ex) {
+    const char* values[] = {"27", "0", "0", "30", "30"};
+    for (int i = 1; i <= 5; ++i)
+        SetField(ex, i, values[i - 1]);
+}
+
 TEST(UnencodableCharacterTest, NamesTheFirstCharacterWindows1252CannotHold) {
     EXPECT_FALSE(UnencodableCharacter(QString::fromUtf8("Blu \u2013 scuro \u00A3 \u00A1 \u20AC \u00FF")));
     EXPECT_EQ(UnencodableCharacter(QString::fromUtf8("ab \u03A9 \u65E5")), "U+03A9");
@@ -148,9 +156,9 @@ TEST_F(ScriptedForms, TitlesTakeTheFieldFormAnswer) {
 TEST_F(ScriptedForms, FaceParametersRefusedOnceOnLeavingTheFieldForConferma) {
     // The dip 95 is out of range: its message shows once, when the field is left for Conferma;
     // the form stays open and takes the next line, which mends the dip.
-    Script("0|27|95\nOK\n0|27|85\n");
+    Script("0|27|95|0|40|20\nOK\n0|27|85|0|40|20\n");
     EdizioneParametri(state_, tables_, nullptr);
-    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n85\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n85\r\n0\r\n40\r\n20\r\n");
     const std::string log = Log();
     const auto first = log.find("msgbox\tInclinazione fronte");
     ASSERT_NE(first, std::string::npos) << log;
@@ -478,8 +486,7 @@ TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
     unsetenv("ORVELT_UI_SCRIPT");
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 3)); // face parameters
-    for (int i = 1; i <= 5; ++i)
-        SetField(ex, i, "0");
+    SetValidFace(ex);
     bool acted = false;
     QTimer::singleShot(0, [&] {
         QWidget* form = QApplication::activeModalWidget();
@@ -516,6 +523,55 @@ TEST_F(ScriptedForms, FieldFormOnScreenTellsARefusalOnce) {
     CloseMask(ex);
 }
 
+// The face form on screen with field limits of 0 (so that the zeros pass the fields' own checks):
+// Conferma applies the chain's face check, tells the unit weight of 0 in a message titled with
+// the field, keeps the form open with the cursor in that field, and the face file keeps its bytes.
+TEST_F(ScriptedForms, FaceFormOnScreenKeepsAFaceTheChainRefusesOpen) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    const auto first = static_cast<std::size_t>(state_.masks.MaskFieldStart[2]);
+    for (std::size_t f = first; f < first + 5; ++f)
+        state_.masks.MaskFieldMins[f] = 0;
+    const std::string stored = "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n";
+    std::ofstream(dir_ / "set.PAR", std::ios::binary) << stored;
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const auto edits = form->findChildren<QLineEdit*>();
+        ASSERT_EQ(edits.size(), 5);
+        QAbstractButton* confirm = nullptr;
+        QAbstractButton* cancel = nullptr;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+            if (b->text() == "&Conferma")
+                confirm = b;
+            if (b->text() == "&Annulla")
+                cancel = b;
+        }
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        Script("OK\nOK\n");
+        for (QLineEdit* edit : edits)
+            edit->setText("0");
+        edits[2]->setFocus();
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Read("answers.txt"), "OK\n"); // one message box answered
+        EXPECT_TRUE(edits[0]->hasFocus());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        acted = true;
+    });
+    EdizioneParametri(state_, tables_, nullptr);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(Read("set.PAR"), stored);
+    const std::string log = Log();
+    const auto box = log.find("msgbox\tPeso di volume");
+    ASSERT_NE(box, std::string::npos) << log;
+    EXPECT_NE(log.find("\t\"0\" ", box), std::string::npos) << log; // the value and the face check's reason
+    EXPECT_EQ(log.find("msgbox", box + 1), std::string::npos) << log;
+}
+
 // The language of the program folder dir_ (texts and help pages copied there).
 void UseLanguage(const fs::path& dir, int language) {
     for (const char* name : {"texts01.txt", "texts47.txt"})
@@ -548,8 +604,7 @@ TEST_F(ScriptedForms, HelpFromAModalFormIsActiveAboveItAndClosesWithEsc) {
     const QRect workArea(100, 20, 600, 480);
     DialogExchange& ex = tables_.exchange;
     ASSERT_TRUE(OpenMask(ex, state_.masks, 3));
-    for (int i = 1; i <= 5; ++i)
-        SetField(ex, i, "0");
+    SetValidFace(ex);
     const std::vector<int> ids(201, 1053);
     QPointer<QWidget> kept;
     bool acted = false;
@@ -607,8 +662,8 @@ TEST_F(ScriptedForms, EnterPressesTheFocusedButtonOfAFieldForm) {
         const std::string where = "mask " + std::to_string(c.mask) + ", " + c.button;
         DialogExchange ex;
         ASSERT_TRUE(OpenMask(ex, state_.masks, c.mask)) << where;
-        for (int i = 1; i <= 5 && c.mask == 3; ++i)
-            SetField(ex, i, "0");
+        if (c.mask == 3)
+            SetValidFace(ex);
         ex.MaskResult = -1;
         bool acted = false;
         QTimer::singleShot(0, [&] {
