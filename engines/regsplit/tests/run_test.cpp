@@ -450,9 +450,10 @@ TEST(RegionSplitListing, RealFieldsRoundLikeTheExactExpansion) {
         {1e9, 12, 1, "1000000000.0"},    {7.0, 6, 0, "    7."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(F(c.value, c.width, c.decimals), c.text) << c.value;
+        EXPECT_EQ(FixedF(c.value, c.width, c.decimals), c.text) << c.value;
     EXPECT_EQ(F(std::numeric_limits<double>::quiet_NaN(), 6, 2), "******");
     EXPECT_EQ(F(-std::numeric_limits<double>::infinity(), 6, 2), "******");
+    EXPECT_EQ(FixedI(123456, 5), "*****");
 
     std::mt19937_64 random(34);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -467,9 +468,39 @@ TEST(RegionSplitListing, RealFieldsRoundLikeTheExactExpansion) {
                                    n % 2 ? 0.0 : 1e300);
         if (n % 5 == 0)
             value = -value;
-        ASSERT_EQ(F(value, width, decimals), FormatF(value, width, decimals))
-            << value << " " << width << " " << decimals;
+        const std::string fixed = FormatF(value, width, decimals);
+        ASSERT_EQ(FixedF(value, width, decimals), fixed) << value << " " << width << " " << decimals;
+        // The listing's field: the same text where the value fits, else the value whole.
+        if (fixed.front() != '*')
+            ASSERT_EQ(F(value, width, decimals), fixed) << value << " " << width << " " << decimals;
+        else
+            ASSERT_EQ(F(value, width, decimals), FormatF(value, 60, decimals).substr(
+                                                     FormatF(value, 60, decimals).find_first_not_of(' ')))
+                << value << " " << width << " " << decimals;
     }
+}
+
+// A value wider than its listing field is written whole: a volume of a million cubic metres and
+// more, a vertex number of six digits, a coordinate far off (worked by hand).
+TEST(RegionSplitListing, ValuesWiderThanTheirFieldAreWrittenWhole) {
+    const struct {
+        double value;
+        int width, decimals;
+        const char* text;
+    } reals[] = {
+        {1e6, 10, 3, "1000000.000"},        {-1234567.891, 10, 3, "-1234567.891"},
+        {415628.7, 10, 3, "415628.700"},     {123456.7, 8, 2, "123456.70"},
+        {-0.5, 4, 3, "-0.500"},              {99999.9994, 9, 3, "99999.999"}, {12.5, 9, 3, "   12.500"},
+    };
+    for (const auto& c : reals)
+        EXPECT_EQ(F(c.value, c.width, c.decimals), c.text) << c.value;
+    EXPECT_EQ(" Volume blocco=" + F(2.5e6, 10, 3), " Volume blocco=2500000.000");
+    EXPECT_EQ(I(123456, 5), "123456");
+    EXPECT_EQ(I(-1000000, 5), "-1000000");
+    EXPECT_EQ(I(42, 5), "   42");
+    Listing listing;
+    listing.IntegerRows({7, 1234567, 8}, 5, 15);
+    EXPECT_EQ(listing.Text(), "    71234567    8\r\n");
 }
 
 TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles) {
