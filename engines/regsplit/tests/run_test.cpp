@@ -4,6 +4,7 @@
 #include "engines/regsplit/profiles.h"
 #include "independent_geometry.h"
 #include "run_fixture.h"
+#include "blocks/blksafe/tests/union_planes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,83 @@ TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion) {
     const auto cvx = Lines(folder.Path("cvx"));
     EXPECT_EQ(cvx.front(), "    2");
     EXPECT_EQ(cvx.back(), "  -1000000         2         2");
+}
+
+// Two regions of maps made outside the project, where the whole-region block once came out
+// negative and smaller than its largest convex block: its volume is the union's (figures of an
+// outside computation, to the listing's three decimals), and its volume and face areas per plane
+// are those of the union of the region's convex blocks computed here by slabs.
+TEST(RegionSplitRun, WholeRegionBlockIsTheUnionOnMapsMadeOutside) {
+    const struct {
+        const char* name;
+        double largestBlock; // identifies the region
+        double unionVolume;
+    } cases[] = {
+        {"whole_region_negative", 20.460, 24.507},
+        {"whole_region_short", 1526.666, 2365.743},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSetFolder folder;
+        folder.Load(c.name);
+        const RunSummary summary = RunRegionSplit(folder.Files());
+        ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
+        const RegionBlocks* region = nullptr;
+        for (const RegionBlocks& r : summary.regions)
+            for (const ConvexBlock3& b : r.blocks)
+                if (std::abs(b.volume - c.largestBlock) < 0.0005)
+                    region = &r;
+        ASSERT_NE(region, nullptr);
+        ASSERT_TRUE(region->wholeFormed);
+        EXPECT_NEAR(region->wholeVolume, c.unionVolume, 0.0005);
+        for (const ConvexBlock3& b : region->blocks)
+            EXPECT_LT(b.volume, region->wholeVolume);
+        EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), " Volume blocco=" + orvelt::FormatF(c.unionVolume, 10, 3)));
+        // The union by slabs, from the blocks' faces; one orientation per family plane met.
+        std::vector<union_planes::Block> blocks;
+        std::vector<union_planes::P3> orientations;
+        for (const ConvexBlock3& b : region->blocks) {
+            std::vector<std::vector<union_planes::P3>> faces;
+            for (const BlockFace3& f : b.faces) {
+                std::vector<union_planes::P3> ring;
+                for (const Vec3& p : f.ring)
+                    ring.push_back({p.x, p.y, p.z});
+                faces.push_back(std::move(ring));
+            }
+            blocks.push_back(union_planes::MakeBlock(faces));
+            for (const union_planes::P3& n : blocks.back().normals)
+                if (std::none_of(orientations.begin(), orientations.end(),
+                                 [&](const union_planes::P3& o) { return std::abs(union_planes::Dot3(o, n)) > 1 - 1e-9; }))
+                    orientations.push_back(n);
+        }
+        const auto planes = union_planes::UnionPlanes(blocks, orientations, 1e-6, 1e-6);
+        EXPECT_NEAR(region->wholeVolume, union_planes::UnionVolume(planes, orientations, {0, 0, 0}),
+                    1e-6 * region->wholeVolume);
+        // Each listed plane's area against the union's face on the plane at its level.
+        for (const auto& [plane, rings] : region->wholeFaceRings) {
+            double area = 0;
+            for (const auto& ring : rings)
+                area += ring.area;
+            const auto& first = rings.front().points;
+            const Vec3& p = first.front();
+            union_planes::P3 normal{0, 0, 0}; // of the first ring (Newell)
+            for (std::size_t i = 0; i < first.size(); ++i) {
+                const Vec3& a = first[i];
+                const Vec3& b = first[(i + 1) % first.size()];
+                normal = {normal[0] + (a.y - b.y) * (a.z + b.z), normal[1] + (a.z - b.z) * (a.x + b.x),
+                          normal[2] + (a.x - b.x) * (a.y + b.y)};
+            }
+            normal = union_planes::Unit3(normal);
+            double want = -1;
+            for (const union_planes::Plane& u : planes) {
+                const union_planes::P3& o = orientations[u.orientation];
+                if (std::abs(union_planes::Dot3(o, normal)) > 1 - 1e-6 &&
+                    std::abs(o[0] * p.x + o[1] * p.y + o[2] * p.z - u.level) < 1e-5)
+                    want = u.up + u.down;
+            }
+            EXPECT_NEAR(area, want, 1e-6 * std::max(1.0, want)) << "plane " << plane;
+        }
+    }
 }
 
 TEST(RegionSplitRun, ListingRecordsComeInTheirOrder) {
