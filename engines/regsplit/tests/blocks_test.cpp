@@ -400,8 +400,9 @@ TEST(WholeRegionBlock, VolumesOfMillionsOfCubicMetresAreListedWhole) {
     EXPECT_TRUE(HasLine(listing, " Volume blocco=4000000.000")) << Dump(listing);
     EXPECT_TRUE(HasLine(listing, " Volume blocco=5000000.000")) << Dump(listing);
     for (const std::string& line : listing.Lines())
-        if (line.rfind(" Volume blocco=", 0) == 0 || line.rfind(" Area faccia=", 0) == 0)
+        if (line.rfind(" Volume blocco=", 0) == 0 || line.rfind(" Area faccia=", 0) == 0) {
             EXPECT_EQ(line.find('*'), std::string::npos) << line;
+        }
 }
 
 TEST(RegionTables, AnOverflowSkipsOnlyItsRegion) {
