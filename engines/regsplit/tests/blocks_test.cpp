@@ -801,6 +801,39 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
     EXPECT_GT(wholeChecked, 50);
 }
 
+// A random region star-shaped about the origin: n corners at random angles with no gap of half a
+// turn, 2 m to 2 + radiusSpan m out, written with 1 / step as the map's decimals; empty where a side
+// is shorter than minSide, two sides turn less than minTurn (cross product), or the origin lies
+// less than a fifth of a side's length inside it.
+struct StarShape {
+    double radiusSpan, step, minSide, minTurn;
+};
+std::vector<P2> StarRegion(std::mt19937& rng, int n, const StarShape& shape) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> ang;
+    for (int i = 0; i < n; ++i)
+        ang.push_back(unit(rng) * 2 * kPi);
+    std::sort(ang.begin(), ang.end());
+    bool ok = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
+    for (int i = 0; i + 1 < n; ++i)
+        ok = ok && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
+    std::vector<P2> base;
+    for (double t : ang) {
+        const double r = 2 + shape.radiusSpan * unit(rng);
+        base.push_back({std::round(shape.step * r * std::cos(t)) / shape.step,
+                        std::round(shape.step * r * std::sin(t)) / shape.step});
+    }
+    for (int i = 0; i < n && ok; ++i) {
+        const P2& a = base[static_cast<std::size_t>(i)];
+        const P2& b = base[static_cast<std::size_t>((i + 1) % n)];
+        const P2& d = base[static_cast<std::size_t>((i + 2) % n)];
+        ok = std::hypot(b.x - a.x, b.y - a.y) > shape.minSide &&
+             std::abs((b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x)) > shape.minTurn &&
+             (b.x - a.x) * (0 - a.y) - (b.y - a.y) * (0 - a.x) > 0.2 * std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return ok ? base : std::vector<P2>{};
+}
+
 // Random star-shaped regions with one side split on its trace: its middle moved a few
 // millimetres across it (the map's precision), so that the two sides' planes lie millimetres
 // apart along their length and the faces and what other blocks hold of them have edges that
@@ -820,30 +853,8 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
         int checked = 0;
         for (int attempt = 0; attempt < 400; ++attempt) {
             const int n = 4 + attempt % 4;
-            std::vector<double> ang;
-            for (int i = 0; i < n; ++i)
-                ang.push_back(unit(rng) * 2 * kPi);
-            std::sort(ang.begin(), ang.end());
-            bool ok = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
-            for (int i = 0; i + 1 < n; ++i)
-                ok =
-                    ok && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
-            std::vector<P2> base;
-            for (double t : ang) {
-                const double r = 2 + 3 * unit(rng);
-                base.push_back(
-                    {std::round(1000 * r * std::cos(t)) / 1000, std::round(1000 * r * std::sin(t)) / 1000});
-            }
-            for (int i = 0; i < n && ok; ++i) {
-                const P2& a = base[static_cast<std::size_t>(i)];
-                const P2& b = base[static_cast<std::size_t>((i + 1) % n)];
-                const P2& d = base[static_cast<std::size_t>((i + 2) % n)];
-                ok = std::hypot(b.x - a.x, b.y - a.y) > 0.6 &&
-                     std::abs((b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x)) > 0.1 &&
-                     (b.x - a.x) * (0 - a.y) - (b.y - a.y) * (0 - a.x) >
-                         0.2 * std::hypot(b.x - a.x, b.y - a.y);
-            }
-            if (!ok)
+            const std::vector<P2> base = StarRegion(rng, n, {3, 1000, 0.6, 0.1});
+            if (base.empty())
                 continue;
             // the split side, its middle moved inwards or outwards
             const std::size_t k = static_cast<std::size_t>(attempt) % static_cast<std::size_t>(n);
@@ -969,27 +980,8 @@ TEST(WholeRegionBlock, IsTheUnionOfTheRegionsBlocksOnRandomRegions) {
     int checked = 0, manyBlocks = 0;
     for (int attempt = 0; attempt < 1500 && checked < 60; ++attempt) {
         const int n = 8 + attempt % 7;
-        std::vector<double> ang;
-        for (int i = 0; i < n; ++i)
-            ang.push_back(unit(rng) * 2 * kPi);
-        std::sort(ang.begin(), ang.end());
-        bool ok = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
-        for (int i = 0; i + 1 < n; ++i)
-            ok = ok && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
-        std::vector<P2> base;
-        for (double t : ang) {
-            const double r = 2 + 4 * unit(rng);
-            base.push_back({std::round(1e4 * r * std::cos(t)) / 1e4, std::round(1e4 * r * std::sin(t)) / 1e4});
-        }
-        for (int i = 0; i < n && ok; ++i) {
-            const P2& a = base[static_cast<std::size_t>(i)];
-            const P2& b = base[static_cast<std::size_t>((i + 1) % n)];
-            const P2& d = base[static_cast<std::size_t>((i + 2) % n)];
-            ok = std::hypot(b.x - a.x, b.y - a.y) > 0.3 &&
-                 std::abs((b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x)) > 0.05 &&
-                 (b.x - a.x) * (0 - a.y) - (b.y - a.y) * (0 - a.x) > 0.2 * std::hypot(b.x - a.x, b.y - a.y);
-        }
-        if (!ok)
+        const std::vector<P2> base = StarRegion(rng, n, {4, 1e4, 0.3, 0.05});
+        if (base.empty())
             continue;
         const std::size_t split = static_cast<std::size_t>(attempt) % base.size();
         const double offset = (0.001 + 0.004 * unit(rng)) * (attempt % 2 == 0 ? 1 : -1);
