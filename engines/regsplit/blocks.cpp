@@ -2,6 +2,8 @@
 
 #include "base/fixedcol.h"
 #include "base/textfile.h"
+#include "blocks/geometry/convexblocksfile.h"
+#include "blocks/geometry/unionfaces.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,8 @@ namespace orvelt::regsplit {
 namespace {
 
 constexpr double kDegrad = std::numbers::pi / 180.0;
+// The step of the last decimal the convex blocks file writes a corner with.
+constexpr double kFileCornerStep = 1e-8;
 
 std::size_t Ix(int oneBased) {
     return static_cast<std::size_t>(oneBased - 1);
@@ -538,12 +542,15 @@ void ListOverturned(Listing& listing, const std::vector<int>& overturned) {
 // A coordinate of the convex blocks file fills 15 columns with 8 decimals and must leave a blank
 // before it, so that it never joins the field before it (from -10000 on a minus sign takes it).
 bool FitsCoordinateField(double value) {
-    const std::string text = F(value, 15, 8);
+    const std::string text = FixedF(value, 15, 8);
     return text[0] == ' ' && text.find('*') == std::string::npos;
 }
 
-// Builds, lists and (when it closes properly) writes the convex block of one kept polygon.
-bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
+enum class BlockMade { No, Written, LeftOut };
+
+// Builds, lists and (when it closes properly) writes the convex block of one kept polygon;
+// LeftOut: it closes, but its corners do not fit the file's columns.
+BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
                           int nsl, Listing& listing, std::string& cvx, ConvexBlock3& block) {
     const ConvexPolygon& polygon = region.polygons[Ix(polygonNumber)];
     const int ns = region.NS();
@@ -603,7 +610,7 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
     if (nv < 4) {
         listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(polygonNumber, 5) +
                      " non si forma");
-        return false;
+        return BlockMade::No;
     }
     std::vector<int> names(static_cast<std::size_t>(nf));
     for (int q = 1; q <= nf; ++q)
@@ -643,17 +650,24 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
             std::reverse(ring.begin(), ring.end());
         traced.push_back({q, std::move(ring)});
     }
-    if (failure.empty())
-        for (const BlockVertex& v : vertices)
-            if (!FitsCoordinateField(v.p.x) || !FitsCoordinateField(v.p.y) || !FitsCoordinateField(v.p.z))
-                failure = " Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi:";
     if (!failure.empty()) {
         listing.Line(failure + " il blocco convesso" + I(polygonNumber, 5) + " non si forma");
-        return false;
+        return BlockMade::No;
     }
+    // A block whose corners do not fit the file's columns is left out of the file, but it is a
+    // block of the region all the same: it is measured (its lines are not listed) and counts in the
+    // whole-region block.
+    bool fits = true;
+    for (const BlockVertex& v : vertices)
+        fits = fits && FitsCoordinateField(v.p.x) && FitsCoordinateField(v.p.y) && FitsCoordinateField(v.p.z);
+    Listing unlisted;
+    if (!fits)
+        listing.Line(" Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi: il blocco convesso" +
+                     I(polygonNumber, 5) + " non si forma");
+    Listing& out = fits ? listing : unlisted;
 
     std::string text;
-    AppendLine(text, I(static_cast<long long>(traced.size()), 5));
+    AppendLine(text, FixedI(static_cast<long long>(traced.size()), 5));
     std::vector<int> overturned;
     int faceNumber = 0;
     for (const Traced& t : traced) {
@@ -662,7 +676,7 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
         BlockFace3 face;
         face.localPlane = t.q;
         face.regionPlane = block.planeSet[Ix(t.q)];
-        AppendLine(text, I(static_cast<long long>(t.ring.size()) - 1, 5));
+        AppendLine(text, FixedI(static_cast<long long>(t.ring.size()) - 1, 5));
         std::vector<Vec3> ring;
         std::vector<int> numbers;
         for (std::size_t m = 0; m < t.ring.size(); ++m) {
@@ -670,65 +684,32 @@ bool ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::ve
             ring.push_back(p);
             numbers.push_back(t.ring[m] + 1);
             if (m + 1 < t.ring.size()) {
-                AppendLine(text, F(p.x, 15, 8) + F(p.y, 15, 8) + F(p.z, 15, 8));
+                AppendLine(text, FixedF(p.x, 15, 8) + FixedF(p.y, 15, 8) + FixedF(p.z, 15, 8));
                 face.ring.push_back(p);
             }
         }
-        listing.Line();
-        listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceNumber, 5) + " ex #" + I(t.q, 5) +
+        out.Line();
+        out.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceNumber, 5) + " ex #" + I(t.q, 5) +
                      " Piano #" + I(names[Ix(t.q)], 5) + " Cod." + I(plane.jpb, 5));
         bool over = false;
         double vparz = 0;
-        MeasureFace(listing, numbers, ring, Outward(plane), over, face.area, vparz);
+        MeasureFace(out, numbers, ring, Outward(plane), over, face.area, vparz);
         if (over)
             overturned.push_back(t.q);
         block.volume += vparz;
         block.faces.push_back(std::move(face));
     }
-    listing.Line(" Volume blocco=" + F(block.volume, 10, 3));
-    ListOverturned(listing, overturned);
+    out.Line(" Volume blocco=" + F(block.volume, 10, 3));
+    ListOverturned(out, overturned);
     for (const BlockVertex& v : vertices)
         block.vertices.push_back(v.p);
+    if (!fits)
+        return BlockMade::LeftOut;
     cvx += text;
-    return true;
+    return BlockMade::Written;
 }
 
-// ---- union of convex blocks ----
-
-// Part of a convex polygon (in a plane) on the inner side of a half-space, into `out` (whose
-// room is kept from call to call).
-void ClipByPlane(const std::vector<Vec3>& polygon, const BlockPlane& plane, std::vector<Vec3>& out) {
-    out.clear();
-    const std::size_t n = polygon.size();
-    if (n == 0)
-        return;
-    const auto value = [&](const Vec3& p) {
-        return plane.is * (plane.a * p.x + plane.b * p.y + plane.c * p.z - plane.d);
-    };
-    const double tol = 1e-9;
-    // Each corner's value once: it serves the edge that ends there and the one that starts there.
-    const double first = value(polygon[0]);
-    double vp = first;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3& p = polygon[i];
-        const Vec3& q = polygon[(i + 1) % n];
-        const double vq = i + 1 < n ? value(q) : first;
-        if (vp >= -tol)
-            out.push_back(p);
-        if ((vp >= -tol) != (vq >= -tol)) {
-            const double t = vp / (vp - vq);
-            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)});
-        }
-        vp = vq;
-    }
-}
-
-bool SamePlaneSameSide(const BlockPlane& p, const BlockPlane& q, double offset) {
-    const Vec3 np = Outward(p);
-    const Vec3 nq = Outward(q);
-    return Dot(np, nq) > 1 - 1e-9 && std::abs(-p.is * p.d - (-q.is * q.d)) <= offset;
-}
-
+// A box around points.
 struct Box {
     Vec3 lo{1e300, 1e300, 1e300};
     Vec3 hi{-1e300, -1e300, -1e300};
@@ -736,236 +717,75 @@ struct Box {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    bool Meets(const Box& o) const {
-        const double m = 1e-7;
-        return lo.x <= o.hi.x + m && o.lo.x <= hi.x + m && lo.y <= o.hi.y + m && o.lo.y <= hi.y + m &&
-               lo.z <= o.hi.z + m && o.lo.z <= hi.z + m;
-    }
 };
-
-
-
-double Area2D(const std::vector<Vec2>& poly) {
-    double s = 0;
-    for (std::size_t i = 0; i < poly.size(); ++i)
-        s += poly[i].x * poly[(i + 1) % poly.size()].y - poly[(i + 1) % poly.size()].x * poly[i].y;
-    return s / 2;
-}
-
-// An edge of a convex polygon that cuts others: its start and its run (an edge of no length,
-// which cuts nothing, is left out).
-struct CutterEdge {
-    Vec2 a;
-    double dx, dy;   // to its end
-    double adx, ady; // their sizes
-};
-
-void CutterEdges(const std::vector<Vec2>& polygon, std::vector<CutterEdge>& edges) {
-    edges.clear();
-    for (std::size_t e = 0; e < polygon.size(); ++e) {
-        const Vec2& a = polygon[e];
-        const Vec2& b = polygon[(e + 1) % polygon.size()];
-        if (b.x == a.x && b.y == a.y)
-            continue;
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        edges.push_back({a, dx, dy, std::abs(dx), std::abs(dy)});
-    }
-}
-
-// Whether every point of the box lies clearly (far beyond the rounding of the cross product that
-// tells a point's side) on the left of the edge's line, or on its right.
-void SideOfBox(const CutterEdge& edge, double x0, double x1, double y0, double y1, bool& left, bool& right) {
-    const Vec2& a = edge.a;
-    const double dx = edge.dx, dy = edge.dy;
-    const double xl = x0 - a.x, xh = x1 - a.x, yl = y0 - a.y, yh = y1 - a.y;
-    const double least = dx * (dx > 0 ? yl : yh) - dy * (dy > 0 ? xh : xl);
-    const double most = dx * (dx > 0 ? yh : yl) - dy * (dy > 0 ? xl : xh);
-    const double rounding =
-        1e-12 * (edge.adx * (std::abs(yl) + std::abs(yh)) + edge.ady * (std::abs(xl) + std::abs(xh))) + 1e-290;
-    left = least > rounding;
-    right = most < -rounding;
-}
-
-// Whether the box lies clearly on the left of the cutter's first edges and then clearly on the
-// right of the next one: outside the cutter, as the cutting finds it edge by edge.
-bool ClearlyOutside(const std::vector<CutterEdge>& cutter, double x0, double x1, double y0, double y1) {
-    for (const CutterEdge& edge : cutter) {
-        bool left = false, right = false;
-        SideOfBox(edge, x0, x1, y0, y1, left, right);
-        if (!left)
-            return right;
-    }
-    return false;
-}
-
-// Area of the union of the faces, each less what other blocks hold of it (all convex and
-// counter-clockwise): every face less its covers and less the faces before it is cut into
-// disjoint convex pieces, whose areas add up.
-double UnionFaceArea(const std::vector<std::vector<Vec2>>& faces,
-                     const std::vector<std::vector<std::vector<Vec2>>>& covers,
-                     std::vector<std::vector<Vec2>>* disjoint = nullptr) {
-    // A piece keeps its area once measured: a piece passed on whole is not measured again. The
-    // pieces live in two pools whose rings keep their room, so that cutting allocates little.
-    struct Piece {
-        std::vector<Vec2> ring;
-        double area = 0;
-        bool measured = false;
-        bool boxed = false; // the ring's box is known
-        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    };
-    const auto box = [](Piece& piece) {
-        if (piece.boxed)
-            return;
-        piece.boxed = true;
-        piece.x0 = piece.y0 = std::numeric_limits<double>::infinity();
-        piece.x1 = piece.y1 = -std::numeric_limits<double>::infinity();
-        for (const Vec2& p : piece.ring) {
-            piece.x0 = std::min(piece.x0, p.x);
-            piece.x1 = std::max(piece.x1, p.x);
-            piece.y0 = std::min(piece.y0, p.y);
-            piece.y1 = std::max(piece.y1, p.y);
-        }
-    };
-    const auto measure = [](Piece& piece) {
-        if (!piece.measured) {
-            piece.area = Area2D(piece.ring);
-            piece.measured = true;
-        }
-        return piece.area;
-    };
-    double area = 0;
-    std::vector<Piece> pieces, next;
-    std::size_t pieceCount = 0, nextCount = 0;
-    const auto slot = [](std::vector<Piece>& pool, std::size_t at) -> Piece& {
-        if (pool.size() <= at)
-            pool.resize(at + 1);
-        return pool[at];
-    };
-    std::vector<Vec2> inside, kept;
-    std::vector<double> cross;
-    // The cutters' edges, found once: every face cuts the faces after it.
-    std::vector<std::vector<CutterEdge>> faceEdges(faces.size());
-    for (std::size_t k = 0; k < faces.size(); ++k)
-        CutterEdges(faces[k], faceEdges[k]);
-    std::vector<CutterEdge> coverEdges;
-    for (std::size_t k = 0; k < faces.size(); ++k) {
-        Piece& start = slot(pieces, 0);
-        start.ring = faces[k];
-        start.measured = false;
-        start.boxed = false;
-        pieceCount = 1;
-        // Every piece of the face lies in the face's box (with room for the rounding of the cuts).
-        double fx0 = std::numeric_limits<double>::infinity(), fy0 = fx0, fx1 = -fx0, fy1 = -fx0;
-        for (const Vec2& p : faces[k]) {
-            fx0 = std::min(fx0, p.x);
-            fx1 = std::max(fx1, p.x);
-            fy0 = std::min(fy0, p.y);
-            fy1 = std::max(fy1, p.y);
-        }
-        const double room = 1e-9 * (1 + std::max({std::abs(fx0), std::abs(fx1), std::abs(fy0), std::abs(fy1)}));
-        fx0 -= room, fx1 += room, fy0 -= room, fy1 += room;
-        const auto subtract = [&](const std::vector<CutterEdge>& cutter) {
-            nextCount = 0;
-            // Where the face's box lies clearly on the left of the cutter's first edges and then
-            // clearly on the right of one, every piece goes through those edges as it is and then
-            // lies outside the cutter whole: each piece is kept as it is.
-            if (ClearlyOutside(cutter, fx0, fx1, fy0, fy1)) {
-                for (std::size_t n = 0; n < pieceCount; ++n) {
-                    Piece& piece = pieces[n];
-                    if (piece.ring.size() < 3 || !(measure(piece) > 0))
-                        continue;
-                    std::swap(slot(next, nextCount), piece);
-                    ++nextCount;
-                }
-                std::swap(pieces, next);
-                pieceCount = nextCount;
-                return;
-            }
-            for (std::size_t n = 0; n < pieceCount; ++n) {
-                Piece& piece = pieces[n];
-                box(piece);
-                std::swap(inside, piece.ring);
-                bool whole = true; // inside is the piece as it came
-                double x0 = piece.x0, x1 = piece.x1, y0 = piece.y0, y1 = piece.y1; // inside's box
-                for (std::size_t e = 0; e < cutter.size() && inside.size() >= 3; ++e) {
-                    const Vec2& a = cutter[e].a;
-                    const double dx = cutter[e].dx, dy = cutter[e].dy;
-                    // A piece wholly on one side of the line stays as it is (on the left) or is
-                    // outside the cutter whole (on the right); only a piece across it is cut.
-                    // The side of every corner, as computed below, is first told by the box's
-                    // corners where they lie clearly (far beyond rounding) on one side.
-                    bool left = false, right = false;
-                    SideOfBox(cutter[e], x0, x1, y0, y1, left, right);
-                    if (!left && !right) {
-                        left = right = true;
-                        cross.resize(inside.size());
-                        for (std::size_t v = 0; v < inside.size(); ++v) {
-                            const Vec2& p = inside[v];
-                            const double c = dx * (p.y - a.y) - dy * (p.x - a.x);
-                            cross[v] = c;
-                            left = left && c > 0;
-                            right = right && c < 0;
-                        }
-                    }
-                    if (left)
-                        continue;
-                    if (right) {
-                        Piece& out = slot(next, nextCount);
-                        std::swap(out.ring, inside);
-                        out.measured = whole && piece.measured;
-                        out.area = piece.area;
-                        out.boxed = true;
-                        out.x0 = x0, out.x1 = x1, out.y0 = y0, out.y1 = y1;
-                        if (measure(out) > 0)
-                            ++nextCount;
-                        else
-                            std::swap(out.ring, inside);
-                        inside.clear();
-                        break;
-                    }
-                    Piece& out = slot(next, nextCount);
-                    SplitByCross(inside, cross, kept, out.ring);
-                    out.measured = false;
-                    out.boxed = false;
-                    if (out.ring.size() >= 3 && measure(out) > 0)
-                        ++nextCount;
-                    std::swap(inside, kept);
-                    whole = false;
-                    x0 = y0 = std::numeric_limits<double>::infinity();
-                    x1 = y1 = -std::numeric_limits<double>::infinity();
-                    for (const Vec2& p : inside) {
-                        x0 = std::min(x0, p.x);
-                        x1 = std::max(x1, p.x);
-                        y0 = std::min(y0, p.y);
-                        y1 = std::max(y1, p.y);
-                    }
-                }
-                // What is left lies in the cutter; the piece's slot takes the ring's room back.
-                std::swap(inside, piece.ring);
-            }
-            std::swap(pieces, next);
-            pieceCount = nextCount;
-        };
-        for (const auto& c : covers[k]) {
-            CutterEdges(c, coverEdges);
-            subtract(coverEdges);
-        }
-        for (std::size_t j = 0; j < k && pieceCount > 0; ++j)
-            subtract(faceEdges[j]);
-        for (std::size_t n = 0; n < pieceCount; ++n) {
-            area += measure(pieces[n]);
-            if (disjoint)
-                disjoint->push_back(pieces[n].ring);
-        }
-    }
-    return area;
-}
 
 // Unit normal of plane f of the analysis (a family or a free surface), from its zenith and azimuth.
 Vec3 PlaneNormal(const AnalysisPlanes& planes, int f) {
     const double beta = planes.azimuth[Ix(f)] * kDegrad;
     const double alpha = planes.zenith[Ix(f)] * kDegrad;
     return {std::sin(alpha) * std::sin(beta), std::sin(alpha) * std::cos(beta), std::cos(alpha)};
+}
+
+// The faces of the union of the region's convex blocks (written or left out of the file), by the
+// union code blksafe uses on the convex blocks file: the blocks are taken about the middle of their
+// box, as blksafe takes them, to the precision blksafe gives their corners; the faces come back in
+// the region's frame. A face's family is the plane of the analysis it lies on.
+std::vector<geometry::FacePolygon> WholeRegionFaces(const RegionBlocks& blocks, const AnalysisPlanes& planes) {
+    Box all;
+    double smallest = 1;
+    std::vector<const ConvexBlock3*> parts;
+    for (const auto* list : {&blocks.blocks, &blocks.leftOut})
+        for (const ConvexBlock3& b : *list) {
+            Box box;
+            for (const Vec3& v : b.vertices) {
+                box.Add(v);
+                all.Add(v);
+            }
+            smallest = std::min(smallest, Norm(Sub(box.hi, box.lo)));
+            parts.push_back(&b);
+        }
+    if (parts.empty())
+        return {};
+    const Vec3 centre{(all.lo.x + all.hi.x) / 2, (all.lo.y + all.hi.y) / 2, (all.lo.z + all.hi.z) / 2};
+    const auto toSolid = [&](const Vec3& p) { return geometry::Vector3{p.x - centre.x, p.y - centre.y, p.z - centre.z}; };
+    std::vector<geometry::BlockSolid> solids;
+    for (const ConvexBlock3* b : parts) {
+        geometry::BlockSolid solid;
+        Box box;
+        for (const BlockFace3& f : b->faces) {
+            const BlockPlane& plane = b->planes[Ix(f.localPlane)];
+            const Vec3 n = Outward(plane);
+            const double offset = -plane.is * plane.d - Dot(n, centre);
+            solid.planes.emplace_back(geometry::Vector3{n.x, n.y, n.z}, offset);
+            std::vector<geometry::Vector3>& corners = solid.faces.emplace_back();
+            for (const Vec3& p : f.ring) {
+                corners.push_back(toSolid(p));
+                box.Add({corners.back().x, corners.back().y, corners.back().z});
+            }
+            corners.push_back(corners.front());
+        }
+        solid.lo = geometry::Vector3{box.lo.x, box.lo.y, box.lo.z};
+        solid.hi = geometry::Vector3{box.hi.x, box.hi.y, box.hi.z};
+        solids.push_back(std::move(solid));
+    }
+    // Outward normals of the planes of the analysis (families and free surfaces), each on the side
+    // of its code digit.
+    std::vector<geometry::Vector3> normals;
+    for (int f = 1; f <= planes.npf + planes.nsl; ++f) {
+        const Vec3 n = PlaneNormal(planes, f);
+        const double is = planes.jp[Ix(f)] == 0 ? 1.0 : -1.0;
+        normals.push_back({-is * n.x, -is * n.y, -is * n.z});
+    }
+    // The convex blocks file writes the corners to eight decimals; blksafe knows them to a millionth
+    // of the smallest block, never more finely than blkgeom works (kCoordinateFloor, a
+    // hundred-millionth of the frame), and takes corners within ten times that as one.
+    const double diagonal = Norm(Sub(all.hi, all.lo));
+    const double precision = 10 * std::max({kFileCornerStep, 1e-10 * diagonal});
+    std::vector<geometry::FacePolygon> faces = geometry::UnionFaces(solids, normals, precision, kFileCornerStep);
+    for (geometry::FacePolygon& face : faces)
+        for (geometry::Vector3& p : face.vertices)
+            p = {p.x + centre.x, p.y + centre.y, p.z + centre.z};
+    return faces;
 }
 
 } // namespace
@@ -1124,19 +944,22 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     listing.Line(" Previsti Numblk=" + I(result.expected, 5));
     listing.Line(" blocchi convessi");
     std::string cvx;
-    AppendLine(cvx, I(result.expected, 5));
+    AppendLine(cvx, FixedI(result.expected, 5));
     for (std::size_t k = 0; k < region.polygons.size(); ++k) {
         if (region.polygons[k].count <= 0)
             continue;
         ConvexBlock3 block;
-        if (ConvexBlockOfPolygon(region, static_cast<int>(k) + 1, planeSet, nsl, listing, cvx, block)) {
+        const BlockMade made = ConvexBlockOfPolygon(region, static_cast<int>(k) + 1, planeSet, nsl, listing, cvx, block);
+        if (made == BlockMade::Written) {
             ++result.formed;
             result.blocks.push_back(std::move(block));
+        } else if (made == BlockMade::LeftOut) {
+            result.leftOut.push_back(std::move(block));
         }
     }
     listing.Line(" Formati " + I(result.formed, 5) + " blocchi convessi su" + I(result.expected, 5) +
                  " blocchi previsti");
-    AppendLine(cvx, I(-1000000, 10) + I(result.formed, 10) + I(result.expected, 10));
+    AppendLine(cvx, FixedI(-1000000, 10) + FixedI(result.formed, 10) + FixedI(result.expected, 10));
     result.cvx = std::move(cvx);
 
     // Whole-region block: contour vertices and every point where three side planes meet on the
@@ -1550,553 +1373,94 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         return result;
     }
 
-    // Faces and volume of the whole-region block, plane by plane (collinear sides of one family
-    // share their reference side). The face of the union of the convex blocks on a plane is
-    // measured by clipping: that is the area its rings must add up to.
+    // Faces and volume of the whole-region block: the faces of the union of the region's convex
+    // blocks (those left out of the file for its field width too), plane by plane, as the union
+    // code of blksafe finds them from the same blocks; each ring named by the block's vertices.
+    const std::vector<geometry::FacePolygon> unionFaces = WholeRegionFaces(result, planes);
+    // Which plane entry each face lies on: the entry of its family (one per reference side, and
+    // the last free surface) whose offset is nearest to the face's level.
     const auto wholeName = [&](int entry) { return entry <= ns ? region.referenceSide[Ix(entry)] : np; };
-    std::vector<std::vector<std::size_t>> facedBlocks(static_cast<std::size_t>(np) + 1);
-    std::vector<Box> boxes(result.blocks.size());
-    for (std::size_t b = 0; b < result.blocks.size(); ++b)
-        for (const Vec3& v : result.blocks[b].vertices)
-            boxes[b].Add(v);
-    double scale = 1;
-    for (const Box& b : boxes)
-        scale = std::max({scale, std::abs(b.lo.x), std::abs(b.lo.y), std::abs(b.lo.z), std::abs(b.hi.x),
-                          std::abs(b.hi.y), std::abs(b.hi.z)});
-    // Sides on one trace carry planes of one family through their own first vertices: such
-    // planes agree only to the precision of the map's points.
-    const double samePlane = 1e-3 * std::max(1.0, 1e-2 * scale);
-    for (std::size_t b = 0; b < result.blocks.size(); ++b)
-        for (const BlockFace3& face : result.blocks[b].faces) {
-            const auto name = static_cast<std::size_t>(wholeName(face.regionPlane));
-            if (facedBlocks[name].empty() || facedBlocks[name].back() != b)
-                facedBlocks[name].push_back(b);
+    std::vector<std::vector<const geometry::FacePolygon*>> facesOn(static_cast<std::size_t>(np) + 1);
+    for (const geometry::FacePolygon& face : unionFaces) {
+        int best = 0;
+        double bestOff = std::numeric_limits<double>::infinity();
+        for (int l = 1; l <= np; ++l) {
+            if (wholeName(l) != l || region.sideFamily[Ix(l)] != face.family)
+                continue;
+            const BlockPlane& plane = planeSet[Ix(l)];
+            double level = 0;
+            for (std::size_t k = 0; k + 1 < face.vertices.size(); ++k)
+                level += plane.a * face.vertices[k].x + plane.b * face.vertices[k].y + plane.c * face.vertices[k].z;
+            level /= static_cast<double>(std::max<std::size_t>(1, face.vertices.size() - 1));
+            if (std::abs(level - plane.d) < bestOff) {
+                bestOff = std::abs(level - plane.d);
+                best = l;
+            }
         }
-    const double tol = 1e-9 * scale;
+        if (best > 0)
+            facesOn[static_cast<std::size_t>(best)].push_back(&face);
+    }
+    double scale = 1;
+    for (const BlockVertex& v : whole)
+        scale = std::max({scale, std::abs(v.p.x), std::abs(v.p.y), std::abs(v.p.z)});
     const double nameTol = 1e-6 * std::max(1.0, 1e-3 * scale);
     NearVertices namedNear(nameTol);
-    std::vector<Vec3> held, clipped; // a face ring while blocks' planes clip it
-    // A point of plane l belongs to the union's face there when it lies in a block with a face on
-    // l and inside no other block.
     double volume = 0;
     int faceCounter = 0;
-    std::vector<int> mended;
     for (int l = 1; l <= np; ++l) {
-        if (names[Ix(l)] < 0)
+        const auto& faces = facesOn[static_cast<std::size_t>(l)];
+        if (faces.empty())
             continue;
         ++faceCounter;
         listing.Line(" *** Generaz. facce su piano per lato #" + I(l, 5) + " del contorno Reg. Max.");
         const BlockPlane& plane = planeSet[Ix(l)];
         const Vec3 n = Outward(plane);
-        // The face of the union on this plane is bounded by stretches of the edges of the
-        // convex blocks' faces on it and of the parts of those faces that other blocks hold. All
-        // those edges are cut where they meet, and a stretch is an edge of the face where the
-        // face lies on one side of it and not on the other (a chord across the face, or a gap
-        // between its pieces, is none).
-        Vec3 origin{};
-        Vec3 u0{};
-        std::vector<std::vector<Vec3>> faceRings;
-        std::vector<std::vector<std::vector<Vec3>>> coverRings;
-        for (std::size_t b : facedBlocks[static_cast<std::size_t>(l)])
-            for (const BlockFace3& face : result.blocks[b].faces) {
-                if (wholeName(face.regionPlane) != l)
-                    continue;
-                if (faceRings.empty()) {
-                    origin = face.ring[0];
-                    u0 = Sub(face.ring[1], origin);
-                    u0 = {u0.x / Norm(u0), u0.y / Norm(u0), u0.z / Norm(u0)};
-                }
-                faceRings.push_back(face.ring);
-                coverRings.emplace_back();
-                Box faceBox;
-                for (const Vec3& p : face.ring)
-                    faceBox.Add(p);
-                const BlockPlane& own = result.blocks[b].planes[Ix(face.localPlane)];
-                const auto& faced = facedBlocks[static_cast<std::size_t>(l)];
-                for (std::size_t c = 0; c < result.blocks.size(); ++c) {
-                    if (std::find(faced.begin(), faced.end(), c) != faced.end() || !boxes[c].Meets(faceBox))
-                        continue;
-                    // A block bounded by this face's plane on the same side (the plane of a side
-                    // on the same trace, one face plane of the whole block) holds nothing of the
-                    // face. A plane of another face that lies only millimetres off (sides
-                    // nearly in line at a concave corner) is left to the clipping.
-                    const auto& cPlanes = result.blocks[c].planes;
-                    const auto& cSet = result.blocks[c].planeSet;
-                    bool sameFace = false;
-                    for (std::size_t e = 0; e < cPlanes.size() && e < cSet.size() && !sameFace; ++e)
-                        sameFace = wholeName(cSet[e]) == l && SamePlaneSameSide(own, cPlanes[e], samePlane);
-                    if (sameFace)
-                        continue;
-                    held = face.ring;
-                    for (const BlockPlane& q : result.blocks[c].planes) {
-                        ClipByPlane(held, q, clipped);
-                        std::swap(held, clipped);
-                        if (held.size() < 3)
-                            break;
-                    }
-                    if (held.size() >= 3)
-                        coverRings.back().push_back(held);
-                }
-            }
-        const Vec3 w0 = Cross(n, u0);
-        const auto flat = [&](const Vec3& p) { return Vec2{Dot(Sub(p, origin), u0), Dot(Sub(p, origin), w0)}; };
-        const auto lift = [&](const Vec2& q) {
-            return Vec3{origin.x + q.x * u0.x + q.y * w0.x, origin.y + q.x * u0.y + q.y * w0.y,
-                        origin.z + q.x * u0.z + q.y * w0.z};
-        };
-        // Everything in the plane's own 2D frame, counter-clockwise: the faces and what other
-        // blocks hold of each.
-        const auto flatRing = [&](const std::vector<Vec3>& ring) {
-            // Points closer than rounding can tell apart (as clipping leaves them) are one
-            // corner: the direction between them is noise.
-            std::vector<Vec2> out;
-            double area2 = 0;
-            for (const Vec3& p : ring) {
-                const Vec2 q = flat(p);
-                if (out.empty() || std::hypot(q.x - out.back().x, q.y - out.back().y) > 10 * tol)
-                    out.push_back(q);
-            }
-            while (out.size() > 1 && std::hypot(out.front().x - out.back().x, out.front().y - out.back().y) <= 10 * tol)
-                out.pop_back();
-            for (std::size_t i = 0; i < out.size(); ++i)
-                area2 += out[i].x * out[(i + 1) % out.size()].y - out[(i + 1) % out.size()].x * out[i].y;
-            if (area2 < 0)
-                std::reverse(out.begin(), out.end());
-            return out;
-        };
-        std::vector<std::vector<Vec2>> faces2d;
-        std::vector<std::vector<std::vector<Vec2>>> covers2d;
-        std::vector<std::pair<Vec3, Vec3>> cuts;
-        for (std::size_t k = 0; k < faceRings.size(); ++k) {
-            faces2d.push_back(flatRing(faceRings[k]));
-            covers2d.emplace_back();
-            for (const auto& ring : coverRings[k])
-                covers2d.back().push_back(flatRing(ring));
-        }
-        const auto addCuts = [&](const std::vector<Vec2>& ring) {
-            for (std::size_t i = 0; i < ring.size(); ++i)
-                cuts.emplace_back(lift(ring[i]), lift(ring[(i + 1) % ring.size()]));
-        };
-        for (std::size_t k = 0; k < faces2d.size(); ++k) {
-            addCuts(faces2d[k]);
-            for (const auto& c : covers2d[k])
-                addCuts(c);
-        }
-        // A point of the plane belongs to the union's face when some face holds it and no other
-        // block holds it inside of what it takes of that face.
-        // The edges of each polygon longer than rounding, with their lengths, found once.
-        struct EdgeLine {
-            Vec2 a;
-            Vec2 d; // to the edge's end
-            double len;
-        };
-        // A polygon's edges, and the one that last kept a point out (tried first: the test is
-        // the same in any order).
-        struct EdgeLines {
-            std::vector<EdgeLine> lines;
-            std::size_t first = 0;
-        };
-        const auto edgeLines = [&](const std::vector<Vec2>& poly) {
-            EdgeLines edges;
-            for (std::size_t i = 0; i < poly.size(); ++i) {
-                const Vec2& a = poly[i];
-                const Vec2& b = poly[(i + 1) % poly.size()];
-                const double len = std::hypot(b.x - a.x, b.y - a.y);
-                if (len > 10 * tol)
-                    edges.lines.push_back({a, {b.x - a.x, b.y - a.y}, len});
-            }
-            return edges;
-        };
-        std::vector<EdgeLines> faceLines;
-        std::vector<std::vector<EdgeLines>> coverLines;
-        for (std::size_t k = 0; k < faces2d.size(); ++k) {
-            faceLines.push_back(edgeLines(faces2d[k]));
-            coverLines.emplace_back();
-            for (const auto& c : covers2d[k])
-                coverLines.back().push_back(edgeLines(c));
-        }
-        const auto holds = [&](EdgeLines& poly, const Vec2& q, double margin) {
-            const auto out = [&](const EdgeLine& e) { return (e.d.x * (q.y - e.a.y) - e.d.y * (q.x - e.a.x)) / e.len < margin; };
-            const std::size_t count = poly.lines.size();
-            if (count == 0)
-                return true;
-            if (out(poly.lines[poly.first]))
-                return false;
-            for (std::size_t e = 0; e < count; ++e)
-                if (e != poly.first && out(poly.lines[e])) {
-                    poly.first = e;
-                    return false;
-                }
-            return true;
-        };
-        const auto inFace2d = [&](const Vec2& q) {
-            for (std::size_t k = 0; k < faces2d.size(); ++k) {
-                if (!holds(faceLines[k], q, -tol))
-                    continue;
-                bool covered = false;
-                for (auto& c : coverLines[k])
-                    if (holds(c, q, tol)) {
-                        covered = true;
-                        break;
-                    }
-                if (!covered)
-                    return true;
-            }
-            return false;
-        };
-        const double snap = 1e3 * tol;
-        std::vector<Vec2> node;
-        // Nodes by cells of the snapping distance: a point takes the first node within that
-        // distance in its cell or the cells around it.
-        KeyedLists cells;
-        // Each node also under the keys of the nine cells around its own, with its cell: one look
-        // finds the nodes of the cells around a point.
-        KeyedLists around;
-        std::vector<std::array<long long, 2>> nodeCell;
-        const auto cellOf = [&](double v) { return static_cast<long long>(std::floor(v / snap)); };
-        const auto cellKey = [](long long i, long long j) { return (i * 73856093LL) ^ (j * 19349663LL); };
-        const auto nodeAt = [&](const Vec2& q, double radius) {
-            const long long cx = cellOf(q.x), cy = cellOf(q.y);
-            const double radiusSquared = radius * radius;
-            int found = -1;
-            const auto consider = [&](int k) {
-                if (found >= 0 && k >= found)
-                    return;
-                const double dx = node[static_cast<std::size_t>(k)].x - q.x;
-                const double dy = node[static_cast<std::size_t>(k)].y - q.y;
-                // The squared distance decides where it lies clearly (beyond rounding) on one
-                // side of the radius's square; hypot decides the rest.
-                const double squared = dx * dx + dy * dy;
-                if (squared <= radiusSquared * (1 - 1e-12))
-                    found = k;
-                else if (squared < radiusSquared * (1 + 1e-12) && std::hypot(dx, dy) <= radius)
-                    found = k;
-            };
-            // Where every point within the radius lies in the cells around the point's own (all
-            // but a sliver along the cells' edges), the nodes of those cells are the ones listed
-            // around it; elsewhere the nine cells' lists are searched.
-            // (The floor of a quotient is at least n where the quotient is, below n + 1 where it is.)
-            const double reach = 1.001 * radius;
-            if ((q.x - reach) / snap >= static_cast<double>(cx - 1) && (q.x + reach) / snap < static_cast<double>(cx + 2) &&
-                (q.y - reach) / snap >= static_cast<double>(cy - 1) && (q.y + reach) / snap < static_cast<double>(cy + 2)) {
-                for (int e = around.First(cellKey(cx, cy)); e >= 0; e = around.Next(e)) {
-                    const int k = around.Value(e);
-                    const auto& c = nodeCell[static_cast<std::size_t>(k)];
-                    if (c[0] >= cx - 1 && c[0] <= cx + 1 && c[1] >= cy - 1 && c[1] <= cy + 1)
-                        consider(k);
-                }
-            } else {
-                for (long long i = cx - 1; i <= cx + 1; ++i)
-                    for (long long j = cy - 1; j <= cy + 1; ++j)
-                        for (int e = cells.First(cellKey(i, j)); e >= 0; e = cells.Next(e))
-                            consider(cells.Value(e));
-            }
-            if (found >= 0)
-                return found;
-            node.push_back(q);
-            const int added = static_cast<int>(node.size()) - 1;
-            nodeCell.push_back({cx, cy});
-            cells.Append(cellKey(cx, cy), added);
-            for (long long i = cx - 1; i <= cx + 1; ++i)
-                for (long long j = cy - 1; j <= cy + 1; ++j)
-                    around.Append(cellKey(i, j), added);
-            return added;
-        };
-        std::unordered_set<long long> seen; // stretches (lower node, higher node) judged
-        std::vector<std::pair<Vec2, Vec2>> segs;
-        for (const auto& [p, q] : cuts) {
-            const Vec2 a = flat(p), b = flat(q);
-            if (std::hypot(b.x - a.x, b.y - a.y) > snap)
-                segs.emplace_back(a, b);
-        }
-        // About one node for every two edges.
-        cells.Reserve(segs.size() / 2);
-        around.Reserve(9 * segs.size() / 2);
-        struct Edge {
-            int from;
-            int to;
-        };
-        std::vector<Edge> edges;
-        std::vector<std::array<double, 4>> segBox;
-        for (const auto& [a, b] : segs)
-            segBox.push_back({std::min(a.x, b.x) - snap, std::max(a.x, b.x) + snap, std::min(a.y, b.y) - snap,
-                              std::max(a.y, b.y) + snap});
-        // The edges by the left end of their boxes: those whose box can meet an edge's box lie in
-        // one run of them.
-        std::vector<std::size_t> byLeft(segs.size());
-        std::vector<double> segLen(segs.size());
-        double widest = 0;
-        for (std::size_t j = 0; j < segs.size(); ++j) {
-            byLeft[j] = j;
-            segLen[j] = std::hypot(segs[j].second.x - segs[j].first.x, segs[j].second.y - segs[j].first.y);
-            widest = std::max(widest, segBox[j][1] - segBox[j][0]);
-        }
-        std::sort(byLeft.begin(), byLeft.end(), [&](std::size_t x, std::size_t y) { return segBox[x][0] < segBox[y][0]; });
-        std::vector<double> lefts(segs.size());
-        for (std::size_t n = 0; n < segs.size(); ++n)
-            lefts[n] = segBox[byLeft[n]][0];
-        std::vector<double> at;
-        for (std::size_t i = 0; i < segs.size(); ++i) {
-            const Vec2 a = segs[i].first, b = segs[i].second;
-            const Vec2 r{b.x - a.x, b.y - a.y};
-            const double len = segLen[i];
-            const double lenSquared = len * len;
-            at.assign({0.0, 1.0});
-            const auto from = std::lower_bound(lefts.begin(), lefts.end(), segBox[i][0] - widest) - lefts.begin();
-            for (auto n = static_cast<std::size_t>(from); n < segs.size() && lefts[n] <= segBox[i][1]; ++n) {
-                const std::size_t j = byLeft[n];
-                if (segBox[j][2] > segBox[i][3] || segBox[j][3] < segBox[i][2] || segBox[j][1] < segBox[i][0] || j == i)
-                    continue;
-                const Vec2 c = segs[j].first, d = segs[j].second;
-                const Vec2 s{d.x - c.x, d.y - c.y};
-                // ends of the other edge lying on this one
-                for (const Vec2& e : {c, d}) {
-                    const double t = ((e.x - a.x) * r.x + (e.y - a.y) * r.y) / lenSquared;
-                    if (t > 0 && t < 1 && std::abs((e.x - a.x) * r.y - (e.y - a.y) * r.x) / len <= snap)
-                        at.push_back(t);
-                }
-                const double den = r.x * s.y - r.y * s.x;
-                if (std::abs(den) <= 1e-12 * len * segLen[j])
-                    continue;
-                const Vec2 w{c.x - a.x, c.y - a.y};
-                const double t = (w.x * s.y - w.y * s.x) / den;
-                const double v = (w.x * r.y - w.y * r.x) / den;
-                if (t > 0 && t < 1 && v >= 0 && v <= 1)
-                    at.push_back(t);
-            }
-            std::sort(at.begin(), at.end());
-            // Each cut point's node once: the stretch that ends at it starts the next one.
-            int to = at.empty() ? 0 : nodeAt({a.x + at[0] * r.x, a.y + at[0] * r.y}, snap);
-            for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-                const int from = to;
-                to = nodeAt({a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y}, snap);
-                if (from == to ||
-                    !seen.insert(static_cast<long long>(std::min(from, to)) << 32 | static_cast<unsigned>(std::max(from, to)))
-                         .second)
-                    continue;
-                const Vec2 m{(node[static_cast<std::size_t>(from)].x + node[static_cast<std::size_t>(to)].x) / 2,
-                             (node[static_cast<std::size_t>(from)].y + node[static_cast<std::size_t>(to)].y) / 2};
-                const double dx = node[static_cast<std::size_t>(to)].x - node[static_cast<std::size_t>(from)].x;
-                const double dy = node[static_cast<std::size_t>(to)].y - node[static_cast<std::size_t>(from)].y;
-                const double piece = std::hypot(dx, dy);
-                const double delta = std::max(1e-4 * piece, 10 * tol);
-                const bool onLeft = inFace2d({m.x - delta * dy / piece, m.y + delta * dx / piece});
-                const bool onRight = inFace2d({m.x + delta * dy / piece, m.y - delta * dx / piece});
-                if (onLeft == onRight)
-                    continue;
-                // Run with the face on the left seen from outside: counter-clockwise rings.
-                edges.push_back(onLeft ? Edge{from, to} : Edge{to, from});
-            }
-        }
-        // Rings (FaceRings): from every edge not yet walked, on along the edges that leave each
-        // node; where the boundary passes a node twice, the edge met first turning clockwise from
-        // the way back keeps the face on the left in one simple ring.
-        const auto angle = [&](int a, int b) {
-            return std::atan2(node[static_cast<std::size_t>(b)].y - node[static_cast<std::size_t>(a)].y,
-                              node[static_cast<std::size_t>(b)].x - node[static_cast<std::size_t>(a)].x);
-        };
-        const double bridge = 1e-3 * std::max(1.0, 1e-2 * scale);
-        struct WalkRing {
-            std::vector<int> nodes; // 0-based vertex indices, closed
-            bool mended = false;
-        };
-        const auto walkRings = [&](const std::vector<Edge>& edges) {
-            std::vector<bool> walked(edges.size(), false);
-            std::vector<std::vector<std::size_t>> leaving(node.size());
-            for (std::size_t g = 0; g < edges.size(); ++g)
-                leaving[static_cast<std::size_t>(edges[g].from)].push_back(g);
-            std::vector<WalkRing> rings;
-            for (std::size_t s = 0; s < edges.size(); ++s) {
-                if (walked[s])
-                    continue;
-                WalkRing ring;
-                ring.nodes.push_back(edges[s].from);
-                std::size_t cur = s;
-                while (true) {
-                    walked[cur] = true;
-                    const int at = edges[cur].to;
-                    ring.nodes.push_back(at);
-                    if (at == ring.nodes.front())
-                        break;
-                    const double back = angle(at, edges[cur].from);
-                    std::size_t next = edges.size();
-                    double best = 1e300;
-                    for (const std::size_t g : leaving[static_cast<std::size_t>(at)]) {
-                        if (walked[g])
-                            continue;
-                        double turn = std::fmod(back - angle(at, edges[g].to) + 4 * std::numbers::pi,
-                                                2 * std::numbers::pi);
-                        if (turn <= 0)
-                            turn += 2 * std::numbers::pi;
-                        if (turn < best) {
-                            best = turn;
-                            next = g;
-                        }
-                    }
-                    if (next == edges.size()) {
-                        // No edge leads on: where the face pinches to a sliver narrower than the
-                        // sampling can follow, the walk goes on from the nearest edge not yet
-                        // walked within a millimetre (a step across the sliver); the ring is
-                        // closed on its first node when that is nearer or no edge is that near.
-                        const Vec2& here = node[static_cast<std::size_t>(at)];
-                        const Vec2& first = node[static_cast<std::size_t>(ring.nodes.front())];
-                        double nearest = std::hypot(first.x - here.x, first.y - here.y);
-                        for (std::size_t g = 0; g < edges.size(); ++g) {
-                            if (walked[g])
-                                continue;
-                            const Vec2& f = node[static_cast<std::size_t>(edges[g].from)];
-                            const double d = std::hypot(f.x - here.x, f.y - here.y);
-                            if (d < nearest && d <= bridge) {
-                                nearest = d;
-                                next = g;
-                            }
-                        }
-                        ring.mended = true;
-                        if (next == edges.size()) {
-                            ring.nodes.push_back(ring.nodes.front());
-                            break;
-                        }
-                        ring.nodes.push_back(edges[next].from);
-                        if (edges[next].from == ring.nodes.front())
-                            break;
-                    }
-                    cur = next;
-                }
-                rings.push_back(std::move(ring));
-            }
-            return rings;
-        };
-        std::vector<WalkRing> rings = walkRings(edges);
-        std::vector<std::vector<Vec2>> pieces;
-        const double unionArea = UnionFaceArea(faces2d, covers2d, &pieces);
-        // The area of the rings as they are listed: a node where the boundary runs straight on
-        // within `straight` is left out unless it is a vertex of the block.
-        const auto ringsArea = [&](const std::vector<WalkRing>& found, double straight) {
-            double sum = 0;
-            for (const WalkRing& ring : found) {
-                const std::size_t open = ring.nodes.size() - 1;
-                std::vector<Vec2> kept;
-                for (std::size_t k = 0; k < open; ++k) {
-                    const Vec2& before = node[static_cast<std::size_t>(ring.nodes[(k + open - 1) % open])];
-                    const Vec2& here = node[static_cast<std::size_t>(ring.nodes[k])];
-                    const Vec2& after = node[static_cast<std::size_t>(ring.nodes[(k + 1) % open])];
-                    const double span = std::hypot(after.x - before.x, after.y - before.y);
-                    const double off = span > 0 ? std::abs((here.x - before.x) * (after.y - before.y) -
-                                                           (here.y - before.y) * (after.x - before.x)) /
-                                                      span
-                                                : 0;
-                    const Vec3 p = lift(here);
-                    if (off > straight || (namedNear.Update(whole), namedNear.First(whole, p) >= 0))
-                        kept.push_back(here);
-                }
-                sum += kept.size() >= 3 ? Area2D(kept) : 0.0;
-            }
-            return sum;
-        };
-        const auto offArea = [&](const std::vector<WalkRing>& found, double straight) {
-            return std::abs(ringsArea(found, straight) - unionArea) > 1e-6 * std::max(1.0, unionArea) ||
-                   std::any_of(found.begin(), found.end(), [](const WalkRing& ring) { return ring.mended; });
-        };
-        // Where edges of the faces and of what other blocks hold lie less than the probes' reach
-        // apart, the stretches judged from both sides can leave the boundary open or take a sliver
-        // twice. The face is then bounded anew by the disjoint convex pieces whose areas make up
-        // the union's face: every piece's edges, cut where another piece's corner lies on them,
-        // less the stretches that two pieces share.
-        bool rebuilt = false;
-        // Corners of the pieces are told apart down to rounding: a wider snap would move them
-        // and change the area.
-        const double fine = 10 * tol;
-        if (offArea(rings, snap)) {
-            std::vector<std::pair<Vec2, Vec2>> sides;
-            for (const auto& piece : pieces)
-                for (std::size_t i = 0; i < piece.size(); ++i)
-                    if (std::hypot(piece[(i + 1) % piece.size()].x - piece[i].x,
-                                   piece[(i + 1) % piece.size()].y - piece[i].y) > 10 * tol)
-                        sides.emplace_back(piece[i], piece[(i + 1) % piece.size()]);
-            // the pieces' corners by abscissa
-            std::vector<Vec2> corners;
-            for (const auto& [a, b] : sides)
-                corners.push_back(a);
-            std::sort(corners.begin(), corners.end(), [](const Vec2& p, const Vec2& q) { return p.x < q.x; });
-            std::map<std::pair<int, int>, int>
-                net; // stretch (lower node, higher node): runs up less runs down
-            for (std::size_t i = 0; i < sides.size(); ++i) {
-                const Vec2 a = sides[i].first, b = sides[i].second;
-                const Vec2 r{b.x - a.x, b.y - a.y};
-                const double len = std::hypot(r.x, r.y);
-                std::vector<double> at{0.0, 1.0};
-                const double ylo = std::min(a.y, b.y) - snap, yhi = std::max(a.y, b.y) + snap;
-                for (auto e = std::lower_bound(corners.begin(), corners.end(), std::min(a.x, b.x) - snap,
-                                               [](const Vec2&p, double x) { return p.x < x; });
-                     e != corners.end() && e->x <= std::max(a.x, b.x) + snap; ++e) {
-                    if (e->y < ylo || e->y > yhi)
-                        continue;
-                    const double t = ((e->x - a.x) * r.x + (e->y - a.y) * r.y) / (len * len);
-                    const double off = std::abs((e->x - a.x) * r.y - (e->y - a.y) * r.x) / len;
-                    if (t > 0 && t < 1 && off <= fine)
-                        at.push_back(t);
-                }
-                std::sort(at.begin(), at.end());
-                for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-                    const int from = nodeAt({a.x + at[k] * r.x, a.y + at[k] * r.y}, fine);
-                    const int to = nodeAt({a.x + at[k + 1] * r.x, a.y + at[k + 1] * r.y}, fine);
-                    if (from != to)
-                        net[{std::min(from, to), std::max(from, to)}] += from < to ? 1 : -1;
-                }
-            }
-            std::vector<Edge> pieceEdges;
-            for (const auto& [stretch, count] : net)
-                for (int c = 0; c < std::abs(count); ++c)
-                    pieceEdges.push_back(count > 0 ? Edge{stretch.first, stretch.second}
-                                                   : Edge{stretch.second, stretch.first});
-            std::vector<WalkRing> again = walkRings(pieceEdges);
-            if (!offArea(again, fine) ||
-                std::abs(ringsArea(again, fine) - unionArea) < std::abs(ringsArea(rings, snap) - unionArea)) {
-                rings = std::move(again);
-                rebuilt = true;
-            }
-        }
         listing.Line(" ---------------------------------");
-        listing.Line(" Riepilogo - Trovati" + I(static_cast<long long>(rings.size()), 5) + " anelli chiusi:");
+        listing.Line(" Riepilogo - Trovati" + I(static_cast<long long>(faces.size()), 5) + " anelli chiusi:");
         double total = 0;
         result.wholeFaceRings.push_back({l, {}});
-        for (std::size_t r = 0; r < rings.size(); ++r) {
-            const WalkRing& ring = rings[r];
-            // Nodes are named by the block's vertices; a point where the edge runs straight on
-            // is a node only when it is a vertex. A corner of the face that no vertex of the
-            // block marks (where planes meet too nearly for the vertex search) becomes a vertex
-            // of its own, listed here.
-            const auto vertexAt = [&](const Vec3& p) {
-                namedNear.Update(whole);
-                return namedNear.First(whole, p);
-            };
-            const std::size_t open = ring.nodes.size() - 1;
+        int ringNumber = 0;
+        for (const geometry::FacePolygon* face : faces) {
+            ++ringNumber;
+            // The union turns a face clockwise about its outward normal: the listing runs it the
+            // other way (a hole then runs clockwise and its area counts negative).
+            std::vector<Vec3> corners;
+            for (auto it = face->vertices.rbegin(); it + 1 != face->vertices.rend(); ++it)
+                corners.push_back({it->x, it->y, it->z});
+            // Nodes are named by the block's vertices; a point where the edge runs straight on is
+            // a node only when it is a vertex. A corner that no vertex of the block marks (where
+            // planes meet too nearly for the vertex search) becomes a vertex of its own, listed here.
+            const std::size_t open = corners.size();
             std::vector<int> numbers;
             std::vector<Vec3> points;
             for (std::size_t k = 0; k < open; ++k) {
-                const Vec2& before = node[static_cast<std::size_t>(ring.nodes[(k + open - 1) % open])];
-                const Vec2& here = node[static_cast<std::size_t>(ring.nodes[k])];
-                const Vec2& after = node[static_cast<std::size_t>(ring.nodes[(k + 1) % open])];
-                const Vec3 p = lift(here);
-                int v = vertexAt(p);
-                const double span = std::hypot(after.x - before.x, after.y - before.y);
-                const double off =
-                    span > 0 ? std::abs((here.x - before.x) * (after.y - before.y) -
-                                        (here.y - before.y) * (after.x - before.x)) / span
-                             : 0;
-                if (v < 0 && off <= (rebuilt ? fine : snap))
+                const Vec3& before = corners[(k + open - 1) % open];
+                const Vec3& here = corners[k];
+                const Vec3& after = corners[(k + 1) % open];
+                namedNear.Update(whole);
+                int v = namedNear.First(whole, here);
+                const double span = Norm(Sub(after, before));
+                const double off = span > 0 ? Norm(Cross(Sub(here, before), Sub(after, before))) / span : 0;
+                if (v < 0 && off <= nameTol)
                     continue;
                 if (v < 0) {
-                    whole.push_back({p, {}});
-                    result.wholeVertices.push_back(p);
+                    whole.push_back({here, {}});
+                    result.wholeVertices.push_back(here);
                     v = static_cast<int>(whole.size()) - 1;
-                    listing.Line(" Vertice aggiunto #" + I(v + 1, 5) + F(p.x, 12, 5) + F(p.y, 12, 5) + F(p.z, 12, 5) +
-                                 " : angolo della faccia senza vertice del blocco");
+                    listing.Line(" Vertice aggiunto #" + I(v + 1, 5) + F(here.x, 12, 5) + F(here.y, 12, 5) +
+                                 F(here.z, 12, 5) + " : angolo della faccia senza vertice del blocco");
                 }
+                // Corners within the naming distance of one vertex are that vertex once.
+                if (!numbers.empty() && numbers.back() == v + 1)
+                    continue;
                 numbers.push_back(v + 1);
                 points.push_back(whole[static_cast<std::size_t>(v)].p);
             }
-            if (numbers.empty())
+            while (numbers.size() > 1 && numbers.back() == numbers.front()) {
+                numbers.pop_back();
+                points.pop_back();
+            }
+            if (numbers.size() < 3)
                 continue;
             numbers.push_back(numbers.front());
             points.push_back(points.front());
@@ -2105,38 +1469,24 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             listing.IntegerRows(numbers, 5, 15);
             listing.Line();
             listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceCounter, 5) + "(ex #" + I(l, 5) +
-                         ") Anello #" + I(static_cast<long long>(r) + 1, 5) + " Piano #" +
-                         I(region.sideFamily[Ix(l)], 5) + " Cod." + I(plane.jpb, 5));
-            if (ring.mended)
-                listing.Line(" Anello con un passo fuori dagli spigoli della faccia (restringimento sotto"
-                             " 1 mm o spigolo mancante)");
+                         ") Anello #" + I(ringNumber, 5) + " Piano #" + I(region.sideFamily[Ix(l)], 5) +
+                         " Cod." + I(plane.jpb, 5));
             bool overturned = false;
             double area = 0;
             double vparz = 0;
-            // A hole of the face runs clockwise seen from outside: its area counts negative.
             MeasureFace(listing, numbers, points, n, overturned, area, vparz, true);
             total += area;
             volume += vparz;
             points.pop_back();
             result.wholeFaceRings.back().second.push_back({std::move(points), area});
         }
-        if (rings.size() > 1)
-            listing.Line(" Faccia" + I(l, 5) + " contiene" + I(static_cast<long long>(rings.size()), 5) +
+        if (faces.size() > 1)
+            listing.Line(" Faccia" + I(l, 5) + " contiene" + I(static_cast<long long>(faces.size()), 5) +
                          " aree parz. (anelli), Area tot.=" + F(total, 10, 3));
-        if (rebuilt)
-            listing.Line(" Faccia" + I(l, 5) +
-                         ": anelli ricostruiti dai pezzi disgiunti della faccia dell'unione (spigoli di facce"
-                         " e di parti coperte troppo vicini per il percorso)");
-        if (std::abs(total - unionArea) > 1e-6 * std::max(1.0, unionArea)) {
-            listing.Line(" Faccia" + I(l, 5) + ": area anelli=" + F(total, 12, 4) + " diversa dall'area" +
-                         F(unionArea, 12, 4) + " della faccia dell'unione dei blocchi convessi");
-            mended.push_back(l);
-        }
-        result.wholeFaceArea.emplace_back(l, unionArea);
+        result.wholeFaceArea.emplace_back(l, total);
     }
     listing.Line(" Volume blocco=" + F(volume, 10, 3));
     result.wholeFormed = true;
-    result.wholeFacesOff = static_cast<int>(mended.size());
     result.wholeVolume = volume;
     return result;
 }

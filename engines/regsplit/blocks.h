@@ -59,10 +59,12 @@ struct RegionBlocks {
     int expected = 0;
     int formed = 0;
     double uncovered = 0; // region area no convex polygon covers (0 when covered)
-    std::vector<ConvexBlock3> blocks;
+    std::vector<ConvexBlock3> blocks; // written to the convex blocks file
+    // Blocks that close but whose corners do not fit the file's columns: not written, but parts of
+    // the whole-region block.
+    std::vector<ConvexBlock3> leftOut;
     bool wholeFormed = false;
     double wholeVolume = 0;
-    int wholeFacesOff = 0; // faces whose rings do not add up to the union's face
     std::vector<std::pair<int, double>> wholeFaceArea; // plane name, area of the union's face on it
     // Per plane name, the rings of the union's face on it: points in space and the signed area
     // (positive an outer boundary, negative a hole).

@@ -8,19 +8,47 @@
 
 namespace orvelt::regsplit {
 
-std::string I(long long value, int width) {
+namespace {
+
+// The integer right-aligned in `width` columns; `whole`: a wider one is written whole, else
+// asterisks fill the field.
+std::string IntegerField(long long value, int width, bool whole) {
     // As FormatI, without its intermediate strings: the listing writes millions of these.
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const auto length = static_cast<int>(end - digits);
-    if (width < 0 || length > width)
+    if (width < 0 || length > width) {
+        if (whole)
+            return std::string(digits, end);
         return std::string(static_cast<std::size_t>(width > 0 ? width : 0), '*');
+    }
     std::string text(static_cast<std::size_t>(width - length), ' ');
     text.append(digits, end);
     return text;
 }
 
+} // namespace
+
+std::string FixedI(long long value, int width) {
+    return IntegerField(value, width, false);
+}
+
+std::string I(long long value, int width) {
+    return IntegerField(value, width, true);
+}
+
 std::string F(double value, int width, int decimals) {
+    std::string text = FixedF(value, width, decimals);
+    if (!std::isfinite(value) || text.empty() || text.front() != '*')
+        return text;
+    // Too wide for its field: as wide as it needs, the zero before the point kept (a double has at
+    // most 309 digits before the point).
+    text = FormatF(value, 330 + std::clamp(decimals, 0, 60), decimals);
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? text : text.substr(first);
+}
+
+std::string FixedF(double value, int width, int decimals) {
     // The listing writes millions of these. Where the value scaled by 10^decimals lies clearly
     // away from halfway between two integers, its nearest integer gives the digits that FormatF
     // finds by exact decimal expansion; near halfway (and out of range) FormatF decides.
@@ -107,7 +135,7 @@ void Listing::IntegerRows(const std::vector<int>& values, int width, int perLine
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
         const auto length = static_cast<int>(end - digits);
         if (length > width)
-            line.append(static_cast<std::size_t>(width > 0 ? width : 0), '*');
+            line.append(digits, end);
         else {
             line.append(static_cast<std::size_t>(width - length), ' ');
             line.append(digits, end);

@@ -11,10 +11,17 @@
 
 namespace orvelt::regsplit {
 
-// Integer right-aligned in w columns; asterisks when it does not fit.
+// Listing fields. Integer right-aligned in w columns; a value wider than its field is written
+// whole (no program reads the listing, and a figure is never hidden).
 std::string I(long long value, int width);
-// Real in fixed point, w columns, d decimals; asterisks when it does not fit.
+// Real in fixed point, w columns, d decimals; a value wider than its field is written whole,
+// only a value that is not finite fills the field with asterisks.
 std::string F(double value, int width, int decimals);
+
+// Fields of the files that programs read by their columns (the convex blocks file): a value that
+// does not fit fills its field with asterisks.
+std::string FixedI(long long value, int width);
+std::string FixedF(double value, int width, int decimals);
 
 // Lines of RegionSplitListing, kept in memory and written whole at the end of the run. The text
 // is held in parts of about a megabyte: a listing of many megabytes is never copied as it grows;

@@ -4,6 +4,7 @@
 #include "engines/regsplit/regsplit_run.h"
 #include "independent_geometry.h"
 #include "base/textfile.h"
+#include "blocks/blksafe/tests/union_planes.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,29 @@ TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten) {
                                  " il blocco convesso    1 non si forma"))
         << Dump(listing);
     EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
+    // Left out of the file, the two pyramids still make up the whole-region block: their union,
+    // 10 m2 of region 1.5 m deep.
+    EXPECT_EQ(r.leftOut.size(), 2u);
+    ASSERT_TRUE(r.wholeFormed) << Dump(listing);
+    EXPECT_NEAR(r.wholeVolume, 10 * 1.5 / 3, 1e-6);
+    EXPECT_TRUE(HasLine(listing, " Volume blocco=     5.000")) << Dump(listing);
+}
+
+// The notched region a hundred times larger: blocks of 4E6 m3 and their union of 5E6 m3 (by hand)
+// are listed whole, wider than their fields.
+TEST(WholeRegionBlock, VolumesOfMillionsOfCubicMetresAreListedWhole) {
+    const Scene s = MakeScene({{0, 0}, {400, 0}, {400, 300}, {200, 200}, {0, 300}}, 90, 0, {200, 100}, 150);
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    ASSERT_EQ(r.formed, 2) << Dump(listing);
+    ASSERT_TRUE(r.wholeFormed) << Dump(listing);
+    EXPECT_NEAR(r.wholeVolume, 5e6, 1e-3);
+    EXPECT_TRUE(HasLine(listing, " Volume blocco=4000000.000")) << Dump(listing);
+    EXPECT_TRUE(HasLine(listing, " Volume blocco=5000000.000")) << Dump(listing);
+    for (const std::string& line : listing.Lines())
+        if (line.rfind(" Volume blocco=", 0) == 0 || line.rfind(" Area faccia=", 0) == 0) {
+            EXPECT_EQ(line.find('*'), std::string::npos) << line;
+        }
 }
 
 TEST(RegionTables, AnOverflowSkipsOnlyItsRegion) {
@@ -648,7 +672,6 @@ void ExpectWholeFacesAreTheUnionsFaces(const RegionBlocks& r, const Listing& lis
         EXPECT_NEAR(ringArea[static_cast<std::size_t>(l)], want, 1e-6 * std::max(1.0, want)) << "plane " << l;
         EXPECT_NEAR(listedArea[static_cast<std::size_t>(l)], want, 0.0005 * 20 + 1e-6) << "plane " << l;
     }
-    EXPECT_EQ(r.wholeFacesOff, 0);
 }
 
 TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
@@ -778,6 +801,39 @@ TEST(ConvexBlocks, RandomRegionsAgreeWithIndependentGeometry) {
     EXPECT_GT(wholeChecked, 50);
 }
 
+// A random region star-shaped about the origin: n corners at random angles with no gap of half a
+// turn, 2 m to 2 + radiusSpan m out, written with 1 / step as the map's decimals; empty where a side
+// is shorter than minSide, two sides turn less than minTurn (cross product), or the origin lies
+// less than a fifth of a side's length inside it.
+struct StarShape {
+    double radiusSpan, step, minSide, minTurn;
+};
+std::vector<P2> StarRegion(std::mt19937& rng, int n, const StarShape& shape) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> ang;
+    for (int i = 0; i < n; ++i)
+        ang.push_back(unit(rng) * 2 * kPi);
+    std::sort(ang.begin(), ang.end());
+    bool ok = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
+    for (int i = 0; i + 1 < n; ++i)
+        ok = ok && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
+    std::vector<P2> base;
+    for (double t : ang) {
+        const double r = 2 + shape.radiusSpan * unit(rng);
+        base.push_back({std::round(shape.step * r * std::cos(t)) / shape.step,
+                        std::round(shape.step * r * std::sin(t)) / shape.step});
+    }
+    for (int i = 0; i < n && ok; ++i) {
+        const P2& a = base[static_cast<std::size_t>(i)];
+        const P2& b = base[static_cast<std::size_t>((i + 1) % n)];
+        const P2& d = base[static_cast<std::size_t>((i + 2) % n)];
+        ok = std::hypot(b.x - a.x, b.y - a.y) > shape.minSide &&
+             std::abs((b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x)) > shape.minTurn &&
+             (b.x - a.x) * (0 - a.y) - (b.y - a.y) * (0 - a.x) > 0.2 * std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return ok ? base : std::vector<P2>{};
+}
+
 // Random star-shaped regions with one side split on its trace: its middle moved a few
 // millimetres across it (the map's precision), so that the two sides' planes lie millimetres
 // apart along their length and the faces and what other blocks hold of them have edges that
@@ -797,30 +853,8 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
         int checked = 0;
         for (int attempt = 0; attempt < 400; ++attempt) {
             const int n = 4 + attempt % 4;
-            std::vector<double> ang;
-            for (int i = 0; i < n; ++i)
-                ang.push_back(unit(rng) * 2 * kPi);
-            std::sort(ang.begin(), ang.end());
-            bool ok = ang.front() + 2 * kPi - ang.back() < 0.9 * kPi;
-            for (int i = 0; i + 1 < n; ++i)
-                ok =
-                    ok && ang[static_cast<std::size_t>(i) + 1] - ang[static_cast<std::size_t>(i)] < 0.9 * kPi;
-            std::vector<P2> base;
-            for (double t : ang) {
-                const double r = 2 + 3 * unit(rng);
-                base.push_back(
-                    {std::round(1000 * r * std::cos(t)) / 1000, std::round(1000 * r * std::sin(t)) / 1000});
-            }
-            for (int i = 0; i < n && ok; ++i) {
-                const P2& a = base[static_cast<std::size_t>(i)];
-                const P2& b = base[static_cast<std::size_t>((i + 1) % n)];
-                const P2& d = base[static_cast<std::size_t>((i + 2) % n)];
-                ok = std::hypot(b.x - a.x, b.y - a.y) > 0.6 &&
-                     std::abs((b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x)) > 0.1 &&
-                     (b.x - a.x) * (0 - a.y) - (b.y - a.y) * (0 - a.x) >
-                         0.2 * std::hypot(b.x - a.x, b.y - a.y);
-            }
-            if (!ok)
+            const std::vector<P2> base = StarRegion(rng, n, {3, 1000, 0.6, 0.1});
+            if (base.empty())
                 continue;
             // the split side, its middle moved inwards or outwards
             const std::size_t k = static_cast<std::size_t>(attempt) % static_cast<std::size_t>(n);
@@ -884,10 +918,13 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
             ringArea[half] += ringArea[half + 1];
             want[half] += want[half + 1];
             ringArea[half + 1] = want[half + 1] = 0;
+            // The union's faces are found to the precision of the blocks' corners, which grows with
+            // the frame: at 1 km, slivers millimetres wide and kilometres long are found to some
+            // square metres of millions.
+            const double relative = c.scale > 1 ? 1e-5 : 1e-6;
             for (std::size_t l = 1; l <= static_cast<std::size_t>(np); ++l)
-                EXPECT_NEAR(ringArea[l], want[l], 1e-6 * std::max(1.0, want[l]))
+                EXPECT_NEAR(ringArea[l], want[l], relative * std::max(1.0, want[l]))
                     << "scale " << c.scale << ", attempt " << attempt << ", plane " << l;
-            EXPECT_EQ(r.wholeFacesOff, 0) << "scale " << c.scale << ", attempt " << attempt;
             // where the listing's columns hold the areas, it reads as its records give it
             if (c.scale <= 1)
                 ExpectWholeFacesAreTheUnionsFaces(r, listing, s, solids);
@@ -898,6 +935,124 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
         }
         EXPECT_GT(checked, 40) << "scale " << c.scale;
     }
+}
+
+// The faces of a convex block given by its half-spaces: its corners by brute force, on each plane
+// those that lie on it, ordered around their middle.
+std::vector<std::vector<union_planes::P3>> HalfSpaceFaces(const std::vector<HalfSpace>& hs) {
+    std::vector<P3> corners;
+    for (const P3& p : PolytopeVertices(hs))
+        if (std::none_of(corners.begin(), corners.end(), [&](const P3& q) { return Len(Sub(p, q)) < 1e-9; }))
+            corners.push_back(p);
+    std::vector<std::vector<union_planes::P3>> faces;
+    for (const HalfSpace& h : hs) {
+        std::vector<P3> on;
+        for (const P3& p : corners)
+            if (std::abs(Dot(h.n, p) - h.d) <= 1e-9 * std::max(1.0, Len(p)))
+                on.push_back(p);
+        if (on.size() < 3)
+            continue;
+        P3 c{};
+        for (const P3& p : on)
+            c = {c.x + p.x / on.size(), c.y + p.y / on.size(), c.z + p.z / on.size()};
+        P3 u = Cross(h.n, std::abs(h.n.x) < 0.9 ? P3{1, 0, 0} : P3{0, 1, 0});
+        u = {u.x / Len(u), u.y / Len(u), u.z / Len(u)};
+        const P3 v = Cross(h.n, u);
+        std::sort(on.begin(), on.end(), [&](const P3& a, const P3& b) {
+            return std::atan2(Dot(Sub(a, c), v), Dot(Sub(a, c), u)) < std::atan2(Dot(Sub(b, c), v), Dot(Sub(b, c), u));
+        });
+        std::vector<union_planes::P3> ring;
+        for (const P3& p : on)
+            ring.push_back({p.x, p.y, p.z});
+        faces.push_back(std::move(ring));
+    }
+    return faces;
+}
+
+// Random star-shaped regions of 8 to 14 sides (many pieces) with one side split on its trace, its
+// middle moved a few millimetres across it, and a side of 6 to 7 mm: the whole-region block's
+// volume and its face areas per plane are those of the union of the region's convex blocks,
+// computed here from the blocks' half-spaces by slabs (no polygon library, no routine of the
+// engine).
+TEST(WholeRegionBlock, IsTheUnionOfTheRegionsBlocksOnRandomRegions) {
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int checked = 0, manyBlocks = 0;
+    for (int attempt = 0; attempt < 1500 && checked < 60; ++attempt) {
+        const int n = 8 + attempt % 7;
+        const std::vector<P2> base = StarRegion(rng, n, {4, 1e4, 0.3, 0.05});
+        if (base.empty())
+            continue;
+        const std::size_t split = static_cast<std::size_t>(attempt) % base.size();
+        const double offset = (0.001 + 0.004 * unit(rng)) * (attempt % 2 == 0 ? 1 : -1);
+        std::vector<P2> pts;
+        std::vector<P3> shift;
+        for (std::size_t i = 0; i < base.size(); ++i) {
+            const P2& a = base[i];
+            const P2& b = base[(i + 1) % base.size()];
+            const P3 move{0.6 * (unit(rng) - 0.5), 0.6 * (unit(rng) - 0.5), 0.6 * (unit(rng) - 0.5)};
+            pts.push_back(a);
+            shift.push_back(move);
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            if (i == split) {
+                // nearly coincident sides: the middle moved across the side
+                pts.push_back({(a.x + b.x) / 2 - offset * (b.y - a.y) / len, (a.y + b.y) / 2 + offset * (b.x - a.x) / len});
+                shift.push_back(move);
+            } else if (i == (split + base.size() / 2) % base.size()) {
+                // a side of 6 to 7 mm, turned off the side it starts
+                const double s = 0.006 + 0.001 * unit(rng);
+                const P2 m{a.x + 0.4 * (b.x - a.x), a.y + 0.4 * (b.y - a.y)};
+                pts.push_back(m);
+                pts.push_back({m.x - s * (b.y - a.y) / len, m.y + s * (b.x - a.x) / len});
+                shift.push_back({move.x + 0.1, move.y - 0.1, move.z});
+                shift.push_back(move);
+            }
+        }
+        const double zen = 30 + 60 * unit(rng);
+        const double az = 360 * unit(rng);
+        const Scene s = MakeScene(pts, zen, az, {0, 0}, 5 + 3 * unit(rng), shift);
+        Listing listing;
+        RegionBlocks r;
+        try {
+            r = ProcessRegion(s.profile, s.planes, listing);
+        } catch (const EngineStop&) {
+            continue;
+        }
+        // (a region with a corner of more than three planes has no whole-region block)
+        if (!r.wholeFormed || r.blocks.empty())
+            continue;
+        ++checked;
+        if (r.blocks.size() >= 4)
+            ++manyBlocks;
+        std::vector<union_planes::Block> blocks;
+        for (const ConvexBlock3& b : r.blocks) {
+            std::vector<HalfSpace> hs;
+            for (int e : b.planeSet)
+                hs.push_back(s.sideHalfSpace[static_cast<std::size_t>(e - 1)]);
+            blocks.push_back(union_planes::MakeBlock(HalfSpaceFaces(hs)));
+        }
+        // One orientation a plane of the scene (each side a family of its own, then the face):
+        // outward, so that the union's face on it is `up`.
+        std::vector<union_planes::P3> orientations;
+        for (const HalfSpace& h : s.sideHalfSpace)
+            orientations.push_back({-h.n.x, -h.n.y, -h.n.z});
+        const std::vector<union_planes::Plane> planes = union_planes::UnionPlanes(blocks, orientations, 1e-7, 1e-7);
+        const double volume = union_planes::UnionVolume(planes, orientations, {0, 0, 0});
+        EXPECT_NEAR(r.wholeVolume, volume, 1e-6 * std::max(1.0, volume)) << "attempt " << attempt << "\n" << Dump(listing);
+        std::vector<double> want(orientations.size() + 1, 0.0), got(orientations.size() + 1, 0.0);
+        for (const union_planes::Plane& p : planes)
+            want[p.orientation + 1] += p.up - p.down;
+        for (const auto& [plane, area] : r.wholeFaceArea)
+            got[static_cast<std::size_t>(s.profile.sideFamily.size() >= static_cast<std::size_t>(plane)
+                                             ? s.profile.sideFamily[static_cast<std::size_t>(plane - 1)]
+                                             : plane)] += area;
+        for (std::size_t l = 1; l < want.size(); ++l)
+            EXPECT_NEAR(got[l], want[l], 1e-6 * std::max(1.0, want[l])) << "attempt " << attempt << ", plane " << l;
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GE(checked, 40);
+    EXPECT_GE(manyBlocks, 20);
 }
 
 } // namespace

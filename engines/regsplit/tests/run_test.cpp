@@ -4,6 +4,7 @@
 #include "engines/regsplit/profiles.h"
 #include "independent_geometry.h"
 #include "run_fixture.h"
+#include "blocks/blksafe/tests/union_planes.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,83 @@ TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion) {
     const auto cvx = Lines(folder.Path("cvx"));
     EXPECT_EQ(cvx.front(), "    2");
     EXPECT_EQ(cvx.back(), "  -1000000         2         2");
+}
+
+// Two regions of maps made outside the project, where the whole-region block once came out
+// negative and smaller than its largest convex block: its volume is the union's (figures of an
+// outside computation, to the listing's three decimals), and its volume and face areas per plane
+// are those of the union of the region's convex blocks computed here by slabs.
+TEST(RegionSplitRun, WholeRegionBlockIsTheUnionOnMapsMadeOutside) {
+    const struct {
+        const char* name;
+        double largestBlock; // identifies the region
+        double unionVolume;
+    } cases[] = {
+        {"whole_region_negative", 20.460, 24.507},
+        {"whole_region_short", 1526.666, 2365.743},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSetFolder folder;
+        folder.Load(c.name);
+        const RunSummary summary = RunRegionSplit(folder.Files());
+        ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
+        const RegionBlocks* region = nullptr;
+        for (const RegionBlocks& r : summary.regions)
+            for (const ConvexBlock3& b : r.blocks)
+                if (std::abs(b.volume - c.largestBlock) < 0.0005)
+                    region = &r;
+        ASSERT_NE(region, nullptr);
+        ASSERT_TRUE(region->wholeFormed);
+        EXPECT_NEAR(region->wholeVolume, c.unionVolume, 0.0005);
+        for (const ConvexBlock3& b : region->blocks)
+            EXPECT_LT(b.volume, region->wholeVolume);
+        EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), " Volume blocco=" + orvelt::FormatF(c.unionVolume, 10, 3)));
+        // The union by slabs, from the blocks' faces; one orientation per family plane met.
+        std::vector<union_planes::Block> blocks;
+        std::vector<union_planes::P3> orientations;
+        for (const ConvexBlock3& b : region->blocks) {
+            std::vector<std::vector<union_planes::P3>> faces;
+            for (const BlockFace3& f : b.faces) {
+                std::vector<union_planes::P3> ring;
+                for (const Vec3& p : f.ring)
+                    ring.push_back({p.x, p.y, p.z});
+                faces.push_back(std::move(ring));
+            }
+            blocks.push_back(union_planes::MakeBlock(faces));
+            for (const union_planes::P3& n : blocks.back().normals)
+                if (std::none_of(orientations.begin(), orientations.end(),
+                                 [&](const union_planes::P3& o) { return std::abs(union_planes::Dot3(o, n)) > 1 - 1e-9; }))
+                    orientations.push_back(n);
+        }
+        const auto planes = union_planes::UnionPlanes(blocks, orientations, 1e-6, 1e-6);
+        EXPECT_NEAR(region->wholeVolume, union_planes::UnionVolume(planes, orientations, {0, 0, 0}),
+                    1e-6 * region->wholeVolume);
+        // Each listed plane's area against the union's face on the plane at its level.
+        for (const auto& [plane, rings] : region->wholeFaceRings) {
+            double area = 0;
+            for (const auto& ring : rings)
+                area += ring.area;
+            const auto& first = rings.front().points;
+            const Vec3& p = first.front();
+            union_planes::P3 normal{0, 0, 0}; // of the first ring (Newell)
+            for (std::size_t i = 0; i < first.size(); ++i) {
+                const Vec3& a = first[i];
+                const Vec3& b = first[(i + 1) % first.size()];
+                normal = {normal[0] + (a.y - b.y) * (a.z + b.z), normal[1] + (a.z - b.z) * (a.x + b.x),
+                          normal[2] + (a.x - b.x) * (a.y + b.y)};
+            }
+            normal = union_planes::Unit3(normal);
+            double want = -1;
+            for (const union_planes::Plane& u : planes) {
+                const union_planes::P3& o = orientations[u.orientation];
+                if (std::abs(union_planes::Dot3(o, normal)) > 1 - 1e-6 &&
+                    std::abs(o[0] * p.x + o[1] * p.y + o[2] * p.z - u.level) < 1e-5)
+                    want = u.up + u.down;
+            }
+            EXPECT_NEAR(area, want, 1e-6 * std::max(1.0, want)) << "plane " << plane;
+        }
+    }
 }
 
 TEST(RegionSplitRun, ListingRecordsComeInTheirOrder) {
@@ -473,9 +551,10 @@ TEST(RegionSplitListing, RealFieldsRoundLikeTheExactExpansion) {
         {1e9, 12, 1, "1000000000.0"},    {7.0, 6, 0, "    7."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(F(c.value, c.width, c.decimals), c.text) << c.value;
+        EXPECT_EQ(FixedF(c.value, c.width, c.decimals), c.text) << c.value;
     EXPECT_EQ(F(std::numeric_limits<double>::quiet_NaN(), 6, 2), "******");
     EXPECT_EQ(F(-std::numeric_limits<double>::infinity(), 6, 2), "******");
+    EXPECT_EQ(FixedI(123456, 5), "*****");
 
     std::mt19937_64 random(34);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -490,9 +569,39 @@ TEST(RegionSplitListing, RealFieldsRoundLikeTheExactExpansion) {
                                    n % 2 ? 0.0 : 1e300);
         if (n % 5 == 0)
             value = -value;
-        ASSERT_EQ(F(value, width, decimals), FormatF(value, width, decimals))
-            << value << " " << width << " " << decimals;
+        const std::string fixed = FormatF(value, width, decimals);
+        ASSERT_EQ(FixedF(value, width, decimals), fixed) << value << " " << width << " " << decimals;
+        // The listing's field: the same text where the value fits, else the value whole.
+        if (fixed.front() != '*')
+            ASSERT_EQ(F(value, width, decimals), fixed) << value << " " << width << " " << decimals;
+        else
+            ASSERT_EQ(F(value, width, decimals), FormatF(value, 60, decimals).substr(
+                                                     FormatF(value, 60, decimals).find_first_not_of(' ')))
+                << value << " " << width << " " << decimals;
     }
+}
+
+// A value wider than its listing field is written whole: a volume of a million cubic metres and
+// more, a vertex number of six digits, a coordinate far off (worked by hand).
+TEST(RegionSplitListing, ValuesWiderThanTheirFieldAreWrittenWhole) {
+    const struct {
+        double value;
+        int width, decimals;
+        const char* text;
+    } reals[] = {
+        {1e6, 10, 3, "1000000.000"},        {-1234567.891, 10, 3, "-1234567.891"},
+        {415628.7, 10, 3, "415628.700"},     {123456.7, 8, 2, "123456.70"},
+        {-0.5, 4, 3, "-0.500"},              {99999.9994, 9, 3, "99999.999"}, {12.5, 9, 3, "   12.500"},
+    };
+    for (const auto& c : reals)
+        EXPECT_EQ(F(c.value, c.width, c.decimals), c.text) << c.value;
+    EXPECT_EQ(" Volume blocco=" + F(2.5e6, 10, 3), " Volume blocco=2500000.000");
+    EXPECT_EQ(I(123456, 5), "123456");
+    EXPECT_EQ(I(-1000000, 5), "-1000000");
+    EXPECT_EQ(I(42, 5), "   42");
+    Listing listing;
+    listing.IntegerRows({7, 1234567, 8}, 5, 15);
+    EXPECT_EQ(listing.Text(), "    71234567    8\r\n");
 }
 
 TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles) {
