@@ -531,7 +531,9 @@ void ExpectABlockPerPart(const DataSetCopy& data) {
 
 // Per family plane, the faces blksafe wrote to B.FOR of a fixture have the area of the union's faces
 // on that plane, computed here by slabs from the convex blocks of B.cvx (union_planes.h).
-void ExpectFacesOfTheUnion(const DataSetCopy& data, double tol = 1e-7) {
+// The union's planes are given back through `measured` when asked for.
+void ExpectFacesOfTheUnion(const DataSetCopy& data, double tol = 1e-7,
+                           std::vector<union_planes::Plane>* measured = nullptr) {
     std::vector<union_planes::Block> blocks;
     union_planes::P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
     for (const orvelt::geometry::ConvexBlock& block : orvelt::geometry::ReadConvexBlocks(data.Path(".cvx"))) {
@@ -563,6 +565,9 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data, double tol = 1e-7) {
     // B.cvx's corners have eight decimals: faces of one plane differ by their rounding, and a block
     // that reaches farther across a plane (ten steps of the last decimal, by default) crosses it.
     const std::vector<union_planes::Plane> planes = union_planes::UnionPlanes(blocks, normals, tol);
+    if (measured != nullptr) {
+        *measured = planes;
+    }
     // B.FOR is in blkgeom's frame, the blocks' box centred on the origin.
     const union_planes::P3 centre{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
     std::vector<std::pair<double, double>> written(planes.size(), {0.0, 0.0});
@@ -777,7 +782,7 @@ UnionCase MakePyramidsOnNearFamilies(std::mt19937& random, double angle) {
 // Runs a union of overlapping blocks sliding on `family`: one block in the report, with the union's
 // volume, the factor of safety of that volume and of the union's faces on the family (friction 30
 // degrees, cohesion 1, unit weight 2.5), and the faces of B.FOR those of the union plane by plane.
-void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string& what) {
+void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string& what, double planesApart) {
     SCOPED_TRACE(what);
     UnionRun run;
     ASSERT_TRUE(run.Run(c, 1.0, std::to_string(family)));
@@ -797,9 +802,7 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
     const double resisting = weight * std::fabs(n.z) * std::tan(pi / 6) + area * 1.0;
     const double driving = weight * std::sqrt(n.x * n.x + n.y * n.y);
     EXPECT_NEAR(std::stod(r.blocks[0].factor), resisting / driving, 0.0101);
-    // blksafe takes planes within twice its corners' precision (at most 20 um in a frame of 100 m)
-    // as one; here planes within 20 um are one, and either way the areas agree.
-    ExpectFacesOfTheUnion(run, 2e-5);
+    ExpectFacesOfTheUnion(run, planesApart);
 }
 
 // A block together with a copy of itself moved 0.1 um to 1 cm along the face, some of it less than
@@ -809,7 +812,7 @@ TEST(UnionFaces, ABlockWithACopyMovedAlongTheFaceIsOneBlock) {
     for (const double move : {1e-7, 1e-6, 1e-5, 3e-5, 1e-4, 1e-3, 1e-2}) {
         for (int k = 0; k < 6; ++k) {
             ExpectOneBlockOfTheUnion(MakeMovedCopy(random, move), 1 + k % 3,
-                                     "moved " + std::to_string(move) + " case " + std::to_string(k));
+                                     "moved " + std::to_string(move) + " case " + std::to_string(k), 2e-5);
         }
     }
 }
@@ -821,9 +824,43 @@ TEST(UnionFaces, PyramidsOnFamiliesAHairApartAreOneBlock) {
     for (const double angle : {1e-4, 1e-3, 1e-2, 0.1, 1.0}) {
         for (int k = 0; k < 6; ++k) {
             ExpectOneBlockOfTheUnion(MakePyramidsOnNearFamilies(random, angle * degree), 2 + k % 2,
-                                     "angle " + std::to_string(angle) + " case " + std::to_string(k));
+                                     "angle " + std::to_string(angle) + " case " + std::to_string(k), 1e-7);
         }
     }
+}
+
+// A block and its copy moved 0.09 mm along the face (a case made outside the project): its surface
+// did not close, and volume, factor of safety and bolt forces were not defined. One block of the
+// union's volume (172.16 m3) sliding on family 2, whose factor of safety (about 1.21) is that of the
+// union's volume and of its faces on family 2 (friction angle and cohesion of B.FAM, unit weight 2.6).
+TEST(UnionFaces, ACopyMovedATenthOfAMillimetreAlongTheFaceClosesWithItsOriginal) {
+    DataSetCopy data("union_copy_moved");
+    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    ASSERT_TRUE(data.Run().ok);
+    const Report r = ReadReport(data.Path(".FOS"));
+    ASSERT_EQ(r.blocks.size(), 1u);
+    for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
+        ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+    }
+    const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
+    EXPECT_NEAR(volume, 172.16, 0.01);
+    EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101);
+    std::vector<union_planes::Plane> planes;
+    ExpectFacesOfTheUnion(data, 1e-7, &planes);
+    double area = 0;
+    for (const union_planes::Plane& p : planes) {
+        area += p.orientation == 1 ? p.up + p.down : 0.0;
+    }
+    orvelt::dataset::FamiliesFile families;
+    ASSERT_TRUE(orvelt::dataset::ReadFamiliesFile(data.Path(".FAM"), families,
+                                                  orvelt::dataset::FamiliesScope::ThroughFamilyCount)
+                    .ok());
+    const auto& row = families.rows[1];
+    const double weight = 2.6 * volume;
+    const double factor = (weight * std::sin(row.familyPlunge) * std::tan(row.friction) + area * row.cohesion) /
+                          (weight * std::cos(row.familyPlunge));
+    EXPECT_NEAR(factor, 1.21, 0.01);
+    EXPECT_NEAR(std::stod(r.blocks[0].factor), factor, 0.0101);
 }
 
 } // namespace
