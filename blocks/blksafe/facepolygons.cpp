@@ -601,7 +601,7 @@ double SolidCornerPrecision(const std::vector<BlockSolid>& solids) {
         box.push_back(s.lo);
         box.push_back(s.hi);
     }
-    return 10.0 * CornerPrecision(BoxDiagonal(box));
+    return kCornerPathsApart * CornerPrecision(BoxDiagonal(box));
 }
 
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,

@@ -231,6 +231,8 @@ double Overlap(const Ring& a, const Ring& b) {
 // along the edge (micrometres, more than the corners' precision, where they are known to a hundredth
 // of that); a corner of another block's face on the plane on the same two faces is the same point,
 // where the three planes meet, and the section must meet that face there, not a hair beside it.
+// Without such a corner the crossing is that meeting point itself, found from the same three planes
+// wherever it is asked for.
 class CornerOfPlanes {
 public:
     // `shared`: the planes the faces lie on, `here` this plane's number among them and `sharedOf`
