@@ -436,18 +436,32 @@ TEST(UnionFaces, StepsCornersOverlapsAndNearlyParallelFamiliesMatchTheUnion) {
     EXPECT_GE(runs, 18);
 }
 
+// The report holds one block, with its volume, factor of safety and bolt forces.
+void ExpectOneMeasuredBlock(const Report& r) {
+    ASSERT_EQ(r.blocks.size(), 1u);
+    for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
+        ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+    }
+}
+
+// Runs blkgeom and blksafe on a fixture: its report, which holds one block with its figures.
+Report OneBlockReport(const DataSetCopy& data) {
+    EXPECT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    EXPECT_TRUE(data.Run().ok);
+    Report r = ReadReport(data.Path(".FOS"));
+    ExpectOneMeasuredBlock(r);
+    return r;
+}
+
 // The two data sets on which the faces did not close: one block each, with its volume (the union's,
 // computed here from the convex blocks of B.cvx), factor of safety and bolt forces.
 TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
     for (const char* name : {"union_step", "union_near_parallel"}) {
         SCOPED_TRACE(name);
         DataSetCopy data(name);
-        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
-        ASSERT_TRUE(data.Run().ok);
-        const Report r = ReadReport(data.Path(".FOS"));
-        ASSERT_EQ(r.blocks.size(), 1u);
-        for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
-            ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+        const Report r = OneBlockReport(data);
+        if (testing::Test::HasFatalFailure()) {
+            return;
         }
         const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
         EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-4 * volume) << r.blocks[0].volume;
@@ -787,9 +801,9 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
     UnionRun run;
     ASSERT_TRUE(run.Run(c, 1.0, std::to_string(family)));
     const Report r = ReadReport(run.Path(".FOS"));
-    ASSERT_EQ(r.blocks.size(), 1u);
-    for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
-        ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+    ExpectOneMeasuredBlock(r);
+    if (testing::Test::HasFatalFailure()) {
+        return;
     }
     const double volume = UnionVolume(c.blocks);
     EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-6 * volume); // two decimals, cut
@@ -835,12 +849,9 @@ TEST(UnionFaces, PyramidsOnFamiliesAHairApartAreOneBlock) {
 // union's volume and of its faces on family 2 (friction angle and cohesion of B.FAM, unit weight 2.6).
 TEST(UnionFaces, ACopyMovedATenthOfAMillimetreAlongTheFaceClosesWithItsOriginal) {
     DataSetCopy data("union_copy_moved");
-    ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
-    ASSERT_TRUE(data.Run().ok);
-    const Report r = ReadReport(data.Path(".FOS"));
-    ASSERT_EQ(r.blocks.size(), 1u);
-    for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
-        ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+    const Report r = OneBlockReport(data);
+    if (testing::Test::HasFatalFailure()) {
+        return;
     }
     const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
     EXPECT_NEAR(volume, 172.16, 0.01);
