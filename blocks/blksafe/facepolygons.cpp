@@ -593,19 +593,15 @@ double CornerPrecision(double frameSize) {
 }
 
 double SolidCornerPrecision(const std::vector<BlockSolid>& solids) {
-    // blkgeom computes the corners to a millionth of the smallest block, and never more finely
-    // than they are known; corners of the blocks count as one within ten times that.
     if (solids.empty()) {
         return 0.0;
     }
-    double smallest = 1.0;
     std::vector<Vector3> box;
     for (const BlockSolid& s : solids) {
-        smallest = std::min(smallest, VecDistance(s.lo, s.hi));
         box.push_back(s.lo);
         box.push_back(s.hi);
     }
-    return 10.0 * std::max(1E-6 * smallest, CornerPrecision(BoxDiagonal(box)));
+    return kCornerPathsApart * CornerPrecision(BoxDiagonal(box));
 }
 
 std::vector<FacePolygon> BuildFacePolygons(const BlksafeInputs& inputs, std::vector<ReportNote>& notes,

@@ -13,7 +13,13 @@ using geometry::BoxDiagonal;
 using geometry::DisjointSets;
 using geometry::LevelWithinTolerance;
 
-// The precision the convex blocks' corners are known to (0 without blocks): corners closer count as one.
+// Corners of the convex blocks computed along different paths differ by this many times the
+// precision they are written with (CornerPrecision of their frame).
+inline constexpr double kCornerPathsApart = 10.0;
+
+// The precision the convex blocks' corners are known to (0 without blocks): kCornerPathsApart times
+// the precision of the coordinates B.cvx writes in their frame, whatever the blocks' sizes. Corners
+// closer count as one, planes closer are one plane, and a copy of a block moved by less is the block.
 double SolidCornerPrecision(const std::vector<BlockSolid>& solids);
 
 // The faces of every family 1..M. When the convex blocks are known, each plane's faces are the

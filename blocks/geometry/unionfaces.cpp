@@ -231,11 +231,17 @@ double Overlap(const Ring& a, const Ring& b) {
 // along the edge (micrometres, more than the corners' precision, where they are known to a hundredth
 // of that); a corner of another block's face on the plane on the same two faces is the same point,
 // where the three planes meet, and the section must meet that face there, not a hair beside it.
+// Without such a corner the crossing is that meeting point itself, found from the same three planes
+// wherever it is asked for.
 class CornerOfPlanes {
 public:
+    // `shared`: the planes the faces lie on, `here` this plane's number among them and `sharedOf`
+    // the number of each face's plane of the block.
     CornerOfPlanes(const BlockSolid& solid, const std::vector<std::vector<Vector3>>& faces,
-                   const std::vector<Vector3>& onPlane, const Vector3& n, double precision, double rounding)
-        : solid_(solid), faces_(faces), onPlane_(onPlane), n_(n), precision_(precision), rounding_(rounding) {}
+                   const std::vector<Vector3>& onPlane, const Vector3& n, double precision, double rounding,
+                   const std::vector<SharedPlane>& shared, int here, const std::vector<int>& sharedOf)
+        : solid_(solid), faces_(faces), onPlane_(onPlane), n_(n), precision_(precision), rounding_(rounding),
+          shared_(shared), here_(here), sharedOf_(sharedOf) {}
 
     // Moves the crossing of the edge from-to onto that corner; false when there is none, or when
     // the crossing is known within the corners' precision (their welding joins it then).
@@ -279,10 +285,20 @@ public:
                 nearest = distance;
             }
         }
-        if (best == nullptr) {
+        if (best != nullptr) {
+            crossing = *best;
+            return true;
+        }
+        // No such corner: where the plane and the planes of the two faces meet, found from the same
+        // three planes on each of them, so that the faces of a plane at a tiny angle to this one
+        // (families a hair apart) meet this plane's faces there.
+        Vector3 meeting;
+        const int f = sharedOf_[at[0]], g = sharedOf_[at[1]];
+        if (f < 0 || g < 0 || f == here_ || g == here_ || f == g || !MeetingPoint(shared_, {here_, f, g}, meeting) ||
+            VecDistance(meeting, crossing) > along) {
             return false;
         }
-        crossing = *best;
+        crossing = meeting;
         return true;
     }
 
@@ -321,6 +337,9 @@ private:
     Vector3 n_;
     double precision_;
     double rounding_;
+    const std::vector<SharedPlane>& shared_;
+    int here_;
+    const std::vector<int>& sharedOf_;
 };
 
 // The section of a convex block by the plane n . p = level, in the plane coordinates u, v: where its
@@ -777,7 +796,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 if (onIt[s]) {
                     continue;
                 }
-                const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, n, precision, rounding);
+                const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, n, precision, rounding, shared,
+                                              plane.shared, sharedOf[s]);
                 std::vector<int> sideFaces;
                 Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf, sideFaces);
                 if (section.size() < 3) {

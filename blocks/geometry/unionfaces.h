@@ -18,6 +18,9 @@ namespace orvelt::geometry {
 // coordinates, and those made where two outlines cross are where the plane and the planes of those
 // outlines meet, so that faces on different planes meet exactly there; an edge passes through the
 // corners of other faces within `precision` of it. A block with a face on a plane never crosses it.
+// An edge crossing a plane at an angle too small for its corners' precision to place the crossing
+// crosses it at a corner of a face on that plane, or else where the plane and the planes of the
+// edge's two faces meet: the same point on each of the three (families a hair apart meet there).
 // Each face's part is the solid of the blocks it lies on: blocks whose faces lie against each
 // other, that reach into each other's faces or that share a face of the union are one solid.
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,

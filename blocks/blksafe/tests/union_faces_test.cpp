@@ -336,7 +336,7 @@ struct UnionRun : DataSetCopy {
     UnionRun() : DataSetCopy("planar_tetrahedron", "union") {}
 
     // Writes B.cvx (every corner times scale, shifted into the rock), runs blkgeom and blksafe.
-    bool Run(const UnionCase& c, double scale) {
+    bool Run(const UnionCase& c, double scale, const std::string& sliding = "0") {
         std::string cvx = std::to_string(c.blocks.size()) + "\r\n";
         for (const auto& block : c.blocks) {
             cvx += CvxBlock(block, scale);
@@ -345,7 +345,7 @@ struct UnionRun : DataSetCopy {
         Write(".cvx", cvx);
         Write(".FAM", FamiliesText(c.normals));
         Write(".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");
-        Write(".RJP", std::string(c.normals.size(), '1') + "1\r\n 0 \r\n");
+        Write(".RJP", std::string(c.normals.size(), '1') + "1\r\n " + sliding + " \r\n");
         auto read = orvelt::blkgeom::ReadConvexBlocks(Path(".cvx"));
         Write(".FAC", orvelt::blkgeom::WireFrameText(
                           orvelt::blkgeom::BuildWireFrame(read, orvelt::blkgeom::FacePlaneNormal(90, 0))));
@@ -437,18 +437,32 @@ TEST(UnionFaces, StepsCornersOverlapsAndNearlyParallelFamiliesMatchTheUnion) {
     EXPECT_GE(runs, 18);
 }
 
+// The report holds one block, with its volume, factor of safety and bolt forces.
+void ExpectOneMeasuredBlock(const Report& r) {
+    ASSERT_EQ(r.blocks.size(), 1u);
+    for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
+        ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+    }
+}
+
+// Runs blkgeom and blksafe on a fixture: its report, which holds one block with its figures.
+Report OneBlockReport(const DataSetCopy& data) {
+    EXPECT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
+    EXPECT_TRUE(data.Run().ok);
+    Report r = ReadReport(data.Path(".FOS"));
+    ExpectOneMeasuredBlock(r);
+    return r;
+}
+
 // The two data sets on which the faces did not close: one block each, with its volume (the union's,
 // computed here from the convex blocks of B.cvx), factor of safety and bolt forces.
 TEST(UnionFaces, StepAndNearlyParallelDataSetsGiveOneMeasuredBlock) {
     for (const char* name : {"union_step", "union_near_parallel"}) {
         SCOPED_TRACE(name);
         DataSetCopy data(name);
-        ASSERT_TRUE(orvelt::blkgeom::RunBlkgeom(data.folder.string()).ok);
-        ASSERT_TRUE(data.Run().ok);
-        const Report r = ReadReport(data.Path(".FOS"));
-        ASSERT_EQ(r.blocks.size(), 1u);
-        for (const std::string& figure : {r.blocks[0].volume, r.blocks[0].factor, r.blocks[0].bolt10, r.blocks[0].bolt13}) {
-            ASSERT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;
+        const Report r = OneBlockReport(data);
+        if (testing::Test::HasFatalFailure()) {
+            return;
         }
         const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
         EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-4 * volume) << r.blocks[0].volume;
@@ -532,7 +546,9 @@ void ExpectABlockPerPart(const DataSetCopy& data) {
 
 // Per family plane, the faces blksafe wrote to B.FOR of a fixture have the area of the union's faces
 // on that plane, computed here by slabs from the convex blocks of B.cvx (union_planes.h).
-void ExpectFacesOfTheUnion(const DataSetCopy& data) {
+// The union's planes are given back through `measured` when asked for.
+void ExpectFacesOfTheUnion(const DataSetCopy& data, double tol = 1e-7,
+                           std::vector<union_planes::Plane>* measured = nullptr) {
     std::vector<union_planes::Block> blocks;
     union_planes::P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
     for (const orvelt::geometry::ConvexBlock& block : orvelt::geometry::ReadConvexBlocks(data.Path(".cvx"))) {
@@ -562,9 +578,11 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data) {
                            std::sin(row.familyPlunge)});
     }
     // B.cvx's corners have eight decimals: faces of one plane differ by their rounding, and a block
-    // that reaches farther across a plane (ten steps of the last decimal) crosses it.
-    const double tol = 1e-7;
+    // that reaches farther across a plane (ten steps of the last decimal, by default) crosses it.
     const std::vector<union_planes::Plane> planes = union_planes::UnionPlanes(blocks, normals, tol);
+    if (measured != nullptr) {
+        *measured = planes;
+    }
     // B.FOR is in blkgeom's frame, the blocks' box centred on the origin.
     const union_planes::P3 centre{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
     std::vector<std::pair<double, double>> written(planes.size(), {0.0, 0.0});
@@ -749,6 +767,153 @@ TEST(UnionFaces, BlockOnNoFamilyIsToldWithItsFileAndNumber) {
     c.blocks = {cube(families, {0, -10, -3}), cube(families, {16, -10, -3})};
     EXPECT_TRUE(run.Run(c, 1.0));
     EXPECT_TRUE(run.Has(".FOS"));
+}
+
+// ---- a block beside a copy of itself, and pyramids on families a hair apart -----------------------
+
+// A removable block behind the face y = 0 (dip 90, dip direction 0; the rock at y < 0): the face and
+// three family planes `reach` metres from the point `at` on the face, whose outward normals lean
+// into the rock and spread round it, so that they close the block.
+std::vector<HalfSpace> Pyramid(const std::vector<P3>& outward, const std::vector<int>& families, P3 at,
+                               const std::vector<double>& reach) {
+    std::vector<HalfSpace> block{Make({0, 1, 0}, at.y, 0)};
+    for (std::size_t i = 0; i < outward.size(); ++i) {
+        block.push_back(Make(outward[i], Dot(Unit(outward[i]), at) + reach[i], families[i]));
+    }
+    return block;
+}
+
+// Three outward normals of a pyramid's families at random: leaning into the rock by 35 to 60
+// degrees, their directions in the face 120 degrees apart give or take 23.
+std::vector<P3> PyramidNormals(std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double turn = 8 * std::atan(1.0) / 3, start = 8 * std::atan(1.0) * unit(random);
+    std::vector<P3> normals;
+    for (int i = 0; i < 3; ++i) {
+        const double theta = start + i * turn + 0.8 * (unit(random) - 0.5);
+        normals.push_back(Unit({std::cos(theta), -0.7 - unit(random), std::sin(theta)}));
+    }
+    return normals;
+}
+
+// The families file's poles point up.
+P3 Upward(P3 n) {
+    return n.z < 0 ? -1.0 * n : n;
+}
+
+// A random block and its copy moved `move` metres along the face.
+UnionCase MakeMovedCopy(std::mt19937& random, double move) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const std::vector<P3> outward = PyramidNormals(random);
+    const std::vector<double> reach{2 + 6 * unit(random), 2 + 6 * unit(random), 2 + 6 * unit(random)};
+    const double along = 8 * std::atan(1.0) * unit(random);
+    const P3 at{10 * unit(random) - 5, 0, 10 * unit(random) - 5};
+    UnionCase c;
+    for (const P3& n : outward) {
+        c.normals.push_back(Upward(n));
+    }
+    c.blocks.push_back(Pyramid(outward, {1, 2, 3}, at, reach));
+    c.blocks.push_back(Pyramid(outward, {1, 2, 3}, at + move * P3{std::cos(along), 0, std::sin(along)}, reach));
+    return c;
+}
+
+// Two overlapping pyramids whose planes of families 1 and 4 lie `angle` radians apart and cross
+// inside both; their other planes reach out differently, so that each stands out of the other.
+UnionCase MakePyramidsOnNearFamilies(std::mt19937& random, double angle) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const std::vector<P3> outward = PyramidNormals(random);
+    const P3 turned = Turned(outward[0], Cross(outward[0], Cross(outward[0], {unit(random), 0, 1})), angle);
+    const std::vector<double> reach{2 + 6 * unit(random), 2 + 6 * unit(random), 2 + 6 * unit(random)};
+    const P3 at{0, 0, 0};
+    UnionCase c;
+    for (const P3& n : {outward[0], outward[1], outward[2], turned}) {
+        c.normals.push_back(Upward(n));
+    }
+    c.blocks.push_back(Pyramid(outward, {1, 2, 3}, at, reach));
+    c.blocks.push_back(Pyramid({turned, outward[1], outward[2]}, {4, 2, 3}, at,
+                               {reach[0], reach[1] * (0.7 + 0.6 * unit(random)), reach[2] * (0.7 + 0.6 * unit(random))}));
+    return c;
+}
+
+// Runs a union of overlapping blocks sliding on `family`: one block in the report, with the union's
+// volume, the factor of safety of that volume and of the union's faces on the family (friction 30
+// degrees, cohesion 1, unit weight 2.5), and the faces of B.FOR those of the union plane by plane.
+void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string& what, double planesApart) {
+    SCOPED_TRACE(what);
+    UnionRun run;
+    ASSERT_TRUE(run.Run(c, 1.0, std::to_string(family)));
+    const Report r = ReadReport(run.Path(".FOS"));
+    ExpectOneMeasuredBlock(r);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
+    const double volume = UnionVolume(c.blocks);
+    EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-6 * volume); // two decimals, cut
+    const P3 n = c.normals[static_cast<std::size_t>(family - 1)];
+    double area = 0;
+    for (const PlaneFaces& p : UnionFacesByPlane(c.blocks, c.normals)) {
+        area += p.family == family ? p.up + p.down : 0.0;
+    }
+    const double weight = 2.5 * volume, pi = 4 * std::atan(1.0);
+    const double resisting = weight * std::fabs(n.z) * std::tan(pi / 6) + area * 1.0;
+    const double driving = weight * std::sqrt(n.x * n.x + n.y * n.y);
+    EXPECT_NEAR(std::stod(r.blocks[0].factor), resisting / driving, 0.0101);
+    ExpectFacesOfTheUnion(run, planesApart);
+}
+
+// A block together with a copy of itself moved 0.1 um to 1 cm along the face, some of it less than
+// the corners' precision, some of it in strips a hair wide along the faces.
+TEST(UnionFaces, ABlockWithACopyMovedAlongTheFaceIsOneBlock) {
+    std::mt19937 random(42);
+    for (const double move : {1e-7, 1e-6, 1e-5, 3e-5, 1e-4, 1e-3, 1e-2}) {
+        for (int k = 0; k < 6; ++k) {
+            ExpectOneBlockOfTheUnion(MakeMovedCopy(random, move), 1 + k % 3,
+                                     "moved " + std::to_string(move) + " case " + std::to_string(k), 2e-5);
+        }
+    }
+}
+
+// Two overlapping pyramids on families 0.0001 to 1 degree apart.
+TEST(UnionFaces, PyramidsOnFamiliesAHairApartAreOneBlock) {
+    std::mt19937 random(43);
+    const double degree = std::atan(1.0) / 45;
+    for (const double angle : {1e-4, 1e-3, 1e-2, 0.1, 1.0}) {
+        for (int k = 0; k < 6; ++k) {
+            ExpectOneBlockOfTheUnion(MakePyramidsOnNearFamilies(random, angle * degree), 2 + k % 2,
+                                     "angle " + std::to_string(angle) + " case " + std::to_string(k), 1e-7);
+        }
+    }
+}
+
+// A block and its copy moved 0.09 mm along the face (a case made outside the project): its surface
+// did not close, and volume, factor of safety and bolt forces were not defined. One block of the
+// union's volume (172.16 m3) sliding on family 2, whose factor of safety (about 1.21) is that of the
+// union's volume and of its faces on family 2 (friction angle and cohesion of B.FAM, unit weight 2.6).
+TEST(UnionFaces, ACopyMovedATenthOfAMillimetreAlongTheFaceClosesWithItsOriginal) {
+    DataSetCopy data("union_copy_moved");
+    const Report r = OneBlockReport(data);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
+    const double volume = UnionVolume(BlocksOf(data.Path(".cvx")));
+    EXPECT_NEAR(volume, 172.16, 0.01);
+    EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101);
+    std::vector<union_planes::Plane> planes;
+    ExpectFacesOfTheUnion(data, 1e-7, &planes);
+    double area = 0;
+    for (const union_planes::Plane& p : planes) {
+        area += p.orientation == 1 ? p.up + p.down : 0.0;
+    }
+    orvelt::dataset::FamiliesFile families;
+    ASSERT_TRUE(orvelt::dataset::ReadFamiliesFile(data.Path(".FAM"), families,
+                                                  orvelt::dataset::FamiliesScope::ThroughFamilyCount)
+                    .ok());
+    const auto& row = families.rows[1];
+    const double weight = 2.6 * volume;
+    const double factor = (weight * std::sin(row.familyPlunge) * std::tan(row.friction) + area * row.cohesion) /
+                          (weight * std::cos(row.familyPlunge));
+    EXPECT_NEAR(factor, 1.21, 0.01);
+    EXPECT_NEAR(std::stod(r.blocks[0].factor), factor, 0.0101);
 }
 
 } // namespace
