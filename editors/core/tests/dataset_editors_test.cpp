@@ -11,8 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <functional>
+#include <numbers>
+#include <utility>
 
 namespace orvelt::editors {
 namespace {
@@ -237,22 +238,26 @@ TEST(FaceEditorTest, ShippedFaceLimitsAgreeWithTheFaceCheck) {
     }
 }
 
-// The family editor's friction column stops below 90 degrees by what the families file's seven
-// decimals of radians can tell: 90 is refused where it is typed, and the highest value the column
-// takes is written as a friction the block calculation takes.
+// The friction columns of the family editor and of the survey (whose frictions famgen averages into
+// the families file) stop below 90 degrees by what the families file's seven decimals of radians can
+// tell: 90 is refused where it is typed, and the highest value a column takes is written as a
+// friction the block calculation takes.
 TEST(FamilyEditorTest, FrictionOfNinetyDegreesIsRefusedByTheGrid) {
     const MaskTables masks = testing::ShippedMasks();
-    const auto friction = static_cast<std::size_t>(masks.MaskFieldStart[kFamiliesMask - 1]) + 3;
-    const ColumnRules rules{masks.MaskFieldTypes[friction], masks.MaskFieldMins[friction],
-                            masks.MaskFieldMaxs[friction], masks.MaskFieldHelps[friction]};
-    for (const char* refused : {"90", "89.99999", "95"})
-        EXPECT_EQ(CheckGridCell(refused, rules), Refusal::OutOfRange) << refused;
-    for (const char* taken : {"0", "45", "89.9999"})
-        EXPECT_EQ(CheckGridCell(taken, rules), Refusal::None) << taken;
     const auto writtenRadians = [](double degrees) {
         return std::round(degrees * std::numbers::pi / 180 * 1e7) / 1e7; // the file's seven decimals
     };
-    EXPECT_TRUE(dataset::FrictionBelowRightAngle(writtenRadians(masks.MaskFieldMaxs[friction])));
+    for (const auto& [mask, column] : {std::pair{kFamiliesMask, 3}, std::pair{kSurveyMask, 6}}) {
+        SCOPED_TRACE(mask);
+        const auto friction = static_cast<std::size_t>(masks.MaskFieldStart[mask - 1] + column);
+        const ColumnRules rules{masks.MaskFieldTypes[friction], masks.MaskFieldMins[friction],
+                                masks.MaskFieldMaxs[friction], masks.MaskFieldHelps[friction]};
+        for (const char* refused : {"90", "89.99999", "95"})
+            EXPECT_EQ(CheckGridCell(refused, rules), Refusal::OutOfRange) << refused;
+        for (const char* taken : {"0", "45", "89.9999"})
+            EXPECT_EQ(CheckGridCell(taken, rules), Refusal::None) << taken;
+        EXPECT_TRUE(dataset::FrictionBelowRightAngle(writtenRadians(masks.MaskFieldMaxs[friction])));
+    }
     EXPECT_FALSE(dataset::FrictionBelowRightAngle(writtenRadians(90)));
     EXPECT_FALSE(dataset::FrictionBelowRightAngle(writtenRadians(89.999999)));
     EXPECT_EQ(writtenRadians(90), 1.5707963);
