@@ -1007,10 +1007,11 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     // in polygon order: those whose box reaches the cell and those without a box.
     constexpr int kCells = 32;
     const auto cellOf = [](double v, double lo, double hi) {
-        const double width = (hi - lo) / kCells;
-        if (!(width > 0))
+        // A ratio that is not a number (a box without extent or out of range) takes the first cell.
+        const double at = (v - lo) / ((hi - lo) / kCells);
+        if (!(at > 0))
             return 0;
-        return static_cast<int>(std::clamp((v - lo) / width, 0.0, double{kCells - 1}));
+        return static_cast<int>(std::min(at, double{kCells - 1}));
     };
     std::vector<std::vector<std::size_t>> cellPrisms(static_cast<std::size_t>(kCells * kCells));
     for (std::size_t pk : kept) {
