@@ -389,9 +389,11 @@ std::string HelpSection(const std::string& page, const std::string& anchor) {
 
 // The help tells in every language what the programs do, in sections under the same anchors: the
 // block without a face on the sliding family moves as its own faces allow (quoting both notes of
-// the report as the programs compose them), the face digit and the rock's side (quoting the
-// refusal of the other digit), the pyramids that cross the face, and the messages of the block
-// calculation step by step. The sections the reader starts from name these by their headings.
+// the report as the programs compose them), the face digit and the rock's side (quoting the code
+// dialog's refusals and the digit it names), the pyramids that cross the face (quoting their
+// refusal), and the messages of the block calculation step by step (quoting the heading of a
+// step's box and the information that no block forms). The sections the reader starts from name
+// these by their headings.
 TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDigit) {
     const TextTable table = ShippedTable();
     const auto text = [&table](const char* italian, int language) {
@@ -425,9 +427,34 @@ TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDig
                                " 4"),
                   std::string::npos)
             << where;
-        EXPECT_NE(faceDigit.find(text("Con questa cifra del fronte i blocchi starebbero fuori dalla roccia e non se "
-                                      "ne forma nessuno.",
-                                      language)),
+        // The code dialog's refusals of a face digit, and the digit it names for the pyramid.
+        for (const char* refusal :
+             {"Con la cifra del fronte 1 la roccia sta sotto il piano del fronte, dietro il fronte (un "
+              "pendio o una parete): con questa Block Pyramid non vi si forma alcun blocco.",
+              "Con la cifra del fronte 0 la roccia sta sopra il piano del fronte (un fronte a strapiombo o "
+              "una volta): con questa Block Pyramid non vi si forma alcun blocco.",
+              "Il fronte delimita sempre i blocchi: la cifra del fronte (l'ultima del codice) e' 0 o 1.",
+              "Questa Block Pyramid forma blocchi solo se la roccia sta sopra il piano del fronte (un fronte "
+              "a strapiombo o una volta): allora la cifra del fronte e' 0.",
+              "Questa Block Pyramid forma blocchi solo se la roccia sta sotto il piano del fronte, dietro il "
+              "fronte (un pendio o una parete): allora la cifra del fronte e' 1."})
+            EXPECT_NE(faceDigit.find(text(refusal, language)), std::string::npos) << where << ": " << refusal;
+        EXPECT_NE(crossing.find(
+                      text("Questa Block Pyramid attraversa il fronte: con nessuna cifra del fronte vi si "
+                           "forma un blocco; scegliere un'altra Block Pyramid.",
+                           language)),
+                  std::string::npos)
+            << where;
+        // The heading of a step's box, and the information (no fault) that no block forms.
+        EXPECT_NE(messages.find(text("Il calcolo dei blocchi si \xE8 fermato nel programma", language) +
+                                " regsplit."),
+                  std::string::npos)
+            << where;
+        EXPECT_NE(messages.find(
+                      text("Con il cinematismo selezionato non si forma alcun blocco nelle regioni della "
+                           "mappa. Per cercare altri blocchi, scegliere un diverso cinematismo e ripetere "
+                           "il calcolo delle mappe e dei blocchi.",
+                           language)),
                   std::string::npos)
             << where;
         for (const char* step : {"regsplit", "blkgeom", "blksafe", "STOP"})
