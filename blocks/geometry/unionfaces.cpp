@@ -63,6 +63,19 @@ public:
         return best;
     }
 
+    // Each welded corner that is the first of a pair in `moved` (sorted by CornerBefore) becomes
+    // the second, at most `shift` away.
+    void Move(const std::vector<std::pair<Vector3, Vector3>>& moved, double shift) {
+        for (Vector3& w : welded_) {
+            const auto it = std::lower_bound(moved.begin(), moved.end(), w,
+                                             [](const auto& m, const Vector3& q) { return CornerBefore(m.first, q); });
+            if (it != moved.end() && it->first == w) {
+                w = it->second;
+            }
+        }
+        weld_ += shift;
+    }
+
 private:
     double weld_;
     std::vector<Vector3> corners_; // as the blocks give them, sorted
@@ -99,6 +112,90 @@ bool MeetingPoint(const std::vector<SharedPlane>& planes, std::array<int, 3> ids
     }
     at = VecScale(VecAdd(VecAdd(VecScale(bc, a.d), VecScale(ca, b.d)), VecScale(ab, c.d)), 1.0 / det);
     return true;
+}
+
+// Corners of the blocks that lie on the same planes (as numbered in sharedOf), within twice
+// `precision` of each (the levels that make one plane), are one corner: where three of those planes
+// meet at the clearest angle, should every one of them pass through that point. Such corners are
+// those of a block and of its copy moved by less than the planes' hair; every face holding one, of
+// any block, gets that point. A corner alone on its planes keeps its coordinates. Returns each moved
+// corner with its point, sorted by the corner.
+std::vector<std::pair<Vector3, Vector3>> PlaneCorners(std::vector<std::vector<std::vector<Vector3>>>& welded,
+                                                       const std::vector<std::vector<int>>& sharedOf,
+                                                       const std::vector<SharedPlane>& shared, double precision) {
+    std::vector<std::pair<Vector3, int>> on; // each corner with a plane of a face holding it
+    for (std::size_t s = 0; s < welded.size(); ++s) {
+        for (std::size_t f = 0; f < welded[s].size() && f < sharedOf[s].size(); ++f) {
+            for (const Vector3& p : welded[s][f]) {
+                if (sharedOf[s][f] >= 0) {
+                    on.emplace_back(p, sharedOf[s][f]);
+                }
+            }
+        }
+    }
+    std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) {
+        return CornerBefore(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    on.erase(std::unique(on.begin(), on.end()), on.end());
+    struct Meeting {
+        std::vector<int> planes;
+        Vector3 corner, at;
+    };
+    std::vector<Meeting> meetings;
+    for (std::size_t i = 0; i < on.size();) {
+        Meeting m{{}, on[i].first, {}};
+        for (; i < on.size() && on[i].first == m.corner; ++i) {
+            m.planes.push_back(on[i].second);
+        }
+        std::array<int, 3> best{-1, -1, -1};
+        double clearest = 0.0;
+        for (std::size_t a = 0; a < m.planes.size(); ++a) {
+            for (std::size_t b = a + 1; b < m.planes.size(); ++b) {
+                for (std::size_t c = b + 1; c < m.planes.size(); ++c) {
+                    const double det = std::fabs(VecDot(shared[static_cast<std::size_t>(m.planes[a])].n,
+                                                        VecCross(shared[static_cast<std::size_t>(m.planes[b])].n,
+                                                                 shared[static_cast<std::size_t>(m.planes[c])].n)));
+                    if (det > clearest) {
+                        clearest = det;
+                        best = {m.planes[a], m.planes[b], m.planes[c]};
+                    }
+                }
+            }
+        }
+        if (best[0] < 0 || !MeetingPoint(shared, best, m.at) || VecDistance(m.at, m.corner) > 2.0 * precision) {
+            continue;
+        }
+        const bool fits = std::all_of(m.planes.begin(), m.planes.end(), [&](int q) {
+            const SharedPlane& plane = shared[static_cast<std::size_t>(q)];
+            return std::fabs(VecDot(plane.n, m.corner) - plane.d) <= 2.0 * precision &&
+                   std::fabs(VecDot(plane.n, m.at) - plane.d) <= precision / 100.0;
+        });
+        if (fits) {
+            meetings.push_back(std::move(m));
+        }
+    }
+    std::stable_sort(meetings.begin(), meetings.end(),
+                     [](const Meeting& a, const Meeting& b) { return a.planes < b.planes; });
+    std::vector<std::pair<Vector3, Vector3>> moved; // each corner and its point, sorted by the corner
+    for (std::size_t i = 0; i < meetings.size(); ++i) {
+        if ((i > 0 && meetings[i - 1].planes == meetings[i].planes) ||
+            (i + 1 < meetings.size() && meetings[i + 1].planes == meetings[i].planes)) {
+            moved.emplace_back(meetings[i].corner, meetings[i].at);
+        }
+    }
+    std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return CornerBefore(a.first, b.first); });
+    for (std::vector<std::vector<Vector3>>& block : welded) {
+        for (std::vector<Vector3>& face : block) {
+            for (Vector3& p : face) {
+                const auto it = std::lower_bound(moved.begin(), moved.end(), p,
+                                                 [](const auto& m, const Vector3& q) { return CornerBefore(m.first, q); });
+                if (it != moved.end() && it->first == p) {
+                    p = it->second;
+                }
+            }
+        }
+    }
+    return moved;
 }
 
 // An edge of a ring of a plane's set operations, and the shared plane it lies on (-1: not known).
@@ -649,7 +746,7 @@ std::vector<int> BlocksOnNoFamily(const std::vector<BlockSolid>& solids, const s
 
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep) {
-    const WeldedCorners corners(solids, precision);
+    WeldedCorners corners(solids, precision);
     std::vector<std::vector<std::vector<Vector3>>> welded(solids.size());
     for (std::size_t s = 0; s < solids.size(); ++s) {
         for (const std::vector<Vector3>& face : solids[s].faces) {
@@ -729,6 +826,11 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             }
         }
     }
+    // A corner of the blocks is where the planes of its faces meet. Planes a hair apart became one,
+    // so the corners of a block and of its copy moved by less than that hair, a few micrometres
+    // apart, are one point: where those planes meet. Taken once for all blocks before any plane's
+    // set operations, each such corner is the same point on every plane it lies on.
+    corners.Move(PlaneCorners(welded, sharedOf, shared, precision), 2.0 * precision);
     // The set operations round finely, so that where outlines cross each plane finds nearly the same
     // corner. A face narrower than ten steps of the corners' last decimal is their rounding, not a
     // face; wider slivers (planes meeting at a tiny angle) stay.

@@ -873,6 +873,32 @@ TEST(UnionFaces, ABlockWithACopyMovedAlongTheFaceIsOneBlock) {
     }
 }
 
+// A block and its copy moved 1 and 3 um along the face, less than the corners' precision in frames
+// of some tens of metres, so that each family's two planes are one: the faces of B.FOR close about
+// the excavation face, which has none. A closed surface's faces have vector areas that sum to
+// nothing, so those of B.FOR sum to a vector across the face (along y, the face's normal). Where a
+// corner between the two apices was taken as the original's apex on one plane and as the copy's on
+// another, thin triangles (apex, apex, a point on the face) were missing.
+TEST(UnionFaces, FacesOfACopyMovedLessThanThePlanesHairCloseAboutTheFace) {
+    std::mt19937 random(42);
+    for (const double move : {1e-6, 3e-6}) {
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE("moved " + std::to_string(move) + " case " + std::to_string(k));
+            UnionRun run;
+            ASSERT_TRUE(run.Run(MakeMovedCopy(random, move), 1.0, std::to_string(1 + k % 3)));
+            P3 sum;
+            double total = 0;
+            for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
+                sum = sum + VectorArea(f.vertices);
+                total += std::fabs(f.area);
+            }
+            // Faces that meet at the same corners cancel up to the rounding of the arithmetic.
+            EXPECT_NEAR(sum.x, 0.0, 1e-9 * total);
+            EXPECT_NEAR(sum.z, 0.0, 1e-9 * total);
+        }
+    }
+}
+
 // Two overlapping pyramids on families 0.0001 to 1 degree apart.
 TEST(UnionFaces, PyramidsOnFamiliesAHairApartAreOneBlock) {
     std::mt19937 random(43);
