@@ -906,6 +906,8 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
     }
     for (std::size_t i = 0; i < n; ++i)
         trace[i].unsure = trace[i].unsure && extended[i];
+    // A corner within a nanometre of the crossing is on it already: moving it would only round.
+    constexpr double kOnCrossing = 1e-9;
     std::vector<Vec2> moved = profile.vertices;
     for (std::size_t i = 0; i < n; ++i) {
         const Trace& t1 = trace[(i + n - 1) % n];
@@ -915,8 +917,7 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
         const double det = t1.a * t2.b - t1.b * t2.a;
         const Vec2 x{(t1.d * t2.b - t2.d * t1.b) / det, (t1.a * t2.d - t2.a * t1.d) / det};
         const double shift = std::hypot(x.x - profile.vertices[i].x, x.y - profile.vertices[i].y);
-        // A corner within a nanometre of the crossing is on it already: moving it would only round.
-        if (std::isfinite(shift) && shift > 1e-9 &&
+        if (std::isfinite(shift) && shift > kOnCrossing &&
             shift <= std::min({kCornerOntoTraces, 0.1 * t1.length, 0.1 * t2.length}))
             moved[i] = x;
     }
