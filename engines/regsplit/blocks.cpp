@@ -843,6 +843,88 @@ double TracePlanes::Offset(int family, double offset) const {
     return offset;
 }
 
+RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes) {
+    const std::size_t n = profile.vertices.size();
+    if (planes.nsl != 1 || planes.npf < 1 || n < 3 || profile.sideFamily.size() < n ||
+        static_cast<int>(planes.zenith.size()) <= planes.npf || static_cast<int>(planes.azimuth.size()) <= planes.npf)
+        return profile;
+    const double zenith = planes.zenith[Ix(planes.npf + 1)], azimuth = planes.azimuth[Ix(planes.npf + 1)];
+    const Vec3 e1 = FacePointTo3D(1, 0, zenith, azimuth);
+    const Vec3 e2 = FacePointTo3D(0, 1, zenith, azimuth);
+    // Per side: the unit normal of its family's trace on the face and the trace's offset through
+    // the side's middle, when the side lies on such a trace.
+    struct Trace {
+        double a = 0, b = 0, d = 0, length = 0;
+        bool on = false;
+        bool unsure = false; // its line through its ends leaves the trace within the region
+    };
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const Vec2& v : profile.vertices) {
+        lo[0] = std::min(lo[0], v.x);
+        lo[1] = std::min(lo[1], v.y);
+        hi[0] = std::max(hi[0], v.x);
+        hi[1] = std::max(hi[1], v.y);
+    }
+    const double size = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    std::vector<Trace> trace(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int f = profile.sideFamily[i];
+        if (f < 1 || f > planes.npf)
+            continue;
+        const Vec3 normal = PlaneNormal(planes, f);
+        const double a = Dot(normal, e1), b = Dot(normal, e2);
+        const double norm = std::hypot(a, b);
+        // A plane within a thousandth of a radian of the face has no trace to speak of.
+        if (!(norm > 1e-3) || !std::isfinite(norm))
+            continue;
+        const Vec2& p = profile.vertices[i];
+        const Vec2& q = profile.vertices[(i + 1) % n];
+        Trace& t = trace[i];
+        t.a = a / norm;
+        t.b = b / norm;
+        t.length = std::hypot(q.x - p.x, q.y - p.y);
+        t.d = t.a * (p.x + q.x) / 2 + t.b * (p.y + q.y) / 2;
+        const double across = std::abs(t.a * (q.x - p.x) + t.b * (q.y - p.y));
+        t.on = t.length > 0 && across <= kOnFamilyTrace;
+        t.unsure = t.on && across / t.length * size > kOnFamilyTrace;
+    }
+    // Only a side at a concave corner carries piece sides beyond its ends.
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& p = profile.vertices[i];
+        const Vec2& q = profile.vertices[(i + 1) % n];
+        area += p.x * q.y - q.x * p.y;
+    }
+    std::vector<char> extended(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& before = profile.vertices[(i + n - 1) % n];
+        const Vec2& at = profile.vertices[i];
+        const Vec2& after = profile.vertices[(i + 1) % n];
+        const double turn = (at.x - before.x) * (after.y - at.y) - (at.y - before.y) * (after.x - at.x);
+        if (!(turn * area > 0))
+            extended[(i + n - 1) % n] = extended[i] = 1;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        trace[i].unsure = trace[i].unsure && extended[i];
+    // A corner within a nanometre of the crossing is on it already: moving it would only round.
+    constexpr double kOnCrossing = 1e-9;
+    std::vector<Vec2> moved = profile.vertices;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Trace& t1 = trace[(i + n - 1) % n];
+        const Trace& t2 = trace[i];
+        if (!t1.on || !t2.on || (!t1.unsure && !t2.unsure))
+            continue;
+        const double det = t1.a * t2.b - t1.b * t2.a;
+        const Vec2 x{(t1.d * t2.b - t2.d * t1.b) / det, (t1.a * t2.d - t2.a * t1.d) / det};
+        const double shift = std::hypot(x.x - profile.vertices[i].x, x.y - profile.vertices[i].y);
+        if (std::isfinite(shift) && shift > kOnCrossing &&
+            shift <= std::min({kCornerOntoTraces, 0.1 * t1.length, 0.1 * t2.length}))
+            moved[i] = x;
+    }
+    profile.vertices = std::move(moved);
+    return profile;
+}
+
 double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {
     double v = 0;
     for (const auto& face : faces) {

@@ -80,6 +80,22 @@ struct RegionBlocks {
 // Face point (x, y) in space for a free surface of zenith and azimuth in degrees.
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg);
 
+// Two ends of a side, each written to four decimals, lie within this of one trace of their family.
+inline constexpr double kOnFamilyTrace = 1.5e-4;
+// Farthest a contour corner moves onto the traces of its two sides' families: three coordinate
+// steps, and never more than a tenth of either side.
+inline constexpr double kCornerOntoTraces = 3e-4;
+
+// The profile with its corners on the traces of their sides' families. The direction of a short
+// side between two points written to four decimals is far less sure than its family's, and the
+// piece side that extends it across the region would end off its family's trace: each side whose
+// ends lie on one trace of its family (within kOnFamilyTrace) takes that trace through its middle,
+// and a corner between two such sides, one of them at a concave corner (so that piece sides may
+// extend it) with a line that leaves its trace by more than kOnFamilyTrace across the region,
+// moves to where their traces cross (when that is within kCornerOntoTraces). Corners stay as they
+// are with more than one free surface.
+RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes);
+
 // One plane for each trace of the regions of a code. A side's plane runs through a point of the
 // map, written to four decimals, so the planes of one trace through its points lie up to 1.42E-4 m
 // apart, and the faces of blocks on it (of one region or of several) would not meet exactly. The

@@ -30,7 +30,7 @@ int ReadCount(ItemReader& in, Listing& listing) {
 RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing,
                            const TracePlanes& traces) {
     const double degrad = std::numbers::pi / 180.0;
-    Region region = RegionFromProfile(profile);
+    Region region = RegionFromProfile(WithCornersOnFamilyTraces(profile, planes));
     PrepareContour(region, listing, degrad);
     DecomposeRegion(region, listing);
     RestoreContour(region, listing, degrad);
@@ -49,8 +49,12 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
 
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
                   std::string& cvx, RunSummary& summary) {
-    const TracePlanes traces(profiles, planes);
-    for (const RegionProfile& profile : profiles) {
+    std::vector<RegionProfile> placed;
+    placed.reserve(profiles.size());
+    for (const RegionProfile& profile : profiles)
+        placed.push_back(WithCornersOnFamilyTraces(profile, planes));
+    const TracePlanes traces(placed, planes);
+    for (const RegionProfile& profile : placed) {
         try {
             RegionBlocks blocks = ProcessRegion(profile, planes, listing, traces);
             cvx += blocks.cvx;

@@ -33,7 +33,7 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
                            const TracePlanes& traces);
 // One region on its own.
 inline RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
-    return ProcessRegion(profile, planes, listing, TracePlanes({profile}, planes));
+    return ProcessRegion(profile, planes, listing, TracePlanes({WithCornersOnFamilyTraces(profile, planes)}, planes));
 }
 
 // The regions of one code line in turn, each group appended to `cvx`; a region whose tables

@@ -342,6 +342,122 @@ TEST_P(NotchedRegion, SidesOnOneLineOfOneFamilyBoundTheirBlocksByOnePlane) {
     EXPECT_LT(high - low, 1e-9);
 }
 
+// A notched region whose concave corner has a side 6 to 7 mm long, turned and moved on the face
+// and written to four decimals as the maps are: that short side's line cuts the region, and the
+// piece side on it is a metre long (a line through its two written ends would end up to 15 mm off
+// its family's trace). Every plane runs through its exact side and one apex 1.5 m behind the
+// face, so a block is the pyramid on its piece: its volume is the piece's area times 1.5 / 3.
+TEST(ConvexBlocks, PieceSidesLieOnTheirFamilysTraceWhateverTheLengthOfTheirContourSide) {
+    constexpr double kWritten = 3e-4; // the precision of points written to four decimals
+    int checked = 0;
+    for (const double shortSide : {0.006, 0.0065, 0.007})
+        for (const double turn : {7.0, 25.0, 61.0, 118.0, 200.0, 333.0})
+            for (const FaceCase& fc : {FaceCase{"vertical", 90, 0}, FaceCase{"sloping", 60, 200}}) {
+                SCOPED_TRACE(std::to_string(shortSide) + " " + std::to_string(turn) + " " + fc.name);
+                const double t = turn * kPi / 180;
+                const auto place = [&](double x, double y) {
+                    return P2{3.7 + x * std::cos(t) - y * std::sin(t), 2.3 + x * std::sin(t) + y * std::cos(t)};
+                };
+                const std::vector<P2> exact{place(0, 0), place(2, 0),         place(2, 1),
+                                            place(1, 1), place(1, 1 + shortSide), place(0, 2)};
+                // The planes lean each its own way, so that no more than three meet at a corner.
+                const std::vector<P3> lean{{0.02, 0, 0.01}, {0, 0.025, 0}, {-0.015, 0.01, 0},
+                                           {0.01, -0.02, 0.005}, {-0.01, 0, -0.02}, {0.005, 0.015, 0.01}};
+                Scene s = MakeScene(exact, fc.zen, fc.az, place(0.5, 0.5), 1.5, lean);
+                for (Vec2& v : s.profile.vertices)
+                    v = {std::round(v.x * 1e4) / 1e4, std::round(v.y * 1e4) / 1e4};
+                Listing listing;
+                const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+                ASSERT_EQ(r.formed, r.expected) << Dump(listing);
+                ASSERT_GE(r.formed, 2) << Dump(listing);
+                // Farthest of the points from the exact trace of the nearest family, and from the
+                // exact plane of the nearest family.
+                const auto offTrace = [&](const std::vector<P2>& points) {
+                    double best = 1e300;
+                    for (std::size_t j = 0; j < exact.size(); ++j) {
+                        const P2 a = exact[j], b = exact[(j + 1) % exact.size()];
+                        const double l = std::hypot(b.x - a.x, b.y - a.y);
+                        double worst = 0;
+                        for (const P2& q : points)
+                            worst = std::max(worst, std::abs((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / l);
+                        best = std::min(best, worst);
+                    }
+                    return best;
+                };
+                const auto offPlane = [&](const std::vector<Vec3>& ring) {
+                    double best = 1e300;
+                    for (std::size_t j = 0; j < exact.size(); ++j) {
+                        const HalfSpace& h = s.sideHalfSpace[j];
+                        double worst = 0;
+                        for (const Vec3& v : ring)
+                            worst = std::max(worst, std::abs(Dot(h.n, {v.x, v.y, v.z}) - h.d));
+                        best = std::min(best, worst);
+                    }
+                    return best;
+                };
+                bool shortSideCuts = false;
+                for (const ConvexBlock3& b : r.blocks) {
+                    std::vector<P2> piece;
+                    for (const Vec2& q : b.piece)
+                        piece.push_back({q.x, q.y});
+                    for (std::size_t i = 0; i < piece.size(); ++i) {
+                        const P2 q1 = piece[i], q2 = piece[(i + 1) % piece.size()];
+                        EXPECT_LT(offTrace({q1, q2}), kWritten) << "piece side from " << q1.x << " " << q1.y;
+                        // The piece side that extends the short side across the region.
+                        const P2 a = exact[3], c = exact[4];
+                        const double l = std::hypot(c.x - a.x, c.y - a.y);
+                        const auto off = [&](P2 q) { return std::abs((c.x - a.x) * (q.y - a.y) - (c.y - a.y) * (q.x - a.x)) / l; };
+                        if (off(q1) < 0.01 && off(q2) < 0.01 && std::hypot(q2.x - q1.x, q2.y - q1.y) > 0.9)
+                            shortSideCuts = true;
+                    }
+                    const BlockFace3* onFace = nullptr;
+                    for (const BlockFace3& f : b.faces) {
+                        if (f.regionPlane == 7)
+                            onFace = &f;
+                        else
+                            EXPECT_LT(offPlane(f.ring), kWritten) << "face on plane " << f.regionPlane;
+                    }
+                    ASSERT_NE(onFace, nullptr);
+                    // The block's face on the free surface and its piece: the same corners.
+                    for (const P2& q : piece) {
+                        const P3 want = FaceTo3D(q.x, q.y, fc.zen, fc.az);
+                        double best = 1e300;
+                        for (const Vec3& v : onFace->ring)
+                            best = std::min(best, Len(Sub(want, {v.x, v.y, v.z})));
+                        EXPECT_LT(best, kWritten) << "piece corner " << q.x << " " << q.y;
+                    }
+                    EXPECT_EQ(onFace->ring.size(), piece.size());
+                    // The solid under the piece: the exact planes of the families its sides lie on.
+                    std::vector<HalfSpace> prism{s.sideHalfSpace.back()};
+                    double faceArea = 0;
+                    for (std::size_t i = 0; i < piece.size(); ++i) {
+                        const P2 q1 = piece[i], q2 = piece[(i + 1) % piece.size()];
+                        std::size_t nearest = 0;
+                        double best = 1e300;
+                        for (std::size_t j = 0; j < exact.size(); ++j) {
+                            const P2 a = exact[j], c = exact[(j + 1) % exact.size()];
+                            const double l = std::hypot(c.x - a.x, c.y - a.y);
+                            const auto off = [&](P2 q) { return std::abs((c.x - a.x) * (q.y - a.y) - (c.y - a.y) * (q.x - a.x)) / l; };
+                            if (std::max(off(q1), off(q2)) < best) {
+                                best = std::max(off(q1), off(q2));
+                                nearest = j;
+                            }
+                        }
+                        prism.push_back(s.sideHalfSpace[nearest]);
+                    }
+                    for (const BlockFace3& f : b.faces)
+                        faceArea += f.area;
+                    // Planes through points written to four decimals lie that far from the exact ones.
+                    EXPECT_NEAR(b.volume, PolytopeVolume(prism), kWritten * faceArea);
+                    ++checked;
+                }
+                EXPECT_TRUE(shortSideCuts) << Dump(listing);
+                if (HasFailure())
+                    return;
+            }
+    EXPECT_GE(checked, 72);
+}
+
 TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten) {
     Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, 90, 0, {2, 1}, 1.5);
     s.planes.jp.back() = 1 - s.planes.jp.back(); // the rock taken on the open side of the face
