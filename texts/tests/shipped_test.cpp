@@ -270,8 +270,9 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 // One word for each thing and each language's own spelling, in the tables (Windows-1252) and the
 // help pages (UTF-8): Portuguese says "arquivo" for every "file" of the Italian text and keeps to
-// one variety of the language; Italian writes "né … né"; Spanish opens every "!" and "?" with its
-// inverted mark (the warning title's "!" is added by the programs).
+// one variety of the language; German names the face parameters "Wandparameter" as its menu does;
+// Italian writes "né … né"; Spanish opens every "!" and "?" with its inverted mark (the warning
+// title's "!" is added by the programs).
 TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
     const TextTable table = ShippedTable();
     const std::vector<std::string> otherVariety = {"ficheiro", "registo", "ecr\xE3", "sec\xE7\xE3o", "tirante"};
@@ -286,6 +287,7 @@ TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
         for (const std::string& word : otherVariety)
             EXPECT_EQ(portuguese.find(word), std::string::npos) << c[5];
         EXPECT_EQ(italian.find("n\xE8 "), std::string::npos) << c[0];
+        EXPECT_EQ(c[1].find("Frontparameter"), std::string::npos) << c[1];
         // A question the programs close after a file name has its "?" added in the code too.
         const std::string spanish = c[3] + (c[0] == "ATTENZIONE" ? "!" : "");
         for (const auto& [open, close] : {std::pair<std::string, std::string>{"\xA1", "!"}, {"\xBF", "?"}}) {
@@ -299,6 +301,7 @@ TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
     for (const char* word : {"ficheiro", "registo", "ecr\xC3\xA3", "sec\xC3\xA7\xC3\xA3o", "tirante"})
         EXPECT_EQ(portuguese.find(word), std::string::npos) << word;
     EXPECT_EQ(Bytes(kSource + "/share/" + HelpFileName(47, "ita")).find("n\xC3\xA8 "), std::string::npos);
+    EXPECT_EQ(Bytes(kSource + "/share/" + HelpFileName(47, "deu")).find("Frontparameter"), std::string::npos);
     const std::string spanish = Bytes(kSource + "/share/" + HelpFileName(47, "esp"));
     EXPECT_EQ(Occurrences(spanish, "!") - Occurrences(spanish, "<!"), Occurrences(spanish, "\xC2\xA1"));
     EXPECT_EQ(Occurrences(spanish, "?"), Occurrences(spanish, "\xC2\xBF"));
