@@ -220,17 +220,6 @@ bool SegmentsMeet(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
            (o3 == 0 && OnSegment(c, d, a)) || (o4 == 0 && OnSegment(c, d, b));
 }
 
-// Twice the signed area of a closed node list: positive counter-clockwise.
-double RingArea(const std::vector<int>& nodes, const std::vector<Vec2>& xy) {
-    double s = 0;
-    for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
-        const Vec2& p = xy[static_cast<std::size_t>(nodes[k] - 1)];
-        const Vec2& q = xy[static_cast<std::size_t>(nodes[k + 1] - 1)];
-        s += p.x * q.y - q.x * p.y;
-    }
-    return s;
-}
-
 } // namespace
 
 std::vector<ContourRing> SplitAtRepeatedNodes(const std::vector<int>& nodes, const std::vector<int>& families) {
@@ -445,9 +434,9 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
                              I(static_cast<long long>(rings.size()), 5) + " anelli semplici");
             // A ring that runs against the contour is a hole of the region, which the method does
             // not decompose: the region is left whole then.
-            const double turn = RingArea(*nodes, xy);
+            const double turn = SignedArea(*nodes, xy);
             const auto hole = std::find_if(rings.begin(), rings.end(), [&](const ContourRing& ring) {
-                return RingArea(ring.nodes, xy) * turn < 0;
+                return SignedArea(ring.nodes, xy) * turn < 0;
             });
             if (hole != rings.end()) {
                 listing.Line(" Regione" + I(number, 5) + " con contorno che tocca se stesso al nodo" +

@@ -208,14 +208,7 @@ double ConvexVolume(const std::vector<std::vector<XYZ>>& faces) {
         x /= count;
     double volume = 0;
     for (const auto& f : faces) {
-        XYZ n{0, 0, 0};
-        for (std::size_t i = 0; i < f.size(); ++i) {
-            const XYZ& a = f[i];
-            const XYZ& b = f[(i + 1) % f.size()];
-            n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-            n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-            n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-        }
+        const XYZ n = NewellNormal(f);
         const double h = (n[0] * (f[0][0] - c[0]) + n[1] * (f[0][1] - c[1]) + n[2] * (f[0][2] - c[2]));
         volume += std::abs(h) / 6;
     }
