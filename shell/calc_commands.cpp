@@ -112,6 +112,46 @@ std::string UncoveredAreaMessage(const std::vector<UncoveredRegion>& regions, co
            " " + platform::FileNameText(listingPath);
 }
 
+std::vector<int> UndecomposedRegions(const std::vector<std::string>& listing) {
+    static constexpr std::string_view kLead = " Regione";
+    static constexpr std::string_view kTouches = " con contorno che tocca se stesso al nodo";
+    static constexpr std::string_view kEnd = ": non decomposta";
+    std::vector<int> found;
+    for (const std::string& line : listing) {
+        std::string_view text = line;
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+        if (text.rfind(kLead, 0) != 0 || text.find(kTouches) == std::string_view::npos || text.size() < kEnd.size() ||
+            text.substr(text.size() - kEnd.size()) != kEnd)
+            continue;
+        if (const auto number = ParseInteger(text.substr(kLead.size(), 5))) found.push_back(static_cast<int>(*number));
+    }
+    return found;
+}
+
+std::string UndecomposedRegionsMessage(const std::vector<int>& regions, const std::string& listingPath) {
+    constexpr std::size_t kShown = 10;
+    std::string text = Translate("Il calcolo dei blocchi non ha scomposto queste regioni della mappa, perch\xE9 il loro "
+                                 "contorno tocca se stesso in un nodo:") +
+                       "\n";
+    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i)
+        text += Translate("Regione") + " " + std::to_string(regions[i]) + "\n";
+    if (regions.size() > kShown)
+        text += Translate("Altre regioni non scomposte:") + " " + std::to_string(regions.size() - kShown) + "\n";
+    return text +
+           Translate("Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. "
+                     "Controllare nel listato del calcolo dei blocchi il nodo indicato per ogni regione, correggere la "
+                     "mappa delle tracce e ripetere il calcolo delle mappe e dei blocchi. Listato:") +
+           " " + platform::FileNameText(listingPath);
+}
+
+bool HoldsNoBlock(const std::string& cvxPath) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(cvxPath, lines).ok()) return false;
+    for (const std::string& line : lines)
+        if (line.find('.') != std::string::npos) return false;
+    return true;
+}
+
 namespace {
 
 std::string Title() { return Translate("ATTENZIONE") + "!"; }
@@ -190,10 +230,15 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
         return false;
     }
     std::vector<std::string> listing;
-    if (ReadTextLines(listingPath, listing).ok())
+    const bool listed = ReadTextLines(listingPath, listing).ok();
+    const std::vector<int> undecomposed = listed ? UndecomposedRegions(listing) : std::vector<int>{};
+    if (listed)
         if (const auto stop = RegionSplitStop(listing)) {
-            platform::MessageBox(BlockStepStoppedMessage("regsplit", *stop, listingPath), Title(),
-                                 platform::MsgIcon::Critical);
+            // No region left to decompose: the regions not decomposed are the reason.
+            const bool noneLeft = !undecomposed.empty() && stop->find("profili di Reg. Max.") != std::string::npos;
+            platform::MessageBox(noneLeft ? UndecomposedRegionsMessage(undecomposed, listingPath)
+                                          : BlockStepStoppedMessage("regsplit", *stop, listingPath),
+                                 Title(), platform::MsgIcon::Critical);
             return false;
         }
     for (const std::string& output : outputs)
@@ -202,6 +247,14 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
                                  platform::MsgIcon::Critical);
             return false;
         }
+    if (!undecomposed.empty()) {
+        // The blocks of the other regions go on; with none at all, there is nothing for blkgeom,
+        // and its answer (no block with this mechanism) would not be the reason.
+        const bool none = HoldsNoBlock(base + ".cvx");
+        platform::MessageBox(UndecomposedRegionsMessage(undecomposed, listingPath), Title(),
+                             none ? platform::MsgIcon::Critical : platform::MsgIcon::Exclamation);
+        if (none) return false;
+    }
     return true;
 }
 

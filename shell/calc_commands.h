@@ -76,6 +76,16 @@ std::vector<UncoveredRegion> UncoveredRegions(const std::vector<std::string>& li
 // what to do, naming the listing file.
 std::string UncoveredAreaMessage(const std::vector<UncoveredRegion>& regions, const std::string& listingPath);
 
+// The regions that regsplit's listing (its lines) gives as not decomposed because their contour
+// touches itself at a node: their numbers in the maximum regions file, in listing order.
+std::vector<int> UndecomposedRegions(const std::vector<std::string>& listing);
+// The message telling them in the chosen language: each region, why it has no block and what to
+// do, naming the listing file.
+std::string UndecomposedRegionsMessage(const std::vector<int>& regions, const std::string& listingPath);
+// The convex blocks file holds no block: only counts and end records, no corner (a line with a
+// decimal point).
+bool HoldsNoBlock(const std::string& cvxPath);
+
 void CalcoliGenerazioneFamiglie(CalcContext& context);
 void CalcoliMappeReali(CalcContext& context);
 void CalcoliMappePseudoCasuali(CalcContext& context);

@@ -102,6 +102,16 @@ const ViewPrerequisite& NoBlockFormed() {
     return none;
 }
 
+const ViewPrerequisite& RegionsNotDecomposed() {
+    static const ViewPrerequisite none{
+        ".FOS",
+        "Il calcolo dei blocchi non ha scomposto le regioni della mappa, perch\xE9 il loro contorno tocca se stesso "
+        "in un nodo: non c'\xE8 un rapporto dei blocchi. Controllare il listato del calcolo dei blocchi, correggere "
+        "la mappa delle tracce e ripetere il calcolo delle mappe e dei blocchi.",
+        MsgIcon::Exclamation};
+    return none;
+}
+
 const ViewPrerequisite& BlocksNotFinished() {
     static const ViewPrerequisite stopped{
         ".FOS",
@@ -113,20 +123,14 @@ const ViewPrerequisite& BlocksNotFinished() {
 
 namespace {
 
-// The convex blocks file holds no block: only counts and end records, no corner (a line with a
-// decimal point).
-bool HoldsNoBlock(const std::string& cvxPath) {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(cvxPath, lines).ok()) return false;
-    for (const std::string& line : lines)
-        if (line.find('.') != std::string::npos) return false;
-    return true;
-}
-
 // The block calculation ended without a report: no block formed, or a step stopped it.
 const ViewPrerequisite& WhyNoReport(const std::string& dataSet) {
     std::vector<std::string> listing;
-    const bool stopped = ReadTextLines(dataSet + ".cvo", listing).ok() && RegionSplitStop(listing).has_value();
+    const bool listed = ReadTextLines(dataSet + ".cvo", listing).ok();
+    // Regions left undecomposed, and no block: they are why, whatever the mechanism.
+    if (listed && !UndecomposedRegions(listing).empty() && HoldsNoBlock(dataSet + ".cvx"))
+        return RegionsNotDecomposed();
+    const bool stopped = listed && RegionSplitStop(listing).has_value();
     return !stopped && HoldsNoBlock(dataSet + ".cvx") ? NoBlockFormed() : BlocksNotFinished();
 }
 

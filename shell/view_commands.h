@@ -33,10 +33,13 @@ const std::vector<ViewPrerequisite>& StabilityReportPrerequisites();
 // answer: the information icon), and after one that stopped at regsplit or blkgeom.
 const ViewPrerequisite& NoBlockFormed();
 const ViewPrerequisite& BlocksNotFinished();
+// ... and after one that formed no block because regsplit left regions undecomposed.
+const ViewPrerequisite& RegionsNotDecomposed();
 
 // The first missing prerequisite of `dataSet`, or nullptr. A missing block report after a block
 // calculation that left the convex blocks and no wire frame is NoBlockFormed() when the convex
-// blocks file holds no block and regsplit's listing no stop, else BlocksNotFinished().
+// blocks file holds no block and regsplit's listing no stop, RegionsNotDecomposed() when it holds no
+// block and the listing gives regions not decomposed, else BlocksNotFinished().
 const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list);
 
 // The renderers of a report file (full path), the kinematic page and the pen-table editor.

@@ -575,7 +575,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
         block.planes.push_back(candidate);
     }
     const int nf = static_cast<int>(block.planes.size());
-    listing.Line(" *** Blocco conv. nblk=" + I(polygonNumber, 5) + " facce nf=" + I(nf, 5) +
+    listing.Line(" *** Blocco conv. nblk=" + I(polygonNumber + region.firstBlock - 1, 5) + " facce nf=" + I(nf, 5) +
                  " vertici poligono su p. tracce nv=" + I(polygon.count, 5));
 
     std::vector<BlockVertex> vertices;
@@ -608,7 +608,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
             }
     const int nv = static_cast<int>(vertices.size());
     if (nv < 4) {
-        listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(polygonNumber, 5) +
+        listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(polygonNumber + region.firstBlock - 1, 5) +
                      " non si forma");
         return BlockMade::No;
     }
@@ -651,7 +651,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
         traced.push_back({q, std::move(ring)});
     }
     if (!failure.empty()) {
-        listing.Line(failure + " il blocco convesso" + I(polygonNumber, 5) + " non si forma");
+        listing.Line(failure + " il blocco convesso" + I(polygonNumber + region.firstBlock - 1, 5) + " non si forma");
         return BlockMade::No;
     }
     // A block whose corners do not fit the file's columns is left out of the file, but it is a
@@ -663,7 +663,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
     Listing unlisted;
     if (!fits)
         listing.Line(" Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi: il blocco convesso" +
-                     I(polygonNumber, 5) + " non si forma");
+                     I(polygonNumber + region.firstBlock - 1, 5) + " non si forma");
     Listing& out = fits ? listing : unlisted;
 
     std::string text;
@@ -726,10 +726,8 @@ Vec3 PlaneNormal(const AnalysisPlanes& planes, int f) {
     return {std::sin(alpha) * std::sin(beta), std::sin(alpha) * std::cos(beta), std::cos(alpha)};
 }
 
-// The faces of the union of the region's convex blocks (written or left out of the file), by the
-// union code blksafe uses on the convex blocks file: the blocks are taken about the middle of their
-// box, as blksafe takes them, to the precision blksafe gives their corners; the faces come back in
-// the region's frame. A face's family is the plane of the analysis it lies on.
+} // namespace
+
 std::vector<geometry::FacePolygon> WholeRegionFaces(const RegionBlocks& blocks, const AnalysisPlanes& planes) {
     Box all;
     double smallest = 1;
@@ -787,8 +785,6 @@ std::vector<geometry::FacePolygon> WholeRegionFaces(const RegionBlocks& blocks, 
             p = {p.x + centre.x, p.y + centre.y, p.z + centre.z};
     return faces;
 }
-
-} // namespace
 
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
     const double beta = azimuthDeg * kDegrad;

@@ -2,6 +2,7 @@
 // volume, the whole-region block, and the convex blocks file records.
 #pragma once
 
+#include "blocks/geometry/solids.h"
 #include "engines/regsplit/listing.h"
 #include "engines/regsplit/region.h"
 
@@ -119,6 +120,13 @@ private:
 // region; listing lines as the engine writes them. Side planes take their traces' offsets.
 RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
                                const TracePlanes& traces);
+
+// The faces of the union of the region's convex blocks (written or left out of the file), by the
+// union code blksafe uses on the convex blocks file: the blocks are taken about the middle of their
+// box, as blksafe takes them, to the precision blksafe gives their corners; the faces come back in
+// the region's frame, each turned clockwise about its outward normal. A face's family is the plane
+// of the analysis it lies on.
+std::vector<geometry::FacePolygon> WholeRegionFaces(const RegionBlocks& blocks, const AnalysisPlanes& planes);
 
 // Volume of a closed polyhedron from its faces (rings counter-clockwise seen from outside).
 double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces);

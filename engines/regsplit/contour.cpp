@@ -78,6 +78,7 @@ bool SameSideLine(const SideLine& l1, const SideLine& l2, double within) {
 Region RegionFromProfile(const RegionProfile& profile) {
     Region region;
     region.number = profile.regionNumber;
+    region.firstBlock = profile.firstBlock;
     const int k = static_cast<int>(profile.vertices.size());
     region.np = k;
     region.capacity = profile.capacity ? *profile.capacity : RegionCapacity::ForSides(k);

@@ -222,6 +222,60 @@ bool SegmentsMeet(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
 
 } // namespace
 
+std::vector<ContourRing> SplitAtRepeatedNodes(const std::vector<int>& nodes, const std::vector<int>& families) {
+    std::vector<ContourRing> rings;
+    if (nodes.size() < 2 || families.size() + 1 != nodes.size())
+        return rings;
+    // Open cyclic lists: side k runs from node k to node k + 1 with family k.
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> work{
+        {std::vector<int>(nodes.begin(), nodes.end() - 1), families}};
+    while (!work.empty()) {
+        auto [n, f] = std::move(work.back());
+        work.pop_back();
+        // A side followed by the same side backwards: both traversals go.
+        for (bool dropped = true; dropped && n.size() >= 3;) {
+            dropped = false;
+            const std::size_t m = n.size();
+            for (std::size_t k = 0; k < m; ++k)
+                if (n[(k + m - 1) % m] == n[(k + 1) % m]) {
+                    // Node k - 1 first: drop node k and the repeat of node k - 1 after it.
+                    const auto shift = static_cast<std::ptrdiff_t>((k + m - 1) % m);
+                    std::rotate(n.begin(), n.begin() + shift, n.end());
+                    std::rotate(f.begin(), f.begin() + shift, f.end());
+                    f[0] = f[2];
+                    n.erase(n.begin() + 1, n.begin() + 3);
+                    f.erase(f.begin() + 1, f.begin() + 3);
+                    dropped = true;
+                    break;
+                }
+        }
+        if (n.size() < 3)
+            continue;
+        // The first node passed again: the stretch between its two passes is one ring, the rest another.
+        std::map<int, std::size_t> first;
+        std::optional<std::pair<std::size_t, std::size_t>> again;
+        for (std::size_t k = 0; k < n.size() && !again; ++k)
+            if (const auto [at, fresh] = first.emplace(n[k], k); !fresh)
+                again = std::pair{at->second, k};
+        if (!again) {
+            n.push_back(n.front());
+            rings.push_back({std::move(n), std::move(f)});
+            continue;
+        }
+        const auto [i, j] = *again;
+        const auto from = [](const std::vector<int>& v, std::size_t a, std::size_t b) {
+            return std::vector<int>(v.begin() + static_cast<std::ptrdiff_t>(a), v.begin() + static_cast<std::ptrdiff_t>(b));
+        };
+        std::vector<int> restN = from(n, j, n.size()), restF = from(f, j, f.size());
+        restN.insert(restN.end(), n.begin(), n.begin() + static_cast<std::ptrdiff_t>(i));
+        restF.insert(restF.end(), f.begin(), f.begin() + static_cast<std::ptrdiff_t>(i));
+        // The ring between the two passes is taken next, the rest after it.
+        work.emplace_back(std::move(restN), std::move(restF));
+        work.emplace_back(from(n, i, j), from(f, i, j));
+    }
+    return rings;
+}
+
 std::optional<std::pair<int, int>> RingCrossesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy) {
     if (nodes.size() < 5)
         return std::nullopt;
@@ -370,43 +424,75 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
                 Stop(listing, " Regione" + I(number, 5) + " con contorno che si incrocia (lati" + I(sides->first, 5) +
                                   " e" + I(sides->second, 5) + "): rifare le mappe delle tracce -> STOP");
 
-            MaximumRegion region{number, *nodes, *families};
-            std::vector<int> kept;
-            std::vector<int> merged;
-            MergeRegionSides(region, xy, kept, merged);
-            const int k = static_cast<int>(merged.size());
-            listing.Line(" Max. Reg.=" + I(read, 5) + " #vertici (npunt+1)=" + I(k + 1, 5));
-            listing.IntegerRows(kept, 5, 14, " vertici:");
-            listing.IntegerRows(merged, 3, 20, " set:");
-            listing.Line(" #vert. #nodo M.R.    x       y");
-            for (int h = 0; h < static_cast<int>(kept.size()); ++h) {
-                const Vec2& p = xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)];
-                listing.Line(I(h + 1, 5) + "  " + I(kept[static_cast<std::size_t>(h)], 5) + F(p.x, 12, 4) +
-                             F(p.y, 12, 4));
-            }
-            if (k < 3) {
-                listing.Line(" Regione" + I(number, 5) + " con" + I(k, 5) +
-                             " lati dopo l'unione: non decomposta");
-                continue;
-            }
-            // Only a simple polygon is decomposed: a contour that passes a node twice or whose
-            // sides meet elsewhere than at their shared ends is refused.
-            if (const auto node = ContourTouchesItself(*nodes, xy)) {
+            // A contour that passes a node twice (a region pinched where traces cross) is one
+            // region of several simple rings: each ring is decomposed, and the blocks of all
+            // rings are the region's blocks.
+            const std::vector<ContourRing> rings = SplitAtRepeatedNodes(*nodes, *families);
+            const bool split = rings.size() != 1 || rings.front().nodes.size() != nodes->size();
+            if (split)
+                listing.Line(" Regione" + I(number, 5) + " con contorno che passa piu' volte per un nodo: divisa in" +
+                             I(static_cast<long long>(rings.size()), 5) + " anelli semplici");
+            // A ring that runs against the contour is a hole of the region, which the method does
+            // not decompose: the region is left whole then.
+            const double turn = SignedArea(*nodes, xy);
+            const auto hole = std::find_if(rings.begin(), rings.end(), [&](const ContourRing& ring) {
+                return SignedArea(ring.nodes, xy) * turn < 0;
+            });
+            if (hole != rings.end()) {
                 listing.Line(" Regione" + I(number, 5) + " con contorno che tocca se stesso al nodo" +
-                             I(*node, 6) + ": non decomposta");
+                             I(hole->nodes.front(), 6) + ": non decomposta");
                 continue;
             }
-            RegionProfile profile;
-            profile.regionNumber = number;
-            for (int h = 0; h < k; ++h)
-                profile.vertices.push_back(
-                    xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)]);
-            profile.sideFamily = merged;
-            profile.freeSurfaceVertex = {1};
-            if (kept.size() < nodes->size())
-                for (std::size_t h = 0; h + 1 < nodes->size(); ++h)
-                    profile.asRead.push_back(xy[static_cast<std::size_t>((*nodes)[h] - 1)]);
-            profiles.push_back(std::move(profile));
+            std::vector<RegionProfile> parts;
+            bool refused = false;
+            for (std::size_t r = 0; r < rings.size() && !refused; ++r) {
+                const ContourRing& ring = rings[r];
+                MaximumRegion region{number, ring.nodes, ring.families};
+                std::vector<int> kept;
+                std::vector<int> merged;
+                MergeRegionSides(region, xy, kept, merged);
+                const int k = static_cast<int>(merged.size());
+                if (split)
+                    listing.Line(" Anello" + I(static_cast<long long>(r) + 1, 5) + " della regione" + I(number, 5));
+                listing.Line(" Max. Reg.=" + I(read, 5) + " #vertici (npunt+1)=" + I(k + 1, 5));
+                listing.IntegerRows(kept, 5, 14, " vertici:");
+                listing.IntegerRows(merged, 3, 20, " set:");
+                listing.Line(" #vert. #nodo M.R.    x       y");
+                for (int h = 0; h < static_cast<int>(kept.size()); ++h) {
+                    const Vec2& p = xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)];
+                    listing.Line(I(h + 1, 5) + "  " + I(kept[static_cast<std::size_t>(h)], 5) + F(p.x, 12, 4) +
+                                 F(p.y, 12, 4));
+                }
+                if (k < 3) {
+                    listing.Line(" Regione" + I(number, 5) + " con" + I(k, 5) +
+                                 " lati dopo l'unione: non decomposta");
+                    continue;
+                }
+                // Only a simple polygon is decomposed: a ring whose sides meet elsewhere than at
+                // their shared ends is refused, and with it the region.
+                if (const auto node = ContourTouchesItself(ring.nodes, xy)) {
+                    listing.Line(" Regione" + I(number, 5) + " con contorno che tocca se stesso al nodo" +
+                                 I(*node, 6) + ": non decomposta");
+                    refused = true;
+                    continue;
+                }
+                RegionProfile profile;
+                profile.regionNumber = number;
+                for (int h = 0; h < k; ++h)
+                    profile.vertices.push_back(
+                        xy[static_cast<std::size_t>(kept[static_cast<std::size_t>(h)] - 1)]);
+                profile.sideFamily = merged;
+                profile.freeSurfaceVertex = {1};
+                profile.furtherRing = !parts.empty();
+                if (kept.size() < ring.nodes.size())
+                    for (std::size_t h = 0; h + 1 < ring.nodes.size(); ++h)
+                        profile.asRead.push_back(xy[static_cast<std::size_t>(ring.nodes[h] - 1)]);
+                parts.push_back(std::move(profile));
+            }
+            if (refused)
+                continue;
+            for (RegionProfile& part : parts)
+                profiles.push_back(std::move(part));
         }
     }
     listing.Line(" Scritte su IUNSCR (Scratch)" + I(static_cast<long long>(profiles.size()), 5) +

@@ -30,6 +30,17 @@ void MergeRegionSides(const MaximumRegion& region, const std::vector<Vec2>& xy, 
 // or a side that meets another side that is not next to it; nullopt for a simple polygon.
 std::optional<int> ContourTouchesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy);
 
+// One simple ring of a contour: closed node list and the family of every side.
+struct ContourRing {
+    std::vector<int> nodes;    // closed: last = first
+    std::vector<int> families; // nodes.size() - 1 entries
+};
+
+// A closed node list as rings that pass no node twice: a side walked there and straight back (a
+// bridge, a dangling trace) is dropped, and the list is cut at every node it passes twice. A
+// contour that passes no node twice is the one ring; what is only bridges gives no ring.
+std::vector<ContourRing> SplitAtRepeatedNodes(const std::vector<int>& nodes, const std::vector<int>& families);
+
 // The first two sides (numbered from 1 in the order of the closed node list) that cross each other
 // properly, each side's ends clear of the other's line by more than the rounding of the points;
 // nullopt when none do.

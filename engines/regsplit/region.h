@@ -144,11 +144,18 @@ struct RegionProfile {
     // (each dropped node within rounding of its side); empty when the contour is that region.
     std::vector<Vec2> asRead;
     std::optional<RegionCapacity> capacity; // table sizes; from the number of sides when not given
+    // A further ring of the region of the profile before it (a contour that passes a node twice is
+    // one region of several rings).
+    bool furtherRing = false;
+    // The listed number of the ring's first convex block: a region of several rings numbers the
+    // blocks of its later rings on from those of the earlier ones.
+    int firstBlock = 1;
 };
 
 // All tables of one region during decomposition and block building.
 struct Region {
     int number = 0;                 // number in the maximum regions file
+    int firstBlock = 1;             // listed number of the first convex block
     int np = 0;                     // contour vertices read
     RegionCapacity capacity;
     std::vector<Vec2> vertex;       // VertexTable

@@ -47,6 +47,62 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
     return blocks;
 }
 
+namespace {
+
+// The lines of a convex blocks group between its head (the blocks expected) and its closing line.
+std::string GroupBody(const std::string& group) {
+    const std::size_t head = group.find("\r\n");
+    const std::size_t tail = group.rfind("\r\n", group.size() >= 2 ? group.size() - 3 : 0);
+    if (head == std::string::npos || tail == std::string::npos || tail <= head)
+        return {};
+    return group.substr(head + 2, tail - head);
+}
+
+// A region of several rings: the blocks of all its rings as one region, in one group of the
+// convex blocks file, and the whole-region block as the union of all of them.
+RegionBlocks JoinRings(std::vector<RegionBlocks>& rings, const AnalysisPlanes& planes, Listing& listing) {
+    RegionBlocks joined;
+    joined.regionNumber = rings.front().regionNumber;
+    std::string body;
+    for (RegionBlocks& ring : rings) {
+        for (auto& piece : ring.pieces)
+            joined.pieces.push_back(std::move(piece));
+        joined.expected += ring.expected;
+        joined.formed += ring.formed;
+        joined.uncovered += ring.uncovered;
+        for (auto& block : ring.blocks)
+            joined.blocks.push_back(std::move(block));
+        for (auto& block : ring.leftOut)
+            joined.leftOut.push_back(std::move(block));
+        body += GroupBody(ring.cvx);
+    }
+    AppendLine(joined.cvx, FixedI(joined.expected, 5));
+    joined.cvx += body;
+    AppendLine(joined.cvx, FixedI(-1000000, 10) + FixedI(joined.formed, 10) + FixedI(joined.expected, 10));
+    listing.Line(" Regione" + I(joined.regionNumber, 5) + " di" + I(static_cast<long long>(rings.size()), 5) +
+                 " anelli: formati " + I(joined.formed, 5) + " blocchi convessi su" + I(joined.expected, 5) +
+                 " blocchi previsti");
+    // Faces as the union gives them run clockwise about their outward normals.
+    const std::vector<geometry::FacePolygon> faces = WholeRegionFaces(joined, planes);
+    std::vector<std::vector<Vec3>> rings3;
+    for (const geometry::FacePolygon& face : faces) {
+        std::vector<Vec3>& ring = rings3.emplace_back();
+        for (auto it = face.vertices.rbegin(); it + 1 != face.vertices.rend(); ++it)
+            ring.push_back({it->x, it->y, it->z});
+    }
+    if (rings3.empty()) {
+        listing.Line(" Blocco della regione" + I(joined.regionNumber, 5) + " non formato: nessun blocco convesso");
+        return joined;
+    }
+    joined.wholeFormed = true;
+    joined.wholeVolume = PolyhedronVolume(rings3);
+    listing.Line(" Blocco della regione" + I(joined.regionNumber, 5) + " (unione dei blocchi convessi): facce=" +
+                 I(static_cast<long long>(rings3.size()), 5) + " Volume blocco=" + F(joined.wholeVolume, 10, 3));
+    return joined;
+}
+
+} // namespace
+
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
                   std::string& cvx, RunSummary& summary) {
     std::vector<RegionProfile> placed;
@@ -54,15 +110,28 @@ void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlan
     for (const RegionProfile& profile : profiles)
         placed.push_back(WithCornersOnFamilyTraces(profile, planes));
     const TracePlanes traces(placed, planes);
-    for (const RegionProfile& profile : placed) {
+    for (std::size_t first = 0; first < placed.size();) {
+        // The rings of one region follow each other.
+        std::size_t end = first + 1;
+        while (end < placed.size() && placed[end].furtherRing)
+            ++end;
         try {
-            RegionBlocks blocks = ProcessRegion(profile, planes, listing, traces);
+            std::vector<RegionBlocks> rings;
+            int next = 1;
+            for (std::size_t r = first; r < end; ++r) {
+                RegionProfile ring = placed[r];
+                ring.firstBlock = next;
+                rings.push_back(ProcessRegion(ring, planes, listing, traces));
+                next += rings.back().expected;
+            }
+            RegionBlocks blocks = rings.size() == 1 ? std::move(rings.front()) : JoinRings(rings, planes, listing);
             cvx += blocks.cvx;
             summary.regions.push_back(std::move(blocks));
         } catch (const RegionSkip&) {
             // Its group never reaches the convex blocks file; the next region goes on.
             ++summary.skipped;
         }
+        first = end;
     }
 }
 

@@ -42,6 +42,7 @@ TEST(CalcTexts, EveryViewMessageIsInTheTextTable) {
         for (const auto& p : *list) EXPECT_TRUE(table.Find(p.text).has_value()) << p.text;
     EXPECT_TRUE(table.Find(NoBlockFormed().text).has_value());
     EXPECT_TRUE(table.Find(BlocksNotFinished().text).has_value());
+    EXPECT_TRUE(table.Find(RegionsNotDecomposed().text).has_value());
     for (const char* reason : {kMapsStopped, kMapsNoRegion}) EXPECT_TRUE(table.Find(reason).has_value()) << reason;
     EXPECT_TRUE(table.Find("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle mappe "
                            "delle tracce prima di poter eseguire il calcolo dei blocchi.")
@@ -146,6 +147,45 @@ TEST(UncoveredScan, MessageNamesEachRegionAndCountsThoseBeyondTen) {
     // A line that names no region gives its area alone.
     EXPECT_NE(UncoveredAreaMessage({{0, "0.012000"}}, "/dati/prova.cvo").find(":\narea senza blocchi 0.012000"),
               std::string::npos);
+}
+
+// regsplit's line for a region it did not decompose because its contour touches itself: the
+// region's number, only from such lines.
+TEST(UndecomposedScan, TakesTheRegionsNotDecomposedAndNothingElse) {
+    const std::vector<std::string> listing{
+        " Regione    3 con contorno che tocca se stesso al nodo    17: non decomposta",
+        " Regione    4 con    2 lati dopo l'unione: non decomposta",
+        " Regione    5 con contorno che passa piu' volte per un nodo: divisa in    2 anelli semplici",
+        "x Regione    6 con contorno che tocca se stesso al nodo    17: non decomposta",
+        " Regione12345 con contorno che tocca se stesso al nodo 99999: non decomposta  ",
+        "",
+    };
+    EXPECT_EQ(UndecomposedRegions(listing), (std::vector<int>{3, 12345}));
+}
+
+TEST(UndecomposedScan, MessageNamesEachRegionAndIsInTheTextTable) {
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    for (const char* key :
+         {"Il calcolo dei blocchi non ha scomposto queste regioni della mappa, perch\xE9 il loro contorno tocca se "
+          "stesso in un nodo:",
+          "Altre regioni non scomposte:",
+          "Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. Controllare nel "
+          "listato del calcolo dei blocchi il nodo indicato per ogni regione, correggere la mappa delle tracce e "
+          "ripetere il calcolo delle mappe e dei blocchi. Listato:"})
+        EXPECT_TRUE(table.Find(key).has_value()) << key;
+    std::vector<int> regions;
+    for (int k = 1; k <= 12; ++k) regions.push_back(k);
+    const std::string text = UndecomposedRegionsMessage(regions, "/dati/prova.cvo");
+    EXPECT_NE(text.find("un nodo:\nRegione 1\nRegione 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Regione 10\n"), std::string::npos);
+    EXPECT_EQ(text.find("Regione 11\n"), std::string::npos);
+    EXPECT_NE(text.find("Altre regioni non scomposte: 2\n"), std::string::npos);
+    EXPECT_NE(text.find("Listato: " + platform::FileNameText("/dati/prova.cvo")), std::string::npos);
+    // Not the answer for a mechanism that forms no block.
+    EXPECT_EQ(text.find("cinematismo"), std::string::npos);
 }
 
 } // namespace

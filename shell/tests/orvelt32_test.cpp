@@ -430,6 +430,28 @@ TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
     EXPECT_EQ(messages, (std::vector<std::string>{stopped, stopped}));
 }
 
+// A block calculation whose regions regsplit did not decompose (their contour touching itself at a
+// node) and so formed no block: the report's absence names that, not the mechanism.
+TEST_F(Orvelt32, BlockViewsAfterRegionsNotDecomposedSaySo) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr", ".cvx"});
+    const std::string undecomposed = " Regione    2 con contorno che tocca se stesso al nodo     5: non decomposta\r\n";
+    const std::string notDecomposed =
+        "Il calcolo dei blocchi non ha scomposto le regioni della mappa, perch\xC3\xA9 il loro contorno tocca se stesso "
+        "in un nodo: non c'\xC3\xA8 un rapporto dei blocchi. Controllare il listato del calcolo dei blocchi, correggere "
+        "la mappa delle tracce e ripetere il calcolo delle mappe e dei blocchi.";
+    std::vector<std::string> messages;
+    // With the stop for no region left, and with the blocks of no region.
+    for (const std::string& listing :
+         {undecomposed + " Trovati    0 profili di Reg. Max. ->STOP\r\n *** regsplit interrotto: regioni elaborate=    0\r\n",
+          " Regione    1 con    2 lati dopo l'unione: non decomposta\r\n" + undecomposed}) {
+        WriteAll(work_ / "prova.cvo", listing);
+        EXPECT_EQ(Run({Work("prova")}, "VideoBlocchi\nOK\nfine\n"), 0);
+        for (const auto& row : Log())
+            if (row[0] == "msgbox") messages.push_back(row[2]);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{notDecomposed, notDecomposed}));
+}
+
 TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {
     for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
         fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria" / ("galleria" + std::string(ext)),

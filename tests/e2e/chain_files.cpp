@@ -248,4 +248,16 @@ std::optional<std::vector<ReportedBlock>> ReadStabilityReport(const std::string&
     return blocks;
 }
 
+XYZ NewellNormal(const std::vector<XYZ>& face) {
+    XYZ n{0, 0, 0};
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        const XYZ& a = face[i];
+        const XYZ& b = face[(i + 1) % face.size()];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    return n;
+}
+
 } // namespace orvelt::e2e

@@ -28,6 +28,9 @@ std::optional<std::vector<std::vector<XYZ>>> ReadConvexBlocks(const std::string&
 std::optional<std::vector<std::vector<std::vector<XYZ>>>> ReadConvexBlockFaces(const std::string& path,
                                                                                std::string& error);
 
+// Newell's normal of a face ring: its length is twice the face's area.
+XYZ NewellNormal(const std::vector<XYZ>& face);
+
 // A block of the stability report (B.FOS): its factor of safety (nullopt for "non definito") and
 // the vertices of its faces.
 struct ReportedBlock {

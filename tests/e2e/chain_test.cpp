@@ -1,13 +1,16 @@
 // The calculation chain of orvelt32 from end to end, driven by scripted menu commands on a copy of
 // the example data set: kinematic analysis with a code, real maps, block calculation; then on a
 // pseudo-random data set made from it. The files the chain leaves must agree with each other.
+#include "engines/regsplit/tests/map_files.h"
 #include "tests/e2e/chain_files.h"
 #include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 namespace orvelt::e2e {
 namespace {
@@ -172,6 +175,183 @@ TEST_F(Chain, FaceDigitOfTheExampleCode) {
         else
             EXPECT_EQ(formed, 0u) << log_;
     }
+}
+
+// Fields of the trace-map engine's files: I5 and F10.4 / F10.3.
+std::string I5(long long v) {
+    std::string t = std::to_string(v);
+    return std::string(t.size() < 5 ? 5 - t.size() : 0, ' ') + t;
+}
+std::string F(double v, int decimals) {
+    std::string t = regsplit_test::Fixed(v);
+    t = t.substr(0, t.find('.') + 1 + static_cast<std::size_t>(decimals));
+    return std::string(t.size() < 10 ? 10 - t.size() : 0, ' ') + t;
+}
+std::string Rows(const std::vector<int>& values) {
+    std::string text;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        text += I5(values[k]) + ((k + 1) % 16 == 0 || k + 1 == values.size() ? "\r\n" : "");
+    return text;
+}
+
+// Volume of a convex block from its faces: the pyramids from the mean of its vertices.
+double ConvexVolume(const std::vector<std::vector<XYZ>>& faces) {
+    XYZ c{0, 0, 0};
+    double count = 0;
+    for (const auto& f : faces)
+        for (const XYZ& v : f) {
+            for (std::size_t k = 0; k < 3; ++k)
+                c[k] += v[k];
+            ++count;
+        }
+    for (double& x : c)
+        x /= count;
+    double volume = 0;
+    for (const auto& f : faces) {
+        const XYZ n = NewellNormal(f);
+        const double h = (n[0] * (f[0][0] - c[0]) + n[1] * (f[0][1] - c[1]) + n[2] * (f[0][2] - c[2]));
+        volume += std::abs(h) / 6;
+    }
+    return volume;
+}
+
+// A region pinched at a node: the maps of the example, then, in place of its regions, one region
+// made of the first region and a copy of it moved along the face so that the copy's leftmost
+// corner lies on the region's rightmost corner. Its contour passes that node twice; the copy's
+// sides run along the same families' traces, on the same side. The block calculation decomposes
+// both parts: the copy's blocks are those of the region moved, and every block reaches the
+// stability report with a factor of safety.
+TEST_F(Chain, ARegionPinchedAtANodeGetsTheBlocksOfBothParts) {
+    fs::remove(data_ / "galleria.RJP");
+    ASSERT_EQ(Run("CalcoloAnalisiBlocchi\n0111\nCalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    std::vector<std::string> pointLines, regionLines;
+    {
+        std::istringstream p(ReadAll(base_ + ".p")), r(ReadAll(base_ + ".mr"));
+        for (std::string line; std::getline(p, line);)
+            pointLines.push_back(line.substr(0, line.find('\r')));
+        for (std::string line; std::getline(r, line);)
+            regionLines.push_back(line.substr(0, line.find('\r')));
+    }
+    const std::vector<regsplit_test::V2> points = regsplit_test::ReadPoints(pointLines);
+    std::string code;
+    const auto regions = regsplit_test::ReadFirstCode(regionLines, code);
+    ASSERT_FALSE(regions.empty());
+    // The first region with one leftmost and one rightmost corner.
+    const regsplit_test::FileRegion* region = nullptr;
+    std::size_t left = 0, right = 0;
+    for (const auto& r : regions) {
+        const std::size_t n = r.nodes.size() - 1;
+        const auto x = [&](std::size_t k) { return points[static_cast<std::size_t>(r.nodes[k] - 1)][0]; };
+        left = right = 0;
+        for (std::size_t k = 1; k < n; ++k) {
+            if (x(k) < x(left)) left = k;
+            if (x(k) > x(right)) right = k;
+        }
+        int lows = 0, highs = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            lows += x(k) < x(left) + 1e-3;
+            highs += x(k) > x(right) - 1e-3;
+        }
+        if (lows == 1 && highs == 1) {
+            region = &r;
+            break;
+        }
+    }
+    ASSERT_NE(region, nullptr);
+    const std::size_t n = region->nodes.size() - 1;
+    const auto& b = points[static_cast<std::size_t>(region->nodes[right] - 1)];
+    const auto& a = points[static_cast<std::size_t>(region->nodes[left] - 1)];
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    // The copy's corners are new points (the one on the node excepted).
+    const int first = static_cast<int>(points.size());
+    std::vector<int> nodes, families;
+    for (std::size_t k = 0; k < n; ++k) {
+        nodes.push_back(region->nodes[(right + k) % n]);
+        families.push_back(region->families[(right + k) % n]);
+    }
+    std::string added;
+    int count = first;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t at = (left + k) % n;
+        if (k == 0) {
+            nodes.push_back(region->nodes[right]);
+        } else {
+            const auto& p = points[static_cast<std::size_t>(region->nodes[at] - 1)];
+            ++count;
+            added += I5(count) + F(p[0] + dx, 4) + F(p[1] + dy, 4) + "\r\n";
+            nodes.push_back(count);
+        }
+        families.push_back(region->families[at]);
+    }
+    nodes.push_back(nodes.front());
+    std::string p;
+    for (std::size_t k = 0; k < 4 + points.size(); ++k)
+        p += (k == 3 ? I5(count) : pointLines[k]) + "\r\n";
+    testing_support::WriteAll(base_ + ".p", p + added);
+    const std::string head = regionLines[0] + "\r\n" + regionLines[1] + "\r\n" + regionLines[2] + "\r\n";
+    testing_support::WriteAll(base_ + ".mr", head + I5(1) + I5(static_cast<long long>(nodes.size())) +
+                                                 F(0, 3) + F(0, 3) + F(0, 3) + "\r\n" + Rows(nodes) +
+                                                 Rows(families) + head);
+
+    ASSERT_EQ(Run("CalcoloBlocchi\nfine\n"), 0) << log_;
+    EXPECT_EQ(log_.find("msgbox"), std::string::npos) << log_;
+    const std::string listing = ReadAll(base_ + ".cvo");
+    EXPECT_NE(listing.find(" Regione    1 con contorno che passa piu' volte per un nodo: divisa in    2 anelli"),
+              std::string::npos);
+    EXPECT_EQ(listing.find("non decomposta"), std::string::npos);
+
+    // The blocks of the copy are those of the region, moved: the same volumes, in the same order
+    // (each part's planes pass through its own corners, written to 1E-4 m).
+    std::string error;
+    const auto faces = ReadConvexBlockFaces(base_ + ".cvx", error);
+    ASSERT_TRUE(faces) << error;
+    ASSERT_GE(faces->size(), 2u);
+    ASSERT_EQ(faces->size() % 2, 0u);
+    const std::size_t half = faces->size() / 2;
+    for (std::size_t k = 0; k < half; ++k) {
+        const double v = ConvexVolume((*faces)[k]);
+        EXPECT_GT(v, 0);
+        EXPECT_NEAR(ConvexVolume((*faces)[k + half]), v, 1e-4 * v) << "block " << k + 1;
+    }
+    // Every block reaches the stability report with a volume and a factor of safety.
+    const auto reported = ReadStabilityReport(base_ + ".FOS", error);
+    ASSERT_TRUE(reported) << error;
+    ASSERT_FALSE(reported->empty());
+    double total = 0;
+    for (const auto& r : *reported) {
+        ASSERT_TRUE(r.volume);
+        EXPECT_GT(*r.volume, 0);
+        total += *r.volume;
+        ASSERT_TRUE(r.factor);
+        EXPECT_TRUE(std::isfinite(*r.factor));
+    }
+    // Both parts count: at least the volume of the larger part's blocks.
+    double largest = 0;
+    for (std::size_t k = 0; k < half; ++k)
+        largest = std::max(largest, ConvexVolume((*faces)[k]));
+    EXPECT_GT(total, 1.9 * largest);
+}
+
+// A region whose contour meets itself at a node around a hole is not decomposed: the block
+// calculation names the region and why, not the answer that the mechanism forms no block.
+TEST_F(Chain, ARegionNotDecomposedIsNamedNotTakenForNoBlock) {
+    fs::remove(data_ / "galleria.RJP");
+    ASSERT_EQ(Run("CalcoloAnalisiBlocchi\n0111\nCalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    const std::vector<std::pair<double, double>> corners{{0, 0}, {0, 3}, {3, 3}, {3, 0}, {1.5, 0}, {2, 1}, {1, 1}};
+    std::string p = " Punti intersezione tracce attive\r\n    3\r\n0111\r\n" + I5(7) + "\r\n";
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        p += I5(static_cast<long long>(k) + 1) + F(corners[k].first, 4) + F(corners[k].second, 4) + "\r\n";
+    testing_support::WriteAll(base_ + ".p", p);
+    const std::string head = " Dati delle regioni massime\r\n    3\r\n0111\r\n";
+    testing_support::WriteAll(base_ + ".mr", head + I5(4) + I5(9) + F(8, 3) + F(1.5, 3) + F(1.5, 3) + "\r\n" +
+                                                 Rows({1, 2, 3, 4, 5, 6, 7, 5, 1}) + Rows({1, 2, 1, 2, 3, 1, 3, 2}) +
+                                                 head);
+    ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    EXPECT_NE(log_.find("Il calcolo dei blocchi non ha scomposto queste regioni della mappa"), std::string::npos)
+        << log_;
+    EXPECT_NE(log_.find("un nodo:\\nRegione 4\\n"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("cinematismo"), std::string::npos) << log_;
+    EXPECT_FALSE(fs::exists(base_ + ".FOS"));
 }
 
 } // namespace

@@ -57,14 +57,7 @@ Solid MakeSolid(const std::vector<std::vector<XYZ>>& faces) {
     for (double& x : c)
         x /= count;
     for (const auto& f : faces) {
-        XYZ n{0, 0, 0};
-        for (std::size_t i = 0; i < f.size(); ++i) {
-            const XYZ& a = f[i];
-            const XYZ& b = f[(i + 1) % f.size()];
-            n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-            n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-            n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-        }
+        const XYZ n = NewellNormal(f);
         const double twiceArea = std::sqrt(Dot(n, n));
         XYZ u{n[0] / twiceArea, n[1] / twiceArea, n[2] / twiceArea};
         double height = Dot(u, Sub(f[0], c));

@@ -246,6 +246,59 @@ TEST(MapsToBlocks, TwoSquaresTouchingAtACornerAreTwoRegions) {
     EXPECT_EQ(ListedAreas(run.listing, " Area poligono concavo (Unione)="), (std::vector<double>{1.0, 1.0}));
 }
 
+// Grids and triangular lattices of trace pieces of random families meeting end to end at the
+// nodes, so that regions touch diagonally at crossings and at nodes of six sides: the trace-map
+// engine traces regions that meet at a node apart, and every region reaches regsplit as a contour
+// that passes no node twice.
+TEST(MapsToBlocks, RegionsTouchingAtCrossingsAreTracedApart) {
+    std::mt19937 random(42);
+    int regionsSeen = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int n = 3 + static_cast<int>(random() % 3);
+        std::vector<MapTrace> t;
+        const auto piece = [&](V2 a, V2 b) { t.push_back({a, b, 1 + static_cast<int>(random() % 4)}); };
+        if (trial % 2 == 0) {
+            // Every grid line cut into pieces between nodes, the outer ends a little beyond.
+            for (int l = 0; l <= n; ++l)
+                for (int a = 0; a < n;) {
+                    const int b = std::min(n, a + 1 + static_cast<int>(random() % n));
+                    const double lo = a == 0 ? -0.2 : a, hi = b == n ? n + 0.2 : b;
+                    piece({lo, double(l)}, {hi, double(l)});
+                    piece({double(l), lo}, {double(l), hi});
+                    a = b;
+                }
+        } else {
+            const double h = std::sqrt(3.0) / 2;
+            const auto at = [h](int i, int j) { return V2{i + 0.5 * j, h * j}; };
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    if (random() % 5)
+                        piece(at(i, j), at(i + 1, j));
+                    if (random() % 5)
+                        piece(at(i, j), at(i, j + 1));
+                    if (random() % 5)
+                        piece(at(i + 1, j), at(i, j + 1));
+                }
+        }
+        std::string code;
+        for (int f = 0; f < 4; ++f)
+            code += static_cast<char>('0' + random() % 2);
+        const HandRun run = RunBoth(t, {code});
+        std::string first;
+        const auto regions = ReadFirstCode(run.maps.regions, first);
+        for (const FileRegion& r : regions) {
+            std::map<int, int> seen;
+            for (std::size_t k = 0; k + 1 < r.nodes.size(); ++k)
+                EXPECT_EQ(++seen[r.nodes[k]], 1) << "region " << r.number << " passes node " << r.nodes[k] << " twice";
+        }
+        regionsSeen += static_cast<int>(regions.size());
+        EXPECT_FALSE(Contains(run.listing, "tocca se stesso"));
+        EXPECT_FALSE(Contains(run.listing, "passa piu' volte per un nodo"));
+    }
+    EXPECT_GT(regionsSeen, 100);
+}
+
 TEST(MapsToBlocks, AnAbsorbedFirstPieceDoesNotEndTheRegionsOfTheCode) {
     // The first square faces away from every side and is absorbed whole; the second holds the
     // region. The same code twice: the second code's passes are not read again.
