@@ -62,6 +62,7 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
             !std::isfinite(family.dip) || !std::isfinite(family.dipDirection))
             return NotFinite(familiesPath, Numbered(Translate("famiglia"), i + 1));
         result.table.families.push_back(family);
+        result.exactPlanes.push_back(UpwardNormal(PlaneFromPole(row.familyPlunge, row.familyAngle)));
     }
 
     // The face: its dip and dip direction, within the limits every program of the chain takes.
@@ -70,6 +71,7 @@ Status ReadFamiliesAndFace(const std::string& dataSet, FamiliesAndFace& out) {
     if (Status s = dataset::ReadFaceForChain(facePath, face); !s)
         return s;
     result.table.face = {NudgeDip(face.faceDip), face.faceDipDirection};
+    result.exactPlanes.push_back(UpwardNormal({face.faceDip, face.faceDipDirection}));
     result.table.faceCount = 1;
 
     out = std::move(result);

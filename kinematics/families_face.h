@@ -13,6 +13,9 @@ namespace orvelt::kinematics {
 
 struct FamiliesAndFace {
     FamilyTable table;                                // families in degrees, nudged; the face row
+    // The upward normals of the families and then the face as read, not nudged: the planes the
+    // trace maps and the block programs cut the rock with, which judge a code's block.
+    CodePlanes exactPlanes;
     std::optional<std::array<std::string, 4>> titles; // the first four title lines, when B.tit exists
 };
 

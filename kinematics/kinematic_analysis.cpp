@@ -137,11 +137,14 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
     context.plotter.PlotOpen(0.0, 0.0, page.Width, page.Height, 0);
     ProjectionPlotter out(context.plotter, page, KinematicAnalysisWindow());
     result.listing = DrawKinematicDiagram(out, data.table);
+    // The face is judged as the maps and the blocks cut it: a dip of 0 or 90 as it stands, not as
+    // the diagram draws it.
+    const CodePlanes& planes = data.exactPlanes;
+    SetFaceDigits(result.listing.list, planes);
 
     // Ask until a code the chain can run or no code is given; the diagram stays on screen while
     // the user reads the codes. A cancelled dialog leaves the block-pyramid file as it was.
     const int familyCount = static_cast<int>(data.table.families.size());
-    const CodePlanes planes = PlaneNormals(data.table);
     CodeJudgement judgement;
     bool cancelled = false;
     if (context.mainWindow != nullptr)

@@ -12,6 +12,9 @@ double Length(const Vec3& v) {
     return std::sqrt(Dot(v, v));
 }
 
+// A direction whose horizontal part is shorter than this is straight down: it has no azimuth.
+constexpr double kStraightDownTolerance = 1e-12;
+
 double Sign(double v) {
     return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
 }
@@ -37,9 +40,15 @@ double NudgeDip(double dip) {
     return dip;
 }
 
-PlaneOrientation FamilyFromPole(double plunge, double angle) {
+PlaneOrientation PlaneFromPole(double plunge, double angle) {
     const double toDegrees = 45.0 / std::atan(1.0);
-    return {NudgeDip(90.0 - plunge * toDegrees), 90.0 - angle * toDegrees};
+    return {90.0 - plunge * toDegrees, 90.0 - angle * toDegrees};
+}
+
+PlaneOrientation FamilyFromPole(double plunge, double angle) {
+    PlaneOrientation family = PlaneFromPole(plunge, angle);
+    family.dip = NudgeDip(family.dip);
+    return family;
 }
 
 std::optional<std::pair<int, int>> FindIdenticalFamilies(const std::vector<PlaneOrientation>& families) {
@@ -85,6 +94,12 @@ Vec3 PlaneNormal(const PlaneOrientation& plane) {
         n.z = std::sin(e);
     }
     return n;
+}
+
+Vec3 UpwardNormal(const PlaneOrientation& plane) {
+    const double d = plane.dip * kDegree;
+    const double a = plane.dipDirection * kDegree;
+    return {std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
 }
 
 std::vector<Vec3> PlaneNormals(const FamilyTable& table) {
@@ -188,6 +203,10 @@ std::vector<bool> MarkOppositesInPyramid(const std::vector<Vec3>& familyNormals,
     return both;
 }
 
+bool IsListed(const JointPyramid& pyramid) {
+    return pyramid.status != PyramidStatus::Empty && !pyramid.code.empty();
+}
+
 double VisibilityLimit(double farRadius) {
     const double r2 = 0.9 * farRadius * farRadius;
     return (1.0 - r2) / (1.0 + r2);
@@ -249,7 +268,15 @@ JointPyramid LocateJointPyramid(const std::string& code, const std::vector<Direc
 
     const double zLim = VisibilityLimit(farRadius);
     if (pyramid.highest.z < zLim) {
+        // The code goes on the circle of radius 0.9 R0 toward the pyramid: in the direction of its
+        // highest direction's image, east when that direction is straight down (no image).
         pyramid.status = PyramidStatus::BeyondArea;
+        const Vec3& h = pyramid.highest;
+        const double horizontal = std::hypot(h.x, h.y);
+        const double radius = 0.9 * farRadius;
+        pyramid.labelPoint = horizontal > kStraightDownTolerance
+                                 ? Point2{radius * h.x / horizontal, radius * h.y / horizontal}
+                                 : Point2{radius, 0.0};
         return pyramid;
     }
     pyramid.status = PyramidStatus::Shown;
@@ -304,9 +331,9 @@ Point2 LabelLowerLeft(const Point2& p, std::size_t length, double textHeight) {
 PyramidListing ListShownPyramids(const std::vector<JointPyramid>& pyramids, double textHeight) {
     PyramidListing listing;
     for (const JointPyramid& p : pyramids) {
-        if (p.status != PyramidStatus::Shown)
+        if (!IsListed(p))
             continue;
-        listing.list.push_back({p.code, p.slidingCode});
+        listing.list.push_back({p.code, p.slidingCode, '\0', p.status == PyramidStatus::BeyondArea});
         listing.labels.push_back(LabelLowerLeft(p.labelPoint, p.code.size(), textHeight));
     }
     return listing;
@@ -543,12 +570,52 @@ bool PyramidHasInterior(const std::vector<Vec3>& familyNormals, const std::strin
     return true;
 }
 
+bool BlockIsFinite(const CodePlanes& planes, const std::string& code) {
+    // The half-space normals pointing into the block.
+    std::vector<Vec3> g;
+    for (std::size_t m = 0; m < code.size() && m < planes.size(); ++m) {
+        if (code[m] == '2')
+            continue;
+        g.push_back(code[m] == '1' ? Negated(planes[m]) : planes[m]);
+    }
+    // A cone other than 0 holds a line of two of its planes: an edge of a pointed cone, or the
+    // line every plane holds. Planes that are all parallel leave a half-space or a plane.
+    bool twoPlanesMeet = false;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        for (std::size_t j = i + 1; j < g.size(); ++j) {
+            const Vec3 line = CrossProduct(g[i], g[j]);
+            const double length = Length(line);
+            if (length < kLengthTolerance)
+                continue;
+            twoPlanesMeet = true;
+            for (const double way : {1.0, -1.0}) {
+                const Vec3 u{way * line.x / length, way * line.y / length, way * line.z / length};
+                const bool held = std::all_of(g.begin(), g.end(),
+                                              [&](const Vec3& n) { return Dot(n, u) >= -kBlockContactTolerance; });
+                if (held)
+                    return false;
+            }
+        }
+    }
+    return twoPlanesMeet;
+}
+
 char BlockFaceDigit(const std::vector<Vec3>& familyNormals, const std::string& code, const Vec3& faceNormal) {
-    if (PyramidInHalfSpace(familyNormals, code, faceNormal, 1))
+    CodePlanes planes = familyNormals;
+    planes.push_back(faceNormal);
+    if (BlockIsFinite(planes, code + '1'))
         return '1';
-    if (PyramidInHalfSpace(familyNormals, code, faceNormal, -1))
+    if (BlockIsFinite(planes, code + '0'))
         return '0';
     return '\0';
+}
+
+void SetFaceDigits(std::vector<PyramidListEntry>& list, const CodePlanes& planes) {
+    if (planes.empty())
+        return;
+    const std::vector<Vec3> families(planes.begin(), planes.end() - 1);
+    for (PyramidListEntry& entry : list)
+        entry.faceDigit = BlockFaceDigit(families, entry.code, planes.back());
 }
 
 bool PyramidInHalfSpace(const std::vector<Vec3>& familyNormals, const std::string& code,

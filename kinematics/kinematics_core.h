@@ -70,6 +70,8 @@ double NudgeDip(double dip);
 // plunge and counter-clockwise angle from east, radians. The dip is nudged; the dip direction is
 // 90 - angle in degrees, not wrapped (from -270 to 90 for angles from 0 to 2 pi).
 PlaneOrientation FamilyFromPole(double plunge, double angle);
+// The same without the nudge: the plane as the families file holds it.
+PlaneOrientation PlaneFromPole(double plunge, double angle);
 
 // The first pair i < j (1-based, in loop order) of identical families: the sum of the dip
 // difference and the dip-direction difference taken modulo 360 is at most 0.001 degrees.
@@ -93,6 +95,10 @@ Vec3 PlaneNormal(const PlaneOrientation& plane);
 
 // Normals of planes 1 to M + 1: the families in order, then the face.
 std::vector<Vec3> PlaneNormals(const FamilyTable& table);
+
+// Upward unit normal (sin d sin a, sin d cos a, cos d) of a plane as it stands, not tilted: the
+// orientation the trace maps and the block programs work with.
+Vec3 UpwardNormal(const PlaneOrientation& plane);
 
 // ---- candidate sliding directions -----------------------------------------------------------
 
@@ -129,7 +135,8 @@ std::vector<int> MarkDirectionsInPyramid(const std::vector<Vec3>& familyNormals,
 
 enum class PyramidStatus {
     Empty,      // no corner: the pyramid holds no direction
-    BeyondArea, // every direction lies within about 23.8 degrees of straight down: not drawn
+    BeyondArea, // every direction lies within about 23.8 degrees of straight down: listed, its
+                // code written at the edge of the drawn area toward it
     Shown       // drawn and listed
 };
 
@@ -141,8 +148,15 @@ struct JointPyramid {
     Vec3 highest;          // the flagged direction with the largest z, rows inside both ways upward
     Vec3 cornerSum;        // normalised sum of the oriented corners
     int cornerCount = 0;
-    Point2 labelPoint; // P, projection units (Shown only); always a point of the pyramid
+    // P, projection units: a point of the pyramid (Shown); for a pyramid beyond the drawn area
+    // the point at radius 0.9 R0 in the direction of its highest direction's image (east when
+    // that direction is straight down).
+    Point2 labelPoint;
 };
+
+// Whether a pyramid goes into the list of the code dialog: every non-empty pyramid of at least
+// one family, drawn or beyond the drawn area.
+bool IsListed(const JointPyramid& pyramid);
 
 // For every row marked 1: whether its opposite lies in the pyramid as well (a line on every
 // plane of the pyramid, such as a single family's dip line or a wedge's line of intersection).
@@ -173,14 +187,17 @@ struct PyramidListEntry {
     // wholly on the face's upper side, "0" on its lower side); '\0' when the pyramid lies on both
     // sides, or when not known.
     char faceDigit = '\0';
+    // The pyramid lies beyond the drawn area: its code stands at the edge of the diagram toward it.
+    bool beyondArea = false;
 };
 
 // The lower-left point at which a text of `length` characters is written so that it stands centred
 // on `p` for characters as wide as they are high: (p_x - length h / 2, p_y - h / 2).
 Point2 LabelLowerLeft(const Point2& p, std::size_t length, double textHeight = kTextHeight);
 
-// The shown pyramids with their sliding codes, in enumeration order, and the lower-left points at
-// which their codes are written (centred on P for characters as wide as they are high).
+// The listed pyramids (IsListed) with their sliding codes, in enumeration order, and the
+// lower-left points at which their codes are written (centred on P for characters as wide as they
+// are high). No table cap: every pyramid the families make is listed.
 struct PyramidListing {
     std::vector<PyramidListEntry> list;
     std::vector<Point2> labels;
@@ -270,18 +287,35 @@ bool IsRunnableCodeForm(const std::string& code, int familyCount);
 CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list,
                                int familyCount, const CodePlanes* planes = nullptr);
 
+// A direction whose dot product with a plane's unit normal is at most this far below 0 still
+// lies on that plane's side when a block is judged finite or not: the families file keeps the
+// orientations to seven decimals of radians, so closer contacts are not told apart.
+inline constexpr double kBlockContactTolerance = 1e-6;
+
+// Whether the block of a code is finite: no direction but 0 lies on the code's side of every
+// plane it takes ("0" upper, "1" lower, "2" no part; `planes` in code order, the face last).
+// A direction on a plane within kBlockContactTolerance counts as on its side, so a pyramid
+// touching the face along a line (two families meeting in a horizontal line under a horizontal
+// roof) makes an infinite block.
+bool BlockIsFinite(const CodePlanes& planes, const std::string& code);
+
+// The face digit of every entry of a listing: BlockFaceDigit with the family normals and the
+// face's (`planes`, the face last).
+void SetFaceDigits(std::vector<PyramidListEntry>& list, const CodePlanes& planes);
+
 // Whether the joint pyramid of these normals and code (digits 0 and 1) holds a direction strictly
 // inside every half-space: no non-negative combination of its half-space normals is zero.
 bool PyramidHasInterior(const std::vector<Vec3>& familyNormals, const std::string& code);
 
-// Whether a non-empty joint pyramid lies wholly in the given half-space of the face
-// (faceSign +1: the face's upper side, -1: its lower side), so that a block of it can leave
-// the rock through that face. `code` holds the joint-family digits only.
 // The face digit of a block of this joint pyramid (`code`: family digits only): "1" when the
-// pyramid lies wholly on the face's upper side (the rock below the face), "0" on its lower side
-// (the rock above, a roof); '\0' when it lies on both sides.
+// block with the rock below the face is finite (the pyramid lies on the face's upper side, apart
+// from its apex), "0" when the block with the rock above is (a roof); '\0' when neither: the
+// pyramid lies on both sides of the face or touches it along a line (BlockIsFinite).
 char BlockFaceDigit(const std::vector<Vec3>& familyNormals, const std::string& code, const Vec3& faceNormal);
 
+// Whether a non-empty joint pyramid lies wholly in the given closed half-space of the face
+// (faceSign +1: the face's upper side, -1: its lower side). `code` holds the joint-family digits
+// only.
 bool PyramidInHalfSpace(const std::vector<Vec3>& familyNormals, const std::string& code,
                         const Vec3& faceNormal, int faceSign);
 

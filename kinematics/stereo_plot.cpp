@@ -245,6 +245,38 @@ std::optional<Point2> NearestFreePlace(const ProjectionPlotter& out, const Point
     return best;
 }
 
+// Writes a code at lower-left point `at` and takes its room; with `leader`, a line of the codes'
+// pen joins the page point (px, py) to the text unless the text covers that point.
+void WriteCodeLabel(ProjectionPlotter& out, const Point2& at, std::string_view text, double height, bool leader,
+                    double px, double py) {
+    const ProjectionPlotter::LabelBox box = out.LabelPageBox(at.x, at.y, height, text.size());
+    out.TakeLabelRoom(box);
+    DrawCodeLabel(out, at, text);
+    if (leader && !(px >= box.left && px <= box.right && py >= box.bottom && py <= box.top))
+        out.DrawPageLine(px, py, std::clamp(px, box.left, box.right), std::clamp(py, box.bottom, box.top));
+}
+
+// The point of the ray from the projection centre through p, at most p, at which a text centred
+// there lies inside the window, 0.2 cm in from its edges (LabelProjected's inset).
+Point2 EdgePointToward(const ProjectionPlotter& out, const Point2& p, std::size_t length, double height) {
+    const ClipWindow& w = out.window();
+    const double scale = out.page().Scale;
+    const double halfWidth = static_cast<double>(length) * height * scale / 2.0;
+    const double halfHeight = height * scale / 2.0;
+    const double cx = out.PageX(0.0), cy = out.PageY(0.0);
+    double t = 1.0;
+    const auto limit = [&t](double centre, double step, double low, double high) {
+        if (step > 0.0)
+            t = std::min(t, (high - centre) / step);
+        else if (step < 0.0)
+            t = std::min(t, (low - centre) / step);
+    };
+    limit(cx, p.x * scale, w.Left + 0.2 + halfWidth, w.Right - 0.2 - halfWidth);
+    limit(cy, p.y * scale, w.Bottom + 0.2 + halfHeight, w.Top - 0.2 - halfHeight);
+    t = std::max(t, 0.0);
+    return {p.x * t, p.y * t};
+}
+
 } // namespace
 
 Point2 DrawPyramidLabel(ProjectionPlotter& out, const std::vector<Vec3>& familyNormals, const std::string& code,
@@ -263,16 +295,25 @@ Point2 DrawPyramidLabel(ProjectionPlotter& out, const std::vector<Vec3>& familyN
             leader = true;
         }
     }
-    const ProjectionPlotter::LabelBox box = out.LabelPageBox(at.x, at.y, height, text.size());
-    out.TakeLabelRoom(box);
-    DrawCodeLabel(out, at, text);
     // The leader starts at the pyramid's point, or where the pyramid leaves the window when that
     // point lies outside it; a code written over its pyramid's point needs none.
     const ClipWindow& window = out.window();
-    const double px = std::clamp(out.PageX(p.x), window.Left, window.Right);
-    const double py = std::clamp(out.PageY(p.y), window.Bottom, window.Top);
-    if (leader && !(px >= box.left && px <= box.right && py >= box.bottom && py <= box.top))
-        out.DrawPageLine(px, py, std::clamp(px, box.left, box.right), std::clamp(py, box.bottom, box.top));
+    WriteCodeLabel(out, at, text, height, leader, std::clamp(out.PageX(p.x), window.Left, window.Right),
+                   std::clamp(out.PageY(p.y), window.Bottom, window.Top));
+    return at;
+}
+
+Point2 DrawEdgeLabel(ProjectionPlotter& out, const Point2& p, std::string_view text, double height) {
+    const Point2 edge = EdgePointToward(out, p, text.size(), height);
+    Point2 at = LabelLowerLeft(edge, text.size(), height);
+    bool leader = false;
+    if (!FreeFor(out, at, text.size(), height)) {
+        if (auto free = NearestFreePlace(out, edge, text.size(), height)) {
+            at = *free;
+            leader = true;
+        }
+    }
+    WriteCodeLabel(out, at, text, height, leader, out.PageX(edge.x), out.PageY(edge.y));
     return at;
 }
 
@@ -286,15 +327,13 @@ PyramidListing DrawKinematicDiagram(ProjectionPlotter& out, const FamilyTable& t
     DrawGreatCircles(out, planes, familyCount);
     DrawPlaneNumbers(out, planes, familyCount);
     PyramidListing listing = ListShownPyramids(EnumerateJointPyramids(families, directions));
-    if (planes.size() > families.size()) {
-        for (PyramidListEntry& entry : listing.list)
-            entry.faceDigit = BlockFaceDigit(families, entry.code, planes[families.size()]);
-    }
+    SetFaceDigits(listing.list, planes);
     for (std::size_t i = 0; i < listing.list.size(); ++i) {
         const std::string& code = listing.list[i].code;
         const Point2 p{listing.labels[i].x + static_cast<double>(code.size()) * kTextHeight / 2.0,
                        listing.labels[i].y + kTextHeight / 2.0};
-        listing.labels[i] = DrawPyramidLabel(out, families, code, p, code);
+        listing.labels[i] = listing.list[i].beyondArea ? DrawEdgeLabel(out, p, code)
+                                                        : DrawPyramidLabel(out, families, code, p, code);
     }
     DrawReferenceCircle(out);
     return listing;

@@ -111,9 +111,17 @@ void DrawCodeLabel(ProjectionPlotter& out, const Point2& lowerLeft, std::string_
 Point2 DrawPyramidLabel(ProjectionPlotter& out, const std::vector<Vec3>& familyNormals, const std::string& code,
                         const Point2& p, std::string_view text, double height = kTextHeight);
 
+// The text of a pyramid lying beyond the drawn area, whose label point `p` lies toward it: centred
+// on the point of the ray from the projection centre through `p` (at most `p`) where it lies
+// inside the window, or, where it would come closer than its text height to a label of the
+// diagram, at the nearest free place, joined to that point by a leader line. Returns the
+// lower-left point written at.
+Point2 DrawEdgeLabel(ProjectionPlotter& out, const Point2& p, std::string_view text, double height = kTextHeight);
+
 // The whole diagram of the kinematic analysis inside the current ClipWindow: frame, great circles,
-// family numbers, the code of every shown joint pyramid, reference circle. Returns the shown
-// pyramids with their sliding codes and label points.
+// family numbers, the code of every listed joint pyramid (those beyond the drawn area at its
+// edge), reference circle. Returns the listed pyramids with their sliding codes, face digits by
+// the table's planes, and the lower-left points of their codes.
 PyramidListing DrawKinematicDiagram(ProjectionPlotter& out, const FamilyTable& table);
 
 } // namespace orvelt::kinematics

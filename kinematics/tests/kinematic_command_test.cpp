@@ -491,6 +491,24 @@ TEST_F(CommandRun, ElevenFamiliesListEveryShownPyramid) {
               listing.list[last].code + face + "\r\n " + std::to_string(listing.list[last].slidingCode) + " \r\n");
 }
 
+// The face of the fixture turned to dip towards 90: it then shares the strike (north-south) of
+// families 1 and 3, whose line of intersection is horizontal. Each pyramid of the three families
+// has that line as an edge, lying in the face, so no face digit makes a finite block: "0010",
+// whose blocks lie in the rock above the face when the face dips towards 100, is sent back.
+TEST_F(CommandRun, FaceSharingTheStrikeOfTwoFamiliesMakesNoBlock) {
+    CopyDataSet("scripted", {".FAM"});
+    std::ofstream(base_ + ".PAR", std::ios::binary) << "2.7\r\n0\r\n80\r\n90\r\n40\r\n20\r\n";
+    std::ofstream(base_ + ".RJP", std::ios::binary) << "1110\r\n 0 \r\n";
+    currentDataSet_ = base_;
+    Answers("0010\nOK\n0011\nOK\n<cancel>\n");
+    Run();
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[1].text, k::CrossesFaceMessage());
+    EXPECT_EQ(log[3].text, k::CrossesFaceMessage());
+    EXPECT_EQ(ReadAll(base_ + ".RJP"), "1110\r\n 0 \r\n");
+}
+
 TEST_F(CommandRun, WithThePlotWindowAndTheMainWindow) {
     CopyDataSet("scripted", {".FAM", ".PAR"});
     const fs::path before = fs::current_path();

@@ -359,11 +359,12 @@ TEST(KinematicsPyramids, ThreeUnequalFamilies) {
     }
 }
 
-TEST(KinematicsPyramids, SteepFamiliesHideTheNarrowDownwardCone) {
+TEST(KinematicsPyramids, SteepFamiliesListTheNarrowDownwardConeAtTheEdge) {
     // Three families dipping 80 towards 0, 120 and 240. Two of them meet in a line of plunge
     // atan(tan 80 cos 60) = 70.57 degrees, so the downward cone "111" spans at most 19.4 degrees
     // from straight down: its highest direction (z = -0.9431) lies below z_lim = -0.9149 and the
-    // cone is not drawn. The other seven pyramids reach the upper hemisphere.
+    // cone lies beyond the drawn area. It is the free-fall block of a roof: listed, with its code
+    // at radius 4.5 toward its highest direction. The other seven pyramids reach the diagram.
     const auto normals = Normals({{80, 0}, {80, 120}, {80, 240}});
     const auto pyramids = k::EnumerateJointPyramids(normals, k::BuildDirectionTable(normals));
     ASSERT_EQ(pyramids.size(), 8u);
@@ -383,11 +384,38 @@ TEST(KinematicsPyramids, SteepFamiliesHideTheNarrowDownwardCone) {
     }
     const double plunge = std::atan(0.5 * std::tan(80 * kDeg));
     EXPECT_NEAR(pyramids[7].highest.z, -std::sin(plunge), 1e-9);
+    // Its highest direction is one of its three edges, which lie towards 60, 180 and 300 degrees
+    // (clockwise from north); the code stands 4.5 units from the centre in that direction.
+    const k::Vec3& h = pyramids[7].highest;
+    const double azimuth = std::fmod(std::atan2(h.x, h.y) / kDeg + 360.0, 360.0);
+    EXPECT_NEAR(std::fmod(azimuth + 60.0, 120.0), 0.0, 1e-6) << azimuth;
+    ExpectPoint(pyramids[7].labelPoint, 4.5 * std::sin(azimuth * kDeg), 4.5 * std::cos(azimuth * kDeg), 1e-9);
     // "011" slides down the dip of family 1 (north, plunge 80), steeper than either of its lines.
     ExpectVec(pyramids[6].slidingDirection, 0, std::cos(80 * kDeg), -std::sin(80 * kDeg), 1e-12);
     const auto listing = k::ListShownPyramids(pyramids);
-    ASSERT_EQ(listing.list.size(), 7u);
-    EXPECT_EQ(listing.list.back().code, "011");
+    ASSERT_EQ(listing.list.size(), 8u);
+    EXPECT_EQ(listing.list.back().code, "111");
+    EXPECT_EQ(listing.list.back().slidingCode, 0);
+    EXPECT_TRUE(listing.list.back().beyondArea);
+    EXPECT_FALSE(listing.list.front().beyondArea);
+    // Typed with the roof's face digit, the free-fall block is accepted.
+    const k::CodePlanes planes{normals[0], normals[1], normals[2], k::UpwardNormal({0, 0})};
+    auto list = listing.list;
+    k::SetFaceDigits(list, planes);
+    const k::CodeJudgement j = k::JudgePyramidCode("1110", list, 3, &planes);
+    EXPECT_EQ(j.verdict, k::CodeVerdict::Accepted);
+    EXPECT_EQ(j.slidingCode, 0);
+}
+
+// A pyramid whose only direction is straight down has no azimuth: its code goes east.
+TEST(KinematicsPyramids, StraightDownPyramidIsLabelledEast) {
+    // Every marked row of the pyramid is straight down.
+    const std::vector<k::Direction> table{{{0, 0, -1}, 0, 0.0}, {{0, 0, -1}, 12, 0.0}};
+    const k::JointPyramid p = k::LocateJointPyramid("11", table, {1, 1}, 2);
+    EXPECT_EQ(p.status, k::PyramidStatus::BeyondArea);
+    EXPECT_EQ(p.slidingCode, 0);
+    ExpectPoint(p.labelPoint, 4.5, 0, 1e-12);
+    EXPECT_TRUE(k::IsListed(p));
 }
 
 TEST(KinematicsPyramids, NoFamilyListsNothing) {
@@ -395,6 +423,8 @@ TEST(KinematicsPyramids, NoFamilyListsNothing) {
     ASSERT_EQ(pyramids.size(), 1u);
     EXPECT_EQ(pyramids[0].code, "");
     EXPECT_EQ(pyramids[0].status, k::PyramidStatus::BeyondArea);
+    // A code of no family names no block pyramid.
+    EXPECT_FALSE(k::IsListed(pyramids[0]));
     EXPECT_TRUE(k::ListShownPyramids(pyramids).list.empty());
 }
 
@@ -621,6 +651,54 @@ TEST(KinematicsCode, CodesHoldingATwoJudgedOnTheirPlanes) {
     EXPECT_FALSE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "0001"));
     EXPECT_FALSE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "1110"));
     EXPECT_TRUE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "0011"));
+}
+
+// Under a horizontal roof (dip exactly 0), families 1 and 2 (dip 70 towards east and west, tilted
+// about the east axis) meet in a line plunging north by e, an edge of the pyramid "111" below
+// them and below family 3 (dip 50 towards south). The roof makes a finite block of "111" only
+// when that edge lies below it: touching the roof along the line (e = 0) leaves the block
+// infinite with either face digit, as does a line rising north.
+TEST(KinematicsCode, PyramidTouchingTheRoofAlongALineMakesNoBlock) {
+    struct Case {
+        double e; // degrees
+        k::CodeVerdict rockAbove, rockBelow;
+        char faceDigit;
+    };
+    const Case cases[] = {
+        {0.0, k::CodeVerdict::CrossesFace, k::CodeVerdict::CrossesFace, '\0'},
+        {-0.005, k::CodeVerdict::CrossesFace, k::CodeVerdict::CrossesFace, '\0'},
+        {0.005, k::CodeVerdict::Accepted, k::CodeVerdict::WrongFace, '0'},
+        {5.0, k::CodeVerdict::Accepted, k::CodeVerdict::WrongFace, '0'},
+    };
+    for (const Case& c : cases) {
+        const double e = c.e * kDeg;
+        const double s70 = std::sin(70 * kDeg), c70 = std::cos(70 * kDeg);
+        const k::CodePlanes planes{{s70, c70 * std::sin(e), c70 * std::cos(e)},
+                                   {-s70, c70 * std::sin(e), c70 * std::cos(e)},
+                                   k::UpwardNormal({50, 180}),
+                                   k::UpwardNormal({0, 0})};
+        const std::vector<k::Vec3> families(planes.begin(), planes.end() - 1);
+        auto list = k::ListShownPyramids(k::EnumerateJointPyramids(families, k::BuildDirectionTable(families))).list;
+        k::SetFaceDigits(list, planes);
+        const auto entry =
+            std::find_if(list.begin(), list.end(), [](const k::PyramidListEntry& x) { return x.code == "111"; });
+        ASSERT_NE(entry, list.end()) << c.e;
+        EXPECT_EQ(entry->slidingCode, 0) << c.e;
+        EXPECT_EQ(entry->faceDigit, c.faceDigit) << c.e;
+        EXPECT_EQ(k::JudgePyramidCode("1110", list, 3, &planes).verdict, c.rockAbove) << c.e;
+        EXPECT_EQ(k::JudgePyramidCode("1111", list, 3, &planes).verdict, c.rockBelow) << c.e;
+        EXPECT_EQ(k::BlockIsFinite(planes, "1110"), c.rockAbove == k::CodeVerdict::Accepted) << c.e;
+        // Family 3 alone with the roof: a wedge along the line, never finite.
+        EXPECT_FALSE(k::BlockIsFinite(planes, "2210")) << c.e;
+    }
+    // No plane, one plane, two planes: never a finite block; the three axis planes: finite.
+    EXPECT_FALSE(k::BlockIsFinite({}, ""));
+    EXPECT_FALSE(k::BlockIsFinite({{0, 0, 1}}, "1"));
+    EXPECT_FALSE(k::BlockIsFinite({{0, 0, 1}, {0, 0, 1}}, "01"));
+    EXPECT_FALSE(k::BlockIsFinite({{1, 0, 0}, {0, 0, 1}}, "01"));
+    EXPECT_TRUE(k::BlockIsFinite({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0)}},
+                                 "0001"));
+    EXPECT_FALSE(k::BlockIsFinite({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "011"));
 }
 
 TEST(KinematicsCode, RunnableCodeForm) {

@@ -5,11 +5,13 @@
 #include "kinematics/families_face.h"
 #include "kinematics/kinematic_analysis.h"
 #include "kinematics/tests/label_boxes.h"
+#include "kinematics/tests/roof_sets.h"
 #include "plot/recordingsink.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -30,6 +32,10 @@ struct Fixture {
         plotter.SetPenTablePath(std::string(ORVELT_SOURCE_DIR) + "/kinematics/tests/data/pens.CFG");
         plotter.PlotOpen(0, 0, 25, 19, 0);
     }
+    // The sheet coordinates of a page point: the page's moved by the sheet offsets (the frame's
+    // first corner; call after the diagram is drawn).
+    double SheetDx() const { return Segments().front().X1 - out.window().Left; }
+    double SheetDy() const { return Segments().front().Y1 - out.window().Bottom; }
     std::vector<plot::Segment> Segments() const {
         const auto block = plotter.Segments().Block();
         return {block.begin(), block.end()};
@@ -41,6 +47,29 @@ struct Fixture {
         return n;
     }
 };
+
+// Whether (x, y) lies on the ray from (ox, oy) in the direction (dx, dy), within 1E-6 cm.
+bool OnRay(double ox, double oy, double dx, double dy, double x, double y) {
+    const double length = std::hypot(dx, dy);
+    return std::abs((x - ox) * dy - (y - oy) * dx) / length < 1e-6 && (x - ox) * dx + (y - oy) * dy > 0.0;
+}
+
+// A code of a pyramid beyond the drawn area stands toward it: its centre lies on the ray from the
+// projection centre through the pyramid's point (dx, dy, page cm), or a line of the codes' pen
+// joins a point of that ray to the text.
+bool StandsToward(const Fixture& f, const k::testing::TextBox& text, double dx, double dy) {
+    const double ox = f.out.PageX(0) + f.SheetDx(), oy = f.out.PageY(0) + f.SheetDy();
+    if (OnRay(ox, oy, dx, dy, (text.left + text.right) / 2, (text.bottom + text.top) / 2))
+        return true;
+    const auto onText = [&text](double x, double y) {
+        return x >= text.left - 1e-9 && x <= text.right + 1e-9 && y >= text.bottom - 1e-9 && y <= text.top + 1e-9;
+    };
+    for (const plot::Segment& s : f.Segments())
+        if (s.Colour == PenColour(k::kPenCodes) && ((OnRay(ox, oy, dx, dy, s.X1, s.Y1) && onText(s.X2, s.Y2)) ||
+                                                     (OnRay(ox, oy, dx, dy, s.X2, s.Y2) && onText(s.X1, s.Y1))))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -150,6 +179,8 @@ TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
     }
     for (auto& generated : k::testing::GeneratedElevenFamilies())
         sets.push_back(std::move(generated));
+    for (auto& roof : k::testing::GeneratedRoofs())
+        sets.push_back(std::move(roof));
     for (const auto& [base, table] : sets) {
         Fixture f;
         f.out.SetPage(k::KinematicAnalysisPage());
@@ -168,6 +199,13 @@ TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
         ASSERT_EQ(usual.list.size(), listing.list.size());
         for (std::size_t i = 0; i < listing.list.size(); ++i) {
             const std::string& code = listing.list[i].code;
+            if (listing.list[i].beyondArea) {
+                // No point of the pyramid lies in the diagram: its code stands toward it.
+                EXPECT_TRUE(StandsToward(f, boxes[table.families.size() + i], usual.labels[i].x + code.size() * k::kTextHeight / 2,
+                                         usual.labels[i].y + k::kTextHeight / 2))
+                    << base << " " << code;
+                continue;
+            }
             const k::Point2 centre{listing.labels[i].x + code.size() * k::kTextHeight / 2,
                                    listing.labels[i].y + k::kTextHeight / 2};
             const double r2 = centre.x * centre.x + centre.y * centre.y;
@@ -179,8 +217,8 @@ TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
                 continue;
             // Sheet coordinates: the page's moved by the sheet offsets (the frame's first corner).
             // A pyramid's point outside the window is taken where it meets the window's edge.
-            const double dx = f.Segments().front().X1 - f.out.window().Left;
-            const double dy = f.Segments().front().Y1 - f.out.window().Bottom;
+            const double dx = f.SheetDx();
+            const double dy = f.SheetDy();
             const auto& w = f.out.window();
             const double pagePx = std::clamp(f.out.PageX(usual.labels[i].x + code.size() * k::kTextHeight / 2), w.Left, w.Right);
             const double pagePy = std::clamp(f.out.PageY(usual.labels[i].y + k::kTextHeight / 2), w.Bottom, w.Top);
@@ -196,9 +234,10 @@ TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
                                     ((std::abs(s.X1 - px) < 1e-9 && std::abs(s.Y1 - py) < 1e-9) ||
                                      (std::abs(s.X2 - px) < 1e-9 && std::abs(s.Y2 - py) < 1e-9)));
             EXPECT_TRUE(joined) << base << " " << code;
-            // Outside the crowded centre of eleven families a code kept a text height from its
+            // Outside a crowded centre (eleven families; the steep lines of a roof's subvertical
+            // families, where every upward pyramid meets) a code kept a text height from its
             // neighbours stands right next to its point.
-            if (base.find("eleven") == std::string::npos) {
+            if (base.find("eleven") == std::string::npos && base.find("roof") == std::string::npos) {
                 const double gap = k::kTextHeight * f.out.page().Scale;
                 EXPECT_LE(std::hypot(std::max({0.0, written.left - px, px - written.right}),
                                      std::max({0.0, written.bottom - py, py - written.top})),
@@ -207,4 +246,69 @@ TEST(StereoPlot, NoTwoLabelsOfADiagramOverlap) {
             }
         }
     }
+}
+
+// Roofs of three or four subvertical families: the pyramid holding straight down (found here: the
+// lower side of every family) is listed with sliding code 0, free fall, and its code is written
+// inside the window, a text height from every other label; where the whole pyramid lies beyond
+// the drawn area (its highest edge, found here from the pairs of planes, within about 23.8
+// degrees of straight down) the code stands toward the pyramid.
+TEST(StereoPlot, FreeFallPyramidOfARoofIsLabelledInsideTheWindow) {
+    int beyond = 0;
+    for (const auto& [name, table] : k::testing::GeneratedRoofs()) {
+        Fixture f;
+        f.out.SetPage(k::KinematicAnalysisPage());
+        f.out.SetClipWindow(k::KinematicAnalysisWindow());
+        const k::PyramidListing listing = k::DrawKinematicDiagram(f.out, table);
+
+        std::vector<std::array<double, 3>> lower; // the lower side's normals, pointing into the pyramid
+        std::string freeFall;
+        for (const k::PlaneOrientation& p : table.families) {
+            const double d = p.dip * std::numbers::pi / 180, a = p.dipDirection * std::numbers::pi / 180;
+            const std::array<double, 3> n{std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
+            freeFall += n[2] > 0 ? '1' : '0'; // straight down lies below every dipping plane
+            lower.push_back({-n[0], -n[1], -n[2]});
+        }
+        const auto entry = std::find_if(listing.list.begin(), listing.list.end(),
+                                        [&](const k::PyramidListEntry& e) { return e.code == freeFall; });
+        ASSERT_NE(entry, listing.list.end()) << name;
+        EXPECT_EQ(entry->slidingCode, 0) << name;
+
+        const auto boxes = k::testing::TextBoxes(f.plotter);
+        ASSERT_EQ(boxes.size(), table.families.size() + listing.list.size()) << name;
+        const k::testing::TextBox& text = boxes[table.families.size() + static_cast<std::size_t>(entry - listing.list.begin())];
+        ASSERT_EQ(text.text, freeFall) << name;
+        const auto& w = f.out.window();
+        EXPECT_GE(text.left, w.Left + f.SheetDx()) << name;
+        EXPECT_LE(text.right, w.Right + f.SheetDx()) << name;
+        EXPECT_GE(text.bottom, w.Bottom + f.SheetDy()) << name;
+        EXPECT_LE(text.top, w.Top + f.SheetDy()) << name;
+        k::testing::ExpectLabelsApart(boxes, name);
+
+        // The pyramid's highest edge: the highest line of two planes lying on every lower side.
+        std::array<double, 3> highest{0, 0, -2};
+        for (std::size_t i = 0; i < lower.size(); ++i)
+            for (std::size_t j = i + 1; j < lower.size(); ++j) {
+                const auto& a = lower[i];
+                const auto& b = lower[j];
+                std::array<double, 3> u{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+                const double l = std::hypot(u[0], u[1], u[2]);
+                for (double way : {1.0, -1.0}) {
+                    const std::array<double, 3> v{way * u[0] / l, way * u[1] / l, way * u[2] / l};
+                    bool inside = true;
+                    for (const auto& g : lower)
+                        inside = inside && g[0] * v[0] + g[1] * v[1] + g[2] * v[2] > -1e-9;
+                    if (inside && v[2] > highest[2])
+                        highest = v;
+                }
+            }
+        ASSERT_GT(highest[2], -1.5) << name;
+        // Directions projecting beyond radius 5 sqrt(0.9) are beyond the drawn area.
+        if (highest[2] < (1 - 22.5) / (1 + 22.5)) {
+            ++beyond;
+            EXPECT_TRUE(entry->beyondArea) << name;
+            EXPECT_TRUE(StandsToward(f, text, highest[0], highest[1])) << name;
+        }
+    }
+    EXPECT_GE(beyond, 2); // the sample holds such roofs
 }

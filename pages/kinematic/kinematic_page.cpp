@@ -79,10 +79,14 @@ void DrawKinematicPageOn(plot::Plotter& plotter, const k::FamilyTable& table, co
         k::DrawPlaneNumbers(out, planes, familyCount);
         plotter.NewPen(k::kPenCodes);
         for (const auto& pyramid : pyramids) {
-            if (pyramid.status != k::PyramidStatus::Shown) continue;
+            if (!k::IsListed(pyramid)) continue;
             const std::string text = KinematicLabelText(diagram, pyramid.code, pyramid.slidingCode);
             if (text.empty()) continue;
-            k::DrawPyramidLabel(out, families, pyramid.code, pyramid.labelPoint, text, kLabelHeight);
+            // A pyramid beyond the drawn area has its text at the edge of the diagram toward it.
+            if (pyramid.status == k::PyramidStatus::BeyondArea)
+                k::DrawEdgeLabel(out, pyramid.labelPoint, text, kLabelHeight);
+            else
+                k::DrawPyramidLabel(out, families, pyramid.code, pyramid.labelPoint, text, kLabelHeight);
         }
         k::DrawReferenceCircle(out);
     }

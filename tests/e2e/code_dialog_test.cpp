@@ -2,10 +2,12 @@
 // (a vertical wall, a 60 degree slope, an 85 degree slope, a horizontal roof), every code typed
 // into the dialog of orvelt32. A code the dialog takes gives convex blocks through the maps and
 // the block calculation; a code it sends back for the face gives an infinite block by this test's
-// own linear program on the pyramid and the rock's side of the face.
+// own linear program on the pyramid and the rock's side of the face. Roofs of subvertical
+// families: the free-fall block is taken and the chain gives its blocks their figures.
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "kinematics/tests/roof_sets.h"
 #include "tests/e2e/chain_files.h"
 #include "tests/support/program_folder.h"
 
@@ -15,6 +17,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <random>
 #include <string>
@@ -178,6 +182,10 @@ TEST_F(CodeDialog, AcceptedCodesFormBlocksAndCodesSentBackForTheFaceAreInfinite)
         {{70, 200}, {55, 330}},
         {{65, 160}, {50, 280}, {35, 40}},
         {{75, 190}, {45, 300}, {60, 60}, {20, 100}},
+        // Families 1 and 2 meet in a horizontal line (north-south, then along 120 degrees), an
+        // edge of the pyramid below all three: under the horizontal roof it lies in the face.
+        {{70, 90}, {70, 270}, {50, 0}},
+        {{70, 30}, {70, 210}, {50, 300}},
     };
     const std::vector<Plane> faces{{90, 180}, {60, 170}, {85, 200}, {0, 0}};
     std::size_t formedRuns = 0, faceRefusals = 0;
@@ -251,6 +259,81 @@ TEST_F(CodeDialog, AcceptedCodesFormBlocksAndCodesSentBackForTheFaceAreInfinite)
     // The table reaches both ways of the dialog.
     EXPECT_GT(formedRuns, 0u);
     EXPECT_GT(faceRefusals, 0u);
+}
+
+// Roofs (a horizontal face and faces dipping 10 degrees, rock above) of three and four subvertical
+// families, the pyramid holding straight down often beyond the drawn area of the diagram: the
+// free-fall code (straight down lies below every dipping family, and the rock above the face
+// takes face digit 0) is taken with sliding code 0, and through the maps and the block
+// calculation it gives finite blocks, each with its volume and the factor of safety of a fall, 0.
+TEST_F(CodeDialog, FreeFallBlockOfARoofIsTakenAndGetsItsFigures) {
+    unsigned seed = 40;
+    std::size_t beyond = 0;
+    for (const auto& [name, table] : kinematics::testing::GeneratedRoofs()) {
+        SCOPED_TRACE(name);
+        std::vector<Plane> families;
+        std::string code;
+        for (const auto& f : table.families) {
+            families.push_back({f.dip, f.dipDirection});
+            code += UpwardNormal(families.back())[2] > 0 ? '1' : '0';
+        }
+        const Plane face{table.face.dip, table.face.dipDirection};
+        code += '0';
+        ASSERT_FALSE(BlockIsInfinite(families, face, code));
+        // The highest edge of the pyramid below every family: beyond the drawn area when it lies
+        // within about 23.8 degrees of straight down (its image beyond radius 5 sqrt(0.9)).
+        double highest = -2;
+        for (std::size_t i = 0; i < families.size(); ++i)
+            for (std::size_t j = i + 1; j < families.size(); ++j) {
+                const XYZ a = UpwardNormal(families[i]), b = UpwardNormal(families[j]);
+                XYZ u{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+                const double l = std::sqrt(Dot(u, u));
+                for (double way : {1.0, -1.0}) {
+                    const XYZ v{way * u[0] / l, way * u[1] / l, way * u[2] / l};
+                    bool inside = true;
+                    for (const Plane& f : families)
+                        inside = inside && Dot(UpwardNormal(f), v) < 1e-9;
+                    if (inside)
+                        highest = std::max(highest, v[2]);
+                }
+            }
+        beyond += highest < (1 - 22.5) / (1 + 22.5) ? 1 : 0;
+
+        const std::string base = (data_ / ("roof" + std::to_string(seed))).string();
+        WriteDataSet(base, families, face, ++seed);
+        ASSERT_EQ(folder_.Run("orvelt32",
+                              "CalcoloAnalisiBlocchi\n" + code +
+                                  "\nCalcoliMappeReali\nclose\nCalcoloBlocchi\nOK\nOK\nOK\nfine\n",
+                              {base}),
+                  0)
+            << folder_.Log();
+        const auto rows = folder_.Rows();
+        const auto typed = std::find_if(rows.begin(), rows.end(), [&](const auto& row) {
+            return row[0] == "form:pyrinp" && row.back() == code;
+        });
+        ASSERT_NE(typed, rows.end()) << folder_.Log();
+        ASSERT_TRUE(typed + 1 == rows.end() || (*(typed + 1))[0] != "msgbox") << (*(typed + 1))[2];
+        std::ifstream rjp(base + ".RJP", std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(rjp)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(written, code + "\r\n 0 \r\n");
+
+        std::string error;
+        const auto blocks = fs::exists(base + ".cvx") ? ReadConvexBlocks(base + ".cvx", error) : std::nullopt;
+        ASSERT_TRUE(blocks && !blocks->empty()) << error << folder_.Log();
+        for (const auto& block : *blocks)
+            for (const XYZ& v : block)
+                for (double c : v)
+                    EXPECT_TRUE(std::isfinite(c) && std::fabs(c) < 10 * (kWidth + kHeight)) << c;
+        const auto report = ReadStabilityReport(base + ".FOS", error);
+        ASSERT_TRUE(report && !report->empty()) << error << folder_.Log();
+        for (const ReportedBlock& block : *report) {
+            ASSERT_TRUE(block.volume.has_value()) << block.number;
+            EXPECT_GT(*block.volume, 0.0) << block.number;
+            ASSERT_TRUE(block.factor.has_value()) << block.number;
+            EXPECT_EQ(*block.factor, 0.0) << block.number;
+        }
+    }
+    EXPECT_GE(beyond, 2u); // roofs whose free-fall pyramid lies beyond the drawn area
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "kinematics/families_face.h"
 #include "kinematics/tests/label_boxes.h"
+#include "kinematics/tests/roof_sets.h"
 #include "plot/recordingsink.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,11 @@ k::FamilyTable ThreeFamilies() {
     return table;
 }
 
-// Both diagrams of the page for three crossing families, the example and eleven families (the
-// fixture and generated sets): no two texts overlap (titles, family numbers, codes and sliding
-// codes), and no two labels of a diagram stand closer than their text height; every code and
-// sliding code is written.
+// Both diagrams of the page for three crossing families, the example, eleven families (the
+// fixture and generated sets) and roofs of subvertical families: no two texts overlap (titles,
+// family numbers, codes and sliding codes), and no two labels of a diagram stand closer than
+// their text height; every code and sliding code is written inside its diagram, those of
+// pyramids beyond the drawn area too.
 TEST(KinematicPage, NoTwoLabelsOverlap) {
     const std::string source = ORVELT_SOURCE_DIR;
     std::vector<std::pair<std::string, k::FamilyTable>> sets{{"three families", ThreeFamilies()}};
@@ -37,6 +39,8 @@ TEST(KinematicPage, NoTwoLabelsOverlap) {
     }
     for (auto& generated : k::testing::GeneratedElevenFamilies())
         sets.push_back(std::move(generated));
+    for (auto& roof : k::testing::GeneratedRoofs())
+        sets.push_back(std::move(roof));
     for (const auto& [name, table] : sets) {
         plot::RecordingSink sink;
         plot::Plotter plotter(sink);
@@ -49,8 +53,9 @@ TEST(KinematicPage, NoTwoLabelsOverlap) {
         const std::vector<k::Vec3> families(planes.begin(), planes.begin() + static_cast<long>(table.families.size()));
         std::size_t codes = 0, slidingCodes = 0;
         for (const auto& p : k::EnumerateJointPyramids(families, k::BuildDirectionTable(families))) {
-            codes += p.status == k::PyramidStatus::Shown ? 1 : 0;
-            slidingCodes += p.status == k::PyramidStatus::Shown && p.slidingCode != -1 ? 1 : 0;
+            // Every pyramid of the families, those beyond the drawn area included.
+            codes += p.status != k::PyramidStatus::Empty ? 1 : 0;
+            slidingCodes += p.status != k::PyramidStatus::Empty && p.slidingCode != -1 ? 1 : 0;
         }
         for (const auto& [bottom, expected] : {std::pair{13.5, codes}, std::pair{1.5, slidingCodes}}) {
             std::vector<k::testing::TextBox> labels;
