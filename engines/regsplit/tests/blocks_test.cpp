@@ -1094,12 +1094,8 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
             ringArea[half] += ringArea[half + 1];
             want[half] += want[half + 1];
             ringArea[half + 1] = want[half + 1] = 0;
-            // The union's faces are found to the precision of the blocks' corners, which grows with
-            // the frame: at 1 km, slivers millimetres wide and kilometres long are found to some
-            // square metres of millions.
-            const double relative = c.scale > 1 ? 1e-5 : 1e-6;
             for (std::size_t l = 1; l <= static_cast<std::size_t>(np); ++l)
-                EXPECT_NEAR(ringArea[l], want[l], relative * std::max(1.0, want[l]))
+                EXPECT_NEAR(ringArea[l], want[l], 1e-6 * std::max(1.0, want[l]))
                     << "scale " << c.scale << ", attempt " << attempt << ", plane " << l;
             // where the listing's columns hold the areas, it reads as its records give it
             if (c.scale <= 1)

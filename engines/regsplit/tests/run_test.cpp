@@ -156,10 +156,13 @@ TEST(RegionSplitRun, WholeRegionBlockIsTheUnionOnMapsMadeOutside) {
                     region = &r;
         ASSERT_NE(region, nullptr);
         ASSERT_TRUE(region->wholeFormed);
-        // The outside figures take every plane through a point as written; the program puts the
-        // corners of sides whose line would leave their family's trace on that trace, each plane
-        // within a coordinate step of the written point: the volumes agree within the faces' area
-        // times that step.
+        // The outside figures take every plane through a point as written and are given to three
+        // decimals (half a unit of the last one). The program takes each side's plane through its
+        // trace: the middle of the offsets of the trace's written points, or a corner moved onto
+        // the trace. A written point lies within 7.1E-5 of the exact trace (half a coordinate
+        // step each way), so the two planes of a face lie within 1.42E-4 of each other, and within
+        // a coordinate step (1E-4) unless both errors are near their ends and opposed; a face
+        // moved by h changes the volume by h times its area.
         double wholeArea = 0;
         for (const auto& face : region->wholeFaceArea)
             wholeArea += face.second;
