@@ -850,7 +850,7 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
     // Per side: the unit normal of its family's trace on the face and the trace's offset through
     // the side's middle, when the side lies on such a trace.
     struct Trace {
-        double a = 0, b = 0, d = 0, length = 0;
+        double a = 0, b = 0, d = 0, length = 0, across = 0;
         bool on = false;
         bool unsure = false; // its line through its ends leaves the trace within the region
     };
@@ -862,6 +862,8 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
         hi[1] = std::max(hi[1], v.y);
     }
     const double size = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    const auto next = [n](std::size_t i) { return (i + 1) % n; };
+    const auto prev = [n](std::size_t i) { return (i + n - 1) % n; };
     std::vector<Trace> trace(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int f = profile.sideFamily[i];
@@ -874,48 +876,157 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
         if (!(norm > 1e-3) || !std::isfinite(norm))
             continue;
         const Vec2& p = profile.vertices[i];
-        const Vec2& q = profile.vertices[(i + 1) % n];
+        const Vec2& q = profile.vertices[next(i)];
         Trace& t = trace[i];
         t.a = a / norm;
         t.b = b / norm;
         t.length = std::hypot(q.x - p.x, q.y - p.y);
         t.d = t.a * (p.x + q.x) / 2 + t.b * (p.y + q.y) / 2;
-        const double across = std::abs(t.a * (q.x - p.x) + t.b * (q.y - p.y));
-        t.on = t.length > 0 && across <= kOnFamilyTrace;
-        t.unsure = t.on && across / t.length * size > kOnFamilyTrace;
+        t.across = std::abs(t.a * (q.x - p.x) + t.b * (q.y - p.y));
+        t.on = t.length > 0 && t.across <= kOnFamilyTrace;
+        t.unsure = t.on && t.across / t.length * size > kOnFamilyTrace;
     }
-    // Only a side at a concave corner carries piece sides beyond its ends.
+    // Only a side whose line runs on into the region carries piece sides beyond its ends: a side
+    // at a concave corner, and a side whose line meets the contour again away from its own two
+    // corners (it crosses the region further on).
     double area = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2& p = profile.vertices[i];
-        const Vec2& q = profile.vertices[(i + 1) % n];
+        const Vec2& q = profile.vertices[next(i)];
         area += p.x * q.y - q.x * p.y;
     }
     std::vector<char> extended(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec2& before = profile.vertices[(i + n - 1) % n];
+        const Vec2& before = profile.vertices[prev(i)];
         const Vec2& at = profile.vertices[i];
-        const Vec2& after = profile.vertices[(i + 1) % n];
+        const Vec2& after = profile.vertices[next(i)];
         const double turn = (at.x - before.x) * (after.y - at.y) - (at.y - before.y) * (after.x - at.x);
         if (!(turn * area > 0))
-            extended[(i + n - 1) % n] = extended[i] = 1;
+            extended[prev(i)] = extended[i] = 1;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Trace& t = trace[i];
+        if (!t.unsure || extended[i])
+            continue;
+        // The side's line through its ends strays from the trace by up to `reach` within the region.
+        const double reach = kOnFamilyTrace + t.across / t.length * size;
+        for (std::size_t k = next(next(i)); k != prev(i) && !extended[i]; k = next(k)) {
+            const double s1 = t.a * profile.vertices[k].x + t.b * profile.vertices[k].y - t.d;
+            const double s2 = t.a * profile.vertices[next(k)].x + t.b * profile.vertices[next(k)].y - t.d;
+            if (std::min(s1, s2) <= reach && std::max(s1, s2) >= -reach)
+                extended[i] = 1;
+        }
     }
     for (std::size_t i = 0; i < n; ++i)
         trace[i].unsure = trace[i].unsure && extended[i];
+    // The corners that move onto their traces' crossing: those of an unsure side, and the far
+    // corners of its neighbours, so that a neighbour's plane, which runs through its first corner,
+    // meets the unsure side's plane where their traces cross.
+    std::vector<char> moves(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool near = trace[prev(prev(i))].unsure || trace[prev(i)].unsure || trace[i].unsure ||
+                          trace[next(i)].unsure;
+        moves[i] = trace[prev(i)].on && trace[i].on && near;
+    }
+    // The traces' offsets are those that move the moving corners least: a corner between two
+    // traces at a narrow angle would slide far along them for a small change of either offset,
+    // so the offsets are taken together, making the sum of the squared moves of the corners (and,
+    // at a corner that stays, of its side's distance from it) least.
+    std::vector<int> unknown(n, -1);
+    int m = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (moves[i])
+            for (std::size_t side : {prev(i), i})
+                if (unknown[side] < 0)
+                    unknown[side] = m++;
+    if (m == 0)
+        return profile;
+    // Offset of side j's trace from corner i: the trace's offset minus the corner's.
+    const auto offsetAt = [&](std::size_t j, std::size_t i) {
+        return trace[j].d - (trace[j].a * profile.vertices[i].x + trace[j].b * profile.vertices[i].y);
+    };
+    // Sine squared of the angle between the traces at corner i; no less than that of a microradian.
+    const auto sine2 = [&](std::size_t i) {
+        const Trace& t1 = trace[prev(i)];
+        const Trace& t2 = trace[i];
+        const double det = t1.a * t2.b - t1.b * t2.a;
+        return std::max(det * det, 1e-12);
+    };
+    const auto um = static_cast<std::size_t>(m);
+    std::vector<double> h(um * um, 0.0), g(um, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t p = prev(i);
+        if (moves[i]) {
+            // |move|^2 = (ep^2 - 2 c ep eq + eq^2) / sin^2 with ep, eq the two traces' offsets from
+            // the corner and c the cosine of the angle between them.
+            const auto u = static_cast<std::size_t>(unknown[p]), v = static_cast<std::size_t>(unknown[i]);
+            const double c = trace[p].a * trace[i].a + trace[p].b * trace[i].b;
+            const double w = 1 / sine2(i);
+            const double rp = offsetAt(p, i), rq = offsetAt(i, i);
+            h[u * um + u] += w;
+            h[v * um + v] += w;
+            h[u * um + v] -= c * w;
+            h[v * um + u] -= c * w;
+            g[u] += (rp - c * rq) * w;
+            g[v] += (rq - c * rp) * w;
+            continue;
+        }
+        for (std::size_t side : {p, i})
+            if (unknown[side] >= 0) {
+                const auto u = static_cast<std::size_t>(unknown[side]);
+                h[u * um + u] += 1;
+                g[u] += offsetAt(side, i);
+            }
+    }
+    // Gaussian elimination with partial pivoting of h delta = -g (h is positive definite).
+    std::vector<double> delta(um, 0.0);
+    for (std::size_t u = 0; u < um; ++u)
+        delta[u] = -g[u];
+    for (std::size_t col = 0; col < um; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t r = col + 1; r < um; ++r)
+            if (std::abs(h[r * um + col]) > std::abs(h[pivot * um + col]))
+                pivot = r;
+        if (!(std::abs(h[pivot * um + col]) > 0))
+            return profile;
+        if (pivot != col) {
+            for (std::size_t k = 0; k < um; ++k)
+                std::swap(h[col * um + k], h[pivot * um + k]);
+            std::swap(delta[col], delta[pivot]);
+        }
+        for (std::size_t r = col + 1; r < um; ++r) {
+            const double factor = h[r * um + col] / h[col * um + col];
+            if (factor == 0)
+                continue;
+            for (std::size_t k = col; k < um; ++k)
+                h[r * um + k] -= factor * h[col * um + k];
+            delta[r] -= factor * delta[col];
+        }
+    }
+    for (std::size_t col = um; col-- > 0;) {
+        for (std::size_t k = col + 1; k < um; ++k)
+            delta[col] -= h[col * um + k] * delta[k];
+        delta[col] /= h[col * um + col];
+    }
+    for (std::size_t j = 0; j < n; ++j)
+        if (unknown[j] >= 0)
+            trace[j].d += delta[static_cast<std::size_t>(unknown[j])];
     // A corner within a nanometre of the crossing is on it already: moving it would only round.
     constexpr double kOnCrossing = 1e-9;
     std::vector<Vec2> moved = profile.vertices;
     for (std::size_t i = 0; i < n; ++i) {
-        const Trace& t1 = trace[(i + n - 1) % n];
-        const Trace& t2 = trace[i];
-        if (!t1.on || !t2.on || (!t1.unsure && !t2.unsure))
+        if (!moves[i])
             continue;
+        const Trace& t1 = trace[prev(i)];
+        const Trace& t2 = trace[i];
+        // The crossing as a move from the corner, from the traces' offsets from it.
+        const double e1 = offsetAt(prev(i), i), e2 = offsetAt(i, i);
         const double det = t1.a * t2.b - t1.b * t2.a;
-        const Vec2 x{(t1.d * t2.b - t2.d * t1.b) / det, (t1.a * t2.d - t2.a * t1.d) / det};
-        const double shift = std::hypot(x.x - profile.vertices[i].x, x.y - profile.vertices[i].y);
+        const Vec2 move{(e1 * t2.b - e2 * t1.b) / det, (t1.a * e2 - t2.a * e1) / det};
+        const double shift = std::hypot(move.x, move.y);
         if (std::isfinite(shift) && shift > kOnCrossing &&
             shift <= std::min({kCornerOntoTraces, 0.1 * t1.length, 0.1 * t2.length}))
-            moved[i] = x;
+            moved[i] = {profile.vertices[i].x + move.x, profile.vertices[i].y + move.y};
     }
     profile.vertices = std::move(moved);
     return profile;

@@ -89,12 +89,14 @@ inline constexpr double kCornerOntoTraces = 3e-4;
 
 // The profile with its corners on the traces of their sides' families. The direction of a short
 // side between two points written to four decimals is far less sure than its family's, and the
-// piece side that extends it across the region would end off its family's trace: each side whose
-// ends lie on one trace of its family (within kOnFamilyTrace) takes that trace through its middle,
-// and a corner between two such sides, one of them at a concave corner (so that piece sides may
-// extend it) with a line that leaves its trace by more than kOnFamilyTrace across the region,
-// moves to where their traces cross (when that is within kCornerOntoTraces). Corners stay as they
-// are with more than one free surface.
+// piece side that extends it across the region would end off its family's trace. A side is on a
+// trace of its family when its ends lie within kOnFamilyTrace of one; it is unsure when its line
+// runs on into the region (it has a concave corner, or its line meets the contour again further
+// on) and leaves its trace there by more than kOnFamilyTrace. The corners of an unsure side and
+// the far corners of its neighbours, between two sides on traces, move to where their traces
+// cross (when that is within kCornerOntoTraces), the traces' offsets being those that move these
+// corners least: so two traces at a narrow angle cross near the corner as written. Corners stay as
+// they are with more than one free surface.
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes);
 
 // One plane for each trace of the regions of a code. A side's plane runs through a point of the

@@ -52,7 +52,8 @@ std::pair<double, double> Angles(P3 n) {
 }
 
 // A region on a face and the planes of its sides, each through its side and a point behind
-// the face; the code digits put the block on the side of a point just behind the region.
+// the face; the code digits put the block on the side of a point just behind the region, or, for
+// a region no point sees all sides of from inside, on the side of the region next to each side.
 struct Scene {
     RegionProfile profile;
     AnalysisPlanes planes;
@@ -60,7 +61,7 @@ struct Scene {
 };
 
 Scene MakeScene(const std::vector<P2>& pts, double faceZen, double faceAz, P2 inner, double depth,
-                const std::vector<P3>& apexShift = {}) {
+                const std::vector<P3>& apexShift = {}, bool bySides = false) {
     Scene s;
     const P3 nf = Normal(faceZen, faceAz);
     const P3 c = FaceTo3D(inner.x, inner.y, faceZen, faceAz);
@@ -80,7 +81,12 @@ Scene MakeScene(const std::vector<P2>& pts, double faceZen, double faceAz, P2 in
         s.planes.azimuth.push_back(az);
         const P3 nn = Normal(zen, az);
         const double d = Dot(nn, p1);
-        const int digit = Dot(nn, m) - d > 0 ? 0 : 1;
+        // A point of the region beside the middle of the side (left of it: the contour runs
+        // counter-clockwise).
+        const P2 mid{(pts[i].x + pts[(i + 1) % n].x) / 2, (pts[i].y + pts[(i + 1) % n].y) / 2};
+        const P2 left{mid.x - 1e-3 * (pts[(i + 1) % n].y - pts[i].y), mid.y + 1e-3 * (pts[(i + 1) % n].x - pts[i].x)};
+        const P3 beside = FaceTo3D(left.x, left.y, faceZen, faceAz);
+        const int digit = Dot(nn, bySides ? beside : m) - d > 0 ? 0 : 1;
         s.planes.jp.push_back(digit);
         s.sideHalfSpace.push_back(digit == 0 ? HalfSpace{nn, d} : HalfSpace{{-nn.x, -nn.y, -nn.z}, -d});
         s.profile.vertices.push_back({pts[i].x, pts[i].y});
@@ -342,120 +348,174 @@ TEST_P(NotchedRegion, SidesOnOneLineOfOneFamilyBoundTheirBlocksByOnePlane) {
     EXPECT_LT(high - low, 1e-9);
 }
 
+// A region whose sides are each of its own family, every plane through its exact side and one
+// apex `depth` behind the face (each apex moved by its `lean`, so that no more than three planes
+// meet at a corner), written to four decimals as the maps are. Every piece side lies on the exact
+// trace of one family and every block face on its exact plane, within the precision of the written
+// points; a block is the solid under its piece bounded by the exact planes of the families its
+// sides lie on, with its volume computed here from those half-spaces. Side `shortSide` is a few
+// millimetres long and its line carries a piece side far longer than itself.
+void ExpectPiecesOnTheirFamilysTraces(const std::vector<P2>& exact, std::size_t shortSide, const FaceCase& fc,
+                                      P2 inner, double depth, const std::vector<P3>& lean, int& checked) {
+    constexpr double kWritten = 3e-4; // the precision of points written to four decimals
+    Scene s = MakeScene(exact, fc.zen, fc.az, inner, depth, lean, true);
+    for (Vec2& v : s.profile.vertices)
+        v = {std::round(v.x * 1e4) / 1e4, std::round(v.y * 1e4) / 1e4};
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    ASSERT_EQ(r.formed, r.expected) << Dump(listing);
+    ASSERT_GE(r.formed, 2) << Dump(listing);
+    const std::size_t face = exact.size() + 1; // the free surface's plane entry
+    // Distance of a point from the exact trace of side j.
+    const auto offSide = [&](std::size_t j, P2 q) {
+        const P2 a = exact[j], c = exact[(j + 1) % exact.size()];
+        return std::abs((c.x - a.x) * (q.y - a.y) - (c.y - a.y) * (q.x - a.x)) / std::hypot(c.x - a.x, c.y - a.y);
+    };
+    // The side whose exact trace lies nearest two points (farther of the two), and that distance.
+    const auto nearestSide = [&](P2 q1, P2 q2) {
+        std::pair<std::size_t, double> best{0, 1e300};
+        for (std::size_t j = 0; j < exact.size(); ++j)
+            if (const double off = std::max(offSide(j, q1), offSide(j, q2)); off < best.second)
+                best = {j, off};
+        return best;
+    };
+    // Farthest of a face's corners from the exact plane of the nearest family.
+    const auto offPlane = [&](const std::vector<Vec3>& ring) {
+        double best = 1e300;
+        for (std::size_t j = 0; j < exact.size(); ++j) {
+            const HalfSpace& h = s.sideHalfSpace[j];
+            double worst = 0;
+            for (const Vec3& v : ring)
+                worst = std::max(worst, std::abs(Dot(h.n, {v.x, v.y, v.z}) - h.d));
+            best = std::min(best, worst);
+        }
+        return best;
+    };
+    const double shortLength = std::hypot(exact[(shortSide + 1) % exact.size()].x - exact[shortSide].x,
+                                          exact[(shortSide + 1) % exact.size()].y - exact[shortSide].y);
+    bool shortSideCuts = false;
+    for (const ConvexBlock3& b : r.blocks) {
+        std::vector<P2> piece;
+        for (const Vec2& q : b.piece)
+            piece.push_back({q.x, q.y});
+        // The solid under the piece: the exact planes of the families its sides lie on.
+        std::vector<HalfSpace> prism{s.sideHalfSpace.back()};
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const P2 q1 = piece[i], q2 = piece[(i + 1) % piece.size()];
+            const auto [j, off] = nearestSide(q1, q2);
+            EXPECT_LT(off, kWritten) << "piece side from " << q1.x << " " << q1.y << " to " << q2.x << " " << q2.y;
+            prism.push_back(s.sideHalfSpace[j]);
+            if (j == shortSide && std::hypot(q2.x - q1.x, q2.y - q1.y) > 100 * shortLength)
+                shortSideCuts = true;
+        }
+        const BlockFace3* onFace = nullptr;
+        double faceArea = 0;
+        for (const BlockFace3& f : b.faces) {
+            faceArea += f.area;
+            if (static_cast<std::size_t>(f.regionPlane) == face)
+                onFace = &f;
+            else
+                EXPECT_LT(offPlane(f.ring), kWritten) << "face on plane " << f.regionPlane;
+        }
+        ASSERT_NE(onFace, nullptr);
+        // The block's face on the free surface and its piece: the same corners.
+        for (const P2& q : piece) {
+            const P3 want = FaceTo3D(q.x, q.y, fc.zen, fc.az);
+            double best = 1e300;
+            for (const Vec3& v : onFace->ring)
+                best = std::min(best, Len(Sub(want, {v.x, v.y, v.z})));
+            EXPECT_LT(best, kWritten) << "piece corner " << q.x << " " << q.y;
+        }
+        EXPECT_EQ(onFace->ring.size(), piece.size());
+        // Planes through points written to four decimals lie that far from the exact ones.
+        EXPECT_NEAR(b.volume, PolytopeVolume(prism), kWritten * faceArea);
+        ++checked;
+    }
+    EXPECT_TRUE(shortSideCuts) << Dump(listing);
+}
+
+// The corners of a region turned by `turn` degrees about the origin and moved on the face.
+std::vector<P2> Placed(const std::vector<P2>& corners, double turn, P2 at = {3.7, 2.3}) {
+    const double t = turn * kPi / 180;
+    std::vector<P2> placed;
+    for (const P2& c : corners)
+        placed.push_back({at.x + c.x * std::cos(t) - c.y * std::sin(t), at.y + c.x * std::sin(t) + c.y * std::cos(t)});
+    return placed;
+}
+
+// Apex shifts, one per side, each its own way and of the size of the region.
+std::vector<P3> Leans(std::size_t sides, double scale) {
+    std::vector<P3> lean;
+    for (std::size_t i = 0; i < sides; ++i) {
+        const double k = static_cast<double>(i) + 1;
+        lean.push_back({0.02 * scale * std::sin(1.7 * k), 0.02 * scale * std::cos(2.3 * k), 0.01 * scale * std::sin(3.1 * k)});
+    }
+    return lean;
+}
+
 // A notched region whose concave corner has a side 6 to 7 mm long, turned and moved on the face
 // and written to four decimals as the maps are: that short side's line cuts the region, and the
 // piece side on it is a metre long (a line through its two written ends would end up to 15 mm off
-// its family's trace). Every plane runs through its exact side and one apex 1.5 m behind the
-// face, so a block is the pyramid on its piece: its volume is the piece's area times 1.5 / 3.
+// its family's trace).
 TEST(ConvexBlocks, PieceSidesLieOnTheirFamilysTraceWhateverTheLengthOfTheirContourSide) {
-    constexpr double kWritten = 3e-4; // the precision of points written to four decimals
     int checked = 0;
     for (const double shortSide : {0.006, 0.0065, 0.007})
         for (const double turn : {7.0, 25.0, 61.0, 118.0, 200.0, 333.0})
             for (const FaceCase& fc : {FaceCase{"vertical", 90, 0}, FaceCase{"sloping", 60, 200}}) {
                 SCOPED_TRACE(std::to_string(shortSide) + " " + std::to_string(turn) + " " + fc.name);
-                const double t = turn * kPi / 180;
-                const auto place = [&](double x, double y) {
-                    return P2{3.7 + x * std::cos(t) - y * std::sin(t), 2.3 + x * std::sin(t) + y * std::cos(t)};
-                };
-                const std::vector<P2> exact{place(0, 0), place(2, 0),         place(2, 1),
-                                            place(1, 1), place(1, 1 + shortSide), place(0, 2)};
+                const std::vector<P2> exact =
+                    Placed({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 1 + shortSide}, {0, 2}}, turn);
                 // The planes lean each its own way, so that no more than three meet at a corner.
                 const std::vector<P3> lean{{0.02, 0, 0.01}, {0, 0.025, 0}, {-0.015, 0.01, 0},
                                            {0.01, -0.02, 0.005}, {-0.01, 0, -0.02}, {0.005, 0.015, 0.01}};
-                Scene s = MakeScene(exact, fc.zen, fc.az, place(0.5, 0.5), 1.5, lean);
-                for (Vec2& v : s.profile.vertices)
-                    v = {std::round(v.x * 1e4) / 1e4, std::round(v.y * 1e4) / 1e4};
-                Listing listing;
-                const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
-                ASSERT_EQ(r.formed, r.expected) << Dump(listing);
-                ASSERT_GE(r.formed, 2) << Dump(listing);
-                // Farthest of the points from the exact trace of the nearest family, and from the
-                // exact plane of the nearest family.
-                const auto offTrace = [&](const std::vector<P2>& points) {
-                    double best = 1e300;
-                    for (std::size_t j = 0; j < exact.size(); ++j) {
-                        const P2 a = exact[j], b = exact[(j + 1) % exact.size()];
-                        const double l = std::hypot(b.x - a.x, b.y - a.y);
-                        double worst = 0;
-                        for (const P2& q : points)
-                            worst = std::max(worst, std::abs((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / l);
-                        best = std::min(best, worst);
-                    }
-                    return best;
-                };
-                const auto offPlane = [&](const std::vector<Vec3>& ring) {
-                    double best = 1e300;
-                    for (std::size_t j = 0; j < exact.size(); ++j) {
-                        const HalfSpace& h = s.sideHalfSpace[j];
-                        double worst = 0;
-                        for (const Vec3& v : ring)
-                            worst = std::max(worst, std::abs(Dot(h.n, {v.x, v.y, v.z}) - h.d));
-                        best = std::min(best, worst);
-                    }
-                    return best;
-                };
-                bool shortSideCuts = false;
-                for (const ConvexBlock3& b : r.blocks) {
-                    std::vector<P2> piece;
-                    for (const Vec2& q : b.piece)
-                        piece.push_back({q.x, q.y});
-                    for (std::size_t i = 0; i < piece.size(); ++i) {
-                        const P2 q1 = piece[i], q2 = piece[(i + 1) % piece.size()];
-                        EXPECT_LT(offTrace({q1, q2}), kWritten) << "piece side from " << q1.x << " " << q1.y;
-                        // The piece side that extends the short side across the region.
-                        const P2 a = exact[3], c = exact[4];
-                        const double l = std::hypot(c.x - a.x, c.y - a.y);
-                        const auto off = [&](P2 q) { return std::abs((c.x - a.x) * (q.y - a.y) - (c.y - a.y) * (q.x - a.x)) / l; };
-                        if (off(q1) < 0.01 && off(q2) < 0.01 && std::hypot(q2.x - q1.x, q2.y - q1.y) > 0.9)
-                            shortSideCuts = true;
-                    }
-                    const BlockFace3* onFace = nullptr;
-                    for (const BlockFace3& f : b.faces) {
-                        if (f.regionPlane == 7)
-                            onFace = &f;
-                        else
-                            EXPECT_LT(offPlane(f.ring), kWritten) << "face on plane " << f.regionPlane;
-                    }
-                    ASSERT_NE(onFace, nullptr);
-                    // The block's face on the free surface and its piece: the same corners.
-                    for (const P2& q : piece) {
-                        const P3 want = FaceTo3D(q.x, q.y, fc.zen, fc.az);
-                        double best = 1e300;
-                        for (const Vec3& v : onFace->ring)
-                            best = std::min(best, Len(Sub(want, {v.x, v.y, v.z})));
-                        EXPECT_LT(best, kWritten) << "piece corner " << q.x << " " << q.y;
-                    }
-                    EXPECT_EQ(onFace->ring.size(), piece.size());
-                    // The solid under the piece: the exact planes of the families its sides lie on.
-                    std::vector<HalfSpace> prism{s.sideHalfSpace.back()};
-                    double faceArea = 0;
-                    for (std::size_t i = 0; i < piece.size(); ++i) {
-                        const P2 q1 = piece[i], q2 = piece[(i + 1) % piece.size()];
-                        std::size_t nearest = 0;
-                        double best = 1e300;
-                        for (std::size_t j = 0; j < exact.size(); ++j) {
-                            const P2 a = exact[j], c = exact[(j + 1) % exact.size()];
-                            const double l = std::hypot(c.x - a.x, c.y - a.y);
-                            const auto off = [&](P2 q) { return std::abs((c.x - a.x) * (q.y - a.y) - (c.y - a.y) * (q.x - a.x)) / l; };
-                            if (std::max(off(q1), off(q2)) < best) {
-                                best = std::max(off(q1), off(q2));
-                                nearest = j;
-                            }
-                        }
-                        prism.push_back(s.sideHalfSpace[nearest]);
-                    }
-                    for (const BlockFace3& f : b.faces)
-                        faceArea += f.area;
-                    // Planes through points written to four decimals lie that far from the exact ones.
-                    EXPECT_NEAR(b.volume, PolytopeVolume(prism), kWritten * faceArea);
-                    ++checked;
-                }
-                EXPECT_TRUE(shortSideCuts) << Dump(listing);
+                ExpectPiecesOnTheirFamilysTraces(exact, 3, fc, Placed({{0.5, 0.5}}, turn)[0], 1.5, lean, checked);
                 if (HasFailure())
                     return;
             }
     EXPECT_GE(checked, 72);
+}
+
+// The same on regions where the short side's line reaches the region's inside only further on
+// and where two families meet at a narrow angle, at several scales.
+// - A U-shaped region whose right arm has its inner top corner cut by a side 6 to 7 mm long: both
+//   corners of that side are convex, but its line crosses the left arm and the U's base further on.
+// - A notched region whose short side leaves the long side before it at 0.5 to 5 degrees: the
+//   traces of their families cross at a narrow angle, where a change of a tenth of a millimetre in
+//   either offset moves their crossing by a centimetre.
+TEST(ConvexBlocks, PieceSidesLieOnTheirFamilysTraceAtConvexCornersAndNarrowAngles) {
+    int checked = 0;
+    for (const double scale : {1.0, 7.0, 60.0})
+        for (const double shortSide : {0.006, 0.007})
+            for (const double turn : {11.0, 137.0, 250.0})
+                for (const FaceCase& fc : {FaceCase{"vertical", 90, 0}, FaceCase{"sloping", 55, 130}}) {
+                    const std::string where = std::to_string(scale) + " " + std::to_string(shortSide) + " " +
+                                              std::to_string(turn) + " " + fc.name;
+                    {
+                        SCOPED_TRACE("cut corner " + where);
+                        // The cut's line runs through (0.8, 1) of the U's base, left of the base's
+                        // top side: the piece of the base on its side is not part of a larger one.
+                        const double u = scale, c2 = shortSide / std::sqrt(2.0);
+                        const double slope = (1.2 * u - c2) / (1.2 * u), c1 = 1.2 * u / slope - 1.2 * u;
+                        const std::vector<P2> exact =
+                            Placed({{0, 0}, {3 * u, 0}, {3 * u, 2.2 * u}, {2 * u + c1, 2.2 * u},
+                                    {2 * u, 2.2 * u - c2}, {2 * u, u}, {u, u}, {u, 2 * u}, {0, 2 * u}},
+                                   turn);
+                        ExpectPiecesOnTheirFamilysTraces(exact, 3, fc, Placed({{1.5 * u, 0.5 * u}}, turn)[0],
+                                                         1.5 * u, Leans(exact.size(), u), checked);
+                    }
+                    for (const double angle : {0.5, 1.0, 2.0, 5.0}) {
+                        SCOPED_TRACE("narrow angle " + std::to_string(angle) + " " + where);
+                        const double u = scale, a = angle * kPi / 180;
+                        const P2 end{u - shortSide * std::cos(a), u + shortSide * std::sin(a)};
+                        const std::vector<P2> exact = Placed(
+                            {{0, 0}, {2 * u, 0}, {2 * u, u}, {u, u}, end, {end.x, 2 * u}, {0, 2 * u}}, turn);
+                        ExpectPiecesOnTheirFamilysTraces(exact, 3, fc, Placed({{0.5 * u, 0.5 * u}}, turn)[0],
+                                                         1.5 * u, Leans(exact.size(), u), checked);
+                    }
+                    if (HasFailure())
+                        return;
+                }
+    EXPECT_GE(checked, 180);
 }
 
 TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten) {
@@ -1034,12 +1094,8 @@ TEST(ConvexBlocks, SidesOnOneTraceMillimetresApartGiveTheUnionsFacesAtEveryScale
             ringArea[half] += ringArea[half + 1];
             want[half] += want[half + 1];
             ringArea[half + 1] = want[half + 1] = 0;
-            // The union's faces are found to the precision of the blocks' corners, which grows with
-            // the frame: at 1 km, slivers millimetres wide and kilometres long are found to some
-            // square metres of millions.
-            const double relative = c.scale > 1 ? 1e-5 : 1e-6;
             for (std::size_t l = 1; l <= static_cast<std::size_t>(np); ++l)
-                EXPECT_NEAR(ringArea[l], want[l], relative * std::max(1.0, want[l]))
+                EXPECT_NEAR(ringArea[l], want[l], 1e-6 * std::max(1.0, want[l]))
                     << "scale " << c.scale << ", attempt " << attempt << ", plane " << l;
             // where the listing's columns hold the areas, it reads as its records give it
             if (c.scale <= 1)

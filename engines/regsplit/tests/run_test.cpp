@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <random>
 
 namespace orvelt::regsplit {
@@ -156,14 +158,68 @@ TEST(RegionSplitRun, WholeRegionBlockIsTheUnionOnMapsMadeOutside) {
                     region = &r;
         ASSERT_NE(region, nullptr);
         ASSERT_TRUE(region->wholeFormed);
-        // The outside figures take every plane through a point as written; the program puts the
-        // corners of sides whose line would leave their family's trace on that trace, each plane
-        // within a coordinate step of the written point: the volumes agree within the faces' area
-        // times that step.
-        double wholeArea = 0;
-        for (const auto& face : region->wholeFaceArea)
-            wholeArea += face.second;
-        EXPECT_NEAR(region->wholeVolume, c.unionVolume, 0.0005 + 1e-4 * wholeArea);
+        // The outside figures take every side's plane through the side's first point as written
+        // and are given to three decimals (half a unit of the last one). The program takes each
+        // side's plane through its trace (the middle of the offsets of the trace's written points,
+        // or a corner moved onto the trace). A face moved by h along its outward normal changes
+        // the volume by h times its area (to within h squared times its edges' length, far below
+        // a micrometre here): the difference is the sum of those moves, within the figure's last
+        // decimal and the millionth the union is found to.
+        const std::vector<std::string> input = Lines(folder.Path("cvi"));
+        const int npf = std::stoi(input.at(1));
+        // The face's line: zenith, blanks, azimuth.
+        const std::string& faceLine = input.at(static_cast<std::size_t>(3 + npf));
+        double faceZenith = 0, faceAzimuth = 0;
+        const auto read = std::from_chars(faceLine.data(), faceLine.data() + faceLine.size(), faceZenith);
+        const std::size_t second = faceLine.find_first_not_of(' ', static_cast<std::size_t>(read.ptr - faceLine.data()));
+        ASSERT_NE(second, std::string::npos);
+        std::from_chars(faceLine.data() + second, faceLine.data() + faceLine.size(), faceAzimuth);
+        ASSERT_GT(faceZenith, 0);
+        const double alpha = faceZenith * std::numbers::pi / 180, beta = faceAzimuth * std::numbers::pi / 180;
+        Listing unread;
+        const RegionProfile* written = nullptr;
+        const std::vector<RegionProfile> profiles = ReadRegionProfiles(folder.Path("p"), folder.Path("mr"), unread);
+        for (const RegionProfile& p : profiles)
+            if (p.regionNumber == region->regionNumber)
+                written = &p;
+        ASSERT_NE(written, nullptr);
+        // Side k's first point as written, in space on the face.
+        const auto writtenPoint = [&](std::size_t k) {
+            const Vec2 w = written->vertices[k];
+            return Vec3{-std::cos(beta) * w.x - std::cos(alpha) * std::sin(beta) * w.y,
+                        std::sin(beta) * w.x - std::cos(alpha) * std::cos(beta) * w.y, std::sin(alpha) * w.y};
+        };
+        const auto inwards = [](const BlockPlane& q, const Vec3& p) { return q.is * (q.d - (q.a * p.x + q.b * p.y + q.c * p.z)); };
+        double moved = 0, unsure = 0;
+        for (const auto& [name, area] : region->wholeFaceArea) {
+            if (name < 1 || name > static_cast<int>(written->vertices.size()))
+                continue; // the excavation face, through the origin in both
+            const auto side = static_cast<std::size_t>(name - 1);
+            const int family = written->sideFamily[side];
+            // The program's plane of that side: a block plane of its family within the 5 mm that
+            // makes sides one line.
+            const BlockPlane* plane = nullptr;
+            for (const ConvexBlock3& b : region->blocks)
+                for (const BlockFace3& f : b.faces)
+                    if (f.regionPlane <= static_cast<int>(written->vertices.size()) &&
+                        written->sideFamily[static_cast<std::size_t>(f.regionPlane - 1)] == family &&
+                        std::abs(inwards(b.planes[static_cast<std::size_t>(f.localPlane - 1)], writtenPoint(side))) <= 0.005)
+                        plane = &b.planes[static_cast<std::size_t>(f.localPlane - 1)];
+            ASSERT_NE(plane, nullptr) << "plane " << name;
+            // The block lies where is (n . x - d) >= 0: a larger is d moves the face inwards.
+            moved -= inwards(*plane, writtenPoint(side)) * area;
+            // Where sides of one line share the plane, which of their points the outside figure's
+            // face runs through is open: the spread of their moves counts as unsure.
+            double low = 0, high = 0;
+            for (std::size_t k = 0; k < written->vertices.size(); ++k)
+                if (written->sideFamily[k] == family && std::abs(inwards(*plane, writtenPoint(k))) <= 0.005) {
+                    const double h = inwards(*plane, writtenPoint(k)) - inwards(*plane, writtenPoint(side));
+                    low = std::min(low, h);
+                    high = std::max(high, h);
+                }
+            unsure += (high - low) * area;
+        }
+        EXPECT_NEAR(region->wholeVolume - c.unionVolume, moved, 0.0005 + 1e-6 * c.unionVolume + unsure);
         for (const ConvexBlock3& b : region->blocks)
             EXPECT_LT(b.volume, region->wholeVolume);
         EXPECT_TRUE(Contains(Lines(folder.Path("cvo")), " Volume blocco=" + orvelt::FormatF(region->wholeVolume, 10, 3)));
