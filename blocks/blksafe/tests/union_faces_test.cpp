@@ -835,6 +835,20 @@ UnionCase MakePyramidsOnNearFamilies(std::mt19937& random, double angle) {
     return c;
 }
 
+// The faces of B.FOR close about the excavation face (y = 0), which has none: a closed surface's
+// faces have vector areas that sum to nothing, so those of B.FOR sum to a vector along y. Faces that
+// meet at the same corners cancel up to the rounding of the arithmetic.
+void ExpectFacesCloseAboutTheFace(const DataSetCopy& run) {
+    P3 sum;
+    double total = 0;
+    for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
+        sum = sum + VectorArea(f.vertices);
+        total += std::fabs(f.area);
+    }
+    EXPECT_NEAR(sum.x, 0.0, 1e-9 * total);
+    EXPECT_NEAR(sum.z, 0.0, 1e-9 * total);
+}
+
 // Runs a union of overlapping blocks sliding on `family`: one block in the report, with the union's
 // volume, the factor of safety of that volume and of the union's faces on the family (friction 30
 // degrees, cohesion 1, unit weight 2.5), and the faces of B.FOR those of the union plane by plane.
@@ -859,6 +873,7 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
     const double driving = weight * std::sqrt(n.x * n.x + n.y * n.y);
     EXPECT_NEAR(std::stod(r.blocks[0].factor), resisting / driving, 0.0101);
     ExpectFacesOfTheUnion(run, planesApart);
+    ExpectFacesCloseAboutTheFace(run);
 }
 
 // A block together with a copy of itself moved 0.1 um to 1 cm along the face, some of it less than
@@ -886,15 +901,7 @@ TEST(UnionFaces, FacesOfACopyMovedLessThanThePlanesHairCloseAboutTheFace) {
             SCOPED_TRACE("moved " + std::to_string(move) + " case " + std::to_string(k));
             UnionRun run;
             ASSERT_TRUE(run.Run(MakeMovedCopy(random, move), 1.0, std::to_string(1 + k % 3)));
-            P3 sum;
-            double total = 0;
-            for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
-                sum = sum + VectorArea(f.vertices);
-                total += std::fabs(f.area);
-            }
-            // Faces that meet at the same corners cancel up to the rounding of the arithmetic.
-            EXPECT_NEAR(sum.x, 0.0, 1e-9 * total);
-            EXPECT_NEAR(sum.z, 0.0, 1e-9 * total);
+            ExpectFacesCloseAboutTheFace(run);
         }
     }
 }
