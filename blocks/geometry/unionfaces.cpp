@@ -820,12 +820,18 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
                 ++last;
             }
-            double level = 0.0;
+            double level = 0.0, lowest = all[first].level, highest = all[last - 1].level;
+            bool above = false, below = false;
             for (std::size_t i = first; i < last; ++i) {
                 level += all[i].level;
                 sharedOf[all[i].solid][all[i].face] = static_cast<int>(shared.size());
+                (all[i].blockAbove ? above : below) = true;
             }
             level /= static_cast<double>(last - first);
+            // Faces whose blocks all lie on one side: the union reaches as far as the farthest of them.
+            if (above != below) {
+                level = above ? lowest : highest;
+            }
             planesOf[k].push_back({first, last, level, static_cast<int>(shared.size())});
             shared.push_back({normals[k], level});
             first = last;
