@@ -799,8 +799,9 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
         }
     }
     // The planes the faces lie on, one for all blocks: per family, the planes of faces whose levels
-    // are a chain of steps no wider than the corners' precision, at their mean level; and one for the
-    // faces on no family's plane (the excavation face) that lie on it within that precision.
+    // are a chain of steps no wider than the corners' precision, at their mean level (the farthest
+    // out when all their blocks lie on one side); and one for the faces on no family's plane (the
+    // excavation face) that lie on it within that precision.
     struct FamilyPlane {
         std::size_t first, last; // faces of ofFamily[k]
         double level;

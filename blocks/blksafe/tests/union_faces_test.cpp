@@ -877,11 +877,12 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
 }
 
 // A block together with a copy of itself moved 0.1 um to 1 cm along the face, some of it less than
-// the corners' precision, some of it in strips a hair wide along the faces.
+// the corners' precision, some of it in strips a hair wide along the faces. Between 10 and 50 um
+// some of the copy's planes lie within that precision of the original's and others do not.
 TEST(UnionFaces, ABlockWithACopyMovedAlongTheFaceIsOneBlock) {
     std::mt19937 random(42);
-    for (const double move : {1e-7, 1e-6, 1e-5, 3e-5, 1e-4, 1e-3, 1e-2}) {
-        for (int k = 0; k < 6; ++k) {
+    for (const double move : {1e-7, 1e-6, 1e-5, 2e-5, 3e-5, 5e-5, 1e-4, 1e-3, 1e-2}) {
+        for (int k = 0; k < 12; ++k) {
             ExpectOneBlockOfTheUnion(MakeMovedCopy(random, move), 1 + k % 3,
                                      "moved " + std::to_string(move) + " case " + std::to_string(k), 2e-5);
         }
