@@ -878,7 +878,9 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
 
 // A block together with a copy of itself moved 0.1 um to 1 cm along the face, some of it less than
 // the corners' precision, some of it in strips a hair wide along the faces. Between 10 and 50 um
-// some of the copy's planes lie within that precision of the original's and others do not.
+// some of the copy's planes lie within that precision of the original's and others do not. blksafe
+// takes a family's planes within twice its corners' precision (up to 16 um in these frames of some
+// tens of metres) as one: here planes within 20 um are one, and the faces close all the same.
 TEST(UnionFaces, ABlockWithACopyMovedAlongTheFaceIsOneBlock) {
     std::mt19937 random(42);
     for (const double move : {1e-7, 1e-6, 1e-5, 2e-5, 3e-5, 5e-5, 1e-4, 1e-3, 1e-2}) {
