@@ -857,10 +857,8 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
     UnionRun run;
     ASSERT_TRUE(run.Run(c, 1.0, std::to_string(family)));
     const Report r = ReadReport(run.Path(".FOS"));
-    ExpectOneMeasuredBlock(r);
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
+    // The fatal failures of this case only: the cases after it in a loop are checked all the same.
+    ASSERT_NO_FATAL_FAILURE(ExpectOneMeasuredBlock(r));
     const double volume = UnionVolume(c.blocks);
     EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-6 * volume); // two decimals, cut
     const P3 n = c.normals[static_cast<std::size_t>(family - 1)];
