@@ -209,18 +209,10 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     // The blocks' corners on the excavation face lie on it only within the precision they are known to.
     const double onFace = SolidCornerPrecision(inputs.solids);
     // Faces of the union of the convex blocks meet at corners known to that precision: edges meet
-    // within it (a face a tenth of a millimetre wide is a face, not two edges that meet). A block
-    // whose edges meet within the point tolerance closes as well: where a copy lies some micrometres
-    // from its original, the union's thinnest faces are not all made.
+    // within it (a face a tenth of a millimetre wide is a face, not two edges that meet).
     const double edgesMeet = inputs.solids.empty() ? inputs.lengthTolerance : onFace;
     const std::vector<double> volumes = ComputeBlockVolumes(frame, blockCount, edgesMeet, onFace);
-    std::vector<bool> closed = ClosedBlocks(frame, blockCount, edgesMeet, onFace);
-    if (edgesMeet < inputs.lengthTolerance) {
-        const std::vector<bool> within = ClosedBlocks(frame, blockCount, inputs.lengthTolerance, onFace);
-        for (std::size_t b = 0; b < closed.size(); ++b) {
-            closed[b] = closed[b] || within[b];
-        }
-    }
+    const std::vector<bool> closed = ClosedBlocks(frame, blockCount, edgesMeet, onFace);
 
     StabilityReportData report;
     report.blocks = ComputeStability(inputs, sliding, faces, volumes);

@@ -114,25 +114,43 @@ bool MeetingPoint(const std::vector<SharedPlane>& planes, std::array<int, 3> ids
     return true;
 }
 
+// How far the point where three of the planes meet moves, at most, per unit that the planes move
+// (the size of the inverse of their normals' matrix); 0 when two are parallel.
+double MeetingLeverage(const std::vector<SharedPlane>& planes, const std::array<int, 3>& ids) {
+    const Vector3& a = planes[static_cast<std::size_t>(ids[0])].n;
+    const Vector3& b = planes[static_cast<std::size_t>(ids[1])].n;
+    const Vector3& c = planes[static_cast<std::size_t>(ids[2])].n;
+    const Vector3 bc = VecCross(b, c), ca = VecCross(c, a), ab = VecCross(a, b);
+    const double det = std::fabs(VecDot(a, bc));
+    return det > 0.0 ? std::sqrt(VecDot(bc, bc) + VecDot(ca, ca) + VecDot(ab, ab)) / det : 0.0;
+}
+
 // Corners of the blocks that lie on the same planes (as numbered in sharedOf), within twice
 // `precision` of each (the levels that make one plane), are one corner: where three of those planes
 // meet at the clearest angle, should every one of them pass through that point. Such corners are
 // those of a block and of its copy moved by less than the planes' hair; every face holding one, of
-// any block, gets that point. A corner alone on its planes keeps its coordinates. Returns each moved
-// corner with its point, sorted by the corner.
+// any block, gets that point. So does a corner of a face moved onto its plane (`shifted`), as far as
+// moving its planes by that hair takes it. Any other corner alone on its planes keeps its
+// coordinates. Returns each moved corner with its point, sorted by the corner.
 std::vector<std::pair<Vector3, Vector3>> PlaneCorners(std::vector<std::vector<std::vector<Vector3>>>& welded,
                                                        const std::vector<std::vector<int>>& sharedOf,
+                                                       const std::vector<std::vector<bool>>& shifted,
                                                        const std::vector<SharedPlane>& shared, double precision) {
     std::vector<std::pair<Vector3, int>> on; // each corner with a plane of a face holding it
+    std::vector<Vector3> ofShifted;          // corners of faces moved onto their plane
     for (std::size_t s = 0; s < welded.size(); ++s) {
         for (std::size_t f = 0; f < welded[s].size() && f < sharedOf[s].size(); ++f) {
             for (const Vector3& p : welded[s][f]) {
                 if (sharedOf[s][f] >= 0) {
                     on.emplace_back(p, sharedOf[s][f]);
                 }
+                if (shifted[s][f]) {
+                    ofShifted.push_back(p);
+                }
             }
         }
     }
+    std::sort(ofShifted.begin(), ofShifted.end(), CornerBefore);
     std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) {
         return CornerBefore(a.first, b.first) || (a.first == b.first && a.second < b.second);
     });
@@ -140,10 +158,12 @@ std::vector<std::pair<Vector3, Vector3>> PlaneCorners(std::vector<std::vector<st
     struct Meeting {
         std::vector<int> planes;
         Vector3 corner, at;
+        bool shifted;
     };
     std::vector<Meeting> meetings;
     for (std::size_t i = 0; i < on.size();) {
-        Meeting m{{}, on[i].first, {}};
+        Meeting m{{}, on[i].first, {},
+                  std::binary_search(ofShifted.begin(), ofShifted.end(), on[i].first, CornerBefore)};
         for (; i < on.size() && on[i].first == m.corner; ++i) {
             m.planes.push_back(on[i].second);
         }
@@ -162,7 +182,11 @@ std::vector<std::pair<Vector3, Vector3>> PlaneCorners(std::vector<std::vector<st
                 }
             }
         }
-        if (best[0] < 0 || !MeetingPoint(shared, best, m.at) || VecDistance(m.at, m.corner) > 2.0 * precision) {
+        // Moving planes by the distance that merges them moves where they meet by up to their
+        // leverage times that.
+        const double reach =
+            2.0 * precision * (m.shifted && best[0] >= 0 ? std::max(1.0, MeetingLeverage(shared, best)) : 1.0);
+        if (best[0] < 0 || !MeetingPoint(shared, best, m.at) || VecDistance(m.at, m.corner) > reach) {
             continue;
         }
         const bool fits = std::all_of(m.planes.begin(), m.planes.end(), [&](int q) {
@@ -178,7 +202,7 @@ std::vector<std::pair<Vector3, Vector3>> PlaneCorners(std::vector<std::vector<st
                      [](const Meeting& a, const Meeting& b) { return a.planes < b.planes; });
     std::vector<std::pair<Vector3, Vector3>> moved; // each corner and its point, sorted by the corner
     for (std::size_t i = 0; i < meetings.size(); ++i) {
-        if ((i > 0 && meetings[i - 1].planes == meetings[i].planes) ||
+        if (meetings[i].shifted || (i > 0 && meetings[i - 1].planes == meetings[i].planes) ||
             (i + 1 < meetings.size() && meetings[i + 1].planes == meetings[i].planes)) {
             moved.emplace_back(meetings[i].corner, meetings[i].at);
         }
@@ -775,8 +799,9 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
         }
     }
     // The planes the faces lie on, one for all blocks: per family, the planes of faces whose levels
-    // are a chain of steps no wider than the corners' precision, at their mean level; and one for the
-    // faces on no family's plane (the excavation face) that lie on it within that precision.
+    // are a chain of steps no wider than the corners' precision, at their mean level (the farthest
+    // out when all their blocks lie on one side); and one for the faces on no family's plane (the
+    // excavation face) that lie on it within that precision.
     struct FamilyPlane {
         std::size_t first, last; // faces of ofFamily[k]
         double level;
@@ -796,12 +821,18 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
                 ++last;
             }
-            double level = 0.0;
+            double level = 0.0, lowest = all[first].level, highest = all[last - 1].level;
+            bool above = false, below = false;
             for (std::size_t i = first; i < last; ++i) {
                 level += all[i].level;
                 sharedOf[all[i].solid][all[i].face] = static_cast<int>(shared.size());
+                (all[i].blockAbove ? above : below) = true;
             }
             level /= static_cast<double>(last - first);
+            // Faces whose blocks all lie on one side: the union reaches as far as the farthest of them.
+            if (above != below) {
+                level = above ? lowest : highest;
+            }
             planesOf[k].push_back({first, last, level, static_cast<int>(shared.size())});
             shared.push_back({normals[k], level});
             first = last;
@@ -826,15 +857,48 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             }
         }
     }
-    // A corner of the blocks is where the planes of its faces meet. Planes a hair apart became one,
-    // so the corners of a block and of its copy moved by less than that hair, a few micrometres
-    // apart, are one point: where those planes meet. Taken once for all blocks before any plane's
-    // set operations, each such corner is the same point on every plane it lies on.
-    corners.Move(PlaneCorners(welded, sharedOf, shared, precision), 2.0 * precision);
     // The set operations round finely, so that where outlines cross each plane finds nearly the same
     // corner. A face narrower than ten steps of the corners' last decimal is their rounding, not a
     // face; wider slivers (planes meeting at a tiny angle) stay.
     const double rounding = cornerStep > 0.0 ? 10.0 * cornerStep : precision / 100.0;
+    // A flat face of a family (level to the rounding) whose plane was merged with planes a hair off
+    // it lies on the merged plane: its block is bounded by that plane. Left where it was, the face
+    // of a copy on the plane of another family (not merged) would stop a hair short of it, and the
+    // strip between them would be a face that no face meets.
+    std::vector<std::vector<bool>> shifted(solids.size());
+    std::vector<BlockSolid> placed = solids; // the blocks on the planes their faces lie on
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        shifted[s].assign(welded[s].size(), false);
+        for (std::size_t f = 0; f < welded[s].size() && f < solids[s].planes.size(); ++f) {
+            const int q = sharedOf[s][f];
+            if (q < 0 || static_cast<std::size_t>(q) >= otherPlanes) {
+                continue;
+            }
+            const SharedPlane& plane = shared[static_cast<std::size_t>(q)];
+            double low = 1E+300, high = -1E+300;
+            for (const Vector3& p : welded[s][f]) {
+                low = std::min(low, VecDot(plane.n, p));
+                high = std::max(high, VecDot(plane.n, p));
+            }
+            if (high - low <= rounding && std::fabs((low + high) / 2.0 - plane.d) > rounding) {
+                shifted[s][f] = true;
+                const double sign = VecDot(solids[s].planes[f].first, plane.n) < 0.0 ? -1.0 : 1.0;
+                placed[s].planes[f] = {VecScale(plane.n, sign), sign * plane.d};
+            }
+        }
+    }
+    // A corner of the blocks is where the planes of its faces meet. Planes a hair apart became one,
+    // so the corners of a block and of its copy moved by less than that hair, a few micrometres
+    // apart, are one point: where those planes meet; and so is a corner of a face moved onto its
+    // plane. Taken once for all blocks before any plane's set operations, each such corner is the
+    // same point on every plane it lies on.
+    const std::vector<std::pair<Vector3, Vector3>> moved =
+        PlaneCorners(welded, sharedOf, shifted, shared, precision);
+    double farthest = 2.0 * precision;
+    for (const auto& [from, to] : moved) {
+        farthest = std::max(farthest, VecDistance(from, to));
+    }
+    corners.Move(moved, farthest);
     PolygonSets ops(std::min(precision / 100.0, rounding));
     DisjointSets touching(solids.size()); // blocks that form one solid
     std::vector<FacePolygon> faces;
@@ -898,7 +962,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                 if (onIt[s]) {
                     continue;
                 }
-                const CornerOfPlanes cornerOf(solids[s], welded[s], onPlane, n, precision, rounding, shared,
+                const CornerOfPlanes cornerOf(placed[s], welded[s], onPlane, n, precision, rounding, shared,
                                               plane.shared, sharedOf[s]);
                 std::vector<int> sideFaces;
                 Ring section = Section(welded[s], reach[s], n, level, u, v, precision / 10.0, cornerOf, sideFaces);

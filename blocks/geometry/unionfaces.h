@@ -21,6 +21,8 @@ namespace orvelt::geometry {
 // An edge crossing a plane at an angle too small for its corners' precision to place the crossing
 // crosses it at a corner of a face on that plane, or else where the plane and the planes of the
 // edge's two faces meet: the same point on each of the three (families a hair apart meet there).
+// Faces of a family whose levels lie within twice `precision` are on one plane; a flat face of a
+// block off that plane by more than the rounding is moved onto it, its corners where the planes meet.
 // Each face's part is the solid of the blocks it lies on: blocks whose faces lie against each
 // other, that reach into each other's faces or that share a face of the union are one solid.
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,

@@ -835,6 +835,20 @@ UnionCase MakePyramidsOnNearFamilies(std::mt19937& random, double angle) {
     return c;
 }
 
+// The faces of B.FOR close about the excavation face (y = 0), which has none: a closed surface's
+// faces have vector areas that sum to nothing, so those of B.FOR sum to a vector along y. Faces that
+// meet at the same corners cancel up to the rounding of the arithmetic.
+void ExpectFacesCloseAboutTheFace(const DataSetCopy& run) {
+    P3 sum;
+    double total = 0;
+    for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
+        sum = sum + VectorArea(f.vertices);
+        total += std::fabs(f.area);
+    }
+    EXPECT_NEAR(sum.x, 0.0, 1e-9 * total);
+    EXPECT_NEAR(sum.z, 0.0, 1e-9 * total);
+}
+
 // Runs a union of overlapping blocks sliding on `family`: one block in the report, with the union's
 // volume, the factor of safety of that volume and of the union's faces on the family (friction 30
 // degrees, cohesion 1, unit weight 2.5), and the faces of B.FOR those of the union plane by plane.
@@ -843,10 +857,8 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
     UnionRun run;
     ASSERT_TRUE(run.Run(c, 1.0, std::to_string(family)));
     const Report r = ReadReport(run.Path(".FOS"));
-    ExpectOneMeasuredBlock(r);
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
+    // The fatal failures of this case only: the cases after it in a loop are checked all the same.
+    ASSERT_NO_FATAL_FAILURE(ExpectOneMeasuredBlock(r));
     const double volume = UnionVolume(c.blocks);
     EXPECT_NEAR(std::stod(r.blocks[0].volume), volume, 0.0101 + 1e-6 * volume); // two decimals, cut
     const P3 n = c.normals[static_cast<std::size_t>(family - 1)];
@@ -859,14 +871,18 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
     const double driving = weight * std::sqrt(n.x * n.x + n.y * n.y);
     EXPECT_NEAR(std::stod(r.blocks[0].factor), resisting / driving, 0.0101);
     ExpectFacesOfTheUnion(run, planesApart);
+    ExpectFacesCloseAboutTheFace(run);
 }
 
 // A block together with a copy of itself moved 0.1 um to 1 cm along the face, some of it less than
-// the corners' precision, some of it in strips a hair wide along the faces.
+// the corners' precision, some of it in strips a hair wide along the faces. Between 10 and 50 um
+// some of the copy's planes lie within that precision of the original's and others do not. blksafe
+// takes a family's planes within twice its corners' precision (up to 16 um in these frames of some
+// tens of metres) as one: here planes within 20 um are one, and the faces close all the same.
 TEST(UnionFaces, ABlockWithACopyMovedAlongTheFaceIsOneBlock) {
     std::mt19937 random(42);
-    for (const double move : {1e-7, 1e-6, 1e-5, 3e-5, 1e-4, 1e-3, 1e-2}) {
-        for (int k = 0; k < 6; ++k) {
+    for (const double move : {1e-7, 1e-6, 1e-5, 2e-5, 3e-5, 5e-5, 1e-4, 1e-3, 1e-2}) {
+        for (int k = 0; k < 12; ++k) {
             ExpectOneBlockOfTheUnion(MakeMovedCopy(random, move), 1 + k % 3,
                                      "moved " + std::to_string(move) + " case " + std::to_string(k), 2e-5);
         }
@@ -886,15 +902,7 @@ TEST(UnionFaces, FacesOfACopyMovedLessThanThePlanesHairCloseAboutTheFace) {
             SCOPED_TRACE("moved " + std::to_string(move) + " case " + std::to_string(k));
             UnionRun run;
             ASSERT_TRUE(run.Run(MakeMovedCopy(random, move), 1.0, std::to_string(1 + k % 3)));
-            P3 sum;
-            double total = 0;
-            for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
-                sum = sum + VectorArea(f.vertices);
-                total += std::fabs(f.area);
-            }
-            // Faces that meet at the same corners cancel up to the rounding of the arithmetic.
-            EXPECT_NEAR(sum.x, 0.0, 1e-9 * total);
-            EXPECT_NEAR(sum.z, 0.0, 1e-9 * total);
+            ExpectFacesCloseAboutTheFace(run);
         }
     }
 }
