@@ -839,6 +839,52 @@ double TracePlanes::Offset(int family, double offset) const {
     return offset;
 }
 
+namespace {
+
+// The region's nodes as read after its corners moved: a corner takes its new place, and a node
+// between two corners (dropped as lying within rounding of their side) moves as the side under it
+// does, so that it keeps its distance from the side; the part between the nodes and the contour is
+// then what the rounding left before the move. The nodes may run either way round the corners; they
+// stay as they are when the corners are not among them in turn.
+std::vector<Vec2> NodesFollowingCorners(const std::vector<Vec2>& nodes, const std::vector<Vec2>& corners,
+                                        const std::vector<Vec2>& moved) {
+    const std::size_t n = corners.size(), m = nodes.size();
+    // Corners and nodes are the same points as read, so they are matched exactly.
+    const auto same = [](const Vec2& u, const Vec2& v) { return u.x == v.x && u.y == v.y; };
+    const auto start = std::find_if(nodes.begin(), nodes.end(), [&](const Vec2& v) { return same(v, corners.front()); });
+    if (start == nodes.end() || n < 2)
+        return nodes;
+    const auto first = static_cast<std::size_t>(start - nodes.begin());
+    for (const std::size_t step : {std::size_t{1}, m - 1}) {
+        std::vector<Vec2> result = nodes;
+        std::size_t corner = 0;
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::size_t h = (first + k * step) % m;
+            const Vec2& v = nodes[h];
+            if (corner + 1 < n && same(v, corners[corner + 1]))
+                ++corner;
+            if (same(v, corners[corner])) {
+                result[h] = moved[corner];
+                continue;
+            }
+            const std::size_t next = (corner + 1) % n;
+            const Vec2& p = corners[corner];
+            const Vec2& q = corners[next];
+            const double dx = q.x - p.x, dy = q.y - p.y;
+            const double length2 = dx * dx + dy * dy;
+            const double t =
+                length2 > 0 ? std::clamp(((v.x - p.x) * dx + (v.y - p.y) * dy) / length2, 0.0, 1.0) : 0.0;
+            result[h] = {v.x + (1 - t) * (moved[corner].x - p.x) + t * (moved[next].x - q.x),
+                         v.y + (1 - t) * (moved[corner].y - p.y) + t * (moved[next].y - q.y)};
+        }
+        if (corner + 1 == n)
+            return result;
+    }
+    return nodes;
+}
+
+} // namespace
+
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes) {
     const std::size_t n = profile.vertices.size();
     if (planes.nsl != 1 || planes.npf < 1 || n < 3 || profile.sideFamily.size() < n ||
@@ -1028,6 +1074,8 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
             shift <= std::min({kCornerOntoTraces, 0.1 * t1.length, 0.1 * t2.length}))
             moved[i] = {profile.vertices[i].x + move.x, profile.vertices[i].y + move.y};
     }
+    if (!profile.asRead.empty())
+        profile.asRead = NodesFollowingCorners(profile.asRead, profile.vertices, moved);
     profile.vertices = std::move(moved);
     return profile;
 }

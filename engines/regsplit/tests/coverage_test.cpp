@@ -177,6 +177,15 @@ TEST(CoverageCheck, RandomMapRegionsLeftWithAGapAreCovered) {
               0);
 }
 
+// Regions of chain maps whose contour joins sides through many nodes and whose corners move onto
+// their families' traces, some at convex corners whose side's line crosses the region further on
+// (a region of 516 m2 with 292 nodes, one of 1.3 m2 with 741): the nodes between two moved corners
+// once stayed where they were read, so a strip a tenth of a millimetre wide between them and the
+// moved side was left to cover, outside the contour, and reported uncovered (0.0019 and 0.0002 m2).
+TEST(CoverageCheck, RegionsWhoseCornersMoveOntoTracesAreCoveredBesideTheirJoinedNodes) {
+    EXPECT_GT(ExpectCoveredWithBlocks({"corners_moved_off_joined_nodes", "corners_moved_off_joined_nodes_small"}), 0);
+}
+
 // The widest disc free of every side (the region's and the pieces') whose centre lies in the
 // region and in no piece, among centres on a 5 um grid within `reach` of (x, y): its diameter.
 double WidestFreeDisc(const std::vector<P2>& region, const std::vector<std::vector<P2>>& pieces, double x, double y,
