@@ -518,6 +518,82 @@ TEST(ConvexBlocks, PieceSidesLieOnTheirFamilysTraceAtConvexCornersAndNarrowAngle
     EXPECT_GE(checked, 180);
 }
 
+// A region whose contour joined sides through nodes read within rounding of them (two nodes on
+// each side, written to four decimals), its corners moved onto their families' traces (the U with
+// a cut corner above, at three scales): every node between two corners keeps its distance from the
+// side between them, and a corner among the nodes is where the contour's corner went, whichever way
+// round and from whichever node the nodes run. Nodes left where they were read would lie up to the
+// corners' moves beyond the moved sides, a strip no convex piece inside the contour can cover.
+TEST(ConvexBlocks, NodesJoinedIntoASideMoveWithItsCorners) {
+    for (const double u : {1.0, 7.0, 60.0})
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::to_string(u) + (reversed ? " reversed" : ""));
+            const double c2 = 0.006 / std::sqrt(2.0);
+            const double slope = (1.2 * u - c2) / (1.2 * u), c1 = 1.2 * u / slope - 1.2 * u;
+            const std::vector<P2> exact = Placed({{0, 0}, {3 * u, 0}, {3 * u, 2.2 * u}, {2 * u + c1, 2.2 * u},
+                                                  {2 * u, 2.2 * u - c2}, {2 * u, u}, {u, u}, {u, 2 * u}, {0, 2 * u}},
+                                                 137);
+            Scene s = MakeScene(exact, 90, 0, Placed({{1.5 * u, 0.5 * u}}, 137)[0], 1.5 * u, Leans(exact.size(), u), true);
+            const auto written = [](double x) { return std::round(x * 1e4) / 1e4; };
+            std::vector<Vec2>& corners = s.profile.vertices;
+            for (Vec2& v : corners)
+                v = {written(v.x), written(v.y)};
+            const std::size_t n = corners.size();
+            // The nodes: each corner, then two points of its side as written; from the third corner.
+            std::vector<Vec2> nodes;
+            for (std::size_t i = 0; i < n; ++i) {
+                const Vec2 p = corners[(i + 2) % n], q = corners[(i + 3) % n];
+                nodes.push_back(p);
+                if (std::hypot(q.x - p.x, q.y - p.y) > 0.1)
+                    for (const double t : {0.31, 0.67})
+                        nodes.push_back({written(p.x + t * (q.x - p.x)), written(p.y + t * (q.y - p.y))});
+            }
+            if (reversed)
+                std::reverse(nodes.begin(), nodes.end());
+            s.profile.asRead = nodes;
+            const RegionProfile moved = WithCornersOnFamilyTraces(s.profile, s.planes);
+            ASSERT_EQ(moved.vertices.size(), n);
+            ASSERT_EQ(moved.asRead.size(), nodes.size());
+            double largestMove = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                largestMove = std::max(largestMove, std::hypot(moved.vertices[i].x - corners[i].x,
+                                                               moved.vertices[i].y - corners[i].y));
+            EXPECT_GT(largestMove, 1e-6);
+            // Signed distance of a point from the line through two others.
+            const auto from = [](const Vec2& a, const Vec2& b, const Vec2& q) {
+                return ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / std::hypot(b.x - a.x, b.y - a.y);
+            };
+            for (std::size_t k = 0; k < nodes.size(); ++k) {
+                const auto corner = std::find_if(corners.begin(), corners.end(), [&](const Vec2& c) {
+                    return c.x == nodes[k].x && c.y == nodes[k].y;
+                });
+                if (corner != corners.end()) {
+                    const Vec2& to = moved.vertices[static_cast<std::size_t>(corner - corners.begin())];
+                    EXPECT_EQ(moved.asRead[k].x, to.x);
+                    EXPECT_EQ(moved.asRead[k].y, to.y);
+                    continue;
+                }
+                // The side the node was read on: the one it lies nearest to within its ends.
+                std::size_t side = n;
+                double best = 1e300;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Vec2 &a = corners[i], &b = corners[(i + 1) % n];
+                    const double along = ((nodes[k].x - a.x) * (b.x - a.x) + (nodes[k].y - a.y) * (b.y - a.y)) /
+                                         ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+                    if (along > 0 && along < 1 && std::abs(from(a, b, nodes[k])) < best) {
+                        best = std::abs(from(a, b, nodes[k]));
+                        side = i;
+                    }
+                }
+                ASSERT_LT(side, n);
+                ASSERT_LT(best, 1e-4);
+                const double before = from(corners[side], corners[(side + 1) % n], nodes[k]);
+                const double after = from(moved.vertices[side], moved.vertices[(side + 1) % n], moved.asRead[k]);
+                EXPECT_NEAR(after, before, 1e-9) << "node " << nodes[k].x << " " << nodes[k].y;
+            }
+        }
+}
+
 TEST(ConvexBlocks, BlocksInFrontOfTheFaceDoNotCloseAndAreNotWritten) {
     Scene s = MakeScene({{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}}, 90, 0, {2, 1}, 1.5);
     s.planes.jp.back() = 1 - s.planes.jp.back(); // the rock taken on the open side of the face
