@@ -95,8 +95,10 @@ inline constexpr double kCornerOntoTraces = 3e-4;
 // on) and leaves its trace there by more than kOnFamilyTrace. The corners of an unsure side and
 // the far corners of its neighbours, between two sides on traces, move to where their traces
 // cross (when that is within kCornerOntoTraces), the traces' offsets being those that move these
-// corners least: so two traces at a narrow angle cross near the corner as written. Corners stay as
-// they are with more than one free surface.
+// corners least: so two traces at a narrow angle cross near the corner as written. The nodes as
+// read that a side joins move with its corners, keeping their distance from it, so that the
+// coverage search starts from the moved contour. Corners stay as they are with more than one free
+// surface.
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes);
 
 // One plane for each trace of the regions of a code. A side's plane runs through a point of the
