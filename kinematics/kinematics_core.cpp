@@ -82,10 +82,14 @@ Vec3 NormalisedCrossProduct(const Vec3& a, const Vec3& b) {
     return {c.x / length, c.y / length, c.z / length};
 }
 
-Vec3 PlaneNormal(const PlaneOrientation& plane) {
+Vec3 UpwardNormal(const PlaneOrientation& plane) {
     const double d = plane.dip * kDegree;
     const double a = plane.dipDirection * kDegree;
-    Vec3 n{std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
+    return {std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
+}
+
+Vec3 PlaneNormal(const PlaneOrientation& plane) {
+    Vec3 n = UpwardNormal(plane);
     if (std::fabs(n.z) <= kTiltTolerance) {
         const double e = kTiltAngle * kDegree;
         const double horizontal = std::sqrt(n.y * n.y + n.z * n.z);
@@ -94,12 +98,6 @@ Vec3 PlaneNormal(const PlaneOrientation& plane) {
         n.z = std::sin(e);
     }
     return n;
-}
-
-Vec3 UpwardNormal(const PlaneOrientation& plane) {
-    const double d = plane.dip * kDegree;
-    const double a = plane.dipDirection * kDegree;
-    return {std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
 }
 
 std::vector<Vec3> PlaneNormals(const FamilyTable& table) {

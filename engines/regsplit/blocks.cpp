@@ -554,6 +554,8 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
                           int nsl, Listing& listing, std::string& cvx, ConvexBlock3& block) {
     const ConvexPolygon& polygon = region.polygons[Ix(polygonNumber)];
     const int ns = region.NS();
+    // Blocks are numbered through the region: a ring after the first goes on from the ones before.
+    const int blockNumber = polygonNumber + region.firstBlock - 1;
     block.polygon = polygonNumber;
     for (std::size_t i = 0; i + 1 < polygon.ring.size(); ++i)
         block.piece.push_back(region.V(polygon.ring[i]));
@@ -575,7 +577,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
         block.planes.push_back(candidate);
     }
     const int nf = static_cast<int>(block.planes.size());
-    listing.Line(" *** Blocco conv. nblk=" + I(polygonNumber + region.firstBlock - 1, 5) + " facce nf=" + I(nf, 5) +
+    listing.Line(" *** Blocco conv. nblk=" + I(blockNumber, 5) + " facce nf=" + I(nf, 5) +
                  " vertici poligono su p. tracce nv=" + I(polygon.count, 5));
 
     std::vector<BlockVertex> vertices;
@@ -608,7 +610,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
             }
     const int nv = static_cast<int>(vertices.size());
     if (nv < 4) {
-        listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(polygonNumber + region.firstBlock - 1, 5) +
+        listing.Line(" # vertici reali=" + I(nv, 5) + " <4, il blocco convesso" + I(blockNumber, 5) +
                      " non si forma");
         return BlockMade::No;
     }
@@ -651,7 +653,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
         traced.push_back({q, std::move(ring)});
     }
     if (!failure.empty()) {
-        listing.Line(failure + " il blocco convesso" + I(polygonNumber + region.firstBlock - 1, 5) + " non si forma");
+        listing.Line(failure + " il blocco convesso" + I(blockNumber, 5) + " non si forma");
         return BlockMade::No;
     }
     // A block whose corners do not fit the file's columns is left out of the file, but it is a
@@ -663,7 +665,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
     Listing unlisted;
     if (!fits)
         listing.Line(" Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi: il blocco convesso" +
-                     I(polygonNumber + region.firstBlock - 1, 5) + " non si forma");
+                     I(blockNumber, 5) + " non si forma");
     Listing& out = fits ? listing : unlisted;
 
     std::string text;
@@ -840,6 +842,39 @@ double TracePlanes::Offset(int family, double offset) const {
 }
 
 namespace {
+
+// The solution x of a x = b for the square matrix `a` (row by row, b.size() rows), by Gaussian
+// elimination with partial pivoting; none when a pivot is 0 (the matrix is singular).
+std::optional<std::vector<double>> SolveLinearSystem(std::vector<double> a, std::vector<double> b) {
+    const std::size_t m = b.size();
+    for (std::size_t col = 0; col < m; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t r = col + 1; r < m; ++r)
+            if (std::abs(a[r * m + col]) > std::abs(a[pivot * m + col]))
+                pivot = r;
+        if (!(std::abs(a[pivot * m + col]) > 0))
+            return std::nullopt;
+        if (pivot != col) {
+            for (std::size_t k = 0; k < m; ++k)
+                std::swap(a[col * m + k], a[pivot * m + k]);
+            std::swap(b[col], b[pivot]);
+        }
+        for (std::size_t r = col + 1; r < m; ++r) {
+            const double factor = a[r * m + col] / a[col * m + col];
+            if (factor == 0)
+                continue;
+            for (std::size_t k = col; k < m; ++k)
+                a[r * m + k] -= factor * a[col * m + k];
+            b[r] -= factor * b[col];
+        }
+    }
+    for (std::size_t col = m; col-- > 0;) {
+        for (std::size_t k = col + 1; k < m; ++k)
+            b[col] -= a[col * m + k] * b[k];
+        b[col] /= a[col * m + col];
+    }
+    return b;
+}
 
 // The region's nodes as read after its corners moved: a corner takes its new place, and a node
 // between two corners (dropped as lying within rounding of their side) moves as the side under it
@@ -1024,39 +1059,15 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
                 g[u] += offsetAt(side, i);
             }
     }
-    // Gaussian elimination with partial pivoting of h delta = -g (h is positive definite).
-    std::vector<double> delta(um, 0.0);
-    for (std::size_t u = 0; u < um; ++u)
-        delta[u] = -g[u];
-    for (std::size_t col = 0; col < um; ++col) {
-        std::size_t pivot = col;
-        for (std::size_t r = col + 1; r < um; ++r)
-            if (std::abs(h[r * um + col]) > std::abs(h[pivot * um + col]))
-                pivot = r;
-        if (!(std::abs(h[pivot * um + col]) > 0))
-            return profile;
-        if (pivot != col) {
-            for (std::size_t k = 0; k < um; ++k)
-                std::swap(h[col * um + k], h[pivot * um + k]);
-            std::swap(delta[col], delta[pivot]);
-        }
-        for (std::size_t r = col + 1; r < um; ++r) {
-            const double factor = h[r * um + col] / h[col * um + col];
-            if (factor == 0)
-                continue;
-            for (std::size_t k = col; k < um; ++k)
-                h[r * um + k] -= factor * h[col * um + k];
-            delta[r] -= factor * delta[col];
-        }
-    }
-    for (std::size_t col = um; col-- > 0;) {
-        for (std::size_t k = col + 1; k < um; ++k)
-            delta[col] -= h[col * um + k] * delta[k];
-        delta[col] /= h[col * um + col];
-    }
+    // The offsets' changes: h delta = -g (h is positive definite).
+    for (double& x : g)
+        x = -x;
+    const std::optional<std::vector<double>> delta = SolveLinearSystem(std::move(h), std::move(g));
+    if (!delta)
+        return profile;
     for (std::size_t j = 0; j < n; ++j)
         if (unknown[j] >= 0)
-            trace[j].d += delta[static_cast<std::size_t>(unknown[j])];
+            trace[j].d += (*delta)[static_cast<std::size_t>(unknown[j])];
     // A corner within a nanometre of the crossing is on it already: moving it would only round.
     constexpr double kOnCrossing = 1e-9;
     std::vector<Vec2> moved = profile.vertices;

@@ -502,10 +502,8 @@ std::map<std::string, std::string> FilesOf(const fs::path& folder) {
 TEST_F(Orvelt32, EditorsOfAnotherDataSetStartFromItsOwnFiles) {
     const fs::path example = work_ / "esempio";
     const fs::path other = work_ / "altro";
-    fs::create_directories(example);
+    testing_support::CopyExampleDataSet(example);
     fs::create_directories(other);
-    for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
-        fs::copy_file(entry.path(), example / entry.path().filename());
     fs::copy_file(example / "galleria.ril", other / "solo.ril");
     const auto exampleFiles = FilesOf(example);
     const auto otherFiles = FilesOf(other);

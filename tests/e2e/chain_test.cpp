@@ -21,14 +21,10 @@ using testing_support::ReadAll;
 class Chain : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(data_);
         // The program folder: every program and shipped file, Italian already chosen.
         folder_.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
         folder_.SetLanguage(1);
-        for (const auto& entry :
-             fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
-            fs::copy_file(entry.path(), data_ / entry.path().filename());
-        base_ = (data_ / "galleria").string();
+        base_ = testing_support::CopyExampleDataSet(data_);
     }
 
     // Runs orvelt32 on the data set with the answers; the transcript is kept in log_.

@@ -153,11 +153,7 @@ void ExpectEachFamilysOwnTraces(const std::string& base, const Families& familie
 std::string ExampleDataSet(testing_support::ProgramFolder& folder) {
     folder.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
     folder.SetLanguage(1);
-    const fs::path data = folder.Root() / "dati";
-    fs::create_directories(data);
-    for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
-        fs::copy_file(entry.path(), data / entry.path().filename());
-    return (data / "galleria").string();
+    return testing_support::CopyExampleDataSet(folder.Root() / "dati");
 }
 
 TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {

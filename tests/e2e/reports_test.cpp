@@ -105,13 +105,11 @@ void ExpectAllFound(const std::vector<double>& wanted, const std::vector<double>
 class ExampleReports : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(data_);
         folder_.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
         folder_.SetLanguage(1);
         // Editors that open nothing: the outputs are checked here.
         WriteAll(folder_.Program() / "editor.cfg", "/bin/true\r\n/bin/true\r\n");
-        for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
-            fs::copy_file(entry.path(), data_ / entry.path().filename());
+        orvelt::testing_support::CopyExampleDataSet(data_);
     }
 
     int Run(const std::string& answers) {

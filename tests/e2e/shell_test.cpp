@@ -29,11 +29,7 @@ protected:
         // Viewer and editor that open nothing: the exports end without a message of their own.
         WriteAll(folder_.Program() / "editor.cfg", "/bin/true\r\n/bin/true\r\n");
     }
-    void CopyExample(const fs::path& data) {
-        fs::create_directories(data);
-        for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
-            fs::copy_file(entry.path(), data / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
+    void CopyExample(const fs::path& data) { testing_support::CopyExampleDataSet(data); }
     int Run(const std::vector<std::string>& args, const std::string& answers) {
         const int status = folder_.Run("orvelt32", answers, args);
         log_ = folder_.Log();

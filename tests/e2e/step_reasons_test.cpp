@@ -25,10 +25,7 @@ protected:
     void SetUp() override {
         folder_.InstallWhere([](const fs::path& path) { return path.filename() != "language.cfg"; });
         folder_.SetLanguage(1);
-        fs::create_directories(data_);
-        for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
-            fs::copy_file(entry.path(), data_ / entry.path().filename());
-        base_ = (data_ / "galleria").string();
+        base_ = testing_support::CopyExampleDataSet(data_);
     }
 
     int Run(const std::string& answers) {

@@ -28,6 +28,16 @@
 
 namespace orvelt::testing_support {
 
+// Copies the shipped example data set into `data` (made when missing); returns its base path.
+inline std::string CopyExampleDataSet(const std::filesystem::path& data) {
+    std::filesystem::create_directories(data);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(ORVELT_SOURCE_DIR) / "examples" / "galleria"))
+        std::filesystem::copy_file(entry.path(), data / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    return (data / "galleria").string();
+}
+
 class ProgramFolder {
 public:
     // `programName`: the name of the program folder inside the test's folder (any bytes of a file name).
