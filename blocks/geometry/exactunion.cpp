@@ -1,0 +1,546 @@
+#include "blocks/geometry/exactunion.h"
+
+#include "blocks/geometry/solids.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace orvelt::geometry {
+
+namespace {
+
+// A plane's coefficients as a row (n, -d): a point p lies on it when row . (p, 1) = 0.
+using Row = std::array<double, 4>;
+
+int SignOf(double x) {
+    return (x > 0.0) - (x < 0.0);
+}
+
+// The sign of the determinant of the rows' first three columns. Floating point tells it when the
+// determinant exceeds the bound of its rounding; otherwise it is evaluated exactly.
+int Det3Sign(const Row& a, const Row& b, const Row& c) {
+    const double m0 = b[1] * c[2] - b[2] * c[1], m1 = b[0] * c[2] - b[2] * c[0], m2 = b[0] * c[1] - b[1] * c[0];
+    const double det = a[0] * m0 - a[1] * m1 + a[2] * m2;
+    const double bound = std::fabs(a[0]) * (std::fabs(b[1] * c[2]) + std::fabs(b[2] * c[1])) +
+                         std::fabs(a[1]) * (std::fabs(b[0] * c[2]) + std::fabs(b[2] * c[0])) +
+                         std::fabs(a[2]) * (std::fabs(b[0] * c[1]) + std::fabs(b[1] * c[0]));
+    if (std::fabs(det) > 1E-14 * bound) {
+        return SignOf(det);
+    }
+    if (bound == 0.0) {
+        return 0;
+    }
+    const auto q = [](double x) -> mpq_class { return mpq_class(x); };
+    const mpq_class e = q(a[0]) * (q(b[1]) * q(c[2]) - q(b[2]) * q(c[1])) -
+                        q(a[1]) * (q(b[0]) * q(c[2]) - q(b[2]) * q(c[0])) +
+                        q(a[2]) * (q(b[0]) * q(c[1]) - q(b[1]) * q(c[0]));
+    return sgn(e);
+}
+
+// The sign of the 4 x 4 determinant of the rows, the same way.
+int Det4Sign(const std::array<const Row*, 4>& r) {
+    // Expanded by the 2 x 2 minors of the first two rows and of the last two.
+    static constexpr std::array<std::array<int, 2>, 6> kPairs{{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
+    const Row &a = *r[0], &b = *r[1], &c = *r[2], &d = *r[3];
+    double det = 0.0, bound = 0.0;
+    for (std::size_t k = 0; k < 6; ++k) {
+        const auto [i, j] = kPairs[k];
+        const auto [p, q] = kPairs[5 - k]; // the complementary columns
+        const double sign = (k == 1 || k == 4) ? -1.0 : 1.0;
+        const double top = a[i] * b[j] - a[j] * b[i], bottom = c[p] * d[q] - c[q] * d[p];
+        det += sign * top * bottom;
+        bound += (std::fabs(a[i] * b[j]) + std::fabs(a[j] * b[i])) * (std::fabs(c[p] * d[q]) + std::fabs(c[q] * d[p]));
+    }
+    if (std::fabs(det) > 1E-13 * bound) {
+        return SignOf(det);
+    }
+    if (bound == 0.0) {
+        return 0;
+    }
+    mpq_class exact = 0;
+    for (std::size_t k = 0; k < 6; ++k) {
+        const auto [i, j] = kPairs[k];
+        const auto [p, q] = kPairs[5 - k];
+        const mpq_class top = mpq_class(a[i]) * mpq_class(b[j]) - mpq_class(a[j]) * mpq_class(b[i]);
+        const mpq_class bottom = mpq_class(c[p]) * mpq_class(d[q]) - mpq_class(c[q]) * mpq_class(d[p]);
+        if (k == 1 || k == 4) {
+            exact -= top * bottom;
+        } else {
+            exact += top * bottom;
+        }
+    }
+    return sgn(exact);
+}
+
+// A corner: where three planes meet, and the sign of their normals' determinant.
+struct Vertex {
+    int a = 0, b = 0, c = 0;
+    int orientation = 0;
+};
+
+// A corner of a convex polygon on a plane, and the plane the edge to the next corner lies on.
+struct Corner {
+    Vertex v;
+    int out = 0;
+};
+
+// A convex polygon on a plane, its corners counter-clockwise about the plane's normal.
+using Polygon = std::vector<Corner>;
+
+// A half-plane of a polygon's plane: the side of another plane (below: n . p <= d).
+using Side = ExactBlock::Side;
+
+using Exact3 = std::array<mpq_class, 3>;
+
+struct ExactLess {
+    bool operator()(const Exact3& x, const Exact3& y) const {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int c = cmp(x[i], y[i]);
+            if (c != 0) {
+                return c < 0;
+            }
+        }
+        return false;
+    }
+};
+
+class Arrangement {
+public:
+    Arrangement(const std::vector<ExactPlane>& planes, double reach) {
+        for (const ExactPlane& p : planes) {
+            rows_.push_back({p.n.x, p.n.y, p.n.z, -p.d});
+            normals_.push_back(p.n);
+        }
+        // A box far around every block: its planes bound the polygon a plane starts as.
+        box_ = static_cast<int>(rows_.size());
+        const double m = 4.0 * reach + 1.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const double at : {-m, m}) {
+                Row r{0.0, 0.0, 0.0, -at};
+                r[static_cast<std::size_t>(axis)] = 1.0;
+                rows_.push_back(r);
+                Vector3 n{0, 0, 0};
+                (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = 1.0;
+                normals_.push_back(n);
+            }
+        }
+    }
+
+    Vertex Meet(int a, int b, int c) const {
+        return {a, b, c, Det3Sign(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)],
+                                  rows_[static_cast<std::size_t>(c)])};
+    }
+
+    // The sign of n . p - d at the corner, for plane h.
+    int SideOf(const Vertex& v, int h) const {
+        if (h == v.a || h == v.b || h == v.c) {
+            return 0;
+        }
+        return v.orientation * Det4Sign({&rows_[static_cast<std::size_t>(v.a)], &rows_[static_cast<std::size_t>(v.b)],
+                                         &rows_[static_cast<std::size_t>(v.c)], &rows_[static_cast<std::size_t>(h)]});
+    }
+
+    // The plane's polygon inside the box, counter-clockwise about its normal.
+    Polygon Start(int plane) const {
+        const Vector3& n = normals_[static_cast<std::size_t>(plane)];
+        const std::array<double, 3> c{std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+        const int a = static_cast<int>(std::max_element(c.begin(), c.end()) - c.begin());
+        const int b = (a + 1) % 3, e = (a + 2) % 3;
+        const auto low = [&](int axis) { return box_ + 2 * axis; };
+        const auto high = [&](int axis) { return box_ + 2 * axis + 1; };
+        // Counter-clockwise about +a: (b, e) at (-, -), (+, -), (+, +), (-, +).
+        std::array<std::array<int, 2>, 4> quad{{{low(b), low(e)}, {high(b), low(e)}, {high(b), high(e)}, {low(b), high(e)}}};
+        const double along = a == 0 ? n.x : a == 1 ? n.y : n.z;
+        if (along < 0.0) {
+            std::reverse(quad.begin(), quad.end());
+        }
+        Polygon p;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto& here = quad[k];
+            const auto& next = quad[(k + 1) % 4];
+            // The edge to the next corner lies on the box plane the two corners share.
+            const int out = here[0] == next[0] ? here[0] : here[1];
+            p.push_back({Meet(plane, here[0], here[1]), out});
+        }
+        return p;
+    }
+
+    // The part of the polygon on plane `plane` on the given side of s.plane; nothing when that
+    // part has no area.
+    std::optional<Polygon> Clip(const Polygon& polygon, int plane, Side s) const {
+        std::vector<int> side(polygon.size());
+        bool inside = false, outside = false;
+        for (std::size_t k = 0; k < polygon.size(); ++k) {
+            side[k] = (s.below ? 1 : -1) * SideOf(polygon[k].v, s.plane);
+            inside = inside || side[k] < 0;
+            outside = outside || side[k] > 0;
+        }
+        if (!inside) {
+            return std::nullopt;
+        }
+        if (!outside) {
+            return polygon;
+        }
+        Polygon out;
+        for (std::size_t k = 0; k < polygon.size(); ++k) {
+            const std::size_t next = (k + 1) % polygon.size();
+            const int e = polygon[k].out;
+            if (side[k] <= 0) {
+                out.push_back({polygon[k].v, side[k] == 0 && side[next] > 0 ? s.plane : e});
+            }
+            if (side[k] < 0 && side[next] > 0) {
+                out.push_back({Meet(plane, e, s.plane), s.plane});
+            } else if (side[k] > 0 && side[next] < 0) {
+                out.push_back({Meet(plane, s.plane, e), e});
+            }
+        }
+        return out;
+    }
+
+    // The part of the polygon inside every side; nothing when it has no area.
+    std::optional<Polygon> ClipAll(Polygon polygon, int plane, const std::vector<Side>& sides) const {
+        for (const Side& s : sides) {
+            std::optional<Polygon> next = Clip(polygon, plane, s);
+            if (!next) {
+                return std::nullopt;
+            }
+            polygon = std::move(*next);
+        }
+        return polygon;
+    }
+
+    // The parts of the polygons outside the region that the sides bound (its inside, not its
+    // outline): convex parts cut along the region's sides.
+    std::vector<Polygon> Subtract(std::vector<Polygon> pieces, int plane, const std::vector<Side>& region) const {
+        std::vector<Polygon> out;
+        for (Polygon& piece : pieces) {
+            if (!ClipAll(piece, plane, region)) {
+                out.push_back(std::move(piece));
+                continue;
+            }
+            std::optional<Polygon> rest = std::move(piece);
+            for (const Side& s : region) {
+                if (std::optional<Polygon> beyond = Clip(*rest, plane, {s.plane, !s.below})) {
+                    out.push_back(std::move(*beyond));
+                }
+                rest = Clip(*rest, plane, s);
+                if (!rest) {
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
+    // The corner's coordinates, exactly.
+    Exact3 Exact(const Vertex& v) const {
+        const Row& a = rows_[static_cast<std::size_t>(v.a)];
+        const Row& b = rows_[static_cast<std::size_t>(v.b)];
+        const Row& c = rows_[static_cast<std::size_t>(v.c)];
+        const auto q = [](double x) -> mpq_class { return mpq_class(x); };
+        // Cramer's rule on n . p = d, d = -row[3].
+        const auto det = [&](int i, int j, int k) -> mpq_class {
+            const auto at = [&](const Row& r, int col) -> mpq_class { return col == 3 ? q(-r[3]) : q(r[static_cast<std::size_t>(col)]); };
+            return at(a, i) * (at(b, j) * at(c, k) - at(b, k) * at(c, j)) -
+                   at(a, j) * (at(b, i) * at(c, k) - at(b, k) * at(c, i)) +
+                   at(a, k) * (at(b, i) * at(c, j) - at(b, j) * at(c, i));
+        };
+        const mpq_class d = det(0, 1, 2);
+        Exact3 p{det(3, 1, 2) / d, det(0, 3, 2) / d, det(0, 1, 3) / d};
+        return p;
+    }
+
+    const Vector3& Normal(int plane) const {
+        return normals_[static_cast<std::size_t>(plane)];
+    }
+
+private:
+    std::vector<Row> rows_;
+    std::vector<Vector3> normals_;
+    int box_ = 0;
+};
+
+Vector3 ToVector(const Exact3& p) {
+    return {p[0].get_d(), p[1].get_d(), p[2].get_d()};
+}
+
+// How wide a convex polygon is: the least, over its edges, of how far its corners reach from the
+// edge's line.
+double Width(const std::vector<Vector3>& corners) {
+    double width = 1E+300;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const Vector3 along = VecSub(corners[(k + 1) % corners.size()], corners[k]);
+        const double length = std::sqrt(VecDot(along, along));
+        if (!(length > 0.0)) {
+            continue;
+        }
+        double reach = 0.0;
+        for (const Vector3& p : corners) {
+            const Vector3 off = VecCross(along, VecSub(p, corners[k]));
+            reach = std::max(reach, std::sqrt(VecDot(off, off)) / length);
+        }
+        width = std::min(width, reach);
+    }
+    return width == 1E+300 ? 0.0 : width;
+}
+
+// The outlines of the union of convex polygons on one plane that touch only along their edges:
+// edges met by an edge running the other way (after cutting each at the corners lying on it) are
+// inside; the others form rings.
+std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const std::vector<Polygon>& pieces,
+                                           const Vector3& normal) {
+    std::map<Exact3, int, ExactLess> ids;
+    std::vector<const Exact3*> exact;
+    std::vector<Vector3> at;
+    std::vector<std::vector<int>> rings;
+    for (const Polygon& piece : pieces) {
+        std::vector<int>& ring = rings.emplace_back();
+        for (const Corner& c : piece) {
+            const auto [it, added] = ids.emplace(arrangement.Exact(c.v), static_cast<int>(ids.size()));
+            if (added) {
+                exact.push_back(&it->first);
+                at.push_back(ToVector(it->first));
+            }
+            if (ring.empty() || ring.back() != it->second) {
+                ring.push_back(it->second);
+            }
+        }
+        while (ring.size() > 1 && ring.back() == ring.front()) {
+            ring.pop_back();
+        }
+    }
+    // Edges cut at every corner lying on them.
+    double scale = 1.0;
+    for (const Vector3& p : at) {
+        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    std::map<std::pair<int, int>, int> edges;
+    const auto add = [&](int from, int to) {
+        const auto back = edges.find({to, from});
+        if (back != edges.end() && back->second > 0) {
+            --back->second;
+        } else {
+            ++edges[{from, to}];
+        }
+    };
+    for (const std::vector<int>& ring : rings) {
+        if (ring.size() < 3) {
+            continue;
+        }
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const int from = ring[k], to = ring[(k + 1) % ring.size()];
+            const Vector3 along = VecSub(at[static_cast<std::size_t>(to)], at[static_cast<std::size_t>(from)]);
+            const double length2 = VecDot(along, along);
+            std::vector<std::pair<mpq_class, int>> cuts;
+            for (std::size_t c = 0; c < at.size(); ++c) {
+                if (static_cast<int>(c) == from || static_cast<int>(c) == to) {
+                    continue;
+                }
+                const Vector3 off = VecSub(at[c], at[static_cast<std::size_t>(from)]);
+                const double t = VecDot(off, along);
+                const Vector3 across = VecCross(off, along);
+                // Floating point only rules out what is clearly off the edge.
+                if (t <= -1E-9 * scale * scale || t >= length2 + 1E-9 * scale * scale ||
+                    VecDot(across, across) > 1E-18 * scale * scale * length2 + 1E-300) {
+                    continue;
+                }
+                const Exact3& a = *exact[static_cast<std::size_t>(from)];
+                const Exact3& b = *exact[static_cast<std::size_t>(to)];
+                const Exact3& p = *exact[c];
+                const Exact3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                const Exact3 w{p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+                const bool inLine = u[1] * w[2] == u[2] * w[1] && u[2] * w[0] == u[0] * w[2] && u[0] * w[1] == u[1] * w[0];
+                const mpq_class dot = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+                const mpq_class full = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+                if (inLine && sgn(dot) > 0 && cmp(dot, full) < 0) {
+                    cuts.emplace_back(dot, static_cast<int>(c));
+                }
+            }
+            std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return cmp(x.first, y.first) < 0; });
+            int previous = from;
+            for (const auto& cut : cuts) {
+                add(previous, cut.second);
+                previous = cut.second;
+            }
+            add(previous, to);
+        }
+    }
+    // The edges left, followed from corner to corner; where several leave a corner, the one turning
+    // most to the left keeps each ring apart from the others touching it there.
+    std::multimap<int, int> leaving;
+    for (const auto& [edge, count] : edges) {
+        for (int i = 0; i < count; ++i) {
+            leaving.emplace(edge.first, edge.second);
+        }
+    }
+    std::vector<std::vector<Vector3>> out;
+    while (!leaving.empty()) {
+        const int start = leaving.begin()->first;
+        std::vector<int> ring{start};
+        int from = start, at0 = leaving.begin()->second;
+        leaving.erase(leaving.begin());
+        while (at0 != start) {
+            ring.push_back(at0);
+            const auto [first, last] = leaving.equal_range(at0);
+            if (first == last) {
+                break; // an outline left open by the rounding of nothing: cannot happen with exact edges
+            }
+            auto best = first;
+            if (std::next(first) != last) {
+                const Vector3 in = VecSub(at[static_cast<std::size_t>(at0)], at[static_cast<std::size_t>(from)]);
+                double bestTurn = -1E+300;
+                for (auto it = first; it != last; ++it) {
+                    const Vector3 go = VecSub(at[static_cast<std::size_t>(it->second)], at[static_cast<std::size_t>(at0)]);
+                    const double turn = std::atan2(VecDot(VecCross(in, go), normal), VecDot(in, go));
+                    if (turn > bestTurn) {
+                        bestTurn = turn;
+                        best = it;
+                    }
+                }
+            }
+            from = at0;
+            at0 = best->second;
+            leaving.erase(best);
+        }
+        if (ring.size() >= 3) {
+            std::vector<Vector3>& corners = out.emplace_back();
+            for (const int id : ring) {
+                corners.push_back(at[static_cast<std::size_t>(id)]);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes,
+                                           const std::vector<ExactBlock>& blocks, const std::vector<bool>& wanted,
+                                           double reach, double contact) {
+    const Arrangement arrangement(planes, reach);
+    // Each block's faces: the polygon of each of its planes inside its other sides.
+    struct Face {
+        Side side;
+        Polygon polygon;
+    };
+    std::vector<std::vector<Face>> faces(blocks.size());
+    std::vector<std::vector<Side>> sidesOf(blocks.size());
+    std::vector<std::pair<Vector3, Vector3>> box(blocks.size(), {{1E+300, 1E+300, 1E+300}, {-1E+300, -1E+300, -1E+300}});
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        std::vector<Side>& sides = sidesOf[b];
+        for (const Side& s : blocks[b].sides) {
+            if (std::none_of(sides.begin(), sides.end(),
+                             [&](const Side& t) { return t.plane == s.plane && t.below == s.below; })) {
+                sides.push_back(s);
+            }
+        }
+        for (const Side& s : sides) {
+            std::vector<Side> others;
+            for (const Side& t : sides) {
+                if (t.plane != s.plane || t.below != s.below) {
+                    others.push_back(t);
+                }
+            }
+            if (std::optional<Polygon> p = arrangement.ClipAll(arrangement.Start(s.plane), s.plane, others)) {
+                for (const Corner& c : *p) {
+                    const Vector3 v = ToVector(arrangement.Exact(c.v));
+                    box[b].first = {std::min(box[b].first.x, v.x), std::min(box[b].first.y, v.y),
+                                    std::min(box[b].first.z, v.z)};
+                    box[b].second = {std::max(box[b].second.x, v.x), std::max(box[b].second.y, v.y),
+                                     std::max(box[b].second.z, v.z)};
+                }
+                faces[b].push_back({s, std::move(*p)});
+            }
+        }
+    }
+    const auto near = [&](std::size_t i, std::size_t j) {
+        const double m = contact + 1E-9 * (1.0 + std::fabs(box[i].first.x) + std::fabs(box[i].second.x) +
+                                           std::fabs(box[i].first.y) + std::fabs(box[i].second.y) +
+                                           std::fabs(box[i].first.z) + std::fabs(box[i].second.z));
+        return box[i].first.x <= box[j].second.x + m && box[j].first.x <= box[i].second.x + m &&
+               box[i].first.y <= box[j].second.y + m && box[j].first.y <= box[i].second.y + m &&
+               box[i].first.z <= box[j].second.z + m && box[j].first.z <= box[i].second.z + m;
+    };
+    // What of plane `plane` lies in block j: its face there when it has one, else its section.
+    const auto regionOf = [&](std::size_t j, int plane, std::optional<bool>& onIt) {
+        std::vector<Side> region;
+        onIt.reset();
+        for (const Side& s : sidesOf[j]) {
+            if (s.plane == plane) {
+                onIt = s.below;
+            } else {
+                region.push_back(s);
+            }
+        }
+        return region;
+    };
+    // Blocks whose faces lie against each other, or reach into each other's faces, wider than
+    // `contact`, are one solid.
+    DisjointSets solids(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (std::size_t j = 0; j < blocks.size(); ++j) {
+            if (i == j || !near(i, j) || solids.Root(i) == solids.Root(j)) {
+                continue;
+            }
+            for (const Face& f : faces[i]) {
+                std::optional<bool> onIt;
+                const std::vector<Side> region = regionOf(j, f.side.plane, onIt);
+                const std::optional<Polygon> common = arrangement.ClipAll(f.polygon, f.side.plane, region);
+                if (!common) {
+                    continue;
+                }
+                std::vector<Vector3> corners;
+                for (const Corner& c : *common) {
+                    corners.push_back(ToVector(arrangement.Exact(c.v)));
+                }
+                if (Width(corners) > contact) {
+                    solids.Join(i, j);
+                    break;
+                }
+            }
+        }
+    }
+    // Each solid's union: a face of a block less what other blocks of its solid hold of its plane.
+    std::map<std::tuple<int, bool, std::size_t>, std::vector<Polygon>> parts;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (const Face& f : faces[i]) {
+            const int plane = f.side.plane;
+            if (plane < 0 || static_cast<std::size_t>(plane) >= wanted.size() || !wanted[static_cast<std::size_t>(plane)]) {
+                continue;
+            }
+            std::vector<Polygon> pieces{f.polygon};
+            for (std::size_t j = 0; j < blocks.size() && !pieces.empty(); ++j) {
+                if (j == i || solids.Root(i) != solids.Root(j) || !near(i, j)) {
+                    continue;
+                }
+                std::optional<bool> onIt;
+                const std::vector<Side> region = regionOf(j, plane, onIt);
+                // A face on the same side as this one is the lower-numbered block's.
+                if (onIt && *onIt == f.side.below && j > i) {
+                    continue;
+                }
+                pieces = arrangement.Subtract(std::move(pieces), plane, region);
+            }
+            std::vector<Polygon>& into = parts[{plane, f.side.below, solids.Root(i)}];
+            into.insert(into.end(), std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+        }
+    }
+    std::vector<ExactFaceRing> out;
+    for (const auto& [key, pieces] : parts) {
+        const auto& [plane, below, solid] = key;
+        for (std::vector<Vector3>& ring : Outlines(arrangement, pieces, arrangement.Normal(plane))) {
+            out.push_back({plane, below, static_cast<int>(solid), std::move(ring)});
+        }
+    }
+    return out;
+}
+
+} // namespace orvelt::geometry
