@@ -27,7 +27,8 @@ int SignOf(double x) {
 // The sign of the determinant of the rows' first three columns. Floating point tells it when the
 // determinant exceeds the bound of its rounding; otherwise it is evaluated exactly.
 int Det3Sign(const Row& a, const Row& b, const Row& c) {
-    const double m0 = b[1] * c[2] - b[2] * c[1], m1 = b[0] * c[2] - b[2] * c[0], m2 = b[0] * c[1] - b[1] * c[0];
+    const double m0 = b[1] * c[2] - b[2] * c[1], m1 = b[0] * c[2] - b[2] * c[0],
+                 m2 = b[0] * c[1] - b[1] * c[0];
     const double det = a[0] * m0 - a[1] * m1 + a[2] * m2;
     const double bound = std::fabs(a[0]) * (std::fabs(b[1] * c[2]) + std::fabs(b[2] * c[1])) +
                          std::fabs(a[1]) * (std::fabs(b[0] * c[2]) + std::fabs(b[2] * c[0])) +
@@ -48,7 +49,8 @@ int Det3Sign(const Row& a, const Row& b, const Row& c) {
 // The sign of the 4 x 4 determinant of the rows, the same way.
 int Det4Sign(const std::array<const Row*, 4>& r) {
     // Expanded by the 2 x 2 minors of the first two rows and of the last two.
-    static constexpr std::array<std::array<int, 2>, 6> kPairs{{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
+    static constexpr std::array<std::array<int, 2>, 6> kPairs{
+        {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}};
     const Row &a = *r[0], &b = *r[1], &c = *r[2], &d = *r[3];
     double det = 0.0, bound = 0.0;
     for (std::size_t k = 0; k < 6; ++k) {
@@ -57,7 +59,8 @@ int Det4Sign(const std::array<const Row*, 4>& r) {
         const double sign = (k == 1 || k == 4) ? -1.0 : 1.0;
         const double top = a[i] * b[j] - a[j] * b[i], bottom = c[p] * d[q] - c[q] * d[p];
         det += sign * top * bottom;
-        bound += (std::fabs(a[i] * b[j]) + std::fabs(a[j] * b[i])) * (std::fabs(c[p] * d[q]) + std::fabs(c[q] * d[p]));
+        bound += (std::fabs(a[i] * b[j]) + std::fabs(a[j] * b[i])) *
+                 (std::fabs(c[p] * d[q]) + std::fabs(c[q] * d[p]));
     }
     if (std::fabs(det) > 1E-13 * bound) {
         return SignOf(det);
@@ -135,8 +138,9 @@ public:
     }
 
     Vertex Meet(int a, int b, int c) const {
-        return {a, b, c, Det3Sign(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)],
-                                  rows_[static_cast<std::size_t>(c)])};
+        return {a, b, c,
+                Det3Sign(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)],
+                         rows_[static_cast<std::size_t>(c)])};
     }
 
     // The sign of n . p - d at the corner, for plane h.
@@ -144,8 +148,9 @@ public:
         if (h == v.a || h == v.b || h == v.c) {
             return 0;
         }
-        return v.orientation * Det4Sign({&rows_[static_cast<std::size_t>(v.a)], &rows_[static_cast<std::size_t>(v.b)],
-                                         &rows_[static_cast<std::size_t>(v.c)], &rows_[static_cast<std::size_t>(h)]});
+        return v.orientation *
+               Det4Sign({&rows_[static_cast<std::size_t>(v.a)], &rows_[static_cast<std::size_t>(v.b)],
+                         &rows_[static_cast<std::size_t>(v.c)], &rows_[static_cast<std::size_t>(h)]});
     }
 
     // The plane's polygon inside the box, counter-clockwise about its normal.
@@ -157,7 +162,8 @@ public:
         const auto low = [&](int axis) { return box_ + 2 * axis; };
         const auto high = [&](int axis) { return box_ + 2 * axis + 1; };
         // Counter-clockwise about +a: (b, e) at (-, -), (+, -), (+, +), (-, +).
-        std::array<std::array<int, 2>, 4> quad{{{low(b), low(e)}, {high(b), low(e)}, {high(b), high(e)}, {low(b), high(e)}}};
+        std::array<std::array<int, 2>, 4> quad{
+            {{low(b), low(e)}, {high(b), low(e)}, {high(b), high(e)}, {low(b), high(e)}}};
         const double along = a == 0 ? n.x : a == 1 ? n.y : n.z;
         if (along < 0.0) {
             std::reverse(quad.begin(), quad.end());
@@ -219,7 +225,8 @@ public:
 
     // The parts of the polygons outside the region that the sides bound (its inside, not its
     // outline): convex parts cut along the region's sides.
-    std::vector<Polygon> Subtract(std::vector<Polygon> pieces, int plane, const std::vector<Side>& region) const {
+    std::vector<Polygon> Subtract(std::vector<Polygon> pieces, int plane,
+                                  const std::vector<Side>& region) const {
         std::vector<Polygon> out;
         for (Polygon& piece : pieces) {
             if (!ClipAll(piece, plane, region)) {
@@ -248,7 +255,9 @@ public:
         const auto q = [](double x) -> mpq_class { return mpq_class(x); };
         // Cramer's rule on n . p = d, d = -row[3].
         const auto det = [&](int i, int j, int k) -> mpq_class {
-            const auto at = [&](const Row& r, int col) -> mpq_class { return col == 3 ? q(-r[3]) : q(r[static_cast<std::size_t>(col)]); };
+            const auto at = [&](const Row& r, int col) -> mpq_class {
+                return col == 3 ? q(-r[3]) : q(r[static_cast<std::size_t>(col)]);
+            };
             return at(a, i) * (at(b, j) * at(c, k) - at(b, k) * at(c, j)) -
                    at(a, j) * (at(b, i) * at(c, k) - at(b, k) * at(c, i)) +
                    at(a, k) * (at(b, i) * at(c, j) - at(b, j) * at(c, i));
@@ -258,9 +267,7 @@ public:
         return p;
     }
 
-    const Vector3& Normal(int plane) const {
-        return normals_[static_cast<std::size_t>(plane)];
-    }
+    const Vector3& Normal(int plane) const { return normals_[static_cast<std::size_t>(plane)]; }
 
 private:
     std::vector<Row> rows_;
@@ -337,7 +344,8 @@ std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const
         }
         for (std::size_t k = 0; k < ring.size(); ++k) {
             const int from = ring[k], to = ring[(k + 1) % ring.size()];
-            const Vector3 along = VecSub(at[static_cast<std::size_t>(to)], at[static_cast<std::size_t>(from)]);
+            const Vector3 along =
+                VecSub(at[static_cast<std::size_t>(to)], at[static_cast<std::size_t>(from)]);
             const double length2 = VecDot(along, along);
             std::vector<std::pair<mpq_class, int>> cuts;
             for (std::size_t c = 0; c < at.size(); ++c) {
@@ -357,14 +365,16 @@ std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const
                 const Exact3& p = *exact[c];
                 const Exact3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
                 const Exact3 w{p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-                const bool inLine = u[1] * w[2] == u[2] * w[1] && u[2] * w[0] == u[0] * w[2] && u[0] * w[1] == u[1] * w[0];
+                const bool inLine =
+                    u[1] * w[2] == u[2] * w[1] && u[2] * w[0] == u[0] * w[2] && u[0] * w[1] == u[1] * w[0];
                 const mpq_class dot = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
                 const mpq_class full = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
                 if (inLine && sgn(dot) > 0 && cmp(dot, full) < 0) {
                     cuts.emplace_back(dot, static_cast<int>(c));
                 }
             }
-            std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return cmp(x.first, y.first) < 0; });
+            std::sort(cuts.begin(), cuts.end(),
+                      [](const auto& x, const auto& y) { return cmp(x.first, y.first) < 0; });
             int previous = from;
             for (const auto& cut : cuts) {
                 add(previous, cut.second);
@@ -395,10 +405,12 @@ std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const
             }
             auto best = first;
             if (std::next(first) != last) {
-                const Vector3 in = VecSub(at[static_cast<std::size_t>(at0)], at[static_cast<std::size_t>(from)]);
+                const Vector3 in =
+                    VecSub(at[static_cast<std::size_t>(at0)], at[static_cast<std::size_t>(from)]);
                 double bestTurn = -1E+300;
                 for (auto it = first; it != last; ++it) {
-                    const Vector3 go = VecSub(at[static_cast<std::size_t>(it->second)], at[static_cast<std::size_t>(at0)]);
+                    const Vector3 go =
+                        VecSub(at[static_cast<std::size_t>(it->second)], at[static_cast<std::size_t>(at0)]);
                     const double turn = std::atan2(VecDot(VecCross(in, go), normal), VecDot(in, go));
                     if (turn > bestTurn) {
                         bestTurn = turn;
@@ -423,8 +435,8 @@ std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const
 } // namespace
 
 std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes,
-                                           const std::vector<ExactBlock>& blocks, const std::vector<bool>& wanted,
-                                           double reach, double contact) {
+                                           const std::vector<ExactBlock>& blocks,
+                                           const std::vector<bool>& wanted, double reach, double contact) {
     const Arrangement arrangement(planes, reach);
     // Each block's faces: the polygon of each of its planes inside its other sides.
     struct Face {
@@ -433,7 +445,8 @@ std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes
     };
     std::vector<std::vector<Face>> faces(blocks.size());
     std::vector<std::vector<Side>> sidesOf(blocks.size());
-    std::vector<std::pair<Vector3, Vector3>> box(blocks.size(), {{1E+300, 1E+300, 1E+300}, {-1E+300, -1E+300, -1E+300}});
+    std::vector<std::pair<Vector3, Vector3>> box(blocks.size(),
+                                                 {{1E+300, 1E+300, 1E+300}, {-1E+300, -1E+300, -1E+300}});
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         std::vector<Side>& sides = sidesOf[b];
         for (const Side& s : blocks[b].sides) {
@@ -513,7 +526,8 @@ std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (const Face& f : faces[i]) {
             const int plane = f.side.plane;
-            if (plane < 0 || static_cast<std::size_t>(plane) >= wanted.size() || !wanted[static_cast<std::size_t>(plane)]) {
+            if (plane < 0 || static_cast<std::size_t>(plane) >= wanted.size() ||
+                !wanted[static_cast<std::size_t>(plane)]) {
                 continue;
             }
             std::vector<Polygon> pieces{f.polygon};
@@ -530,7 +544,8 @@ std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes
                 pieces = arrangement.Subtract(std::move(pieces), plane, region);
             }
             std::vector<Polygon>& into = parts[{plane, f.side.below, solids.Root(i)}];
-            into.insert(into.end(), std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+            into.insert(into.end(), std::make_move_iterator(pieces.begin()),
+                        std::make_move_iterator(pieces.end()));
         }
     }
     std::vector<ExactFaceRing> out;

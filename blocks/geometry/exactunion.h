@@ -41,7 +41,7 @@ struct ExactFaceRing {
 // lies on a face of another block on the same side belongs to the lower-numbered block. Every block
 // lies within `reach` of the origin along each axis.
 std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes,
-                                           const std::vector<ExactBlock>& blocks, const std::vector<bool>& wanted,
-                                           double reach, double contact);
+                                           const std::vector<ExactBlock>& blocks,
+                                           const std::vector<bool>& wanted, double reach, double contact);
 
 } // namespace orvelt::geometry

@@ -20,7 +20,8 @@ bool CornerBefore(const Vector3& a, const Vector3& b) {
 // The corners of all blocks, those closer than the weld distance taken as one (the first of them).
 class WeldedCorners {
 public:
-    WeldedCorners(const std::vector<BlockSolid>& solids, double weld) : WeldedCorners(CornersOf(solids), weld) {}
+    WeldedCorners(const std::vector<BlockSolid>& solids, double weld)
+        : WeldedCorners(CornersOf(solids), weld) {}
     WeldedCorners(std::vector<Vector3> points, double weld) : weld_(weld), corners_(std::move(points)) {
         std::sort(corners_.begin(), corners_.end(), CornerBefore);
         corners_.erase(std::unique(corners_.begin(), corners_.end()), corners_.end());
@@ -39,7 +40,8 @@ public:
     // The corner that p (a corner of a block) was welded into.
     Vector3 Of(const Vector3& p) const {
         const auto at = std::lower_bound(corners_.begin(), corners_.end(), p, CornerBefore);
-        return at != corners_.end() && *at == p ? welded_[static_cast<std::size_t>(at - corners_.begin())] : p;
+        return at != corners_.end() && *at == p ? welded_[static_cast<std::size_t>(at - corners_.begin())]
+                                                : p;
     }
     // The welded corner nearest to p within `within`, if any.
     const Vector3* Near(const Vector3& p, double within) const {
@@ -156,8 +158,9 @@ std::vector<int> BlocksOnNoFamily(const std::vector<BlockSolid>& solids, const s
     return found;
 }
 
-std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
-                                    double precision, double cornerStep) {
+std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
+                                    const std::vector<Vector3>& normals, double precision,
+                                    double cornerStep) {
     const WeldedCorners corners(solids, precision);
     std::vector<std::vector<std::vector<Vector3>>> welded(solids.size());
     for (std::size_t s = 0; s < solids.size(); ++s) {
@@ -181,7 +184,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
             double bestLevel = 0.0;
             const int best = FamilyOfFace(face, normals, precision, bestLevel);
             if (best >= 0) {
-                const bool above = VecDot(solids[s].planes[f].first, normals[static_cast<std::size_t>(best)]) < 0.0;
+                const bool above =
+                    VecDot(solids[s].planes[f].first, normals[static_cast<std::size_t>(best)]) < 0.0;
                 ofFamily[static_cast<std::size_t>(best)].push_back({&face, bestLevel, above, s, f});
             }
         }
@@ -200,7 +204,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
     }
     for (std::size_t k = 0; k < normals.size(); ++k) {
         std::vector<PlaneFace>& all = ofFamily[k];
-        std::stable_sort(all.begin(), all.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const PlaneFace& a, const PlaneFace& b) { return a.level < b.level; });
         for (std::size_t first = 0; first < all.size();) {
             std::size_t last = first + 1;
             while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
@@ -226,36 +231,36 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const
                         group.push_back(i);
                     }
                 }
-            Vector3 n{0, 0, 0};
-            for (const std::size_t i : group) {
-                n = VecAdd(n, AreaVectorAlong(solids[all[i].solid].faces[all[i].face], normals[k]));
-            }
-            if (!(VecLength(n) > 0.0)) {
-                n = normals[k];
-            }
-            VecNormalize(n);
-            double level = 0.0, lowest = 1E+300, highest = -1E+300;
-            bool above = false, below = false;
-            for (const std::size_t i : group) {
-                double low = 1E+300, high = -1E+300;
-                for (const Vector3& p : solids[all[i].solid].faces[all[i].face]) {
-                    low = std::min(low, VecDot(n, p));
-                    high = std::max(high, VecDot(n, p));
+                Vector3 n{0, 0, 0};
+                for (const std::size_t i : group) {
+                    n = VecAdd(n, AreaVectorAlong(solids[all[i].solid].faces[all[i].face], normals[k]));
                 }
-                const double at = (low + high) / 2.0;
-                level += at;
-                lowest = std::min(lowest, at);
-                highest = std::max(highest, at);
-                sharedOf[all[i].solid][all[i].face] = static_cast<int>(shared.size());
-                (all[i].blockAbove ? above : below) = true;
-            }
-            level /= static_cast<double>(group.size());
-            // Faces whose blocks all lie on one side: the union reaches as far as the farthest of them.
-            if (above != below) {
-                level = above ? lowest : highest;
-            }
-            shared.push_back({n, level});
-            familyOf.push_back(static_cast<int>(k));
+                if (!(VecLength(n) > 0.0)) {
+                    n = normals[k];
+                }
+                VecNormalize(n);
+                double level = 0.0, lowest = 1E+300, highest = -1E+300;
+                bool above = false, below = false;
+                for (const std::size_t i : group) {
+                    double low = 1E+300, high = -1E+300;
+                    for (const Vector3& p : solids[all[i].solid].faces[all[i].face]) {
+                        low = std::min(low, VecDot(n, p));
+                        high = std::max(high, VecDot(n, p));
+                    }
+                    const double at = (low + high) / 2.0;
+                    level += at;
+                    lowest = std::min(lowest, at);
+                    highest = std::max(highest, at);
+                    sharedOf[all[i].solid][all[i].face] = static_cast<int>(shared.size());
+                    (all[i].blockAbove ? above : below) = true;
+                }
+                level /= static_cast<double>(group.size());
+                // Faces whose blocks all lie on one side: the union reaches as far as the farthest of them.
+                if (above != below) {
+                    level = above ? lowest : highest;
+                }
+                shared.push_back({n, level});
+                familyOf.push_back(static_cast<int>(k));
             }
             first = last;
         }

@@ -547,8 +547,11 @@ void ExpectABlockPerPart(const DataSetCopy& data) {
 // Per family plane, the faces blksafe wrote to B.FOR of a fixture have the area of the union's faces
 // on that plane, computed here by slabs from the convex blocks of B.cvx (union_planes.h).
 // The union's planes are given back through `measured` when asked for.
+// Families in `unresolved` are left out: their planes cross at an angle that the families file's
+// rounded attitudes cannot place (the caller checks them against the exact union).
 void ExpectFacesOfTheUnion(const DataSetCopy& data, double tol = 1e-7,
-                           std::vector<union_planes::Plane>* measured = nullptr) {
+                           std::vector<union_planes::Plane>* measured = nullptr,
+                           const std::vector<int>& unresolved = {}) {
     std::vector<union_planes::Block> blocks;
     union_planes::P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
     for (const orvelt::geometry::ConvexBlock& block : orvelt::geometry::ReadConvexBlocks(data.Path(".cvx"))) {
@@ -614,6 +617,10 @@ void ExpectFacesOfTheUnion(const DataSetCopy& data, double tol = 1e-7,
         written[at].second += (f.area - along) / 2;
     }
     for (std::size_t i = 0; i < planes.size(); ++i) {
+        if (std::find(unresolved.begin(), unresolved.end(), static_cast<int>(planes[i].orientation) + 1) !=
+            unresolved.end()) {
+            continue;
+        }
         // Corners within their precision (some micrometres) are taken as one.
         const double near = 1e-4 * planes[i].convex + 1e-9;
         EXPECT_NEAR(written[i].first, planes[i].up, near)
@@ -851,10 +858,43 @@ void ExpectFacesCloseAboutTheFace(const DataSetCopy& run) {
     EXPECT_NEAR(sum.z, 0.0, 1e-9 * total);
 }
 
+// Per family, the faces of B.FOR have the area of the union's faces computed here from the blocks
+// as made (before B.cvx rounds their corners to eight decimals). Families 1 and 4 lie `angle` apart:
+// where their planes cross is known only to the corners' rounding over the sine of that angle,
+// along a line as long as the union, so the area each of them gets is known only to that; the two
+// together, and every other family, to a millionth.
+void ExpectFamilyAreasOfTheUnion(const DataSetCopy& run, const UnionCase& c, double angle) {
+    std::vector<double> exact(c.normals.size() + 1, 0.0), written(c.normals.size() + 1, 0.0);
+    for (const PlaneFaces& p : UnionFacesByPlane(c.blocks, c.normals)) {
+        exact[static_cast<std::size_t>(p.family)] += p.up + p.down;
+    }
+    for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
+        written[static_cast<std::size_t>(f.family)] += f.area; // holes count negative
+    }
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const auto& block : c.blocks) {
+        for (const HalfSpace& h : block) {
+            for (const P3& x : Section(h, block)) {
+                low = {std::min(low.x, x.x), std::min(low.y, x.y), std::min(low.z, x.z)};
+                high = {std::max(high.x, x.x), std::max(high.y, x.y), std::max(high.z, x.z)};
+            }
+        }
+    }
+    const double length = std::sqrt(Dot(high - low, high - low));
+    const double apart = 4 * 1e-8 / std::sin(angle) * length;
+    for (std::size_t k = 1; k < exact.size(); ++k) {
+        const bool hair = k == 1 || k == 4;
+        EXPECT_NEAR(written[k], exact[k], (hair ? apart : 0.0) + 1e-6 * exact[k] + 1e-6) << "family " << k;
+    }
+    EXPECT_NEAR(written[1] + written[4], exact[1] + exact[4], 1e-6 * (exact[1] + exact[4]) + 1e-6);
+}
+
 // Runs a union of overlapping blocks sliding on `family`: one block in the report, with the union's
 // volume, the factor of safety of that volume and of the union's faces on the family (friction 30
-// degrees, cohesion 1, unit weight 2.5), and the faces of B.FOR those of the union plane by plane.
-void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string& what, double planesApart) {
+// degrees, cohesion 1, unit weight 2.5), and the faces of B.FOR those of the union plane by plane;
+// for pyramids whose families 1 and 4 lie `hairAngle` apart, per family those of the exact union.
+void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string& what, double planesApart,
+                              double hairAngle = 0.0) {
     SCOPED_TRACE(what);
     UnionRun run;
     ASSERT_TRUE(run.Run(c, 1.0, std::to_string(family)));
@@ -872,7 +912,12 @@ void ExpectOneBlockOfTheUnion(const UnionCase& c, int family, const std::string&
     const double resisting = weight * std::fabs(n.z) * std::tan(pi / 6) + area * 1.0;
     const double driving = weight * std::sqrt(n.x * n.x + n.y * n.y);
     EXPECT_NEAR(std::stod(r.blocks[0].factor), resisting / driving, 0.0101);
-    ExpectFacesOfTheUnion(run, planesApart);
+    if (hairAngle > 0.0) {
+        ExpectFamilyAreasOfTheUnion(run, c, hairAngle);
+        ExpectFacesOfTheUnion(run, planesApart, nullptr, {1, 4});
+    } else {
+        ExpectFacesOfTheUnion(run, planesApart);
+    }
     ExpectFacesCloseAboutTheFace(run);
 }
 
@@ -909,14 +954,21 @@ TEST(UnionFaces, FacesOfACopyMovedLessThanThePlanesHairCloseAboutTheFace) {
     }
 }
 
-// Two overlapping pyramids on families 0.0001 to 1 degree apart.
+// Two overlapping pyramids on families 0.0001 to 1 degree apart. Where the two planes cross, faces
+// found on each of them ended a few millimetres to centimetres apart, and about one union in a
+// hundred did not close (volume, factor of safety and bolt forces not defined). Seed 27 gives the
+// widest share of area between the two families known only to the corners' rounding.
 TEST(UnionFaces, PyramidsOnFamiliesAHairApartAreOneBlock) {
-    std::mt19937 random(43);
     const double degree = std::atan(1.0) / 45;
-    for (const double angle : {1e-4, 1e-3, 1e-2, 0.1, 1.0}) {
-        for (int k = 0; k < 6; ++k) {
-            ExpectOneBlockOfTheUnion(MakePyramidsOnNearFamilies(random, angle * degree), 2 + k % 2,
-                                     "angle " + std::to_string(angle) + " case " + std::to_string(k), 1e-7);
+    for (const unsigned seed : {43u, 27u, 12u}) {
+        std::mt19937 random(seed);
+        for (const double angle : {1e-4, 1e-3, 1e-2, 0.1, 1.0}) {
+            for (int k = 0; k < 6; ++k) {
+                ExpectOneBlockOfTheUnion(MakePyramidsOnNearFamilies(random, angle * degree), 2 + k % 2,
+                                         "seed " + std::to_string(seed) + " angle " + std::to_string(angle) + " case " +
+                                             std::to_string(k),
+                                         1e-7, angle * degree);
+            }
         }
     }
 }
