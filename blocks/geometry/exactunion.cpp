@@ -299,35 +299,102 @@ double Width(const std::vector<Vector3>& corners) {
     return width == 1E+300 ? 0.0 : width;
 }
 
+// The corners of the faces of one solid, each point once, in order of x for the search along an edge.
+class CornerTable {
+public:
+    int Add(const Exact3& p) {
+        const auto [it, added] = ids_.emplace(p, static_cast<int>(exact_.size()));
+        if (added) {
+            exact_.push_back(&it->first);
+            at_.push_back(ToVector(p));
+            scale_ = std::max({scale_, std::fabs(at_.back().x), std::fabs(at_.back().y), std::fabs(at_.back().z)});
+            sorted_.clear();
+        }
+        return it->second;
+    }
+    const Vector3& At(int id) const {
+        return at_[static_cast<std::size_t>(id)];
+    }
+    const Exact3& ExactAt(int id) const {
+        return *exact_[static_cast<std::size_t>(id)];
+    }
+
+    // The corners lying on the edge from `from` to `to`, between its ends, in order along it.
+    std::vector<int> On(int from, int to) {
+        if (sorted_.size() != at_.size()) {
+            sorted_.resize(at_.size());
+            for (std::size_t i = 0; i < at_.size(); ++i) {
+                sorted_[i] = static_cast<int>(i);
+            }
+            std::sort(sorted_.begin(), sorted_.end(), [&](int a, int b) { return At(a).x < At(b).x; });
+        }
+        const Vector3& a = At(from);
+        const Vector3& b = At(to);
+        const Vector3 along = VecSub(b, a);
+        const double length2 = VecDot(along, along);
+        // Floating point only rules out what is clearly off the edge (its coordinates are the exact
+        // ones rounded once).
+        const double slack = 1E-9 * scale_;
+        const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), std::min(a.x, b.x) - slack,
+                                            [&](int id, double x) { return At(id).x < x; });
+        std::vector<std::pair<mpq_class, int>> cuts;
+        for (auto it = first; it != sorted_.end() && At(*it).x <= std::max(a.x, b.x) + slack; ++it) {
+            const int c = *it;
+            if (c == from || c == to) {
+                continue;
+            }
+            const Vector3 off = VecSub(At(c), a);
+            const double t = VecDot(off, along);
+            const Vector3 across = VecCross(off, along);
+            if (t <= -slack * scale_ || t >= length2 + slack * scale_ ||
+                VecDot(across, across) > 1E-18 * scale_ * scale_ * length2 + 1E-300) {
+                continue;
+            }
+            const Exact3& ea = ExactAt(from);
+            const Exact3& eb = ExactAt(to);
+            const Exact3& ep = ExactAt(c);
+            const Exact3 u{eb[0] - ea[0], eb[1] - ea[1], eb[2] - ea[2]};
+            const Exact3 w{ep[0] - ea[0], ep[1] - ea[1], ep[2] - ea[2]};
+            const bool inLine = u[1] * w[2] == u[2] * w[1] && u[2] * w[0] == u[0] * w[2] && u[0] * w[1] == u[1] * w[0];
+            const mpq_class dot = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+            const mpq_class full = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+            if (inLine && sgn(dot) > 0 && cmp(dot, full) < 0) {
+                cuts.emplace_back(dot, c);
+            }
+        }
+        std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return cmp(x.first, y.first) < 0; });
+        std::vector<int> out;
+        for (const auto& cut : cuts) {
+            out.push_back(cut.second);
+        }
+        return out;
+    }
+
+private:
+    std::map<Exact3, int, ExactLess> ids_;
+    std::vector<const Exact3*> exact_;
+    std::vector<Vector3> at_;
+    std::vector<int> sorted_;
+    double scale_ = 1.0;
+};
+
 // The outlines of the union of convex polygons on one plane that touch only along their edges:
-// edges met by an edge running the other way (after cutting each at the corners lying on it) are
-// inside; the others form rings.
-std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const std::vector<Polygon>& pieces,
-                                           const Vector3& normal) {
-    std::map<Exact3, int, ExactLess> ids;
-    std::vector<const Exact3*> exact;
-    std::vector<Vector3> at;
+// edges met by an edge running the other way (after cutting each at every corner of the solid lying
+// on it, on this plane or another) are inside; the others form rings of corners of the table.
+std::vector<std::vector<int>> Outlines(const Arrangement& arrangement, const std::vector<Polygon>& pieces,
+                                       const Vector3& normal, CornerTable& table) {
     std::vector<std::vector<int>> rings;
     for (const Polygon& piece : pieces) {
         std::vector<int>& ring = rings.emplace_back();
         for (const Corner& c : piece) {
-            const auto [it, added] = ids.emplace(arrangement.Exact(c.v), static_cast<int>(ids.size()));
-            if (added) {
-                exact.push_back(&it->first);
-                at.push_back(ToVector(it->first));
-            }
-            if (ring.empty() || ring.back() != it->second) {
-                ring.push_back(it->second);
+            const int id = table.Add(arrangement.Exact(c.v));
+            if (ring.empty() || ring.back() != id) {
+                ring.push_back(id);
             }
         }
         while (ring.size() > 1 && ring.back() == ring.front()) {
             ring.pop_back();
         }
-    }
-    // Edges cut at every corner lying on them.
-    double scale = 1.0;
-    for (const Vector3& p : at) {
-        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     }
     std::map<std::pair<int, int>, int> edges;
     const auto add = [&](int from, int to) {
@@ -344,41 +411,10 @@ std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const
         }
         for (std::size_t k = 0; k < ring.size(); ++k) {
             const int from = ring[k], to = ring[(k + 1) % ring.size()];
-            const Vector3 along =
-                VecSub(at[static_cast<std::size_t>(to)], at[static_cast<std::size_t>(from)]);
-            const double length2 = VecDot(along, along);
-            std::vector<std::pair<mpq_class, int>> cuts;
-            for (std::size_t c = 0; c < at.size(); ++c) {
-                if (static_cast<int>(c) == from || static_cast<int>(c) == to) {
-                    continue;
-                }
-                const Vector3 off = VecSub(at[c], at[static_cast<std::size_t>(from)]);
-                const double t = VecDot(off, along);
-                const Vector3 across = VecCross(off, along);
-                // Floating point only rules out what is clearly off the edge.
-                if (t <= -1E-9 * scale * scale || t >= length2 + 1E-9 * scale * scale ||
-                    VecDot(across, across) > 1E-18 * scale * scale * length2 + 1E-300) {
-                    continue;
-                }
-                const Exact3& a = *exact[static_cast<std::size_t>(from)];
-                const Exact3& b = *exact[static_cast<std::size_t>(to)];
-                const Exact3& p = *exact[c];
-                const Exact3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-                const Exact3 w{p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-                const bool inLine =
-                    u[1] * w[2] == u[2] * w[1] && u[2] * w[0] == u[0] * w[2] && u[0] * w[1] == u[1] * w[0];
-                const mpq_class dot = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
-                const mpq_class full = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-                if (inLine && sgn(dot) > 0 && cmp(dot, full) < 0) {
-                    cuts.emplace_back(dot, static_cast<int>(c));
-                }
-            }
-            std::sort(cuts.begin(), cuts.end(),
-                      [](const auto& x, const auto& y) { return cmp(x.first, y.first) < 0; });
             int previous = from;
-            for (const auto& cut : cuts) {
-                add(previous, cut.second);
-                previous = cut.second;
+            for (const int cut : table.On(from, to)) {
+                add(previous, cut);
+                previous = cut;
             }
             add(previous, to);
         }
@@ -391,26 +427,24 @@ std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const
             leaving.emplace(edge.first, edge.second);
         }
     }
-    std::vector<std::vector<Vector3>> out;
+    std::vector<std::vector<int>> out;
     while (!leaving.empty()) {
         const int start = leaving.begin()->first;
         std::vector<int> ring{start};
-        int from = start, at0 = leaving.begin()->second;
+        int from = start, here = leaving.begin()->second;
         leaving.erase(leaving.begin());
-        while (at0 != start) {
-            ring.push_back(at0);
-            const auto [first, last] = leaving.equal_range(at0);
+        while (here != start) {
+            ring.push_back(here);
+            const auto [first, last] = leaving.equal_range(here);
             if (first == last) {
-                break; // an outline left open by the rounding of nothing: cannot happen with exact edges
+                break; // exact edges leave every corner as often as they reach it
             }
             auto best = first;
             if (std::next(first) != last) {
-                const Vector3 in =
-                    VecSub(at[static_cast<std::size_t>(at0)], at[static_cast<std::size_t>(from)]);
+                const Vector3 in = VecSub(table.At(here), table.At(from));
                 double bestTurn = -1E+300;
                 for (auto it = first; it != last; ++it) {
-                    const Vector3 go =
-                        VecSub(at[static_cast<std::size_t>(it->second)], at[static_cast<std::size_t>(at0)]);
+                    const Vector3 go = VecSub(table.At(it->second), table.At(here));
                     const double turn = std::atan2(VecDot(VecCross(in, go), normal), VecDot(in, go));
                     if (turn > bestTurn) {
                         bestTurn = turn;
@@ -418,15 +452,12 @@ std::vector<std::vector<Vector3>> Outlines(const Arrangement& arrangement, const
                     }
                 }
             }
-            from = at0;
-            at0 = best->second;
+            from = here;
+            here = best->second;
             leaving.erase(best);
         }
         if (ring.size() >= 3) {
-            std::vector<Vector3>& corners = out.emplace_back();
-            for (const int id : ring) {
-                corners.push_back(at[static_cast<std::size_t>(id)]);
-            }
+            out.push_back(std::move(ring));
         }
     }
     return out;
@@ -548,11 +579,46 @@ std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes
                         std::make_move_iterator(pieces.end()));
         }
     }
+    // The corners of the blocks: where three planes of a block meet at one of its corners, the
+    // lowest-numbered block's three planes name the point.
+    std::map<Exact3, std::pair<int, std::array<int, 3>>, ExactLess> blockCorners;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        for (const Face& f : faces[b]) {
+            for (const Corner& c : f.polygon) {
+                std::array<int, 3> named{c.v.a, c.v.b, c.v.c};
+                std::sort(named.begin(), named.end());
+                if (named[2] < static_cast<int>(planes.size())) {
+                    blockCorners.emplace(arrangement.Exact(c.v), std::make_pair(static_cast<int>(b), named));
+                }
+            }
+        }
+    }
+    // Each solid's corners in one table, so that an edge on one plane is cut where a face on
+    // another plane has a corner on it.
+    std::map<std::size_t, CornerTable> tables;
+    for (const auto& [key, pieces] : parts) {
+        CornerTable& table = tables[std::get<2>(key)];
+        for (const Polygon& piece : pieces) {
+            for (const Corner& c : piece) {
+                table.Add(arrangement.Exact(c.v));
+            }
+        }
+    }
     std::vector<ExactFaceRing> out;
     for (const auto& [key, pieces] : parts) {
         const auto& [plane, below, solid] = key;
-        for (std::vector<Vector3>& ring : Outlines(arrangement, pieces, arrangement.Normal(plane))) {
-            out.push_back({plane, below, static_cast<int>(solid), std::move(ring)});
+        CornerTable& table = tables[solid];
+        for (const std::vector<int>& ring : Outlines(arrangement, pieces, arrangement.Normal(plane), table)) {
+            ExactFaceRing& r = out.emplace_back();
+            r.plane = plane;
+            r.below = below;
+            r.solid = static_cast<int>(solid);
+            for (const int id : ring) {
+                r.corners.push_back(table.At(id));
+                const auto named = blockCorners.find(table.ExactAt(id));
+                r.blockCorner.push_back(named != blockCorners.end() ? named->second
+                                                                      : std::make_pair(-1, std::array<int, 3>{}));
+            }
         }
     }
     return out;

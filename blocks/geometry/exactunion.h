@@ -6,6 +6,8 @@
 
 #include "blocks/geometry/vector3.h"
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace orvelt::geometry {
@@ -33,6 +35,9 @@ struct ExactFaceRing {
     bool below = true;
     int solid = 0;
     std::vector<Vector3> corners;
+    // Of each corner that is a corner of a block: the block, and three of its planes that meet
+    // there (in increasing order); -1 for a corner where faces of different blocks meet.
+    std::vector<std::pair<int, std::array<int, 3>>> blockCorner;
 };
 
 // The faces of the union on the planes asked for (`wanted`, by plane), of each solid: blocks whose

@@ -4,6 +4,8 @@
 #include "blocks/geometry/vector3.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -92,20 +94,73 @@ struct SharedPlane {
     double d;
 };
 
-// Whether the boxes around two sets of points lie within `gap` of each other.
-bool BoxesWithin(const std::vector<Vector3>& a, const std::vector<Vector3>& b, double gap) {
-    const auto box = [](const std::vector<Vector3>& points) {
-        std::pair<Vector3, Vector3> r{points.front(), points.front()};
-        for (const Vector3& p : points) {
-            r.first = {std::min(r.first.x, p.x), std::min(r.first.y, p.y), std::min(r.first.z, p.z)};
-            r.second = {std::max(r.second.x, p.x), std::max(r.second.y, p.y), std::max(r.second.z, p.z)};
+// How far two convex faces of a family (closed rings) overlap, seen along its normal n: the width
+// of their common part, the least over its edges of how far its corners reach from the edge's line
+// (0 when they are apart or only touch).
+double OverlapWidth(const std::vector<Vector3>& a, const std::vector<Vector3>& b, const Vector3& n) {
+    Vector3 u = std::fabs(n.x) < 0.9 ? VecCross(n, Vector3{1, 0, 0}) : VecCross(n, Vector3{0, 1, 0});
+    VecNormalize(u);
+    const Vector3 v = VecCross(n, u);
+    using P = std::pair<double, double>;
+    const auto flat = [&](const std::vector<Vector3>& ring) {
+        std::vector<P> out;
+        for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
+            out.push_back({VecDot(u, ring[k]), VecDot(v, ring[k])});
         }
-        return r;
+        double twice = 0.0;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const P& p = out[k];
+            const P& q = out[(k + 1) % out.size()];
+            twice += p.first * q.second - q.first * p.second;
+        }
+        if (twice < 0.0) {
+            std::reverse(out.begin(), out.end());
+        }
+        return out;
     };
-    const auto [alo, ahi] = box(a);
-    const auto [blo, bhi] = box(b);
-    return alo.x <= bhi.x + gap && blo.x <= ahi.x + gap && alo.y <= bhi.y + gap && blo.y <= ahi.y + gap &&
-           alo.z <= bhi.z + gap && blo.z <= ahi.z + gap;
+    std::vector<P> common = flat(a);
+    const std::vector<P> clip = flat(b);
+    for (std::size_t e = 0; e < clip.size() && common.size() >= 3; ++e) {
+        const P& p = clip[e];
+        const P& q = clip[(e + 1) % clip.size()];
+        const auto side = [&](const P& x) {
+            return (q.first - p.first) * (x.second - p.second) - (q.second - p.second) * (x.first - p.first);
+        };
+        std::vector<P> kept;
+        for (std::size_t k = 0; k < common.size(); ++k) {
+            const P& c = common[k];
+            const P& d = common[(k + 1) % common.size()];
+            const double sc = side(c), sd = side(d);
+            if (sc >= 0.0) {
+                kept.push_back(c);
+            }
+            if ((sc < 0.0 && sd > 0.0) || (sc > 0.0 && sd < 0.0)) {
+                const double t = sc / (sc - sd);
+                kept.push_back({c.first + t * (d.first - c.first), c.second + t * (d.second - c.second)});
+            }
+        }
+        common = std::move(kept);
+    }
+    if (common.size() < 3) {
+        return 0.0;
+    }
+    double width = 1E+300;
+    for (std::size_t k = 0; k < common.size(); ++k) {
+        const P& p = common[k];
+        const P& q = common[(k + 1) % common.size()];
+        const double length = std::hypot(q.first - p.first, q.second - p.second);
+        if (!(length > 0.0)) {
+            continue;
+        }
+        double reach = 0.0;
+        for (const P& x : common) {
+            reach = std::max(reach, std::fabs((q.first - p.first) * (x.second - p.second) -
+                                              (q.second - p.second) * (x.first - p.first)) /
+                                        length);
+        }
+        width = std::min(width, reach);
+    }
+    return width == 1E+300 ? 0.0 : width;
 }
 
 // The area vector of a face (its corners closed), turned to point along n.
@@ -196,6 +251,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     // are written), its level their mean (the farthest out when all their blocks lie on one side);
     // and one plane for the faces on no family's plane (the excavation face) that lie on it within
     // that precision.
+    // What is less wide than ten steps of the corners' last decimal is their rounding.
+    const double rounding = cornerStep > 0.0 ? 10.0 * cornerStep : precision / 100.0;
     std::vector<SharedPlane> shared;
     std::vector<int> familyOf; // of each shared plane, -1 for none
     std::vector<std::vector<int>> sharedOf(solids.size());
@@ -211,12 +268,14 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             while (last < all.size() && all[last].level - all[last - 1].level <= 2.0 * precision) {
                 ++last;
             }
-            // Of those, faces that reach each other (their boxes within twice the precision) are on
-            // one plane; a face apart from them keeps its own.
+            // Of those, faces that lie on each other (overlapping wider than the corners' rounding)
+            // are on one plane; a face beside them keeps its own, through its own corners: moved
+            // onto a plane a hair off, its corners where it meets other planes at a narrow angle
+            // would move much farther.
             DisjointSets reaching(last - first);
             for (std::size_t i = first; i < last; ++i) {
                 for (std::size_t j = i + 1; j < last; ++j) {
-                    if (BoxesWithin(*all[i].corners, *all[j].corners, 2.0 * precision)) {
+                    if (OverlapWidth(*all[i].corners, *all[j].corners, normals[k]) > rounding) {
                         reaching.Join(i - first, j - first);
                     }
                 }
@@ -303,9 +362,6 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     }
     std::vector<bool> wanted(shared.size(), false);
     std::fill(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(otherPlanes), true);
-    // Blocks that share less than ten steps of the corners' last decimal across are apart: that is
-    // their rounding.
-    const double rounding = cornerStep > 0.0 ? 10.0 * cornerStep : precision / 100.0;
     double reach = 0.0;
     for (const BlockSolid& s : solids) {
         for (const std::vector<Vector3>& face : s.faces) {
@@ -327,14 +383,46 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     // A corner within the precision of a corner of the blocks is that corner, as written; other
     // corners within that precision of each other (planes meeting nearly at one point) are one. Each
     // point goes to the same corner on every plane, so the faces still meet.
-    const auto written = [&](const Vector3& p) {
-        const Vector3* at = corners.Near(p, precision);
-        return at != nullptr ? *at : p;
+    // A corner of a block where three planes of it meet at a narrow angle lies far from where they
+    // meet (their corners' rounding over the angle's sine): the block's corner there is the one
+    // written on those three faces.
+    std::map<std::pair<int, std::array<int, 3>>, Vector3> writtenAt;
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        std::map<Vector3, std::vector<int>, decltype(&CornerBefore)> planesAt(&CornerBefore);
+        for (std::size_t f = 0; f < welded[s].size(); ++f) {
+            const int q = sharedOf[s][f];
+            for (std::size_t c = 0; q >= 0 && c + 1 < welded[s][f].size(); ++c) {
+                std::vector<int>& at = planesAt[welded[s][f][c]];
+                if (std::find(at.begin(), at.end(), q) == at.end()) {
+                    at.push_back(q);
+                }
+            }
+        }
+        for (auto& [p, at] : planesAt) {
+            std::sort(at.begin(), at.end());
+            for (std::size_t i = 0; i < at.size(); ++i) {
+                for (std::size_t j = i + 1; j < at.size(); ++j) {
+                    for (std::size_t k = j + 1; k < at.size(); ++k) {
+                        writtenAt.emplace(std::make_pair(static_cast<int>(s), std::array<int, 3>{at[i], at[j], at[k]}), p);
+                    }
+                }
+            }
+        }
+    }
+    const auto written = [&](const ExactFaceRing& r, std::size_t i) {
+        if (r.blockCorner[i].first >= 0) {
+            const auto at = writtenAt.find(r.blockCorner[i]);
+            if (at != writtenAt.end()) {
+                return at->second;
+            }
+        }
+        const Vector3* at = corners.Near(r.corners[i], precision);
+        return at != nullptr ? *at : r.corners[i];
     };
     std::vector<Vector3> found;
     for (const ExactFaceRing& r : rings) {
-        for (const Vector3& p : r.corners) {
-            found.push_back(written(p));
+        for (std::size_t i = 0; i < r.corners.size(); ++i) {
+            found.push_back(written(r, i));
         }
     }
     const WeldedCorners joined(std::move(found), precision);
@@ -344,8 +432,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
         FacePolygon face;
         face.family = familyOf[static_cast<std::size_t>(r.plane)] + 1;
         std::vector<Vector3>& v = face.vertices;
-        for (const Vector3& p : r.corners) {
-            v.push_back(joined.Of(written(p)));
+        for (std::size_t i = 0; i < r.corners.size(); ++i) {
+            v.push_back(joined.Of(written(r, i)));
         }
         // Corners that became one, and edges that now run there and back, go.
         for (bool changed = true; changed && v.size() >= 3;) {
