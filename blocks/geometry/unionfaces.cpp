@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <utility>
 
 namespace orvelt::geometry {
 
 namespace {
+
+// How much farther than a corner lies off its planes their meeting point must lie from it for the
+// planes to meet at a narrow angle there (their meeting point then only as good as that angle).
+constexpr double kNarrowMeeting = 10.0;
 
 // Corners in order of x, then y, then z.
 bool CornerBefore(const Vector3& a, const Vector3& b) {
@@ -383,9 +387,9 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     // A corner within the precision of a corner of the blocks is that corner, as written; other
     // corners within that precision of each other (planes meeting nearly at one point) are one. Each
     // point goes to the same corner on every plane, so the faces still meet.
-    // A corner of a block where three planes of it meet at a narrow angle lies far from where they
-    // meet (their corners' rounding over the angle's sine): the block's corner there is the one
-    // written on those three faces.
+    // Where three planes of a block meet at a narrow angle, the point lies far from the block's
+    // corner (their corners' rounding over the angle's sine): the corner there is the one written
+    // on those three faces, as long as it lies on their planes.
     std::map<std::pair<int, std::array<int, 3>>, Vector3> writtenAt;
     for (std::size_t s = 0; s < solids.size(); ++s) {
         std::map<Vector3, std::vector<int>, decltype(&CornerBefore)> planesAt(&CornerBefore);
@@ -403,7 +407,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             for (std::size_t i = 0; i < at.size(); ++i) {
                 for (std::size_t j = i + 1; j < at.size(); ++j) {
                     for (std::size_t k = j + 1; k < at.size(); ++k) {
-                        writtenAt.emplace(std::make_pair(static_cast<int>(s), std::array<int, 3>{at[i], at[j], at[k]}), p);
+                        writtenAt.emplace(
+                            std::make_pair(static_cast<int>(s), std::array<int, 3>{at[i], at[j], at[k]}), p);
                     }
                 }
             }
@@ -411,8 +416,18 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     }
     const auto written = [&](const ExactFaceRing& r, std::size_t i) {
         if (r.blockCorner[i].first >= 0) {
+            // Only where the planes meet far from the corner for how near it lies to them (a
+            // narrow angle): where they meet clearly, a plane merged with another a hair off has
+            // moved the corner by that hair, and the corner is where they meet.
             const auto at = writtenAt.find(r.blockCorner[i]);
-            if (at != writtenAt.end()) {
+            double off = 0.0;
+            for (const int q : r.blockCorner[i].second) {
+                const SharedPlane& plane = shared[static_cast<std::size_t>(q)];
+                off = at != writtenAt.end() ? std::max(off, std::fabs(VecDot(plane.n, at->second) - plane.d))
+                                            : off;
+            }
+            if (at != writtenAt.end() && off <= precision &&
+                VecDistance(at->second, r.corners[i]) > kNarrowMeeting * (off + rounding)) {
                 return at->second;
             }
         }
