@@ -542,14 +542,17 @@ TEST(ConvexBlocks, PieceSidesLieOnTheirFamilysTraceAtConvexCornersAndNarrowAngle
     EXPECT_GE(checked, 180);
 }
 
-// Several regions in line along one trace: the notched region of the narrow angles above, shifted
-// along its long sides by two and a half times its width, so that its bottom, its shelf and its top
-// lie on one trace of their family in every region (a family's plane there is one plane for all
-// of them; the other sides' traces run parallel). Written to four decimals, every region's corners
-// round their own way, and the corners on one trace put it up to 7E-5 m apart from region to
-// region; at the shelf the short side leaves it at 0.5 to 2 degrees, where such a difference moves
-// the traces' crossing by millimetres. Each region's blocks are checked as above, and the blocks'
-// faces on a shared trace lie on one plane, whichever region they belong to.
+// Several regions in line along one trace. Each is a step: a shelf from its right side ends at a
+// convex corner, where a side 6 mm long leaves it at 0.5 to 2 degrees before turning up at a
+// concave corner; the piece under the shelf has its corner where the shelf's and the short side's
+// traces cross. The regions follow each other along the shelf, three and a half widths apart, so
+// that their bottoms, shelves and tops lie on one trace of their family (a family's plane there is
+// one plane for all of them; the other sides' traces run parallel). Written to four decimals, each
+// region's corners round their own way, and the corners on one trace put it up to 7E-5 m apart
+// from region to region: at the narrow angle such a difference moves the traces' crossing by
+// millimetres. Each region's blocks are checked as above (a piece corner is its block's corner to
+// the map's precision), and the blocks' faces on a shared trace lie on one plane, whichever region
+// they belong to.
 TEST(ConvexBlocks, RegionsSharingATraceMeetOnOnePlaneAtNarrowAngles) {
     constexpr double kSamePlane = 1e-8;  // a corner's place as the convex blocks file writes it
     constexpr double kNearPlane = 3e-4;  // a face on an exact plane, to the map's precision
