@@ -263,6 +263,19 @@ struct FaceCase {
     double az;
 };
 
+// When every corner of a face lies within `near` of the plane of `h`: widens [low, high] to the
+// corners' levels along the plane's normal, and says so.
+bool WidenByFaceOnPlane(const BlockFace3& f, const HalfSpace& h, double near, double& low, double& high) {
+    const auto level = [&](const Vec3& v) { return Dot(h.n, {v.x, v.y, v.z}); };
+    if (!std::all_of(f.ring.begin(), f.ring.end(), [&](const Vec3& v) { return std::abs(level(v) - h.d) < near; }))
+        return false;
+    for (const Vec3& v : f.ring) {
+        low = std::min(low, level(v));
+        high = std::max(high, level(v));
+    }
+    return true;
+}
+
 class NotchedRegion : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(NotchedRegion, TwoOverlappingPyramidsAndTheWholeBlockTheirUnion) {
@@ -332,18 +345,9 @@ TEST_P(NotchedRegion, SidesOnOneLineOfOneFamilyBoundTheirBlocksByOnePlane) {
     double low = 1e300, high = -1e300;
     std::set<std::size_t> blocks;
     for (std::size_t b = 0; b < r.blocks.size(); ++b)
-        for (const BlockFace3& f : r.blocks[b].faces) {
-            bool onTop = true;
-            for (const Vec3& v : f.ring)
-                onTop = onTop && std::abs(Dot(top.n, {v.x, v.y, v.z}) - top.d) < 1e-3;
-            if (!onTop)
-                continue;
-            blocks.insert(b);
-            for (const Vec3& v : f.ring) {
-                low = std::min(low, Dot(top.n, {v.x, v.y, v.z}));
-                high = std::max(high, Dot(top.n, {v.x, v.y, v.z}));
-            }
-        }
+        for (const BlockFace3& f : r.blocks[b].faces)
+            if (WidenByFaceOnPlane(f, top, 1e-3, low, high))
+                blocks.insert(b);
     EXPECT_GE(blocks.size(), 2u) << Dump(listing);
     EXPECT_LT(high - low, 1e-9);
 }
@@ -615,18 +619,9 @@ TEST(ConvexBlocks, RegionsSharingATraceMeetOnOnePlaneAtNarrowAngles) {
                         std::set<std::size_t> regions;
                         for (std::size_t k = 0; k < summary.regions.size(); ++k)
                             for (const ConvexBlock3& b : summary.regions[k].blocks)
-                                for (const BlockFace3& f : b.faces) {
-                                    const bool on = std::all_of(f.ring.begin(), f.ring.end(), [&](const Vec3& v) {
-                                        return std::abs(Dot(h.n, {v.x, v.y, v.z}) - h.d) < kNearPlane;
-                                    });
-                                    if (!on)
-                                        continue;
-                                    regions.insert(k);
-                                    for (const Vec3& v : f.ring) {
-                                        low = std::min(low, Dot(h.n, {v.x, v.y, v.z}));
-                                        high = std::max(high, Dot(h.n, {v.x, v.y, v.z}));
-                                    }
-                                }
+                                for (const BlockFace3& f : b.faces)
+                                    if (WidenByFaceOnPlane(f, h, kNearPlane, low, high))
+                                        regions.insert(k);
                         EXPECT_EQ(regions.size(), static_cast<std::size_t>(count)) << "trace of side " << i + 1;
                         EXPECT_LT(high - low, kSamePlane) << "trace of side " << i + 1;
                         mismatch = std::max(mismatch, high - low);
