@@ -14,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1054,6 +1055,9 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
     struct FamilyTrace {
         int family;
         double low, high;
+        bool placed = false; // a corner moves onto it
+        // The offsets of the first corners of its sides that stay where they are.
+        double stayLow = 1e300, stayHigh = -1e300;
         int unknown = -1; // its offset's number among those fitted
     };
     std::vector<FamilyTrace> traces;
@@ -1062,30 +1066,44 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
         traceOf[r].assign(plans[r].trace.size(), -1);
     for (const SideOnTrace& s : onTraces) {
         if (traces.empty() || traces.back().family != s.family || s.d - traces.back().high > TracePlanes::kWithin)
-            traces.push_back({s.family, s.d, s.d, -1});
+            traces.push_back({s.family, s.d, s.d});
         traces.back().high = s.d;
         traceOf[s.region][s.side] = static_cast<int>(traces.size()) - 1;
     }
-    // The offsets fitted: those of the traces of the sides at a moving corner. Each is taken from
-    // the middle of its trace's sides, so that every region measures it from the same line.
-    int m = 0;
+    const auto traceAt = [&](std::size_t r, std::size_t side) -> FamilyTrace& {
+        return traces[static_cast<std::size_t>(traceOf[r][side])];
+    };
+    bool anyPlaced = false;
     for (std::size_t r = 0; r < regions.size(); ++r) {
         const std::size_t n = plans[r].moves.size();
         for (std::size_t i = 0; i < n; ++i)
             if (plans[r].moves[i])
-                for (const std::size_t side : {(i + n - 1) % n, i}) {
-                    FamilyTrace& t = traces[static_cast<std::size_t>(traceOf[r][side])];
-                    if (t.unknown < 0)
-                        t.unknown = m++;
-                }
+                anyPlaced = traceAt(r, (i + n - 1) % n).placed = traceAt(r, i).placed = true;
     }
-    if (m == 0)
+    if (!anyPlaced)
         return regions;
+    // A side's plane runs through its first corner, and a trace's plane through the middle of its
+    // sides' planes (TracePlanes). A trace with sides whose first corners stay therefore keeps the
+    // middle of those corners' offsets, and the corners that move onto it go there; the offsets of
+    // the other traces that corners move onto are fitted, each from the middle of its sides, so
+    // that every region measures it from the same line.
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        for (std::size_t i = 0; i < plans[r].moves.size(); ++i)
+            if (traceOf[r][i] >= 0 && !plans[r].moves[i]) {
+                FamilyTrace& t = traceAt(r, i);
+                const double d = plans[r].trace[i].a * regions[r].vertices[i].x + plans[r].trace[i].b * regions[r].vertices[i].y;
+                t.stayLow = std::min(t.stayLow, d);
+                t.stayHigh = std::max(t.stayHigh, d);
+            }
+    int m = 0;
+    for (FamilyTrace& t : traces)
+        if (t.placed && t.stayLow > t.stayHigh)
+            t.unknown = m++;
     for (std::size_t r = 0; r < regions.size(); ++r)
         for (std::size_t i = 0; i < plans[r].trace.size(); ++i)
-            if (traceOf[r][i] >= 0 && traces[static_cast<std::size_t>(traceOf[r][i])].unknown >= 0) {
-                const FamilyTrace& t = traces[static_cast<std::size_t>(traceOf[r][i])];
-                plans[r].trace[i].d = (t.low + t.high) / 2;
+            if (traceOf[r][i] >= 0 && traceAt(r, i).placed) {
+                const FamilyTrace& t = traceAt(r, i);
+                plans[r].trace[i].d = t.unknown >= 0 ? (t.low + t.high) / 2 : (t.stayLow + t.stayHigh) / 2;
             }
     const auto unknownOf = [&](std::size_t r, std::size_t side) {
         const int t = traceOf[r][side];
@@ -1107,9 +1125,8 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
     for (std::size_t r = 0; r < regions.size(); ++r) {
         const std::size_t n = plans[r].moves.size();
         for (std::size_t i = 0; i < n; ++i)
-            if (plans[r].moves[i])
-                joined.Join(static_cast<std::size_t>(unknownOf(r, (i + n - 1) % n)),
-                            static_cast<std::size_t>(unknownOf(r, i)));
+            if (const int up = unknownOf(r, (i + n - 1) % n), uq = unknownOf(r, i); plans[r].moves[i] && up >= 0 && uq >= 0)
+                joined.Join(static_cast<std::size_t>(up), static_cast<std::size_t>(uq));
     }
     // Each offset's group and its number within it.
     std::vector<std::size_t> group(um), local(um), groupSize;
@@ -1136,22 +1153,26 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
             if (plan.moves[i]) {
                 // |move|^2 = (ep^2 - 2 c ep eq + eq^2) / sin^2 with ep, eq the two traces' offsets
                 // from the corner and c the cosine of the angle between them; the sine squared is
-                // taken no less than that of a microradian.
-                const auto up = static_cast<std::size_t>(unknownOf(r, p)), uq = static_cast<std::size_t>(unknownOf(r, i));
-                const std::size_t k = group[up], size = groupSize[k];
-                const std::size_t u = local[up], v = local[uq];
+                // taken no less than that of a microradian. A trace whose offset is kept adds its
+                // offset from the corner only.
+                const int up = unknownOf(r, p), uq = unknownOf(r, i);
                 const Trace& t1 = plan.trace[p];
                 const Trace& t2 = plan.trace[i];
                 const double c = t1.a * t2.a + t1.b * t2.b;
                 const double det = t1.a * t2.b - t1.b * t2.a;
                 const double w = 1 / std::max(det * det, 1e-12);
                 const double rp = offsetAt(r, p, i), rq = offsetAt(r, i, i);
-                h[k][u * size + u] += w;
-                h[k][v * size + v] += w;
-                h[k][u * size + v] -= c * w;
-                h[k][v * size + u] -= c * w;
-                g[k][u] += (rp - c * rq) * w;
-                g[k][v] += (rq - c * rp) * w;
+                for (const auto& [own, other, rOwn, rOther] :
+                     {std::tuple{up, uq, rp, rq}, std::tuple{uq, up, rq, rp}}) {
+                    if (own < 0)
+                        continue;
+                    const auto uo = static_cast<std::size_t>(own);
+                    const std::size_t k = group[uo], size = groupSize[k], u = local[uo];
+                    h[k][u * size + u] += w;
+                    g[k][u] += (rOwn - c * rOther) * w;
+                    if (other >= 0)
+                        h[k][u * size + local[static_cast<std::size_t>(other)]] -= c * w;
+                }
                 continue;
             }
             for (const std::size_t side : {p, i})
@@ -1171,7 +1192,9 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
             x = -x;
         delta[k] = SolveLinearSystem(std::move(h[k]), std::move(g[k]));
     }
-    const auto solved = [&](int unknown) { return delta[group[static_cast<std::size_t>(unknown)]].has_value(); };
+    const auto solved = [&](int unknown) {
+        return unknown < 0 || delta[group[static_cast<std::size_t>(unknown)]].has_value();
+    };
     const auto change = [&](int unknown) {
         const auto u = static_cast<std::size_t>(unknown);
         return (*delta[group[u]])[local[u]];
@@ -1189,7 +1212,7 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
         std::vector<Vec2> moved = profile.vertices;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t p = (i + n - 1) % n;
-            if (!plan.moves[i] || !solved(unknownOf(r, i)))
+            if (!plan.moves[i] || !solved(unknownOf(r, p)) || !solved(unknownOf(r, i)))
                 continue;
             const Trace& t1 = plan.trace[p];
             const Trace& t2 = plan.trace[i];

@@ -96,10 +96,12 @@ inline constexpr double kCornerOntoTraces = 3e-4;
 // the far corners of its neighbours, between two sides on traces, move to where their traces
 // cross (when that is within kCornerOntoTraces), the traces' offsets being those that move these
 // corners least: so two traces at a narrow angle cross near the corner as written. A trace that
-// several regions' sides lie on has one offset for all of them, so that their corners at a narrow
-// angle to it do not slide apart along it. The nodes as read that a side joins move with its
-// corners, keeping their distance from it, so that the coverage search starts from the moved
-// contour. Corners stay as they are with more than one free surface.
+// several regions' sides lie on has one offset for all of them, and a trace with sides whose
+// first corners stay keeps the middle of those corners' offsets, where TracePlanes puts its
+// plane: so the corners placed on a trace are the corners of the blocks' faces there, and corners
+// at a narrow angle to it do not slide along it from one region to the next. The nodes as read
+// that a side joins move with its corners, keeping their distance from it, so that the coverage
+// search starts from the moved contour. Corners stay as they are with more than one free surface.
 std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> profiles, const AnalysisPlanes& planes);
 // The same for one region on its own.
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes);

@@ -554,9 +554,10 @@ TEST(ConvexBlocks, PieceSidesLieOnTheirFamilysTraceAtConvexCornersAndNarrowAngle
 // one plane for all of them; the other sides' traces run parallel). Written to four decimals, each
 // region's corners round their own way, and the corners on one trace put it up to 7E-5 m apart
 // from region to region: at the narrow angle such a difference moves the traces' crossing by
-// millimetres. Each region's blocks are checked as above (a piece corner is its block's corner to
-// the map's precision), and the blocks' faces on a shared trace lie on one plane, whichever region
-// they belong to.
+// millimetres. A last region, a plain rectangle under the shelf's trace further on, has no corner
+// that moves: the trace keeps the offset its corners give it. Each region's blocks are checked as
+// above (a piece corner is its block's corner to the map's precision), and the blocks' faces on a
+// shared trace lie on one plane, whichever region they belong to.
 TEST(ConvexBlocks, RegionsSharingATraceMeetOnOnePlaneAtNarrowAngles) {
     constexpr double kSamePlane = 1e-8;  // a corner's place as the convex blocks file writes it
     constexpr double kNearPlane = 3e-4;  // a face on an exact plane, to the map's precision
@@ -596,17 +597,37 @@ TEST(ConvexBlocks, RegionsSharingATraceMeetOnOnePlaneAtNarrowAngles) {
                             profile.vertices[i] = Written(exact.back()[i]);
                         profiles.push_back(std::move(profile));
                     }
+                    {
+                        // The rectangle: its sides of the families of the step's bottom, right
+                        // side, shelf and left side.
+                        const double x0 = 3.5 * u * count;
+                        exact.push_back(Placed({{x0, 0.3 * u}, {x0 + u, 0.3 * u}, {x0 + u, u}, {x0, u}}, turn));
+                        RegionProfile profile;
+                        profile.regionNumber = count + 1;
+                        profile.sideFamily = {1, 2, 3, 7};
+                        profile.freeSurfaceVertex = {1};
+                        halfSpace.emplace_back();
+                        for (std::size_t i = 0; i < exact.back().size(); ++i) {
+                            const P2& c = exact.back()[i];
+                            profile.vertices.push_back(Written(c));
+                            const P3& n = first.sideHalfSpace[static_cast<std::size_t>(profile.sideFamily[i] - 1)].n;
+                            halfSpace.back().push_back({n, Dot(n, FaceTo3D(c.x, c.y, fc.zen, fc.az))});
+                        }
+                        halfSpace.back().push_back(first.sideHalfSpace.back());
+                        profiles.push_back(std::move(profile));
+                    }
                     Listing listing;
                     std::string cvx;
                     RunSummary summary;
                     SplitRegions(profiles, first.planes, listing, cvx, summary);
-                    ASSERT_EQ(summary.regions.size(), static_cast<std::size_t>(count)) << Dump(listing);
+                    ASSERT_EQ(summary.regions.size(), profiles.size()) << Dump(listing);
                     for (std::size_t k = 0; k < summary.regions.size(); ++k) {
                         const RegionBlocks& r = summary.regions[k];
+                        const bool step = k < static_cast<std::size_t>(count);
                         ASSERT_EQ(r.formed, r.expected) << Dump(listing);
-                        ASSERT_GE(r.formed, 2) << Dump(listing);
-                        EXPECT_TRUE(ExpectBlocksOnExactPlanes(exact[k], halfSpace[k], 3, fc, r, strays, checked))
-                            << "region " << k + 1;
+                        ASSERT_GE(r.formed, step ? 2 : 1) << Dump(listing);
+                        const bool cuts = ExpectBlocksOnExactPlanes(exact[k], halfSpace[k], 3, fc, r, strays, checked);
+                        EXPECT_TRUE(cuts || !step) << "region " << k + 1;
                     }
                     // The traces the regions share: those whose planes contain the shift between them.
                     int shared = 0;
@@ -622,7 +643,9 @@ TEST(ConvexBlocks, RegionsSharingATraceMeetOnOnePlaneAtNarrowAngles) {
                                 for (const BlockFace3& f : b.faces)
                                     if (WidenByFaceOnPlane(f, h, kNearPlane, low, high))
                                         regions.insert(k);
-                        EXPECT_EQ(regions.size(), static_cast<std::size_t>(count)) << "trace of side " << i + 1;
+                        // The rectangle lies on the shelf's trace.
+                        EXPECT_EQ(regions.size(), static_cast<std::size_t>(count) + (i == 2 ? 1 : 0))
+                            << "trace of side " << i + 1;
                         EXPECT_LT(high - low, kSamePlane) << "trace of side " << i + 1;
                         mismatch = std::max(mismatch, high - low);
                     }
@@ -630,7 +653,7 @@ TEST(ConvexBlocks, RegionsSharingATraceMeetOnOnePlaneAtNarrowAngles) {
                     if (HasFailure())
                         return;
                 }
-    EXPECT_GE(checked, 250);
+    EXPECT_GE(checked, 300);
     // The largest distance of a piece corner from its block's corner, and of two regions' faces on
     // one trace from each other, in nanometres.
     RecordProperty("slide_nm", static_cast<int>(std::lround(strays.slide * 1e9)));
