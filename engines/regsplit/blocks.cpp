@@ -12,7 +12,9 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -920,21 +922,27 @@ std::vector<Vec2> NodesFollowingCorners(const std::vector<Vec2>& nodes, const st
 
 } // namespace
 
-RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes) {
+namespace {
+
+// A side's family's trace on the face: its unit normal (a, b) and its offset d through the side's
+// middle.
+struct Trace {
+    double a = 0, b = 0, d = 0, length = 0, across = 0;
+    bool on = false;     // the side lies on the trace
+    bool unsure = false; // its line through its ends leaves the trace within the region
+};
+
+// What placing one region's corners needs: the traces of its sides and the corners that move.
+struct CornerPlan {
+    std::vector<Trace> trace;
+    std::vector<char> moves;
+};
+
+CornerPlan PlanCorners(const RegionProfile& profile, const AnalysisPlanes& planes, const Vec3& e1, const Vec3& e2) {
     const std::size_t n = profile.vertices.size();
-    if (planes.nsl != 1 || planes.npf < 1 || n < 3 || profile.sideFamily.size() < n ||
-        static_cast<int>(planes.zenith.size()) <= planes.npf || static_cast<int>(planes.azimuth.size()) <= planes.npf)
-        return profile;
-    const double zenith = planes.zenith[Ix(planes.npf + 1)], azimuth = planes.azimuth[Ix(planes.npf + 1)];
-    const Vec3 e1 = FacePointTo3D(1, 0, zenith, azimuth);
-    const Vec3 e2 = FacePointTo3D(0, 1, zenith, azimuth);
-    // Per side: the unit normal of its family's trace on the face and the trace's offset through
-    // the side's middle, when the side lies on such a trace.
-    struct Trace {
-        double a = 0, b = 0, d = 0, length = 0, across = 0;
-        bool on = false;
-        bool unsure = false; // its line through its ends leaves the trace within the region
-    };
+    CornerPlan plan;
+    if (n < 3 || profile.sideFamily.size() < n)
+        return plan;
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
     for (const Vec2& v : profile.vertices) {
         lo[0] = std::min(lo[0], v.x);
@@ -945,7 +953,8 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
     const double size = std::max(hi[0] - lo[0], hi[1] - lo[1]);
     const auto next = [n](std::size_t i) { return (i + 1) % n; };
     const auto prev = [n](std::size_t i) { return (i + n - 1) % n; };
-    std::vector<Trace> trace(n);
+    std::vector<Trace>& trace = plan.trace;
+    trace.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int f = profile.sideFamily[i];
         if (f < 1 || f > planes.npf)
@@ -1003,92 +1012,234 @@ RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPla
     // The corners that move onto their traces' crossing: those of an unsure side, and the far
     // corners of its neighbours, so that a neighbour's plane, which runs through its first corner,
     // meets the unsure side's plane where their traces cross.
-    std::vector<char> moves(n, 0);
+    plan.moves.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const bool near = trace[prev(prev(i))].unsure || trace[prev(i)].unsure || trace[i].unsure ||
                           trace[next(i)].unsure;
-        moves[i] = trace[prev(i)].on && trace[i].on && near;
+        plan.moves[i] = trace[prev(i)].on && trace[i].on && near;
     }
+    return plan;
+}
+
+} // namespace
+
+std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> regions, const AnalysisPlanes& planes) {
+    if (planes.nsl != 1 || planes.npf < 1 || static_cast<int>(planes.zenith.size()) <= planes.npf ||
+        static_cast<int>(planes.azimuth.size()) <= planes.npf)
+        return regions;
+    const double zenith = planes.zenith[Ix(planes.npf + 1)], azimuth = planes.azimuth[Ix(planes.npf + 1)];
+    const Vec3 e1 = FacePointTo3D(1, 0, zenith, azimuth);
+    const Vec3 e2 = FacePointTo3D(0, 1, zenith, azimuth);
+    std::vector<CornerPlan> plans;
+    plans.reserve(regions.size());
+    for (const RegionProfile& profile : regions)
+        plans.push_back(PlanCorners(profile, planes, e1, e2));
+
+    // The traces of the regions: sides of one family whose offsets follow each other within
+    // TracePlanes::kWithin lie on one trace, whichever region they bound. A trace has one offset
+    // for all of them, so that the corners of two regions on it do not slide apart along a trace
+    // that meets it at a narrow angle.
+    struct SideOnTrace {
+        int family;
+        double d;
+        std::size_t region, side;
+    };
+    std::vector<SideOnTrace> onTraces;
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        for (std::size_t i = 0; i < plans[r].trace.size(); ++i)
+            if (plans[r].trace[i].on)
+                onTraces.push_back({regions[r].sideFamily[i], plans[r].trace[i].d, r, i});
+    std::sort(onTraces.begin(), onTraces.end(), [](const SideOnTrace& x, const SideOnTrace& y) {
+        return x.family != y.family ? x.family < y.family : x.d < y.d;
+    });
+    struct FamilyTrace {
+        int family;
+        double low, high;
+        bool placed = false; // a corner moves onto it
+        // The offsets of the first corners of its sides that stay where they are.
+        double stayLow = 1e300, stayHigh = -1e300;
+        int unknown = -1; // its offset's number among those fitted
+    };
+    std::vector<FamilyTrace> traces;
+    std::vector<std::vector<int>> traceOf(regions.size());
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        traceOf[r].assign(plans[r].trace.size(), -1);
+    for (const SideOnTrace& s : onTraces) {
+        if (traces.empty() || traces.back().family != s.family || s.d - traces.back().high > TracePlanes::kWithin)
+            traces.push_back({s.family, s.d, s.d});
+        traces.back().high = s.d;
+        traceOf[s.region][s.side] = static_cast<int>(traces.size()) - 1;
+    }
+    const auto traceAt = [&](std::size_t r, std::size_t side) -> FamilyTrace& {
+        return traces[static_cast<std::size_t>(traceOf[r][side])];
+    };
+    bool anyPlaced = false;
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const std::size_t n = plans[r].moves.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (plans[r].moves[i])
+                anyPlaced = traceAt(r, (i + n - 1) % n).placed = traceAt(r, i).placed = true;
+    }
+    if (!anyPlaced)
+        return regions;
+    // A side's plane runs through its first corner, and a trace's plane through the middle of its
+    // sides' planes (TracePlanes). A trace with sides whose first corners stay therefore keeps the
+    // middle of those corners' offsets, and the corners that move onto it go there; the offsets of
+    // the other traces that corners move onto are fitted, each from the middle of its sides, so
+    // that every region measures it from the same line.
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        for (std::size_t i = 0; i < plans[r].moves.size(); ++i)
+            if (traceOf[r][i] >= 0 && !plans[r].moves[i]) {
+                FamilyTrace& t = traceAt(r, i);
+                const double d = plans[r].trace[i].a * regions[r].vertices[i].x + plans[r].trace[i].b * regions[r].vertices[i].y;
+                t.stayLow = std::min(t.stayLow, d);
+                t.stayHigh = std::max(t.stayHigh, d);
+            }
+    int m = 0;
+    for (FamilyTrace& t : traces)
+        if (t.placed && t.stayLow > t.stayHigh)
+            t.unknown = m++;
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        for (std::size_t i = 0; i < plans[r].trace.size(); ++i)
+            if (traceOf[r][i] >= 0 && traceAt(r, i).placed) {
+                const FamilyTrace& t = traceAt(r, i);
+                plans[r].trace[i].d = t.unknown >= 0 ? (t.low + t.high) / 2 : (t.stayLow + t.stayHigh) / 2;
+            }
+    const auto unknownOf = [&](std::size_t r, std::size_t side) {
+        const int t = traceOf[r][side];
+        return t < 0 ? -1 : traces[static_cast<std::size_t>(t)].unknown;
+    };
+    // Offset of side j's trace from corner i of region r: the trace's offset minus the corner's.
+    const auto offsetAt = [&](std::size_t r, std::size_t j, std::size_t i) {
+        const Trace& t = plans[r].trace[j];
+        return t.d - (t.a * regions[r].vertices[i].x + t.b * regions[r].vertices[i].y);
+    };
+
     // The traces' offsets are those that move the moving corners least: a corner between two
     // traces at a narrow angle would slide far along them for a small change of either offset,
     // so the offsets are taken together, making the sum of the squared moves of the corners (and,
-    // at a corner that stays, of its side's distance from it) least.
-    std::vector<int> unknown(n, -1);
-    int m = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (moves[i])
-            for (std::size_t side : {prev(i), i})
-                if (unknown[side] < 0)
-                    unknown[side] = m++;
-    if (m == 0)
-        return profile;
-    // Offset of side j's trace from corner i: the trace's offset minus the corner's.
-    const auto offsetAt = [&](std::size_t j, std::size_t i) {
-        return trace[j].d - (trace[j].a * profile.vertices[i].x + trace[j].b * profile.vertices[i].y);
-    };
-    // Sine squared of the angle between the traces at corner i; no less than that of a microradian.
-    const auto sine2 = [&](std::size_t i) {
-        const Trace& t1 = trace[prev(i)];
-        const Trace& t2 = trace[i];
-        const double det = t1.a * t2.b - t1.b * t2.a;
-        return std::max(det * det, 1e-12);
-    };
+    // at a corner that stays, of its side's distance from it) least. Offsets joined by no corner
+    // are independent: each group joined by corners is solved on its own.
     const auto um = static_cast<std::size_t>(m);
-    std::vector<double> h(um * um, 0.0), g(um, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t p = prev(i);
-        if (moves[i]) {
-            // |move|^2 = (ep^2 - 2 c ep eq + eq^2) / sin^2 with ep, eq the two traces' offsets from
-            // the corner and c the cosine of the angle between them.
-            const auto u = static_cast<std::size_t>(unknown[p]), v = static_cast<std::size_t>(unknown[i]);
-            const double c = trace[p].a * trace[i].a + trace[p].b * trace[i].b;
-            const double w = 1 / sine2(i);
-            const double rp = offsetAt(p, i), rq = offsetAt(i, i);
-            h[u * um + u] += w;
-            h[v * um + v] += w;
-            h[u * um + v] -= c * w;
-            h[v * um + u] -= c * w;
-            g[u] += (rp - c * rq) * w;
-            g[v] += (rq - c * rp) * w;
-            continue;
-        }
-        for (std::size_t side : {p, i})
-            if (unknown[side] >= 0) {
-                const auto u = static_cast<std::size_t>(unknown[side]);
-                h[u * um + u] += 1;
-                g[u] += offsetAt(side, i);
-            }
+    geometry::DisjointSets joined(um);
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const std::size_t n = plans[r].moves.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (const int up = unknownOf(r, (i + n - 1) % n), uq = unknownOf(r, i); plans[r].moves[i] && up >= 0 && uq >= 0)
+                joined.Join(static_cast<std::size_t>(up), static_cast<std::size_t>(uq));
     }
-    // The offsets' changes: h delta = -g (h is positive definite).
-    for (double& x : g)
-        x = -x;
-    const std::optional<std::vector<double>> delta = SolveLinearSystem(std::move(h), std::move(g));
-    if (!delta)
-        return profile;
-    for (std::size_t j = 0; j < n; ++j)
-        if (unknown[j] >= 0)
-            trace[j].d += (*delta)[static_cast<std::size_t>(unknown[j])];
+    // Each offset's group and its number within it.
+    std::vector<std::size_t> group(um), local(um), groupSize;
+    std::vector<std::size_t> groupOfRoot(um, um);
+    for (std::size_t u = 0; u < um; ++u) {
+        const std::size_t root = joined.Root(u);
+        if (groupOfRoot[root] == um) {
+            groupOfRoot[root] = groupSize.size();
+            groupSize.push_back(0);
+        }
+        group[u] = groupOfRoot[root];
+        local[u] = groupSize[group[u]]++;
+    }
+    std::vector<std::vector<double>> h(groupSize.size()), g(groupSize.size());
+    for (std::size_t k = 0; k < groupSize.size(); ++k) {
+        h[k].assign(groupSize[k] * groupSize[k], 0.0);
+        g[k].assign(groupSize[k], 0.0);
+    }
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const CornerPlan& plan = plans[r];
+        const std::size_t n = plan.moves.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t p = (i + n - 1) % n;
+            if (plan.moves[i]) {
+                // |move|^2 = (ep^2 - 2 c ep eq + eq^2) / sin^2 with ep, eq the two traces' offsets
+                // from the corner and c the cosine of the angle between them; the sine squared is
+                // taken no less than that of a microradian. A trace whose offset is kept adds its
+                // offset from the corner only.
+                const int up = unknownOf(r, p), uq = unknownOf(r, i);
+                const Trace& t1 = plan.trace[p];
+                const Trace& t2 = plan.trace[i];
+                const double c = t1.a * t2.a + t1.b * t2.b;
+                const double det = t1.a * t2.b - t1.b * t2.a;
+                const double w = 1 / std::max(det * det, 1e-12);
+                const double rp = offsetAt(r, p, i), rq = offsetAt(r, i, i);
+                for (const auto& [own, other, rOwn, rOther] :
+                     {std::tuple{up, uq, rp, rq}, std::tuple{uq, up, rq, rp}}) {
+                    if (own < 0)
+                        continue;
+                    const auto uo = static_cast<std::size_t>(own);
+                    const std::size_t k = group[uo], size = groupSize[k], u = local[uo];
+                    h[k][u * size + u] += w;
+                    g[k][u] += (rOwn - c * rOther) * w;
+                    if (other >= 0)
+                        h[k][u * size + local[static_cast<std::size_t>(other)]] -= c * w;
+                }
+                continue;
+            }
+            for (const std::size_t side : {p, i})
+                if (const int unknown = unknownOf(r, side); unknown >= 0) {
+                    const auto uu = static_cast<std::size_t>(unknown);
+                    const std::size_t k = group[uu];
+                    h[k][local[uu] * groupSize[k] + local[uu]] += 1;
+                    g[k][local[uu]] += offsetAt(r, side, i);
+                }
+        }
+    }
+    // The offsets' changes: h delta = -g (h is positive definite); a group whose system is
+    // singular keeps its offsets, and its corners stay where they are.
+    std::vector<std::optional<std::vector<double>>> delta(groupSize.size());
+    for (std::size_t k = 0; k < groupSize.size(); ++k) {
+        for (double& x : g[k])
+            x = -x;
+        delta[k] = SolveLinearSystem(std::move(h[k]), std::move(g[k]));
+    }
+    const auto solved = [&](int unknown) {
+        return unknown < 0 || delta[group[static_cast<std::size_t>(unknown)]].has_value();
+    };
+    const auto change = [&](int unknown) {
+        const auto u = static_cast<std::size_t>(unknown);
+        return (*delta[group[u]])[local[u]];
+    };
     // A corner within a nanometre of the crossing is on it already: moving it would only round.
     constexpr double kOnCrossing = 1e-9;
-    std::vector<Vec2> moved = profile.vertices;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!moves[i])
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        CornerPlan& plan = plans[r];
+        RegionProfile& profile = regions[r];
+        const std::size_t n = plan.moves.size();
+        bool any = false;
+        for (std::size_t j = 0; j < n; ++j)
+            if (const int unknown = unknownOf(r, j); unknown >= 0 && solved(unknown))
+                plan.trace[j].d += change(unknown);
+        std::vector<Vec2> moved = profile.vertices;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t p = (i + n - 1) % n;
+            if (!plan.moves[i] || !solved(unknownOf(r, p)) || !solved(unknownOf(r, i)))
+                continue;
+            const Trace& t1 = plan.trace[p];
+            const Trace& t2 = plan.trace[i];
+            // The crossing as a move from the corner, from the traces' offsets from it.
+            const double ep = offsetAt(r, p, i), eq = offsetAt(r, i, i);
+            const double det = t1.a * t2.b - t1.b * t2.a;
+            const Vec2 move{(ep * t2.b - eq * t1.b) / det, (t1.a * eq - t2.a * ep) / det};
+            const double shift = std::hypot(move.x, move.y);
+            if (std::isfinite(shift) && shift > kOnCrossing &&
+                shift <= std::min({kCornerOntoTraces, 0.1 * t1.length, 0.1 * t2.length})) {
+                moved[i] = {profile.vertices[i].x + move.x, profile.vertices[i].y + move.y};
+                any = true;
+            }
+        }
+        if (!any)
             continue;
-        const Trace& t1 = trace[prev(i)];
-        const Trace& t2 = trace[i];
-        // The crossing as a move from the corner, from the traces' offsets from it.
-        const double e1 = offsetAt(prev(i), i), e2 = offsetAt(i, i);
-        const double det = t1.a * t2.b - t1.b * t2.a;
-        const Vec2 move{(e1 * t2.b - e2 * t1.b) / det, (t1.a * e2 - t2.a * e1) / det};
-        const double shift = std::hypot(move.x, move.y);
-        if (std::isfinite(shift) && shift > kOnCrossing &&
-            shift <= std::min({kCornerOntoTraces, 0.1 * t1.length, 0.1 * t2.length}))
-            moved[i] = {profile.vertices[i].x + move.x, profile.vertices[i].y + move.y};
+        if (!profile.asRead.empty())
+            profile.asRead = NodesFollowingCorners(profile.asRead, profile.vertices, moved);
+        profile.vertices = std::move(moved);
     }
-    if (!profile.asRead.empty())
-        profile.asRead = NodesFollowingCorners(profile.asRead, profile.vertices, moved);
-    profile.vertices = std::move(moved);
-    return profile;
+    return regions;
+}
+
+RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes) {
+    std::vector<RegionProfile> one;
+    one.push_back(std::move(profile));
+    return std::move(WithCornersOnFamilyTraces(std::move(one), planes).front());
 }
 
 double PolyhedronVolume(const std::vector<std::vector<Vec3>>& faces) {

@@ -87,7 +87,7 @@ inline constexpr double kOnFamilyTrace = 1.5e-4;
 // steps, and never more than a tenth of either side.
 inline constexpr double kCornerOntoTraces = 3e-4;
 
-// The profile with its corners on the traces of their sides' families. The direction of a short
+// The profiles with their corners on the traces of their sides' families. The direction of a short
 // side between two points written to four decimals is far less sure than its family's, and the
 // piece side that extends it across the region would end off its family's trace. A side is on a
 // trace of its family when its ends lie within kOnFamilyTrace of one; it is unsure when its line
@@ -95,10 +95,15 @@ inline constexpr double kCornerOntoTraces = 3e-4;
 // on) and leaves its trace there by more than kOnFamilyTrace. The corners of an unsure side and
 // the far corners of its neighbours, between two sides on traces, move to where their traces
 // cross (when that is within kCornerOntoTraces), the traces' offsets being those that move these
-// corners least: so two traces at a narrow angle cross near the corner as written. The nodes as
-// read that a side joins move with its corners, keeping their distance from it, so that the
-// coverage search starts from the moved contour. Corners stay as they are with more than one free
-// surface.
+// corners least: so two traces at a narrow angle cross near the corner as written. A trace that
+// several regions' sides lie on has one offset for all of them, and a trace with sides whose
+// first corners stay keeps the middle of those corners' offsets, where TracePlanes puts its
+// plane: so the corners placed on a trace are the corners of the blocks' faces there, and corners
+// at a narrow angle to it do not slide along it from one region to the next. The nodes as read
+// that a side joins move with its corners, keeping their distance from it, so that the coverage
+// search starts from the moved contour. Corners stay as they are with more than one free surface.
+std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> profiles, const AnalysisPlanes& planes);
+// The same for one region on its own.
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes);
 
 // One plane for each trace of the regions of a code. A side's plane runs through a point of the

@@ -30,7 +30,7 @@ int ReadCount(ItemReader& in, Listing& listing) {
 RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing,
                            const TracePlanes& traces) {
     const double degrad = std::numbers::pi / 180.0;
-    Region region = RegionFromProfile(WithCornersOnFamilyTraces(profile, planes));
+    Region region = RegionFromProfile(profile);
     PrepareContour(region, listing, degrad);
     DecomposeRegion(region, listing);
     RestoreContour(region, listing, degrad);
@@ -105,10 +105,7 @@ RegionBlocks JoinRings(std::vector<RegionBlocks>& rings, const AnalysisPlanes& p
 
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
                   std::string& cvx, RunSummary& summary) {
-    std::vector<RegionProfile> placed;
-    placed.reserve(profiles.size());
-    for (const RegionProfile& profile : profiles)
-        placed.push_back(WithCornersOnFamilyTraces(profile, planes));
+    const std::vector<RegionProfile> placed = WithCornersOnFamilyTraces(profiles, planes);
     const TracePlanes traces(placed, planes);
     for (std::size_t first = 0; first < placed.size();) {
         // The rings of one region follow each other.

@@ -28,12 +28,14 @@ struct RunSummary {
 };
 
 // One region from its profile to its blocks: contour preparation, decomposition, restoration,
-// side assignment and the block steps, with the listing lines of each.
+// side assignment and the block steps, with the listing lines of each. The profile's corners are
+// placed on their traces already (WithCornersOnFamilyTraces), with the other regions of its code.
 RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing,
                            const TracePlanes& traces);
-// One region on its own.
+// One region on its own, its corners placed first.
 inline RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
-    return ProcessRegion(profile, planes, listing, TracePlanes({WithCornersOnFamilyTraces(profile, planes)}, planes));
+    const std::vector<RegionProfile> placed = WithCornersOnFamilyTraces(std::vector<RegionProfile>{profile}, planes);
+    return ProcessRegion(placed.front(), planes, listing, TracePlanes(placed, planes));
 }
 
 // The regions of one code line in turn, each group appended to `cvx`; a region whose tables

@@ -263,6 +263,19 @@ struct FaceCase {
     double az;
 };
 
+// When every corner of a face lies within `near` of the plane of `h`: widens [low, high] to the
+// corners' levels along the plane's normal, and says so.
+bool WidenByFaceOnPlane(const BlockFace3& f, const HalfSpace& h, double near, double& low, double& high) {
+    const auto level = [&](const Vec3& v) { return Dot(h.n, {v.x, v.y, v.z}); };
+    if (!std::all_of(f.ring.begin(), f.ring.end(), [&](const Vec3& v) { return std::abs(level(v) - h.d) < near; }))
+        return false;
+    for (const Vec3& v : f.ring) {
+        low = std::min(low, level(v));
+        high = std::max(high, level(v));
+    }
+    return true;
+}
+
 class NotchedRegion : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(NotchedRegion, TwoOverlappingPyramidsAndTheWholeBlockTheirUnion) {
@@ -332,39 +345,30 @@ TEST_P(NotchedRegion, SidesOnOneLineOfOneFamilyBoundTheirBlocksByOnePlane) {
     double low = 1e300, high = -1e300;
     std::set<std::size_t> blocks;
     for (std::size_t b = 0; b < r.blocks.size(); ++b)
-        for (const BlockFace3& f : r.blocks[b].faces) {
-            bool onTop = true;
-            for (const Vec3& v : f.ring)
-                onTop = onTop && std::abs(Dot(top.n, {v.x, v.y, v.z}) - top.d) < 1e-3;
-            if (!onTop)
-                continue;
-            blocks.insert(b);
-            for (const Vec3& v : f.ring) {
-                low = std::min(low, Dot(top.n, {v.x, v.y, v.z}));
-                high = std::max(high, Dot(top.n, {v.x, v.y, v.z}));
-            }
-        }
+        for (const BlockFace3& f : r.blocks[b].faces)
+            if (WidenByFaceOnPlane(f, top, 1e-3, low, high))
+                blocks.insert(b);
     EXPECT_GE(blocks.size(), 2u) << Dump(listing);
     EXPECT_LT(high - low, 1e-9);
 }
 
-// A region whose sides are each of its own family, every plane through its exact side and one
-// apex `depth` behind the face (each apex moved by its `lean`, so that no more than three planes
-// meet at a corner), written to four decimals as the maps are. Every piece side lies on the exact
-// trace of one family and every block face on its exact plane, within the precision of the written
-// points; a block is the solid under its piece bounded by the exact planes of the families its
-// sides lie on, with its volume computed here from those half-spaces. Side `shortSide` is a few
-// millimetres long and its line carries a piece side far longer than itself.
-void ExpectPiecesOnTheirFamilysTraces(const std::vector<P2>& exact, std::size_t shortSide, const FaceCase& fc,
-                                      P2 inner, double depth, const std::vector<P3>& lean, int& checked) {
+// How far the blocks of a region stray from the exact geometry: the farthest a piece corner lies
+// from the nearest corner of its block's face on the free surface.
+struct Strays {
+    double slide = 0;
+};
+
+// The blocks of a region whose sides are each of its own family (exact corners `exact`, exact
+// half-spaces of the sides then the face `halfSpace`), its corners written to four decimals: every
+// piece side lies on the exact trace of one family and every block face on its exact plane, within
+// the precision of the written points; a block is the solid under its piece bounded by the exact
+// planes of the families its sides lie on, with its volume computed here from those half-spaces, and
+// its face on the free surface has the piece's corners. Side `shortSide` is a few millimetres long
+// and its line carries a piece side far longer than itself: whether a piece side on it is.
+bool ExpectBlocksOnExactPlanes(const std::vector<P2>& exact, const std::vector<HalfSpace>& halfSpace,
+                               std::size_t shortSide, const FaceCase& fc, const RegionBlocks& r, Strays& strays,
+                               int& checked) {
     constexpr double kWritten = 3e-4; // the precision of points written to four decimals
-    Scene s = MakeScene(exact, fc.zen, fc.az, inner, depth, lean, true);
-    for (Vec2& v : s.profile.vertices)
-        v = {std::round(v.x * 1e4) / 1e4, std::round(v.y * 1e4) / 1e4};
-    Listing listing;
-    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
-    ASSERT_EQ(r.formed, r.expected) << Dump(listing);
-    ASSERT_GE(r.formed, 2) << Dump(listing);
     const std::size_t face = exact.size() + 1; // the free surface's plane entry
     // Distance of a point from the exact trace of side j.
     const auto offSide = [&](std::size_t j, P2 q) {
@@ -383,7 +387,7 @@ void ExpectPiecesOnTheirFamilysTraces(const std::vector<P2>& exact, std::size_t 
     const auto offPlane = [&](const std::vector<Vec3>& ring) {
         double best = 1e300;
         for (std::size_t j = 0; j < exact.size(); ++j) {
-            const HalfSpace& h = s.sideHalfSpace[j];
+            const HalfSpace& h = halfSpace[j];
             double worst = 0;
             for (const Vec3& v : ring)
                 worst = std::max(worst, std::abs(Dot(h.n, {v.x, v.y, v.z}) - h.d));
@@ -399,12 +403,12 @@ void ExpectPiecesOnTheirFamilysTraces(const std::vector<P2>& exact, std::size_t 
         for (const Vec2& q : b.piece)
             piece.push_back({q.x, q.y});
         // The solid under the piece: the exact planes of the families its sides lie on.
-        std::vector<HalfSpace> prism{s.sideHalfSpace.back()};
+        std::vector<HalfSpace> prism{halfSpace.back()};
         for (std::size_t i = 0; i < piece.size(); ++i) {
             const P2 q1 = piece[i], q2 = piece[(i + 1) % piece.size()];
             const auto [j, off] = nearestSide(q1, q2);
             EXPECT_LT(off, kWritten) << "piece side from " << q1.x << " " << q1.y << " to " << q2.x << " " << q2.y;
-            prism.push_back(s.sideHalfSpace[j]);
+            prism.push_back(halfSpace[j]);
             if (j == shortSide && std::hypot(q2.x - q1.x, q2.y - q1.y) > 100 * shortLength)
                 shortSideCuts = true;
         }
@@ -417,7 +421,9 @@ void ExpectPiecesOnTheirFamilysTraces(const std::vector<P2>& exact, std::size_t 
             else
                 EXPECT_LT(offPlane(f.ring), kWritten) << "face on plane " << f.regionPlane;
         }
-        ASSERT_NE(onFace, nullptr);
+        EXPECT_NE(onFace, nullptr);
+        if (onFace == nullptr)
+            continue;
         // The block's face on the free surface and its piece: the same corners.
         for (const P2& q : piece) {
             const P3 want = FaceTo3D(q.x, q.y, fc.zen, fc.az);
@@ -425,13 +431,35 @@ void ExpectPiecesOnTheirFamilysTraces(const std::vector<P2>& exact, std::size_t 
             for (const Vec3& v : onFace->ring)
                 best = std::min(best, Len(Sub(want, {v.x, v.y, v.z})));
             EXPECT_LT(best, kWritten) << "piece corner " << q.x << " " << q.y;
+            strays.slide = std::max(strays.slide, best);
         }
         EXPECT_EQ(onFace->ring.size(), piece.size());
         // Planes through points written to four decimals lie that far from the exact ones.
         EXPECT_NEAR(b.volume, PolytopeVolume(prism), kWritten * faceArea);
         ++checked;
     }
-    EXPECT_TRUE(shortSideCuts) << Dump(listing);
+    return shortSideCuts;
+}
+
+// A point written to four decimals, as the maps write them.
+Vec2 Written(const P2& p) {
+    return {std::round(p.x * 1e4) / 1e4, std::round(p.y * 1e4) / 1e4};
+}
+
+// A region whose sides are each of its own family, every plane through its exact side and one
+// apex `depth` behind the face (each apex moved by its `lean`, so that no more than three planes
+// meet at a corner), written to four decimals as the maps are, its blocks checked as above.
+void ExpectPiecesOnTheirFamilysTraces(const std::vector<P2>& exact, std::size_t shortSide, const FaceCase& fc,
+                                      P2 inner, double depth, const std::vector<P3>& lean, int& checked) {
+    Scene s = MakeScene(exact, fc.zen, fc.az, inner, depth, lean, true);
+    for (std::size_t i = 0; i < exact.size(); ++i)
+        s.profile.vertices[i] = Written(exact[i]);
+    Listing listing;
+    const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
+    ASSERT_EQ(r.formed, r.expected) << Dump(listing);
+    ASSERT_GE(r.formed, 2) << Dump(listing);
+    Strays strays;
+    EXPECT_TRUE(ExpectBlocksOnExactPlanes(exact, s.sideHalfSpace, shortSide, fc, r, strays, checked)) << Dump(listing);
 }
 
 // The corners of a region turned by `turn` degrees about the origin and moved on the face.
@@ -516,6 +544,120 @@ TEST(ConvexBlocks, PieceSidesLieOnTheirFamilysTraceAtConvexCornersAndNarrowAngle
                         return;
                 }
     EXPECT_GE(checked, 180);
+}
+
+// Several regions in line along one trace. Each is a step: a shelf from its right side ends at a
+// convex corner, where a side 6 mm long leaves it at 0.5 to 2 degrees before turning up at a
+// concave corner; the piece under the shelf has its corner where the shelf's and the short side's
+// traces cross. The regions follow each other along the shelf, three and a half widths apart, so
+// that their bottoms, shelves and tops lie on one trace of their family (a family's plane there is
+// one plane for all of them; the other sides' traces run parallel). Written to four decimals, each
+// region's corners round their own way, and the corners on one trace put it up to 7E-5 m apart
+// from region to region: at the narrow angle such a difference moves the traces' crossing by
+// millimetres. A last region, a plain rectangle under the shelf's trace further on, has no corner
+// that moves: the trace keeps the offset its corners give it. Each region's blocks are checked as
+// above (a piece corner is its block's corner to the map's precision), and the blocks' faces on a
+// shared trace lie on one plane, whichever region they belong to.
+TEST(ConvexBlocks, RegionsSharingATraceMeetOnOnePlaneAtNarrowAngles) {
+    constexpr double kSamePlane = 1e-8;  // a corner's place as the convex blocks file writes it
+    constexpr double kNearPlane = 3e-4;  // a face on an exact plane, to the map's precision
+    int checked = 0;
+    Strays strays;
+    double mismatch = 0;
+    for (const double scale : {1.0, 7.0, 60.0})
+        for (const auto& [turn, count] : {std::pair{11.0, 2}, std::pair{137.0, 3}, std::pair{250.0, 4}})
+            for (const FaceCase& fc : {FaceCase{"vertical", 90, 0}, FaceCase{"sloping", 55, 130}})
+                for (const double angle : {0.5, 1.0, 2.0}) {
+                    SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(turn) + " " + fc.name + " " +
+                                 std::to_string(angle));
+                    const double u = scale, a = angle * kPi / 180;
+                    const P2 end{u - 0.006 * std::cos(a), u - 0.006 * std::sin(a)};
+                    const std::vector<P2> corners{{0, 0}, {3 * u, 0}, {3 * u, u}, {u, u}, end, {end.x, 2 * u}, {0, 2 * u}};
+                    const Scene first = MakeScene(Placed(corners, turn), fc.zen, fc.az,
+                                                  Placed({{0.5 * u, 0.5 * u}}, turn)[0], 1.5 * u,
+                                                  Leans(corners.size(), u), true);
+                    std::vector<std::vector<P2>> exact;
+                    std::vector<std::vector<HalfSpace>> halfSpace;
+                    std::vector<RegionProfile> profiles;
+                    std::vector<P3> shift; // of each region in space
+                    for (int k = 0; k < count; ++k) {
+                        std::vector<P2> along = corners;
+                        for (P2& c : along)
+                            c.x += 3.5 * u * k;
+                        exact.push_back(Placed(along, turn));
+                        const P2 moved = Placed({{3.5 * u * k, 0}}, turn, {0, 0})[0];
+                        shift.push_back(FaceTo3D(moved.x, moved.y, fc.zen, fc.az));
+                        // The region's planes: its families' planes moved with it.
+                        halfSpace.push_back(first.sideHalfSpace);
+                        for (std::size_t i = 0; i < corners.size(); ++i)
+                            halfSpace.back()[i].d += Dot(halfSpace.back()[i].n, shift.back());
+                        RegionProfile profile = first.profile;
+                        profile.regionNumber = k + 1;
+                        for (std::size_t i = 0; i < corners.size(); ++i)
+                            profile.vertices[i] = Written(exact.back()[i]);
+                        profiles.push_back(std::move(profile));
+                    }
+                    {
+                        // The rectangle: its sides of the families of the step's bottom, right
+                        // side, shelf and left side.
+                        const double x0 = 3.5 * u * count;
+                        exact.push_back(Placed({{x0, 0.3 * u}, {x0 + u, 0.3 * u}, {x0 + u, u}, {x0, u}}, turn));
+                        RegionProfile profile;
+                        profile.regionNumber = count + 1;
+                        profile.sideFamily = {1, 2, 3, 7};
+                        profile.freeSurfaceVertex = {1};
+                        halfSpace.emplace_back();
+                        for (std::size_t i = 0; i < exact.back().size(); ++i) {
+                            const P2& c = exact.back()[i];
+                            profile.vertices.push_back(Written(c));
+                            const P3& n = first.sideHalfSpace[static_cast<std::size_t>(profile.sideFamily[i] - 1)].n;
+                            halfSpace.back().push_back({n, Dot(n, FaceTo3D(c.x, c.y, fc.zen, fc.az))});
+                        }
+                        halfSpace.back().push_back(first.sideHalfSpace.back());
+                        profiles.push_back(std::move(profile));
+                    }
+                    Listing listing;
+                    std::string cvx;
+                    RunSummary summary;
+                    SplitRegions(profiles, first.planes, listing, cvx, summary);
+                    ASSERT_EQ(summary.regions.size(), profiles.size()) << Dump(listing);
+                    for (std::size_t k = 0; k < summary.regions.size(); ++k) {
+                        const RegionBlocks& r = summary.regions[k];
+                        const bool step = k < static_cast<std::size_t>(count);
+                        ASSERT_EQ(r.formed, r.expected) << Dump(listing);
+                        ASSERT_GE(r.formed, step ? 2 : 1) << Dump(listing);
+                        const bool cuts = ExpectBlocksOnExactPlanes(exact[k], halfSpace[k], 3, fc, r, strays, checked);
+                        EXPECT_TRUE(cuts || !step) << "region " << k + 1;
+                    }
+                    // The traces the regions share: those whose planes contain the shift between them.
+                    int shared = 0;
+                    for (std::size_t i = 0; i < corners.size(); ++i) {
+                        const HalfSpace& h = first.sideHalfSpace[i];
+                        if (std::abs(Dot(h.n, shift.back())) > 1e-9 * u)
+                            continue;
+                        ++shared;
+                        double low = 1e300, high = -1e300;
+                        std::set<std::size_t> regions;
+                        for (std::size_t k = 0; k < summary.regions.size(); ++k)
+                            for (const ConvexBlock3& b : summary.regions[k].blocks)
+                                for (const BlockFace3& f : b.faces)
+                                    if (WidenByFaceOnPlane(f, h, kNearPlane, low, high))
+                                        regions.insert(k);
+                        // The rectangle lies on the shelf's trace.
+                        EXPECT_EQ(regions.size(), static_cast<std::size_t>(count) + (i == 2 ? 1 : 0))
+                            << "trace of side " << i + 1;
+                        EXPECT_LT(high - low, kSamePlane) << "trace of side " << i + 1;
+                        mismatch = std::max(mismatch, high - low);
+                    }
+                    EXPECT_EQ(shared, 3);
+                    if (HasFailure())
+                        return;
+                }
+    EXPECT_GE(checked, 300);
+    // The largest distance of a piece corner from its block's corner, and of two regions' faces on
+    // one trace from each other, in nanometres.
+    RecordProperty("slide_nm", static_cast<int>(std::lround(strays.slide * 1e9)));
+    RecordProperty("plane_mismatch_nm", static_cast<int>(std::lround(mismatch * 1e9)));
 }
 
 // A region whose contour joined sides through nodes read within rounding of them (two nodes on
