@@ -973,6 +973,54 @@ TEST(UnionFaces, PyramidsOnFamiliesAHairApartAreOneBlock) {
     }
 }
 
+// Pyramids 2 to 6 mm across at the face and one to ten metres long, whose three faces meet at the
+// far corner at angles of a few thousandths of a radian (a wedge of a random map 2 m across came so):
+// where planes through their faces' corners, written to eight decimals, meet is known only to
+// millimetres there. The faces on the families are those of the pyramid as made, to the corners'
+// last decimal along their outline, and they close.
+TEST(UnionFaces, FacesOfAWedgeMetresLongAndMillimetresWideAreThoseOfTheWedge) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double turn = 8 * std::atan(1.0) / 3;
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        const double lean = 5e-4 + 2e-3 * unit(random), start = 3 * turn * unit(random);
+        std::vector<P3> outward;
+        for (int i = 0; i < 3; ++i) {
+            const double theta = start + i * turn + 0.6 * (unit(random) - 0.5);
+            outward.push_back(Unit({std::cos(theta), -lean, std::sin(theta)}));
+        }
+        UnionCase c;
+        for (const P3& n : outward) {
+            c.normals.push_back(Upward(n));
+        }
+        const double reach = 1e-3 + 2e-3 * unit(random);
+        c.blocks.push_back(Pyramid(outward, {1, 2, 3}, {unit(random), 0, unit(random)}, {reach, reach, reach}));
+        UnionRun run;
+        ASSERT_TRUE(run.Run(c, 1.0, "1"));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneMeasuredBlock(ReadReport(run.Path(".FOS"))));
+        std::vector<double> made(4, 0.0), written(4, 0.0), outline(4, 0.0);
+        for (const PlaneFaces& p : UnionFacesByPlane(c.blocks, c.normals)) {
+            made[static_cast<std::size_t>(p.family)] += p.up + p.down;
+        }
+        for (const HalfSpace& h : c.blocks[0]) {
+            const Polygon face = Section(h, c.blocks[0]);
+            for (std::size_t i = 0; i < face.size(); ++i) {
+                const P3 edge = face[(i + 1) % face.size()] - face[i];
+                outline[static_cast<std::size_t>(h.family)] += std::sqrt(Dot(edge, edge));
+            }
+        }
+        for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
+            written[static_cast<std::size_t>(f.family)] += f.area;
+        }
+        // Each corner to its eighth decimal.
+        for (std::size_t f = 1; f < 4; ++f) {
+            EXPECT_NEAR(written[f], made[f], 1e-8 * outline[f]) << "family " << f;
+        }
+        ExpectFacesCloseAboutTheFace(run);
+    }
+}
+
 // A block and its copy moved 0.09 mm along the face (a case made outside the project): its surface
 // did not close, and volume, factor of safety and bolt forces were not defined. One block of the
 // union's volume (172.16 m3) sliding on family 2, whose factor of safety (about 1.21) is that of the
