@@ -348,6 +348,34 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             }
         }
     }
+    // Such a plane runs through the corners of all its faces, not of the first one alone: the
+    // excavation face, where the blocks' corners lie within their precision of one plane.
+    for (std::size_t j = otherPlanes; j < shared.size(); ++j) {
+        Vector3 n{0, 0, 0};
+        std::vector<const std::vector<Vector3>*> on;
+        for (std::size_t s = 0; s < solids.size(); ++s) {
+            for (std::size_t f = 0; f < sharedOf[s].size(); ++f) {
+                if (sharedOf[s][f] == static_cast<int>(j)) {
+                    n = VecAdd(n, AreaVectorAlong(solids[s].faces[f], shared[j].n));
+                    on.push_back(&solids[s].faces[f]);
+                }
+            }
+        }
+        if (!(VecLength(n) > 0.0)) {
+            continue;
+        }
+        VecNormalize(n);
+        double level = 0.0;
+        for (const std::vector<Vector3>* face : on) {
+            double low = 1E+300, high = -1E+300;
+            for (const Vector3& p : *face) {
+                low = std::min(low, VecDot(n, p));
+                high = std::max(high, VecDot(n, p));
+            }
+            level += (low + high) / 2.0;
+        }
+        shared[j] = {n, level / static_cast<double>(on.size())};
+    }
     // Each block bounded by the shared planes of its faces: blocks on one plane meet on it exactly,
     // and the union is decided exactly on those planes.
     std::vector<ExactPlane> planes;
@@ -469,13 +497,13 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             continue;
         }
         v.push_back(v.front());
-        // Outlines turn counter-clockwise about the plane's normal, holes the other way.
-        const bool hole = AreaAbout(face.vertices, n) > 0.0;
-        face.area = AreaAbout(face.vertices, r.below ? n : VecScale(n, -1.0));
-        if ((face.area < 0.0) != hole) {
+        // Outlines turn counter-clockwise about the plane's normal, holes the other way, as the
+        // exact faces do (a tiny ring whose corners moved may seem to turn the other way): about
+        // the outward normal an outline turns clockwise, with a positive area.
+        if (r.below) {
             std::reverse(face.vertices.begin(), face.vertices.end());
-            face.area = -face.area;
         }
+        face.area = AreaAbout(face.vertices, r.below ? n : VecScale(n, -1.0));
         face.part = number[static_cast<std::size_t>(r.solid)];
         faces.push_back(std::move(face));
     }
