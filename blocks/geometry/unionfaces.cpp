@@ -14,8 +14,9 @@ namespace orvelt::geometry {
 
 namespace {
 
-// How much farther than a corner lies off its planes their meeting point must lie from it for the
-// planes to meet at a narrow angle there (their meeting point then only as good as that angle).
+// Three planes meet at a narrow angle where their meeting point moves this many times farther than
+// they do (the size of the inverse of their normals' matrix): it is then known only that much
+// worse than the planes.
 constexpr double kNarrowMeeting = 10.0;
 
 // Corners in order of x, then y, then z.
@@ -335,11 +336,21 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             if (sharedOf[s][f] >= 0 || face.size() < 4) {
                 continue;
             }
+            // Faces that lie on each other; faces beside each other on the excavation face keep
+            // their own planes, which across a face of metres differ by more than their corners'
+            // precision.
             for (std::size_t j = otherPlanes; j < shared.size() && sharedOf[s][f] < 0; ++j) {
                 const bool on = std::all_of(face.begin(), face.end(), [&](const Vector3& p) {
                     return std::fabs(VecDot(shared[j].n, p) - shared[j].d) <= precision;
                 });
-                sharedOf[s][f] = on ? static_cast<int>(j) : -1;
+                bool overlaps = false;
+                for (std::size_t t = 0; on && !overlaps && t < solids.size(); ++t) {
+                    for (std::size_t g = 0; !overlaps && g < sharedOf[t].size(); ++g) {
+                        overlaps = sharedOf[t][g] == static_cast<int>(j) &&
+                                   OverlapWidth(face, welded[t][g], shared[j].n) > rounding;
+                    }
+                }
+                sharedOf[s][f] = overlaps ? static_cast<int>(j) : -1;
             }
             if (sharedOf[s][f] < 0) {
                 sharedOf[s][f] = static_cast<int>(shared.size());
@@ -444,19 +455,27 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     }
     const auto written = [&](const ExactFaceRing& r, std::size_t i) {
         if (r.blockCorner[i].first >= 0) {
-            // Only where the planes meet far from the corner for how near it lies to them (a
-            // narrow angle): where they meet clearly, a plane merged with another a hair off has
-            // moved the corner by that hair, and the corner is where they meet.
+            // Only where the planes meet at a narrow angle, and pass within the corners' precision
+            // of the written corner: where they meet clearly, a plane merged with another a hair off
+            // has moved the corner by that hair, and the corner is where they meet.
             const auto at = writtenAt.find(r.blockCorner[i]);
-            double off = 0.0;
-            for (const int q : r.blockCorner[i].second) {
-                const SharedPlane& plane = shared[static_cast<std::size_t>(q)];
-                off = at != writtenAt.end() ? std::max(off, std::fabs(VecDot(plane.n, at->second) - plane.d))
-                                            : off;
-            }
-            if (at != writtenAt.end() && off <= precision &&
-                VecDistance(at->second, r.corners[i]) > kNarrowMeeting * (off + rounding)) {
-                return at->second;
+            if (at != writtenAt.end()) {
+                const std::array<int, 3>& q = r.blockCorner[i].second;
+                const Vector3& a = shared[static_cast<std::size_t>(q[0])].n;
+                const Vector3& b = shared[static_cast<std::size_t>(q[1])].n;
+                const Vector3& c = shared[static_cast<std::size_t>(q[2])].n;
+                const Vector3 bc = VecCross(b, c), ca = VecCross(c, a), ab = VecCross(a, b);
+                const double det = std::fabs(VecDot(a, bc));
+                const double leverage =
+                    det > 0.0 ? std::sqrt(VecDot(bc, bc) + VecDot(ca, ca) + VecDot(ab, ab)) / det : 1E+300;
+                double off = 0.0;
+                for (const int k : q) {
+                    const SharedPlane& plane = shared[static_cast<std::size_t>(k)];
+                    off = std::max(off, std::fabs(VecDot(plane.n, at->second) - plane.d));
+                }
+                if (leverage > kNarrowMeeting && off <= precision) {
+                    return at->second;
+                }
             }
         }
         const Vector3* at = corners.Near(r.corners[i], precision);
@@ -468,7 +487,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             found.push_back(written(r, i));
         }
     }
-    const WeldedCorners joined(std::move(found), precision);
+    const WeldedCorners joined(std::move(found), rounding);
     std::vector<FacePolygon> faces;
     for (const ExactFaceRing& r : rings) {
         const Vector3& n = shared[static_cast<std::size_t>(r.plane)].n;
