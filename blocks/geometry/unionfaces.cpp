@@ -424,8 +424,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
         p = p != 0 ? ++parts : 0;
     }
     // A corner within the precision of a corner of the blocks is that corner, as written; other
-    // corners within that precision of each other (planes meeting nearly at one point) are one. Each
-    // point goes to the same corner on every plane, so the faces still meet.
+    // corners within the corners' rounding of each other (planes meeting nearly at one point) are
+    // one. Each point goes to the same corner on every plane, so the faces still meet.
     // Where three planes of a block meet at a narrow angle, the point lies far from the block's
     // corner (their corners' rounding over the angle's sine): the corner there is the one written
     // on those three faces, as long as it lies on their planes.

@@ -10,15 +10,17 @@ namespace orvelt::geometry {
 // For every family 1..normals.size() (outward normals) and every plane of it that faces of the
 // convex blocks lie on: the faces of the union of the blocks, each solid apart; each part becomes a
 // face turned clockwise about its outward normal, its holes the other way with a negative area.
-// Faces of a family whose levels lie within twice `precision`, and whose corners reach each other
-// within it, are on one plane, through their corners (its level the farthest out when all their
-// blocks lie on one side). Each block is bounded by the planes of its faces, and the union is
-// decided exactly on those planes (exactunion.h), so faces on two planes meet at the same corners
-// however small the angle between them. A corner within `precision` of a corner of the blocks is
-// that corner as written; other corners within `precision` of each other are one. Blocks whose
-// faces lie against each other, or reach into each other's faces, wider than ten steps of the
-// corners' last written decimal (cornerStep; a hundredth of `precision` when not known, 0) are one
-// solid, numbered from 1 in FacePolygon::part.
+// Faces of a family whose levels lie within twice `precision` and that lie on each other (wider
+// than the corners' rounding) are on one plane, through their corners (its level the farthest out
+// when all their blocks lie on one side); any other face, and each face on the excavation face,
+// keeps a plane through its own corners. Each block is bounded by those planes, and the union is
+// decided exactly on them (exactunion.h), so faces on two planes meet at the same corners however
+// small the angle between them. A corner of a block where its planes meet at a narrow angle keeps
+// its written place; any other corner within `precision` of a corner of the blocks is that corner,
+// and corners within the corners' rounding of each other are one. Blocks whose faces lie against
+// each other, or reach into each other's faces, wider than ten steps of the corners' last written
+// decimal (cornerStep; a hundredth of `precision` when not known, 0) are one solid, numbered from 1
+// in FacePolygon::part.
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
                                     double precision, double cornerStep = 0.0);
 
