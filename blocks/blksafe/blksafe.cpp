@@ -164,6 +164,10 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     inputs.solids = ReadSolids(basePath, inputs.segments, inputs.cornerStep);
     RefuseBlocksOnNoFamily(inputs, Translate);
     inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
+    // The convex blocks of a block set aside go with it.
+    std::erase_if(inputs.solids, [](const geometry::BlockSolid& s) {
+        return !(geometry::VecDistance(s.lo, s.hi) >= kSmallestBlock);
+    });
     // Corners that blkgeom computed along different paths differ in their last digits: never weld
     // or compare more finely than the corners are known, whatever the smallest block.
     Box around;

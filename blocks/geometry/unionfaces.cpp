@@ -473,12 +473,12 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
                     const SharedPlane& plane = shared[static_cast<std::size_t>(k)];
                     off = std::max(off, std::fabs(VecDot(plane.n, at->second) - plane.d));
                 }
-                if (leverage > kNarrowMeeting && off <= precision) {
+                if (leverage > kNarrowMeeting && off <= rounding) {
                     return at->second;
                 }
             }
         }
-        const Vector3* at = corners.Near(r.corners[i], precision);
+        const Vector3* at = corners.Near(r.corners[i], rounding);
         return at != nullptr ? *at : r.corners[i];
     };
     std::vector<Vector3> found;
