@@ -423,8 +423,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     for (int& p : number) {
         p = p != 0 ? ++parts : 0;
     }
-    // A corner within the precision of a corner of the blocks is that corner, as written; other
-    // corners within the corners' rounding of each other (planes meeting nearly at one point) are
+    // A corner within the corners' rounding of a corner of the blocks is that corner, as written;
+    // other corners within that rounding of each other (planes meeting nearly at one point) are
     // one. Each point goes to the same corner on every plane, so the faces still meet.
     // Where three planes of a block meet at a narrow angle, the point lies far from the block's
     // corner (their corners' rounding over the angle's sine): the corner there is the one written
@@ -455,9 +455,9 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     }
     const auto written = [&](const ExactFaceRing& r, std::size_t i) {
         if (r.blockCorner[i].first >= 0) {
-            // Only where the planes meet at a narrow angle, and pass within the corners' precision
-            // of the written corner: where they meet clearly, a plane merged with another a hair off
-            // has moved the corner by that hair, and the corner is where they meet.
+            // Only where the planes meet at a narrow angle, and pass within the corners' rounding
+            // of the written corner: where they meet clearly, or a plane merged with another a hair
+            // off has moved the corner by that hair, the corner is where they meet.
             const auto at = writtenAt.find(r.blockCorner[i]);
             if (at != writtenAt.end()) {
                 const std::array<int, 3>& q = r.blockCorner[i].second;

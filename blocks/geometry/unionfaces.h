@@ -15,9 +15,9 @@ namespace orvelt::geometry {
 // when all their blocks lie on one side); any other face, and each face on the excavation face,
 // keeps a plane through its own corners. Each block is bounded by those planes, and the union is
 // decided exactly on them (exactunion.h), so faces on two planes meet at the same corners however
-// small the angle between them. A corner of a block where its planes meet at a narrow angle keeps
-// its written place; any other corner within `precision` of a corner of the blocks is that corner,
-// and corners within the corners' rounding of each other are one. Blocks whose faces lie against
+// small the angle between them. A corner of a block where its planes meet at a narrow angle, and
+// pass within the corners' rounding of it, keeps its written place; any other corner within that
+// rounding of a corner of the blocks is that corner, and corners within it of each other are one. Blocks whose faces lie against
 // each other, or reach into each other's faces, wider than ten steps of the corners' last written
 // decimal (cornerStep; a hundredth of `precision` when not known, 0) are one solid, numbered from 1
 // in FacePolygon::part.
