@@ -332,6 +332,20 @@ P3 VectorArea(const std::vector<orvelt::geometry::Vector3>& v) {
     return 0.5 * sum;
 }
 
+// The box around the corners of the blocks: its lowest and its highest corner.
+std::pair<P3, P3> BoxOfBlocks(const std::vector<std::vector<HalfSpace>>& blocks) {
+    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const auto& block : blocks) {
+        for (const HalfSpace& h : block) {
+            for (const P3& x : Section(h, block)) {
+                low = {std::min(low.x, x.x), std::min(low.y, x.y), std::min(low.z, x.z)};
+                high = {std::max(high.x, x.x), std::max(high.y, x.y), std::max(high.z, x.z)};
+            }
+        }
+    }
+    return {low, high};
+}
+
 struct UnionRun : DataSetCopy {
     UnionRun() : DataSetCopy("planar_tetrahedron", "union") {}
 
@@ -360,15 +374,7 @@ void CheckUnion(const UnionCase& c, double scale, const std::string& what) {
     ASSERT_TRUE(run.Run(c, scale));
     const std::vector<orvelt::blksafe::FacePolygon> faces = orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity);
     // blkgeom centres the blocks' box on the origin.
-    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
-    for (const auto& block : c.blocks) {
-        for (const HalfSpace& h : block) {
-            for (const P3& x : Section(h, block)) {
-                low = {std::min(low.x, x.x), std::min(low.y, x.y), std::min(low.z, x.z)};
-                high = {std::max(high.x, x.x), std::max(high.y, x.y), std::max(high.z, x.z)};
-            }
-        }
-    }
+    const auto [low, high] = BoxOfBlocks(c.blocks);
     const P3 centre = (0.5 * scale) * (low + high);
     const double area = scale * scale, near = 1e-6 * scale + 1e-7;
     std::vector<PlaneFaces> planes = UnionFacesByPlane(c.blocks, c.normals);
@@ -871,15 +877,7 @@ void ExpectFamilyAreasOfTheUnion(const DataSetCopy& run, const UnionCase& c, dou
     for (const auto& f : orvelt::blksafe::ReadFacePolygons(run.Read(".FOR"), Identity)) {
         written[static_cast<std::size_t>(f.family)] += f.area; // holes count negative
     }
-    P3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
-    for (const auto& block : c.blocks) {
-        for (const HalfSpace& h : block) {
-            for (const P3& x : Section(h, block)) {
-                low = {std::min(low.x, x.x), std::min(low.y, x.y), std::min(low.z, x.z)};
-                high = {std::max(high.x, x.x), std::max(high.y, x.y), std::max(high.z, x.z)};
-            }
-        }
-    }
+    const auto [low, high] = BoxOfBlocks(c.blocks);
     const double length = std::sqrt(Dot(high - low, high - low));
     const double apart = 4 * 1e-8 / std::sin(angle) * length;
     for (std::size_t k = 1; k < exact.size(); ++k) {
