@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <numeric>
 #include <utility>
 
 namespace orvelt::geometry {
@@ -177,6 +178,31 @@ Vector3 AreaVectorAlong(const std::vector<Vector3>& face, const Vector3& n) {
     return VecDot(sum, n) < 0.0 ? VecScale(sum, -0.5) : VecScale(sum, 0.5);
 }
 
+// The plane through the corners of faces that lie on one plane: its normal that of their areas
+// (turned along `along`, which it is when they have none), and the level of each face along it, the
+// middle of its corners' levels.
+std::pair<Vector3, std::vector<double>> PlaneOfFaces(const std::vector<const std::vector<Vector3>*>& faces,
+                                                     const Vector3& along) {
+    Vector3 n{0, 0, 0};
+    for (const std::vector<Vector3>* face : faces) {
+        n = VecAdd(n, AreaVectorAlong(*face, along));
+    }
+    if (!(VecLength(n) > 0.0)) {
+        n = along;
+    }
+    VecNormalize(n);
+    std::vector<double> levels;
+    for (const std::vector<Vector3>* face : faces) {
+        double low = 1E+300, high = -1E+300;
+        for (const Vector3& p : *face) {
+            low = std::min(low, VecDot(n, p));
+            high = std::max(high, VecDot(n, p));
+        }
+        levels.push_back((low + high) / 2.0);
+    }
+    return {n, levels};
+}
+
 // The family (index into normals) whose planes the face fits best, -1 for none: level along the
 // family's normal within an angle of 1E-5 rad and `precision` at either end; `level` gets its level.
 int FamilyOfFace(const std::vector<Vector3>& face, const std::vector<Vector3>& normals, double precision,
@@ -250,13 +276,13 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             }
         }
     }
-    // The planes the faces lie on, one for all blocks: per family, the planes of faces whose levels
-    // are a chain of steps no wider than twice the corners' precision. Its normal is that of the
-    // faces' corners (the families file rounds the attitude more coarsely than the blocks' corners
-    // are written), its level their mean (the farthest out when all their blocks lie on one side);
-    // and one plane for the faces on no family's plane (the excavation face) that lie on it within
-    // that precision.
     // What is less wide than ten steps of the corners' last decimal is their rounding.
+    // The planes the faces lie on, one for all blocks: per family, the planes of faces whose levels
+    // are a chain of steps no wider than twice the corners' precision and that lie on each other.
+    // Its normal is that of the faces' corners (the families file rounds the attitude more coarsely
+    // than the blocks' corners are written), its level their mean (the farthest out when all their
+    // blocks lie on one side). A face on no family's plane (the excavation face) shares a plane only
+    // with faces it lies on.
     const double rounding = cornerStep > 0.0 ? 10.0 * cornerStep : precision / 100.0;
     std::vector<SharedPlane> shared;
     std::vector<int> familyOf; // of each shared plane, -1 for none
@@ -295,33 +321,20 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
                         group.push_back(i);
                     }
                 }
-                Vector3 n{0, 0, 0};
-                for (const std::size_t i : group) {
-                    n = VecAdd(n, AreaVectorAlong(solids[all[i].solid].faces[all[i].face], normals[k]));
-                }
-                if (!(VecLength(n) > 0.0)) {
-                    n = normals[k];
-                }
-                VecNormalize(n);
-                double level = 0.0, lowest = 1E+300, highest = -1E+300;
+                std::vector<const std::vector<Vector3>*> faces;
                 bool above = false, below = false;
                 for (const std::size_t i : group) {
-                    double low = 1E+300, high = -1E+300;
-                    for (const Vector3& p : solids[all[i].solid].faces[all[i].face]) {
-                        low = std::min(low, VecDot(n, p));
-                        high = std::max(high, VecDot(n, p));
-                    }
-                    const double at = (low + high) / 2.0;
-                    level += at;
-                    lowest = std::min(lowest, at);
-                    highest = std::max(highest, at);
+                    faces.push_back(&solids[all[i].solid].faces[all[i].face]);
                     sharedOf[all[i].solid][all[i].face] = static_cast<int>(shared.size());
                     (all[i].blockAbove ? above : below) = true;
                 }
-                level /= static_cast<double>(group.size());
+                const auto [n, levels] = PlaneOfFaces(faces, normals[k]);
+                double level =
+                    std::accumulate(levels.begin(), levels.end(), 0.0) / static_cast<double>(levels.size());
                 // Faces whose blocks all lie on one side: the union reaches as far as the farthest of them.
                 if (above != below) {
-                    level = above ? lowest : highest;
+                    level = above ? *std::min_element(levels.begin(), levels.end())
+                                  : *std::max_element(levels.begin(), levels.end());
                 }
                 shared.push_back({n, level});
                 familyOf.push_back(static_cast<int>(k));
@@ -359,33 +372,20 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             }
         }
     }
-    // Such a plane runs through the corners of all its faces, not of the first one alone: the
-    // excavation face, where the blocks' corners lie within their precision of one plane.
+    // Such a plane runs through the corners of all its faces (a block and its copy), not of the
+    // first one alone.
     for (std::size_t j = otherPlanes; j < shared.size(); ++j) {
-        Vector3 n{0, 0, 0};
         std::vector<const std::vector<Vector3>*> on;
         for (std::size_t s = 0; s < solids.size(); ++s) {
             for (std::size_t f = 0; f < sharedOf[s].size(); ++f) {
                 if (sharedOf[s][f] == static_cast<int>(j)) {
-                    n = VecAdd(n, AreaVectorAlong(solids[s].faces[f], shared[j].n));
                     on.push_back(&solids[s].faces[f]);
                 }
             }
         }
-        if (!(VecLength(n) > 0.0)) {
-            continue;
-        }
-        VecNormalize(n);
-        double level = 0.0;
-        for (const std::vector<Vector3>* face : on) {
-            double low = 1E+300, high = -1E+300;
-            for (const Vector3& p : *face) {
-                low = std::min(low, VecDot(n, p));
-                high = std::max(high, VecDot(n, p));
-            }
-            level += (low + high) / 2.0;
-        }
-        shared[j] = {n, level / static_cast<double>(on.size())};
+        const auto [n, levels] = PlaneOfFaces(on, shared[j].n);
+        shared[j] = {n,
+                     std::accumulate(levels.begin(), levels.end(), 0.0) / static_cast<double>(levels.size())};
     }
     // Each block bounded by the shared planes of its faces: blocks on one plane meet on it exactly,
     // and the union is decided exactly on those planes.
