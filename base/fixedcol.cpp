@@ -42,6 +42,17 @@ std::string FormatF(double value, int width, int decimals) {
     return RightAlign(text, width);
 }
 
+std::string FormatFApart(double value, int width, int decimals) {
+    if (!std::isfinite(value) || decimals < 0)
+        return Asterisks(width);
+    std::string text = FormatFixed(value, decimals);
+    if (decimals == 0)
+        text += ".";
+    if (text.size() < static_cast<std::size_t>(width))
+        return RightAlign(text, width);
+    return " " + text;
+}
+
 std::string FormatE(double value, int width, int decimals) {
     if (!std::isfinite(value) || decimals < 1)
         return Asterisks(width);

@@ -22,6 +22,13 @@ std::string FormatI(long long value, int width);
 // (FormatF(3, 4, 0) == "  3."); too wide, infinite or NaN: asterisks.
 std::string FormatF(double value, int width, int decimals);
 
+// Fw.d for a field that readers also take as a number between blanks: right-aligned in `width`
+// columns while a blank stays before it; a value that would fill its field, or is too wide for it,
+// is written whole after one blank, so fields never run together and no value is lost.
+// FormatFApart(12.5, 10, 3) == "    12.500", FormatFApart(123456.789, 10, 3) == " 123456.789",
+// FormatFApart(1234567.5, 10, 3) == " 1234567.500". Infinite or NaN: asterisks.
+std::string FormatFApart(double value, int width, int decimals);
+
 // Real in exponent form (Ew.d): right-aligned in `width` columns, a minus sign or nothing, "0.",
 // `decimals` digits, "E", the exponent's sign and two digits (an exponent of three digits drops
 // the "E"). FormatE(4) == " 0.40000000E+01", FormatE(-1E19) == "-0.10000000E+20",

@@ -4,6 +4,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "blocks/geometry/convexblocksfile.h"
 #include "blocks/geometry/vector3.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@ namespace orvelt::solidview {
 namespace {
 
 constexpr const char* kFewerLines = "il file ha meno righe di quelle attese";
+constexpr const char* kNotWhole = "non \xE8 un numero intero";
 
 Status EndedEarly(const std::string& path, const ItemReader& reader) {
     return Status::ReaderError(StatusCode::EndOfFile, path, reader.LineNumber(), {}, kFewerLines);
@@ -95,54 +97,93 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
     // Blank lines after the last group end the file.
     while (!lines.empty() && TrimBlanks(lines.back()).empty())
         lines.pop_back();
-    ItemReader reader(std::move(lines), path);
+    // One record a line, read as the blocks programs read it (geometry::CvxLineNumbers).
+    std::size_t next = 0; // index of the next line
+    std::size_t line = 0; // the line last read, from 1
+    std::vector<geometry::CvxNumber> numbers;
+    Status failure;
+    const auto record = [&]() {
+        while (next < lines.size() && TrimBlanks(lines[next]).empty())
+            ++next;
+        if (next >= lines.size()) {
+            failure = Status::ReaderError(StatusCode::EndOfFile, path, lines.size() + 1, {}, kFewerLines);
+            return false;
+        }
+        line = ++next;
+        geometry::CvxRefusal refusal;
+        auto read = geometry::CvxLineNumbers(lines[line - 1], refusal);
+        if (!read) {
+            failure = Status::ReaderError(StatusCode::Malformed, path, line, refusal.token, refusal.reason);
+            return false;
+        }
+        numbers = std::move(*read);
+        return true;
+    };
+    // A count: one whole number, not below 0.
+    const auto count = [&]() -> std::optional<long long> {
+        if (numbers.size() != 1) {
+            failure = Status::ReaderError(StatusCode::Malformed, path, line, {}, geometry::kCvxNotARecord);
+            return std::nullopt;
+        }
+        const geometry::CvxNumber& n = numbers.front();
+        if (!(n.value >= 0)) {
+            failure = NegativeCount(path, line, n.value);
+            return std::nullopt;
+        }
+        if (!n.whole) {
+            failure = Status::ReaderError(StatusCode::Malformed, path, line, std::string(n.text), kNotWhole);
+            return std::nullopt;
+        }
+        return static_cast<long long>(n.value);
+    };
+    const auto notARecord = [&]() {
+        return Status::ReaderError(StatusCode::Malformed, path, line, {}, geometry::kCvxNotARecord);
+    };
     BlockBox result; // starts as the origin
     do {
-        std::size_t line = reader.LineNumber();
-        const auto expected = reader.ReadNumber();
+        if (!record())
+            return failure;
+        const auto expected = count();
         if (!expected)
-            return ReadFailure(path, reader);
-        if (!(*expected >= 0))
-            return NegativeCount(path, line, *expected);
+            return failure;
         bool endRecordRead = false;
-        for (int block = 1; block <= *expected; ++block) {
-            line = reader.LineNumber();
-            const auto record = reader.ReadLine();
-            if (!record)
-                return EndedEarly(path, reader);
-            if (record->find("-1000000") != std::string::npos) {
+        for (long long block = 1; block <= *expected; ++block) {
+            if (!record())
+                return failure;
+            if (geometry::IsCvxEndRecord(numbers)) {
                 endRecordRead = true;
                 break;
             }
-            const double faces = NumericPrefix(*record);
-            if (!(faces >= 0))
-                return NegativeCount(path, line, faces);
-            for (int face = 1; face <= faces; ++face) {
-                line = reader.LineNumber();
-                const auto vertices = reader.ReadNumber();
+            const auto faces = count();
+            if (!faces)
+                return failure;
+            for (long long face = 1; face <= *faces; ++face) {
+                if (!record())
+                    return failure;
+                const auto vertices = count();
                 if (!vertices)
-                    return ReadFailure(path, reader);
-                if (!(*vertices >= 0))
-                    return NegativeCount(path, line, *vertices);
-                for (int vertex = 1; vertex <= *vertices; ++vertex) {
-                    line = reader.LineNumber();
-                    const auto x = reader.ReadNumber();
-                    const auto y = x ? reader.ReadNumber() : std::nullopt;
-                    const auto z = y ? reader.ReadNumber() : std::nullopt;
-                    if (!z)
-                        return ReadFailure(path, reader);
-                    for (const double c : {*x, *y, *z})
-                        if (!Drawable(c))
-                            return Undrawable(path, line, c);
-                    Widen(*x, result.XMin, result.XMax);
-                    Widen(*y, result.YMin, result.YMax);
-                    Widen(*z, result.ZMin, result.ZMax);
+                    return failure;
+                for (long long vertex = 1; vertex <= *vertices; ++vertex) {
+                    if (!record())
+                        return failure;
+                    if (numbers.size() != 3 || geometry::IsCvxEndRecord(numbers))
+                        return notARecord();
+                    for (const geometry::CvxNumber& c : numbers)
+                        if (!Drawable(c.value))
+                            return Undrawable(path, line, c.value);
+                    Widen(numbers[0].value, result.XMin, result.XMax);
+                    Widen(numbers[1].value, result.YMin, result.YMax);
+                    Widen(numbers[2].value, result.ZMin, result.ZMax);
                 }
             }
         }
-        if (!endRecordRead && !reader.ReadLine())
-            return EndedEarly(path, reader);
-    } while (!reader.AtEnd());
+        if (!endRecordRead) {
+            if (!record())
+                return failure;
+            if (!geometry::IsCvxEndRecord(numbers))
+                return notARecord();
+        }
+    } while (next < lines.size());
     box = result;
     return Status::Success();
 }

@@ -587,6 +587,8 @@ RunOutcome RunBlkgeom(const std::string& folder) {
         outcome.kind = error.pastEnd() ? FailureKind::ReadPastEnd : FailureKind::General;
         outcome.cause = error.cause();
         outcome.detail = error.detail();
+        outcome.item = error.item();
+        outcome.reason = error.reason();
     } catch (const std::bad_alloc&) {
         outcome.ok = false;
         outcome.kind = FailureKind::General;

@@ -1,6 +1,7 @@
 #include "blocks/blksafe/blksafe.h"
 
 #include "base/handover.h"
+#include "base/numbers.h"
 #include "base/textfile.h"
 #include "blocks/blksafe/blockvolumes.h"
 #include "blocks/blksafe/facepolygons.h"
@@ -12,6 +13,7 @@
 #include "platform/charset.h"
 
 #include "blocks/geometry/convexblocksfile.h"
+#include "blocks/geometry/solids.h"
 #include "blocks/geometry/vector3.h"
 
 #include <algorithm>
@@ -89,7 +91,8 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
         return {};
     }
     // The step of the last decimal written: the coarsest power of ten of which every coordinate is a
-    // multiple.
+    // multiple. A coordinate other than 0 smaller than the step is no multiple of it, however close
+    // to 0 it lies (the corners of a block a millimetre across).
     cornerStep = 1E-12;
     for (double step = 1.0; step >= 1E-12; step /= 10.0) {
         bool multiples = true;
@@ -97,7 +100,8 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
             for (const geometry::BlockFace& f : b.faces) {
                 for (const Vector3& p : f.vertices) {
                     for (const double c : {p.x, p.y, p.z}) {
-                        multiples = multiples && std::fabs(c / step - std::nearbyint(c / step)) < 1E-3;
+                        multiples = multiples && (c == 0.0 || std::fabs(c) >= step) &&
+                                    std::fabs(c / step - std::nearbyint(c / step)) < 1E-3;
                     }
                 }
             }
@@ -151,6 +155,78 @@ void RefuseBlocksOnNoFamily(const BlksafeInputs& inputs, const Translator& Trans
                                    "mappe delle tracce e dei blocchi."));
 }
 
+// Whether p lies in the convex block or on it, within tol.
+bool InSolid(const BlockSolid& solid, const Vector3& p, double tol) {
+    if (p.x < solid.lo.x - tol || p.x > solid.hi.x + tol || p.y < solid.lo.y - tol || p.y > solid.hi.y + tol ||
+        p.z < solid.lo.z - tol || p.z > solid.hi.z + tol) {
+        return false;
+    }
+    return std::all_of(solid.planes.begin(), solid.planes.end(), [&](const std::pair<Vector3, double>& plane) {
+        return geometry::VecDot(plane.first, p) - plane.second <= tol;
+    });
+}
+
+// How thin a convex block is: the least, over the planes of its faces, of how far its farthest corner
+// lies from the plane.
+double SolidThickness(const BlockSolid& solid) {
+    double thinnest = 1E+300;
+    for (const auto& [n, d] : solid.planes) {
+        double farthest = 0.0;
+        for (const std::vector<Vector3>& face : solid.faces) {
+            for (const Vector3& p : face) {
+                farthest = std::max(farthest, d - geometry::VecDot(n, p));
+            }
+        }
+        thinnest = std::min(thinnest, farthest);
+    }
+    return solid.planes.empty() ? 0.0 : thinnest;
+}
+
+// Every convex block of B.cvx is in the report: a block on which or in which no corner of a face of
+// the report lies, and that lies inside no other block, gets a note that says why it is not there:
+// too small to be measured, or too thin for its faces to be told apart from its families' planes at
+// the precision of its corners (what the faces of the union cannot hold).
+void NoteBlocksLeftOut(const std::vector<BlockSolid>& solids, const std::vector<FacePolygon>& faces,
+                       double precision, std::vector<ReportNote>& notes, const Translator& Translate) {
+    const double tol = 2.0 * precision;
+    std::vector<Vector3> corners;
+    for (const FacePolygon& f : faces) {
+        corners.insert(corners.end(), f.vertices.begin(), f.vertices.end());
+    }
+    std::sort(corners.begin(), corners.end(), [](const Vector3& a, const Vector3& b) { return a.x < b.x; });
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        const BlockSolid& solid = solids[i];
+        bool held = false;
+        auto at = std::lower_bound(corners.begin(), corners.end(), solid.lo.x - tol,
+                                   [](const Vector3& p, double x) { return p.x < x; });
+        for (; !held && at != corners.end() && at->x <= solid.hi.x + tol; ++at) {
+            held = InSolid(solid, *at, tol);
+        }
+        const Vector3 middle = geometry::VecScale(geometry::VecAdd(solid.lo, solid.hi), 0.5);
+        for (std::size_t j = 0; !held && j < solids.size(); ++j) {
+            held = j != i && InSolid(solids[j], middle, tol);
+        }
+        if (held) {
+            continue;
+        }
+        const double size = geometry::VecDistance(solid.lo, solid.hi);
+        const double thickness = SolidThickness(solid);
+        if (!(size >= kSmallestBlock)) {
+            // clang-format off
+            notes.push_back({Translate("Un blocco troppo piccolo per essere misurato (meno di 0.01 mm) non \xE8 stato considerato. Posizione") +
+                             " " + geometry::NumToText(middle.x) + " " + geometry::NumToText(middle.y) + " " +
+                             geometry::NumToText(middle.z), 0});
+        } else if (geometry::LevelWithinTolerance(thickness, size, precision)) {
+            notes.push_back({Translate("Un blocco del file dei blocchi convessi (cvx) \xE8 troppo sottile perch\xE9 le sue facce si distinguano dai piani delle famiglie alla precisione dei vertici e non \xE8 stato considerato. Blocco, spessore [mm]") +
+                             " " + std::to_string(i + 1) + ", " + FormatFixed(thickness * 1000.0, 4), 0});
+        } else {
+            notes.push_back({Translate("Un blocco del file dei blocchi convessi (cvx) non ha facce misurabili sui piani delle famiglie e non \xE8 stato considerato. Blocco, spessore [mm]") +
+                             " " + std::to_string(i + 1) + ", " + FormatFixed(thickness * 1000.0, 4), 0});
+            // clang-format on
+        }
+    }
+}
+
 } // namespace
 
 void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translate) {
@@ -163,7 +239,14 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     std::vector<ReportNote> notes;
     inputs.solids = ReadSolids(basePath, inputs.segments, inputs.cornerStep);
     RefuseBlocksOnNoFamily(inputs, Translate);
-    inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, notes, Translate);
+    // Without the convex blocks the wire frame's groups too small to measure are noted; with them,
+    // every convex block left out of the faces is noted once, by its number in B.cvx.
+    std::vector<ReportNote> tinyGroups;
+    inputs.lengthTolerance = SetAsideTinyBlocks(inputs.segments, tinyGroups, Translate);
+    const std::vector<BlockSolid> convexBlocks = inputs.solids;
+    if (convexBlocks.empty()) {
+        notes = std::move(tinyGroups);
+    }
     // The convex blocks of a block set aside go with it.
     std::erase_if(inputs.solids, [](const geometry::BlockSolid& s) {
         return !(geometry::VecDistance(s.lo, s.hi) >= kSmallestBlock);
@@ -181,6 +264,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
     }
     const std::string forPath = basePath + ".FOR";
     const std::vector<FacePolygon> built = BuildFacePolygons(inputs, notes, Translate);
+    NoteBlocksLeftOut(convexBlocks, built, SolidCornerPrecision(convexBlocks), notes, Translate);
     Status status = WriteFileAtomic(forPath, FacePolygonsText(built));
     if (!status.ok()) {
         FailStatus(Translate, status);

@@ -13,19 +13,44 @@ namespace orvelt::geometry {
 
 namespace {
 
-constexpr const char* kEndRecordText = "-1000000";
+// The first field of an end record.
+constexpr double kEndMark = -1000000.0;
 
-// Causes of a failure (Italian texts, translated when shown).
+// Causes of a failure and reasons of a refused value (Italian texts, translated when shown).
 constexpr const char* kCvxUnreadable = "Il file dei blocchi convessi (cvx) non \xE8 leggibile. Riga";
 constexpr const char* kFlatFace = "Un blocco ha una faccia senza area. Blocco";
+constexpr const char* kNotWhole = "non \xE8 un numero intero";
+constexpr const char* kOutOfLimits = "valore fuori dei limiti ammessi";
 
-[[noreturn]] void Fail(bool pastEnd, const std::string& cause, const std::string& detail = {}) {
-    throw ConvexBlocksError(pastEnd, cause, detail);
+[[noreturn]] void Fail(bool pastEnd, const std::string& cause, const std::string& detail = {},
+                       const std::string& item = {}, const std::string& reason = {}) {
+    throw ConvexBlocksError(pastEnd, cause, detail, item, reason);
 }
 
 [[noreturn]] void FailStatus(const Status& status, const std::string& path) {
     Fail(status.code == StatusCode::EndOfFile, StatusText(status.code),
          platform::FileNameText(status.path.empty() ? path : status.path));
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// A sign and digits only.
+bool WrittenWhole(std::string_view token) {
+    if (!token.empty() && (token.front() == '-' || token.front() == '+')) {
+        token.remove_prefix(1);
+    }
+    return !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A token read whole as a finite number.
+std::optional<CvxNumber> TokenNumber(std::string_view token) {
+    const auto value = ParseNumber(token);
+    if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    return CvxNumber{*value, token, WrittenWhole(token)};
 }
 
 // The lines of B.cvx, read one record at a time; blank lines between records are passed over.
@@ -37,18 +62,25 @@ public:
             FailStatus(status, path);
         }
     }
-    // The next line that is not blank; a read past the end of the file fails.
-    const std::string& Next() {
+    // The numbers of the next line that is not blank; a read past the end of the file fails, and so
+    // does a token that is no number.
+    const std::vector<CvxNumber>& Next() {
         while (at_ < lines_.size() && TrimBlanks(lines_[at_]).empty()) {
             ++at_;
         }
         if (at_ >= lines_.size()) {
             // A file without any group says no more than the message does.
-            Fail(true, read_ == 0 ? "" : kCvxUnreadable,
-                 read_ == 0 ? "" : std::to_string(at_ + 1) + ", " + platform::FileNameText(path_));
+            Fail(true, read_ == 0 ? "" : kCvxUnreadable, read_ == 0 ? "" : Where(at_ + 1));
         }
         ++read_;
-        return lines_[at_++];
+        line_ = ++at_;
+        CvxRefusal refusal;
+        auto numbers = CvxLineNumbers(lines_[line_ - 1], refusal);
+        if (!numbers) {
+            Fail(false, kCvxUnreadable, Where(line_), refusal.token, refusal.reason);
+        }
+        numbers_ = std::move(*numbers);
+        return numbers_;
     }
     bool AtEnd() {
         while (at_ < lines_.size() && TrimBlanks(lines_[at_]).empty()) {
@@ -56,71 +88,92 @@ public:
         }
         return at_ >= lines_.size();
     }
-    [[noreturn]] void Malformed() const {
-        Fail(false, kCvxUnreadable,
-             std::to_string(at_) + ", " + platform::FileNameText(path_));
-    }
-    // A count: the first number of the line, a whole number from low to high.
-    int Count(const std::string& line, int low, int high) const {
-        std::string_view text = TrimBlanks(line);
-        text = text.substr(0, text.find_first_of(" \t,"));
-        const auto value = ParseNumber(text);
-        if (!value || *value != std::nearbyint(*value) || *value < low || *value > high) {
+    // The line last read is not what may stand there.
+    [[noreturn]] void Malformed() const { Fail(false, kCvxUnreadable, Where(line_), {}, kCvxNotARecord); }
+    // A count: one whole number from low to high on its line.
+    int Count(const std::vector<CvxNumber>& numbers, int low, int high) const {
+        if (numbers.size() != 1) {
             Malformed();
         }
-        return static_cast<int>(*value);
+        const CvxNumber& n = numbers.front();
+        if (!n.whole) {
+            Refuse(n, kNotWhole);
+        }
+        if (n.value < low || n.value > high) {
+            Refuse(n, kOutOfLimits);
+        }
+        return static_cast<int>(n.value);
     }
-    // A vertex: three 15-column fields, or three numbers separated by blanks on a line of another width.
-    Vector3 Vertex(const std::string& line) const {
-        std::string_view text = line;
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) {
-            text.remove_suffix(1);
+    // A vertex: three numbers on its line, which is not an end record.
+    Vector3 Vertex(const std::vector<CvxNumber>& numbers) const {
+        if (numbers.size() != 3 || IsCvxEndRecord(numbers)) {
+            Malformed();
         }
-        double xyz[3] = {};
-        bool read = false;
-        if (text.size() == 45) {
-            read = true;
-            for (int k = 0; k < 3 && read; ++k) {
-                const auto value = ParseNumber(TrimBlanks(text.substr(static_cast<std::size_t>(15 * k), 15)));
-                read = value && std::isfinite(*value);
-                xyz[k] = read ? *value : 0.0;
-            }
-        }
-        if (!read) {
-            int k = 0;
-            std::size_t i = 0;
-            while (true) {
-                const std::size_t begin = text.find_first_not_of(" \t,", i);
-                if (begin == std::string_view::npos) {
-                    break;
-                }
-                const std::size_t end = std::min(text.find_first_of(" \t,", begin), text.size());
-                const auto value = ParseNumber(text.substr(begin, end - begin));
-                if (k >= 3 || !value || !std::isfinite(*value)) {
-                    Malformed();
-                }
-                xyz[k++] = *value;
-                i = end;
-            }
-            if (k != 3) {
-                Malformed();
-            }
-        }
-        return {xyz[0], xyz[1], xyz[2]};
+        return {numbers[0].value, numbers[1].value, numbers[2].value};
     }
 
 private:
+    std::string Where(std::size_t line) const { return std::to_string(line) + ", " + platform::FileNameText(path_); }
+    [[noreturn]] void Refuse(const CvxNumber& n, const char* reason) const {
+        Fail(false, kCvxUnreadable, Where(line_), std::string(n.text), reason);
+    }
+
     std::string path_;
     std::vector<std::string> lines_;
     std::size_t at_ = 0;
+    std::size_t line_ = 0; // the line last read, from 1
     std::size_t read_ = 0; // records read so far
+    std::vector<CvxNumber> numbers_;
 };
 
-bool Contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
+} // namespace
+
+std::optional<std::vector<CvxNumber>> CvxLineNumbers(std::string_view line, CvxRefusal& refusal) {
+    std::vector<CvxNumber> numbers;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        if (i >= line.size()) {
+            return numbers;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !IsBlank(line[end])) {
+            ++end;
+        }
+        const std::string_view token = line.substr(i, end - i);
+        const auto number = TokenNumber(token);
+        if (!number) {
+            const char* reason = NumberRefusal(token);
+            refusal = {std::string(token), reason != nullptr ? reason : kNotANumber};
+            break;
+        }
+        numbers.push_back(*number);
+        i = end;
+    }
+    // Three coordinates that each fill their 15 columns touch: the line reads by its columns.
+    while (!line.empty() && IsBlank(line.back())) {
+        line.remove_suffix(1);
+    }
+    if (line.size() == 45) {
+        numbers.clear();
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto number = TokenNumber(TrimBlanks(line.substr(15 * k, 15)));
+            if (!number) {
+                return std::nullopt;
+            }
+            numbers.push_back(*number);
+        }
+        return numbers;
+    }
+    return std::nullopt;
 }
 
-} // namespace
+bool IsCvxEndRecord(const std::vector<CvxNumber>& numbers) {
+    return numbers.size() == 3 && numbers[0].value == kEndMark &&
+           std::all_of(numbers.begin(), numbers.end(), [](const CvxNumber& n) { return n.whole; });
+}
 
 std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
     // Counts far beyond anything regsplit writes are taken for a damaged file; the tables themselves
@@ -134,8 +187,8 @@ std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
         const int expected = file.Count(file.Next(), 0, kMostBlocks);
         bool ended = false;
         for (int k = 0; k < expected; ++k) {
-            const std::string& s = file.Next();
-            if (Contains(s, kEndRecordText)) {
+            const std::vector<CvxNumber>& s = file.Next();
+            if (IsCvxEndRecord(s)) {
                 ended = true;
                 break;
             }
@@ -146,18 +199,14 @@ std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
                 const int n = file.Count(file.Next(), 3, kMostFaces);
                 BlockFace face;
                 for (int v = 0; v < n; ++v) {
-                    const std::string& line = file.Next();
-                    if (Contains(line, kEndRecordText)) {
-                        file.Malformed();
-                    }
-                    face.vertices.push_back(file.Vertex(line));
+                    face.vertices.push_back(file.Vertex(file.Next()));
                 }
                 face.vertices.push_back(face.vertices.front());
                 block.faces.push_back(std::move(face));
             }
             blocks.push_back(std::move(block));
         }
-        if (!ended && !Contains(file.Next(), kEndRecordText)) {
+        if (!ended && !IsCvxEndRecord(file.Next())) {
             file.Malformed(); // every expected block formed: the end record follows
         }
     } while (!file.AtEnd());

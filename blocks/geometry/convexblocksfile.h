@@ -4,8 +4,10 @@
 
 #include "blocks/geometry/records.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvelt::geometry {
@@ -16,26 +18,62 @@ inline constexpr double kCoordinateFloor = 1E-7;
 
 // A B.cvx that cannot be read, or a block with a flat face. cause is an Italian text (passed through
 // Translate when shown), detail what it is about (a line and the file, a block); pastEnd when the
-// file ended before what it announced.
+// file ended before what it announced. A value refused on its line adds the value as the file holds
+// it (item) and why (reason, Italian).
 class ConvexBlocksError : public std::runtime_error {
 public:
-    ConvexBlocksError(bool pastEnd, const std::string& cause, const std::string& detail)
+    ConvexBlocksError(bool pastEnd, const std::string& cause, const std::string& detail,
+                      const std::string& item = {}, const std::string& reason = {})
         : std::runtime_error(detail.empty() ? cause : cause + ": " + detail), pastEnd_(pastEnd), cause_(cause),
-          detail_(detail) {}
+          detail_(detail), item_(item), reason_(reason) {}
     bool pastEnd() const { return pastEnd_; }
     const std::string& cause() const { return cause_; }
     const std::string& detail() const { return detail_; }
+    const std::string& item() const { return item_; }
+    const std::string& reason() const { return reason_; }
 
 private:
     bool pastEnd_;
     std::string cause_;
     std::string detail_;
+    std::string item_;
+    std::string reason_;
 };
 
-// B.cvx into the block table (block n at index n - 1, id n), every face polygon closed. Counts are
-// read from their lines, a vertex from the three 15-column fields of its line (or, on a line of
-// another width, as three numbers separated by blanks), so a coordinate that fills its field reads
-// back. The tables grow with the file: no count is trusted beyond what the file holds.
+// Why a line of B.cvx is refused that holds numbers, but not those its place in the file calls for
+// (Italian, a key of the text table).
+inline constexpr const char* kCvxNotARecord = "la riga non contiene i valori attesi in questo punto del file";
+
+// A number of a line of B.cvx: its value, its text as the line holds it, and whether it is written
+// as a whole number (sign and digits only), as the counts and the end record are.
+struct CvxNumber {
+    double value = 0.0;
+    std::string_view text;
+    bool whole = false;
+};
+
+// A token of a line of B.cvx that is no number, as the line holds it, and why (an Italian reason of
+// base/numbers.h: a decimal comma, no number, too large).
+struct CvxRefusal {
+    std::string token;
+    const char* reason = nullptr;
+};
+
+// The numbers of one line of B.cvx, separated by blanks, each read whole: a value too wide for its
+// field, written whole after a blank, reads back. A line of three 15-column fields that touch (no
+// blank between them) reads by its columns. A token that is no number gives nullopt and the refusal.
+// The numbers' texts point into `line`.
+std::optional<std::vector<CvxNumber>> CvxLineNumbers(std::string_view line, CvxRefusal& refusal);
+
+// The end record of a group: three whole numbers, the first -1000000 (a corner at x = -1000000.5 is
+// a vertex, whatever its text holds).
+bool IsCvxEndRecord(const std::vector<CvxNumber>& numbers);
+
+// B.cvx into the block table (block n at index n - 1, id n), every face polygon closed. Each record
+// is one line: a count one whole number, a vertex three numbers (CvxLineNumbers), the end record
+// known by its fields (IsCvxEndRecord). A line that is none of what may stand there fails naming its
+// line, and a token that is no number is quoted as the file holds it. The tables grow with the file:
+// no count is trusted beyond what the file holds.
 std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath);
 
 // Gives every face its outward unit normal, from the whole polygon, turned away from the vertex of

@@ -96,9 +96,10 @@ std::optional<int> IntegerField(const std::string& line, std::size_t from, std::
     return static_cast<int>(*value);
 }
 
-// The region header record: region number I5, node count I5, area, BX, BY F10.3 each. Read by
-// its columns, so that a full area field does not run into the node count. The three reals are
-// only listed; a field of asterisks lists as asterisks.
+// The region header record: region number I5, node count I5 by their columns, then area, BX and BY,
+// each in ten columns or, when wider, written whole after a blank: read as the numbers between
+// blanks after the counts, so that an area of a million square metres or more reads back. The three
+// reals are only listed; a field of asterisks (a file of an older tracemap) lists as asterisks.
 struct RegionHeader {
     int number = 0;
     int nodes = 0;
@@ -110,11 +111,19 @@ std::optional<RegionHeader> ParseRegionHeader(const std::string& line) {
     const auto nodes = IntegerField(line, 5, 5);
     if (!number || !nodes)
         return std::nullopt;
-    const auto real = [&line](std::size_t from) {
-        const auto v = ParseNumber(Field(line, from, 10));
-        return v ? *v : std::numeric_limits<double>::quiet_NaN();
-    };
-    return RegionHeader{*number, *nodes, real(10), real(20), real(30)};
+    double real[3] = {0, 0, 0};
+    const std::string_view rest = line.size() > 10 ? std::string_view(line).substr(10) : std::string_view();
+    std::size_t at = 0;
+    for (double& value : real) {
+        const std::size_t begin = rest.find_first_not_of(" \t\r", at);
+        const std::size_t end = begin == std::string_view::npos ? begin : rest.find_first_of(" \t\r", begin);
+        const std::string_view token =
+            begin == std::string_view::npos ? std::string_view() : rest.substr(begin, end - begin);
+        const auto v = ParseNumber(token);
+        value = v ? *v : std::numeric_limits<double>::quiet_NaN();
+        at = end;
+    }
+    return RegionHeader{*number, *nodes, real[0], real[1], real[2]};
 }
 
 std::string DigitsOf(const std::string& line) {

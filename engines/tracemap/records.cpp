@@ -83,8 +83,8 @@ std::vector<std::string> RegionRecord(int number, const std::vector<int>& ring, 
                                       double area, double bx, double by) {
     std::vector<std::string> lines{" MAX REG. N.=" + FormatI(number, 5) +
                                        " N.RO NODI=" + FormatI(static_cast<long long>(ring.size()), 5) +
-                                       " AREA=" + FormatF(area, 9, 2) + " BX=" + FormatF(bx, 9, 2) +
-                                       " BY=" + FormatF(by, 9, 2),
+                                       " AREA=" + FormatFApart(area, 9, 2) + " BX=" + FormatFApart(bx, 9, 2) +
+                                       " BY=" + FormatFApart(by, 9, 2),
                                    " NODI:"};
     auto nodes = IntegerRows(ring, 16, 5);
     lines.insert(lines.end(), nodes.begin(), nodes.end());
@@ -127,7 +127,7 @@ std::vector<std::string> RegionsFileHeader(int nfam, const Code& mapcod) {
 std::vector<std::string> RegionsFileGroup(int number, const std::vector<int>& ring,
                                           const std::vector<int>& sides, double area, double bx, double by) {
     std::vector<std::string> lines{FormatI(number, 5) + FormatI(static_cast<long long>(ring.size()), 5) +
-                                   FormatF(area, 10, 3) + FormatF(bx, 10, 3) + FormatF(by, 10, 3)};
+                                   FormatFApart(area, 10, 3) + FormatFApart(bx, 10, 3) + FormatFApart(by, 10, 3)};
     auto nodes = IntegerRows(ring, 16, 5);
     lines.insert(lines.end(), nodes.begin(), nodes.end());
     auto families = IntegerRows(sides, 16, 5);

@@ -63,7 +63,8 @@ std::string PointListRecord(int number, const Point& point);
 std::vector<std::string> RemovedTracesRecord(const std::vector<int>& removed);
 // L17 with its node rows.
 std::vector<std::string> BlockRecord(int number, const Block& block);
-// L19 with its node rows and side-family rows.
+// L19 with its node rows and side-family rows; area, BX and BY written whole when wider than their
+// fields (FormatFApart).
 std::vector<std::string> RegionRecord(int number, const std::vector<int>& ring, const std::vector<int>& sides,
                                       double area, double bx, double by);
 // L20.
@@ -78,7 +79,8 @@ std::vector<std::string> LookupDiagnostic(std::string_view message, int width, i
 std::vector<std::string> PointsFileBlock(int nfam, const Code& mapcod, const std::vector<Point>& points);
 // B.mr header of a pass: title, nfam, the code.
 std::vector<std::string> RegionsFileHeader(int nfam, const Code& mapcod);
-// B.mr record group of one region.
+// B.mr record group of one region; area, BX and BY written whole, after a blank, when they would
+// fill their fields (FormatFApart).
 std::vector<std::string> RegionsFileGroup(int number, const std::vector<int>& ring,
                                           const std::vector<int>& sides, double area, double bx, double by);
 

@@ -1,6 +1,9 @@
 // The viewer's input, projections, scales, command rules and printed page, against hand calculation.
 #include "solidview/solidview_core.h"
 
+#include "base/numbers.h"
+#include "blocks/geometry/convexblocksfile.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +231,45 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
         WriteAll(temp.path() / "B.FAC", c.text);
         std::vector<Segment> segments;
         EXPECT_EQ(ReadWireFrame((temp.path() / "B.FAC").string(), segments).code, c.code) << c.text;
+    }
+}
+
+// The viewer reads B.cvx as the block programs do: a corner beyond a million metres written whole is
+// a corner, not an end record; a decimal comma or a token that is no number is refused at its own
+// line, quoted as the file holds it.
+TEST(SolidviewInput, ConvexBlocksTokensAsTheBlockProgramsReadThem) {
+    const TempFolder temp;
+    const auto cvx = [](const std::string& vertex) {
+        return "    1\r\n    1\r\n    3\r\n" + vertex + "\r\n  0 0 1\r\n  0 1 0\r\n" +
+               "  -1000000         1         1\r\n";
+    };
+    struct Case {
+        std::string text;
+        StatusCode code;
+        std::size_t line;
+        std::string item;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {cvx(" -1000000.50000000     0.00000000     2.00000000"), StatusCode::Ok, 0, "", ""},
+        {cvx("1,5 0 0"), StatusCode::Malformed, 4, "1,5", kDecimalCommaNumber},
+        {cvx("  1.5  abc  0"), StatusCode::Malformed, 4, "abc", kNotANumber},
+        {cvx("  1.5  0"), StatusCode::Malformed, 4, "", geometry::kCvxNotARecord},
+        {"    1\r\n    1\r\n    3,0\r\n", StatusCode::Malformed, 3, "3,0", kDecimalCommaNumber},
+        {"    1\r\n    1\r\n    0\r\n  -1000000.5         1         1\r\n", StatusCode::Malformed, 4, "",
+         geometry::kCvxNotARecord},
+    };
+    for (const Case& c : cases) {
+        WriteAll(temp.path() / "B.cvx", c.text);
+        BlockBox box;
+        const Status status = ReadBlockBox((temp.path() / "B.cvx").string(), box);
+        EXPECT_EQ(status.code, c.code) << c.text << status.Message();
+        EXPECT_EQ(status.line, c.line) << c.text;
+        EXPECT_EQ(status.item, c.item) << c.text;
+        EXPECT_EQ(status.reason, c.reason) << c.text;
+        if (c.code == StatusCode::Ok) {
+            EXPECT_EQ(box, (BlockBox{-1000000.5, 0, 0, 0, 1, 2})) << c.text;
+        }
     }
 }
 

@@ -1,0 +1,173 @@
+#include "blocks/geometry/convexblocksfile.h"
+
+#include "base/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace orvelt::geometry {
+namespace {
+
+// A folder of its own for the files this test program writes, removed at its end.
+const std::filesystem::path& ScratchFolder() {
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "convexblocks_XXXXXX").string();
+            path = ::mkdtemp(pattern.data());
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+std::string WriteCvx(const std::string& name, const std::string& text) {
+    const auto path = ScratchFolder() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+// Lines of a group of one tetrahedron, in regsplit's layout (counts in 5 columns, corners in three
+// fields of 15 columns, the end record in three fields of 10); `corner` is the text of the line of
+// the first corner of the first face (line 4 of the file).
+std::vector<std::string> Tetrahedron(const std::string& corner) {
+    const std::string a = corner;
+    const std::string b = "     1.00000000     0.00000000     0.00000000";
+    const std::string c = "     0.00000000     1.00000000     0.00000000";
+    const std::string d = "     0.00000000     0.00000000     1.00000000";
+    const std::string a2 = "     0.00000000     0.00000000     0.00000000";
+    return {"    1", "    4", "    3", a, b, c, "    3", a2, b, d, "    3", a2, c, d, "    3", b, c, d,
+            "  -1000000         1         1"};
+}
+
+std::string Text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// A corner beyond a million metres, written whole after a blank because it is wider than its field,
+// is a corner: the end record is known by its fields (three whole numbers, the first -1000000), not
+// by the text "-1000000" somewhere on a line.
+TEST(ReadConvexBlocks, CornerBeyondAMillionIsACornerNotAnEndRecord) {
+    struct Case {
+        const char* line;
+        double x;
+    };
+    const Case cases[] = {
+        {" -1000000.50000000     0.00000000     0.00000000", -1000000.5},
+        {" -1000000.86000000 -1000000.00000000     0.00000000", -1000000.86},
+        {"-1000000.00000000 0 0", -1000000.0}, // a coordinate written with its decimals
+        {"    -1000.00000000     0.00000000     0.00000000", -1000.0},
+    };
+    for (const Case& c : cases) {
+        const auto blocks = ReadConvexBlocks(WriteCvx("far.cvx", Text(Tetrahedron(c.line))));
+        ASSERT_EQ(blocks.size(), 1u) << c.line;
+        EXPECT_EQ(blocks[0].faces.size(), 4u) << c.line;
+        EXPECT_EQ(blocks[0].faces[0].vertices[0].x, c.x) << c.line;
+    }
+    // The end record with its fields spaced otherwise, and a group that formed none of two.
+    std::vector<std::string> lines = Tetrahedron(" -1000000.5 0 0");
+    lines.back() = "-1000000 1 1";
+    lines.insert(lines.end(), {"    2", "  -1000000         0         2"});
+    const auto blocks = ReadConvexBlocks(WriteCvx("spaced.cvx", Text(lines)));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].faces[0].vertices[0].x, -1000000.5);
+}
+
+// A line that is not what its place calls for is refused, naming its own line; a token that is no
+// number is quoted as the file holds it, with why.
+TEST(ReadConvexBlocks, BadTokensAreRefusedAtTheirOwnLine) {
+    struct Case {
+        std::size_t line; // 1-based, of the tetrahedron's lines
+        std::string text; // put there
+        std::string token;
+        std::string reason;
+    };
+    const std::string notARecord = kCvxNotARecord;
+    const Case cases[] = {
+        {4, "1,5 0 0", "1,5", kDecimalCommaNumber},
+        {4, "    1,50000000     0.00000000     0.00000000", "1,50000000", kDecimalCommaNumber},
+        {5, "     1.00000000    abc     0.00000000", "abc", kNotANumber},
+        {6, "0 1 1e400", "1e400", kNumberTooLarge},
+        {6, "0 1 0.5x", "0.5x", kNotANumber},
+        {2, "    4,0", "4,0", kDecimalCommaNumber},
+        {2, "  4.5", "4.5", "non \xE8 un numero intero"},
+        {3, "   -3", "-3", "valore fuori dei limiti ammessi"},
+        {1, "    x", "x", kNotANumber},
+        {7, "    3    3", "", notARecord},                          // a count with a value too many
+        {8, "0 0", "", notARecord},                                 // a corner of two values
+        {8, "0 0 0 0", "", notARecord},                             // and of four
+        {8, "  -1000000         1         1", "", notARecord},      // an end record among the corners
+        {19, "  -1000000.5         1         1", "", notARecord},   // a corner where the end record stands
+        {19, "  -1000000         1         1    1", "", notARecord}, // an end record of four fields
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = Tetrahedron("     0.00000000     0.00000000     0.00000000");
+        lines[c.line - 1] = c.text;
+        std::optional<ConvexBlocksError> error;
+        try {
+            ReadConvexBlocks(WriteCvx("bad.cvx", Text(lines)));
+        } catch (const ConvexBlocksError& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error.has_value()) << c.text;
+        EXPECT_FALSE(error->pastEnd()) << c.text;
+        EXPECT_EQ(error->detail().substr(0, error->detail().find(',')), std::to_string(c.line)) << c.text;
+        EXPECT_NE(error->detail().find("bad.cvx"), std::string::npos) << c.text;
+        EXPECT_EQ(error->item(), c.token) << c.text;
+        EXPECT_EQ(error->reason(), c.reason) << c.text;
+    }
+}
+
+// The numbers of a line as the blocks programs and the viewer take them.
+TEST(CvxLineNumbers, FieldsApartOrTouching) {
+    struct Case {
+        std::string line;
+        std::vector<double> values; // empty: refused
+        bool endRecord = false;
+    };
+    const Case cases[] = {
+        {"   -12.50000000     0.00000000     3.00000000", {-12.5, 0, 3}},
+        // fields of 15 columns that touch: read by their columns
+        {"-10000.00000000-20000.00000000-30000.00000000", {-10000, -20000, -30000}},
+        // a value wider than its field, whole after a blank
+        {"     0.00000000 -1234567.12345678     1.00000000", {0, -1234567.12345678, 1}},
+        {"  -1000000         2         3", {-1000000, 2, 3}, true},
+        {"  -1000000.0         2         3", {-1000000, 2, 3}, false},
+        {"   -999999         2         3", {-999999, 2, 3}, false},
+        {"\t4\t", {4}},
+        {"1,5 0 0", {}},
+        {"-10000.00000000-20000.00000000-30000.0000000x", {}},
+    };
+    for (const Case& c : cases) {
+        CvxRefusal refusal;
+        const auto numbers = CvxLineNumbers(c.line, refusal);
+        ASSERT_EQ(numbers.has_value(), !c.values.empty()) << c.line;
+        if (!numbers) {
+            EXPECT_FALSE(refusal.token.empty()) << c.line;
+            continue;
+        }
+        ASSERT_EQ(numbers->size(), c.values.size()) << c.line;
+        for (std::size_t k = 0; k < c.values.size(); ++k) {
+            EXPECT_EQ((*numbers)[k].value, c.values[k]) << c.line;
+        }
+        EXPECT_EQ(IsCvxEndRecord(*numbers), c.endRecord) << c.line;
+    }
+}
+
+} // namespace
+} // namespace orvelt::geometry
