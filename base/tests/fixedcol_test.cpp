@@ -40,6 +40,29 @@ TEST(FormatF, FixedPointFields) {
     EXPECT_EQ(FormatF(std::numeric_limits<double>::infinity(), 6, 2), "******");
 }
 
+// A field that readers also split at blanks: a value that would fill it, or is too wide, is written
+// whole after one blank; nothing is lost and no two fields run together.
+TEST(FormatFApart, WholeAfterABlankWhenTheFieldIsFull) {
+    const struct {
+        double value;
+        int width, decimals;
+        const char* text;
+    } cases[] = {
+        {12.5, 10, 3, "    12.500"},
+        {12345.678, 10, 3, " 12345.678"},
+        {123456.789, 10, 3, " 123456.789"},  // fills the field: a blank before it
+        {1234567.5, 10, 3, " 1234567.500"},  // too wide: whole
+        {-12345.678, 10, 3, " -12345.678"},
+        {0.5, 3, 2, " 0.50"},                // no zero dropped to make it fit
+        {999999.99, 9, 2, " 999999.99"},
+        {1.0E12, 10, 3, " 1000000000000.000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatFApart(c.value, c.width, c.decimals), c.text) << c.value;
+    }
+    EXPECT_EQ(FormatFApart(std::numeric_limits<double>::quiet_NaN(), 10, 3), "**********");
+}
+
 TEST(FormatE, ExponentFormIn15Columns) {
     const std::pair<double, const char*> cases[] = {
         {4, " 0.40000000E+01"},       {-1e19, "-0.10000000E+20"},       {0, " 0.00000000E+00"},

@@ -125,6 +125,10 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
          "B.PAR (\"-40\" face width not above zero)"},
         {"non-numeric coordinate", "non_numeric_coordinate.cvx", nullptr, true, kGeneralEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 6, "},
+        // A decimal comma: the token quoted as the file holds it, at its own line (4).
+        {"decimal comma", "decimal_comma.cvx", nullptr, true, kGeneralEnglish,
+         "The convex blocks file (cvx) cannot be read. Line: 4, "},
+        {"decimal comma quoted", "decimal_comma.cvx", nullptr, true, kGeneralEnglish, "B.cvx (\"1,5\" "},
         {"bad face count", "eleven_faces.cvx", nullptr, true, kGeneralEnglish, "(cvx) cannot be read"},
         {"missing end record", "missing_end_record.cvx", nullptr, true, kGeneralEnglish,
          "(cvx) cannot be read"},

@@ -15,10 +15,12 @@
 #include "kinematics/kinematics_core.h"
 #include "outside/feed_core.h"
 #include "pages/trace_segment.h"
+#include "pages/tracemap_page.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include "base/handover.h"
+#include "base/numbers.h"
 #include "base/textfile.h"
 
 #include <gtest/gtest.h>
@@ -1401,3 +1403,90 @@ TEST(ChainProperty, SliversKilometresLongKeepEveryFace) {
 }
 
 } // namespace
+
+// Areas of a million square metres and more. A face 2 km wide with a few traces hundreds of metres
+// long: tracemap writes the area of each region whole in B.mr and in its listing, equal to the area
+// of the region's outline computed here from the intersection points; regsplit reads it back into its
+// listing; the region's blocks go through blkgeom and blksafe.
+TEST(ChainProperty, RegionsOfAMillionSquareMetresAreWrittenWholeAndReadBack) {
+    DataSetPlan plan = DataSets()[0];
+    plan.width = 2000;
+    plan.height = 1000;
+    plan.traces = 40;
+    plan.scale = 100;
+    std::mt19937 random(plan.seed);
+    const auto traces = MakeTraces(plan, random);
+    const auto tokens = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string t; in >> t;)
+            out.push_back(t);
+        return out;
+    };
+    int large = 0;
+    for (const auto& [code, sliding] : RemovableCodes(plan)) {
+        SCOPED_TRACE(code);
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-large");
+        const ChainRun run = RunChain(folder.path(), plan, traces, code, sliding);
+        const std::string base = (folder.path() / "B").string();
+        std::vector<std::string> points, regions, regsplitListing;
+        ASSERT_TRUE(orvelt::ReadTextLines(base + ".p", points).ok());
+        ASSERT_TRUE(orvelt::ReadTextLines(base + ".mr", regions).ok());
+        ASSERT_TRUE(orvelt::ReadTextLines(base + ".cvo", regsplitListing).ok());
+        orvelt::tracemap::MemoryScratch scratch;
+        const auto maps =
+            orvelt::tracemap::RunTracemap(orvelt::outside::TraceMapInputLines(MapInput(plan, traces, code)), scratch);
+        // The listing's region records, in order: their areas as written.
+        std::vector<std::string> listed;
+        for (const std::string& line : maps.listing)
+            if (line.rfind(" MAX REG. N.=", 0) == 0)
+                listed.push_back(tokens(line.substr(line.find(" AREA=") + 6)).at(0));
+        // The trace-map page reads every region of the listing.
+        const auto scan = orvelt::pages::ScanTraceMapListing(maps.listing);
+        EXPECT_EQ(scan.regions.size(), listed.size());
+        EXPECT_EQ(scan.regionsWithoutPoints, 0);
+        // The first pass of B.mr: each region's header (number and node count in five columns each,
+        // then area, BX, BY between blanks), its nodes and side families, 16 to a line.
+        std::size_t at = 3, region = 0;
+        while (at < regions.size() && regions[at].size() > 10 &&
+               orvelt::ParseInteger(regions[at].substr(0, 5)) && orvelt::ParseInteger(regions[at].substr(5, 5))) {
+            const std::string& header = regions[at];
+            const int nodes = static_cast<int>(*orvelt::ParseInteger(header.substr(5, 5)));
+            const std::vector<std::string> reals = tokens(header.substr(10));
+            ASSERT_EQ(reals.size(), 3u) << header;
+            std::vector<double> xs, ys;
+            for (int k = 0; k < nodes; ++k) {
+                const std::string& row = regions[at + 1 + static_cast<std::size_t>(k / 16)];
+                const auto node = orvelt::ParseInteger(row.substr(static_cast<std::size_t>(5 * (k % 16)), 5));
+                ASSERT_TRUE(node.has_value()) << row;
+                const std::string& point = points.at(3 + static_cast<std::size_t>(*node));
+                xs.push_back(Parse(point.substr(5, 10)));
+                ys.push_back(Parse(point.substr(15, 10)));
+            }
+            double twice = 0;
+            for (std::size_t k = 0; k + 1 < xs.size(); ++k)
+                twice += xs[k] * ys[k + 1] - xs[k + 1] * ys[k];
+            const double area = std::fabs(twice) / 2;
+            EXPECT_EQ(reals[0].find('*'), std::string::npos) << header;
+            EXPECT_NEAR(Parse(reals[0]), area, 1e-5 * area + 0.01) << header;
+            ASSERT_LT(region, listed.size());
+            EXPECT_NEAR(Parse(listed[region]), Parse(reals[0]), 0.006) << listed[region];
+            if (area >= 1e6) {
+                ++large;
+                // Fields apart: a blank before the area; regsplit lists the area it read, whole.
+                EXPECT_EQ(header[10], ' ') << header;
+                bool read = false;
+                for (const std::string& line : regsplitListing)
+                    read = read || (line.rfind(" ireg=", 0) == 0 && line.find(reals[0]) != std::string::npos);
+                EXPECT_TRUE(read) << reals[0];
+                // The region's blocks went through blkgeom and blksafe.
+                ASSERT_FALSE(run.solids.empty());
+                const Report r = ReadReport(base + ".FOS");
+                EXPECT_FALSE(r.blocks.empty());
+            }
+            at += 1 + static_cast<std::size_t>((nodes + 15) / 16) + static_cast<std::size_t>((nodes - 1 + 15) / 16);
+            ++region;
+        }
+    }
+    EXPECT_GT(large, 0);
+}
