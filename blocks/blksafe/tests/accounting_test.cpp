@@ -3,6 +3,7 @@
 // of `block_beside_tiny_tetrahedron` scaled by 1E-4) and a slab 3 um thick between two planes of a
 // family, each alone and beside a block of metres.
 #include "blocks/blkgeom/blkgeom_core.h"
+#include "blocks/blksafe/facepolygons.h"
 #include "blocks/blksafe/tests/report_reader.h"
 
 #include <gtest/gtest.h>

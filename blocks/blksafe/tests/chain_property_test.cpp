@@ -1404,15 +1404,15 @@ TEST(ChainProperty, SliversKilometresLongKeepEveryFace) {
 
 } // namespace
 
-// Areas of a million square metres and more. A face 2 km wide with a few traces hundreds of metres
+// Areas of a million square metres and more. A wall 2 km wide with 150 traces hundreds of metres
 // long: tracemap writes the area of each region whole in B.mr and in its listing, equal to the area
 // of the region's outline computed here from the intersection points; regsplit reads it back into its
 // listing; the region's blocks go through blkgeom and blksafe.
 TEST(ChainProperty, RegionsOfAMillionSquareMetresAreWrittenWholeAndReadBack) {
-    DataSetPlan plan = DataSets()[0];
+    DataSetPlan plan = DataSets()[1];
     plan.width = 2000;
     plan.height = 1000;
-    plan.traces = 40;
+    plan.traces = 150;
     plan.scale = 100;
     std::mt19937 random(plan.seed);
     const auto traces = MakeTraces(plan, random);
