@@ -1,5 +1,6 @@
 #include "base/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -99,6 +100,35 @@ std::size_t NumberPrefixLength(std::string_view text) {
 
 namespace {
 
+// Whether a number text (as NumberPrefixLength accepts it, exponent letter E) lies below 1 in
+// magnitude: the power of ten of its first non-zero digit, counted from the mantissa's point and
+// moved by the exponent, is negative. Decides whether a value beyond a double's range is one too
+// small (it reads as 0) or too large, whatever the letter case of its exponent and however many
+// digits its mantissa has ("1E-400", "1e-400", "0.0001E-320" small; "1000E-2" in range).
+bool BelowOne(std::string_view text) {
+    const std::size_t e = text.find('E');
+    const std::string_view mantissa = text.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return true; // zero
+    // Power of ten of the first significant digit, without the exponent.
+    long long power = first < point ? static_cast<long long>(point - first) - 1
+                                    : -static_cast<long long>(first - point);
+    if (e != std::string_view::npos) {
+        std::string_view digits = text.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        // Saturates: an exponent of any length keeps its sign.
+        long long exponent = 0;
+        for (char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
+        power += negative ? -exponent : exponent;
+    }
+    return power < 0;
+}
+
 // Converts a text that NumberPrefixLength accepts whole.
 std::optional<double> ConvertNumber(std::string_view text) {
     std::string copy;
@@ -107,7 +137,8 @@ std::optional<double> ConvertNumber(std::string_view text) {
         char c = text[i];
         if (i == 0 && c == '+')
             continue;
-        if (c == 'D' || c == 'd')
+        // One exponent letter for the four the files use.
+        if (c == 'D' || c == 'd' || c == 'e')
             c = 'E';
         copy.push_back(c);
     }
@@ -117,10 +148,7 @@ std::optional<double> ConvertNumber(std::string_view text) {
         return std::nullopt;
     if (result.ec == std::errc::result_out_of_range) {
         // Underflow reads as zero; overflow is no usable number.
-        if (copy.find_first_of("123456789") == std::string::npos)
-            return 0.0;
-        std::size_t e = copy.find('E');
-        if (e != std::string::npos && e + 1 < copy.size() && copy[e + 1] == '-')
+        if (BelowOne(copy))
             return 0.0;
         return std::nullopt;
     }

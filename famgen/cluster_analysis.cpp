@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "texts/translate.h"
 
+#include <functional>
 #include <memory>
 
 namespace orvelt::famgen {
@@ -91,6 +92,35 @@ void MeanMarker(WorkForm& screen, int family, const Pole& mean) {
     screen.PoleMark(mean, 0.01, entry, entry);
 }
 
+// Asks the maximum angle and refines the families within it, until a refinement leaves no family
+// without poles: such a family has no measured orientation, friction or cohesion. Each refusal
+// names the families left without poles; then `redraw` shows the choice again and the angle is
+// asked anew (0 keeps the chosen clusters as they are, so an answer always exists).
+Families RefineWithinAskedAngle(WorkForm& screen, const std::vector<Pole>& poles, const Level& level,
+                                const std::vector<int>& ranking, int k, const std::vector<Pole>& means,
+                                const RefinementObserver& observer, const std::function<void()>& redraw) {
+    for (;;) {
+        const double maxAngle = AskMaxAngle();
+        // The first mean markers go before the passes draw theirs.
+        for (const Pole& mean : means)
+            screen.PoleMark(mean, 0.02, 0, 0);
+        Families families = RefineFamilies(poles, level, ranking, k, means, maxAngle, observer);
+        PumpMessages();
+        const std::vector<int> empty = FamiliesWithoutPoles(families);
+        if (empty.empty())
+            return families;
+        std::string list;
+        for (int f : empty)
+            list += (list.empty() ? " " : ", ") + FormatInteger(f);
+        platform::MessageBox(
+            Translate("La distanza angolare massima lascia senza poli le famiglie seguenti:") + list + "\n" +
+                Translate("Una famiglia senza poli non ha giacitura, attrito e coesione misurati e non pu\xF2 "
+                          "essere scritta. Indicare una distanza angolare maggiore (0 conserva i cluster scelti)."),
+            Translate("CLUSTERING NON GERARCHICO"), platform::MsgIcon::Exclamation);
+        redraw();
+    }
+}
+
 } // namespace
 
 void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, WorkForm& screen) {
@@ -136,6 +166,13 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
         // Significant clusters.
         const int levelCount = static_cast<int>(level.size());
         int k = levelCount;
+        // The clusters kept in the colours of their ranks, the others grey.
+        const auto drawChoice = [&] {
+            for (int r = 1; r <= levelCount; ++r)
+                for (int pole : level[static_cast<std::size_t>(ranking[static_cast<std::size_t>(r - 1)] - 1)])
+                    screen.PoleMark(poles[static_cast<std::size_t>(pole - 1)], 0.01, r <= k ? 15 : 8,
+                                    r <= k ? NumberColourEntry(r) : 0);
+        };
         for (;;) {
             numbers->SetLabel(0, Translate("n. cluster") + ": " + SignedText(k));
             numbers->SetLabel(
@@ -143,10 +180,7 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
                        SignedText(static_cast<long long>(
                            level[static_cast<std::size_t>(ranking[static_cast<std::size_t>(k - 1)] - 1)]
                                .size())));
-            for (int r = 1; r <= levelCount; ++r)
-                for (int pole : level[static_cast<std::size_t>(ranking[static_cast<std::size_t>(r - 1)] - 1)])
-                    screen.PoleMark(poles[static_cast<std::size_t>(pole - 1)], 0.01, r <= k ? 15 : 8,
-                                    r <= k ? NumberColourEntry(r) : 0);
+            drawChoice();
             PumpMessages();
             const Arrow arrow = AskArrow();
             if (arrow == Arrow::Ok)
@@ -154,13 +188,10 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
             k = arrow == Arrow::Reduce ? std::max(k - 1, 1) : std::min(k + 1, levelCount);
         }
 
-        std::vector<Pole> means = FirstMeans(poles, level, ranking, k);
+        const std::vector<Pole> means = FirstMeans(poles, level, ranking, k);
         for (int i = 0; i < k; ++i)
             MeanMarker(screen, i + 1, means[static_cast<std::size_t>(i)]);
         PumpMessages();
-        const double maxAngle = AskMaxAngle();
-        for (const Pole& mean : means)
-            screen.PoleMark(mean, 0.02, 0, 0);
 
         RefinementObserver observer;
         observer.unassigned = [&](int pole) {
@@ -170,8 +201,15 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
             screen.PoleMark(poles[static_cast<std::size_t>(pole - 1)], 0.01, 15, NumberColourEntry(family));
         };
         observer.mean = [&](int family, const Pole& mean) { MeanMarker(screen, family, mean); };
-        Families families = RefineFamilies(poles, level, ranking, k, means, maxAngle, observer);
-        PumpMessages();
+        Families families = RefineWithinAskedAngle(screen, poles, level, ranking, k, means, observer, [&] {
+            // The choice as it stood before the angle was asked.
+            screen.Clear();
+            screen.ProjectionCircle();
+            drawChoice();
+            for (int i = 0; i < k; ++i)
+                MeanMarker(screen, i + 1, means[static_cast<std::size_t>(i)]);
+            PumpMessages();
+        });
 
         numbers.reset();
         if (AskConfirm()) {

@@ -354,4 +354,12 @@ Families RefineFamilies(const std::vector<Pole>& poles, const Level& level, cons
     return families;
 }
 
+std::vector<int> FamiliesWithoutPoles(const Families& families) {
+    std::vector<int> empty;
+    for (std::size_t f = 0; f < families.members.size(); ++f)
+        if (families.members[f].empty())
+            empty.push_back(static_cast<int>(f + 1));
+    return empty;
+}
+
 } // namespace orvelt::famgen

@@ -143,4 +143,8 @@ Families RefineFamilies(const std::vector<Pole>& poles, const Level& level, cons
                         int k, std::vector<Pole> means, double maxAngle,
                         const RefinementObserver& observer = {});
 
+// Families (from 1) that hold no pole: a refinement whose maximum angle takes no pole into them.
+// They have no measured orientation, friction or cohesion, so they are never written.
+std::vector<int> FamiliesWithoutPoles(const Families& families);
+
 } // namespace orvelt::famgen

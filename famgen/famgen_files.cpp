@@ -68,6 +68,10 @@ void ComputeFamilyProperties(FamgenTables& tables) {
 }
 
 Status WriteFamgenFamilies(const std::string& base, FamgenTables& tables) {
+    // A family without poles has no figures to write: nothing is written.
+    if (const std::vector<int> empty = FamiliesWithoutPoles(tables.families); !empty.empty())
+        return Status::Error(StatusCode::WriteError, ResolvePath(base + ".FAM"),
+                             Translate("famiglia senza poli") + " " + FormatInteger(empty.front()));
     ComputeFamilyProperties(tables);
     if (FileExists(base + ".tit")) {
         dataset::TitlesFile titles;

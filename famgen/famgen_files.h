@@ -39,7 +39,7 @@ void ComputeFamilyProperties(FamgenTables& tables);
 
 // WriteFamiliesFile: computes the family properties, rewrites B.tit with the four titles when it
 // exists, writes B.FAM (friction and cohesion rounded to 3 decimals, halves up; rows beyond the
-// family count 0).
+// family count 0). A family without poles writes nothing (WriteError naming the family).
 Status WriteFamgenFamilies(const std::string& base, FamgenTables& tables);
 
 // ReadFamiliesFile of draw mode: titles and B.FAM, within famgen's capacity (300 rows, families

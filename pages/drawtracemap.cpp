@@ -31,16 +31,8 @@ void DrawTraceMap(plot::PlotHost& host, std::string& currentDataSet, std::array<
         Tell(*outcome.warning, platform::MsgIcon::Exclamation);
     for (const PageFailure& notice : outcome.scan.engineNotices)
         Tell(notice, platform::MsgIcon::Exclamation);
-    if (!outcome.familiesWithoutMembers.empty()) {
-        std::string families;
-        for (int k : outcome.familiesWithoutMembers)
-            families += (families.empty() ? " " : ", ") + std::to_string(k);
-        platform::MessageBox(
-            Translate("Nessuna discontinuit\xE0 del rilievo appartiene alle famiglie seguenti: "
-                      "la mappa non ne riporta tracce. Famiglie") +
-                families,
-            Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
-    }
+    if (const std::string note = LeftOutNote(outcome); !note.empty())
+        platform::MessageBox(note, Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
 }
 
 } // namespace orvelt::pages

@@ -205,15 +205,16 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
         if (!member)
             data.familiesWithoutMembers.push_back(k);
     }
+    // A record in no family is no trace of the map that tracemap computed: it is left out, and
+    // named, so that the page shows what the listing holds.
     for (std::size_t i = 1; i <= count; ++i) {
-        const auto& row = families.rows[i - 1];
-        geometry::Vector3 normal;
-        if (const int k = familyOf[i]; k > 0) {
-            const auto& family = families.rows[static_cast<std::size_t>(k - 1)];
-            normal = NormalFromPlungeAndAngle(family.familyPlunge, family.familyAngle);
-        } else {
-            normal = NormalFromPlungeAndAngle(row.polePlunge, row.poleAngle);
+        const int k = familyOf[i];
+        if (k == 0) {
+            data.recordsWithoutFamily.push_back(static_cast<int>(i));
+            continue;
         }
+        const auto& family = families.rows[static_cast<std::size_t>(k - 1)];
+        const geometry::Vector3 normal = NormalFromPlungeAndAngle(family.familyPlunge, family.familyAngle);
         const auto& record = survey.records[i - 1];
         const auto segment =
             ComputeTraceSegment(normal, data.faceFrame, record.traceX, record.traceY, record.traceLength);
@@ -223,6 +224,9 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
         }
         data.traces.push_back({static_cast<int>(i), *segment});
     }
+    // Records beyond the families file's rows belong to no family either.
+    for (std::size_t i = count + 1; i <= survey.records.size(); ++i)
+        data.recordsWithoutFamily.push_back(static_cast<int>(i));
     return std::nullopt;
 }
 
@@ -486,6 +490,7 @@ TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::
                                             shared.titleLines[4]};
 
     outcome.familiesWithoutMembers = data.familiesWithoutMembers;
+    outcome.recordsWithoutFamily = data.recordsWithoutFamily;
     outcome.scan = ScanTraceMapListing(listing);
     DrawTraceMapPage(out, page, titles, data, outcome.scan.regions);
     outcome.drawn = true;
@@ -500,6 +505,28 @@ TraceMapOutcome RunTraceMap(PagePlotter& out, TraceMapShared shared, const std::
     else if (outcome.scan.regionsWithoutPoints > 0)
         outcome.warning = PageFailure{kRegionsWithoutPoints, base + ".tro"};
     return outcome;
+}
+
+std::string LeftOutNote(const TraceMapOutcome& outcome) {
+    const auto list = [](const std::vector<int>& numbers, std::size_t shown) {
+        std::string text;
+        for (std::size_t i = 0; i < numbers.size() && i < shown; ++i)
+            text += (i == 0 ? " " : ", ") + std::to_string(numbers[i]);
+        if (numbers.size() > shown)
+            text += ", ... (" + std::to_string(numbers.size()) + ")";
+        return text;
+    };
+    std::string note;
+    if (!outcome.familiesWithoutMembers.empty())
+        note += Translate("Nessuna discontinuit\xE0 del rilievo appartiene alle famiglie seguenti: "
+                          "la mappa non ne riporta tracce. Famiglie") +
+                list(outcome.familiesWithoutMembers, outcome.familiesWithoutMembers.size());
+    if (!outcome.recordsWithoutFamily.empty())
+        note += (note.empty() ? "" : "\n") +
+                Translate("Le discontinuit\xE0 del rilievo seguenti non appartengono ad alcuna famiglia: la "
+                          "mappa non ne riporta tracce. Record") +
+                list(outcome.recordsWithoutFamily, 10);
+    return note;
 }
 
 } // namespace orvelt::pages

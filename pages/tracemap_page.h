@@ -77,13 +77,15 @@ struct TraceMapData {
     std::vector<TraceRecord> traces;         // records with a trace, in record order
     int parallelRecords = 0;                 // records parallel to the face: no trace
     std::vector<int> familiesWithoutMembers; // families (from 1) whose member list is empty
+    std::vector<int> recordsWithoutFamily;   // survey records (from 1) in no family: no trace
 };
 
 // Reads B.ril, B.FAM, B.PAR (and B.tit when present) and computes the trace segment of every
-// survey record 1 to min(records, families-file rows). A family member takes its family's mean
-// plane (the later family when named twice); a record in no family takes its own pole from the
-// families file. A missing or malformed file, a count beyond the tables, or a face width or
-// height that is not positive is a failure.
+// survey record 1 to min(records, families-file rows) that belongs to a family: it takes its
+// family's mean plane (the later family when named twice), as the trace-map input does. A record
+// in no family (or beyond the families file's rows) has no trace in tracemap's map and none here;
+// it is named in recordsWithoutFamily. A missing or malformed file, a count beyond the tables, or
+// a face width or height that is not positive is a failure.
 std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapData& data);
 
 // ---- tracemap's listing ------------------------------------------------------------------
@@ -190,7 +192,14 @@ struct TraceMapOutcome {
     ListingScan scan;
     // Families (from 1) that no survey record belongs to: the map has no trace of them.
     std::vector<int> familiesWithoutMembers;
+    // Survey records (from 1) that belong to no family: the map has no trace of them.
+    std::vector<int> recordsWithoutFamily;
 };
+
+// The page's note on what the map leaves out, in the current language: the families without
+// members and the records in no family, a line each (at most ten record numbers, then how many in
+// all); empty when the map leaves nothing out.
+std::string LeftOutNote(const TraceMapOutcome& outcome);
 
 // DrawTraceMap without its window: reads temporan in `handOverFolder` (line 1 becomes
 // CurrentDataSet), the data set and its listing, draws the page and writes B.MPT.

@@ -36,6 +36,12 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing) {
     return std::string(first) + what;
 }
 
+std::string RealMapsRefusedMessage(const Status& refusal) {
+    return Translate("Il calcolo delle mappe reali non \xE8 stato eseguito: correggere il file indicato e ripetere il "
+                     "calcolo. Le mappe precedenti restano come erano.") +
+           "\n" + StatusMessage(refusal);
+}
+
 std::string MapsAgainMessage(const MapsFailure& failure) {
     return Translate("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle mappe delle "
                      "tracce prima di poter eseguire il calcolo dei blocchi.") +
@@ -289,6 +295,12 @@ void CalcoliMappeReali(CalcContext& context) {
     if (!Check(base, CalcCommand::RealMaps,
                {Prerequisite::Name, Prerequisite::Families, Prerequisite::FaceParameters, Prerequisite::BlockPyramid}))
         return;
+    // The survey and the families are read and checked as the chain reads them before anything
+    // is removed: a file the chain refuses leaves the earlier maps as they were.
+    if (const auto refused = RefusedMapInput(base)) {
+        platform::MessageBox(RealMapsRefusedMessage(*refused), Title(), platform::MsgIcon::Critical);
+        return;
+    }
     ChainRunning running(context.window);
     if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
     if (!InvalidateAll(base, {".tro", ".p", ".mr"}, "dacancellare")) return;

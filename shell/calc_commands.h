@@ -20,6 +20,10 @@ class MainWindow;
 enum class CalcCommand { Families, RealMaps, PseudoRandomMaps, Blocks };
 std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing);
 
+// The real-maps command's message when the chain would refuse the survey or the families: the
+// command is not run, the earlier maps stay, and the file's own reason follows.
+std::string RealMapsRefusedMessage(const Status& refusal);
+
 // The block calculation's message after maps that failed: compute them again, and why.
 std::string MapsAgainMessage(const MapsFailure& failure);
 

@@ -6,6 +6,7 @@
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -193,6 +194,19 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
             return prerequisite;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<Status> RefusedMapInput(const std::string& base) {
+    if (FileExists(base + ".tit")) {
+        dataset::TitlesFile titles;
+        if (Status s = dataset::ReadTitlesFile(base + ".tit", titles); !s) return s;
+    }
+    dataset::SurveyFile survey;
+    if (Status s = dataset::ReadSurveyFile(base + ".ril", survey); !s) return s;
+    if (Status s = dataset::CheckSurveyValues(survey, base + ".ril"); !s) return s;
+    dataset::FamiliesFile families;
+    if (Status s = dataset::ReadFamiliesFile(base + ".FAM", families); !s) return s;
     return std::nullopt;
 }
 

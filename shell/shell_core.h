@@ -102,6 +102,11 @@ int FamilyCountOf(const std::string& familiesPath);
 // parameters file whose face the chain refuses gives FaceRefused.
 std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::vector<Prerequisite>& needed);
 
+// Why the trace-map chain would refuse data set `base`: its titles (when present), survey and
+// families read and checked by the readers its steps use, in the order they read them. Nothing
+// when every one is taken. The real-maps command asks before it removes the earlier maps.
+std::optional<Status> RefusedMapInput(const std::string& base);
+
 // Why the trace maps of data set `base` cannot serve the block calculation, when they cannot: the
 // reason (an Italian key of the text table) and what the files say.
 struct MapsFailure {

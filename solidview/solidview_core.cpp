@@ -192,11 +192,14 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
     ItemReader reader = ItemReader::FromFile(path);
     if (!reader.status().ok())
         return reader.status();
+    // "-0,5" read as the two values -0 and 5 would shift every later value of the file.
+    if (!reader.RefuseDecimalCommas())
+        return reader.status();
     const auto count = reader.ReadInteger();
     if (!count)
         return ReadFailure(path, reader);
     if (*count < 0)
-        return NegativeCount(path, 1, *count);
+        return NegativeCount(path, reader.LastItemLine(), *count);
     std::vector<Segment> result;
     for (int i = 1; i <= *count; ++i) {
         double coordinate[6];
@@ -226,6 +229,12 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
         s.flag = whole[4];
         result.push_back(s);
     }
+    // A value after the last segment: the file holds more than its count says.
+    if (const auto extra = reader.ReadNumber())
+        return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*extra),
+                                   kValueAfterLastSegment);
+    if (reader.status().code == StatusCode::Malformed)
+        return reader.status();
     segments = std::move(result);
     return Status::Success();
 }

@@ -30,6 +30,8 @@ inline constexpr double kDrawableLimit = 1E7;
 inline constexpr const char* kBeyondDrawable =
     "coordinata oltre il limite di solidview (10000 km dall'origine): ripetere il calcolo dei blocchi";
 inline constexpr const char* kValueNotAllowed = "valore fuori dei limiti ammessi";
+// Why a wire frame with a value after its last segment is refused (a key of the text table).
+inline constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo segmento del file";
 
 // Smallest and largest x, y, z over every vertex of the convex blocks, together with the origin.
 struct BlockBox {
@@ -61,8 +63,9 @@ Status ReadTitles(const std::string& path, std::array<std::string, 10>& titles);
 Status ReadBlockBox(const std::string& path, BlockBox& box);
 // B.FAC: the segment count, then eleven items a segment (x1 y1 z1 x2 y2 z2 blockA blockB faceA faceB
 // flag). The table grows with the segments read, so a count above what the file holds ends early
-// (EndOfFile); a negative count or a coordinate the viewer cannot draw is refused (Malformed, with
-// its line).
+// (EndOfFile); a decimal comma ("-0,5"), a token that is no number, a negative count, a coordinate
+// the viewer cannot draw or a value after the last segment is refused (Malformed, with its own line
+// and the token).
 Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments);
 
 // The whole input, in order: folder/temporan, B.RJP, B.tit, B.cvx, B.FAC. A relative base path is

@@ -56,6 +56,49 @@ TEST(ParseNumber, NotationsOfTheFiles) {
     }
 }
 
+// The exponent letter's case never changes a reading: a value too small for a double reads as 0
+// and one too large is refused, with either letter, whatever the mantissa's digits.
+TEST(ParseNumber, ExponentLettersOfEitherCaseReadAlike) {
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1E-400", 0},
+        {"-2.5E-400", 0},
+        {"1E-2", 0.01},
+        {"1E400", std::nullopt},
+        {"-1E400", std::nullopt},
+        {"1D-400", 0},
+        {"1D400", std::nullopt},
+        {"0.0E400", 0},
+        // The mantissa's own size counts: 10^400 * 10^-10 is too large, 10^-401 * 10^10 too small.
+        {"1" + zeros + "E-10", std::nullopt},
+        {"0." + zeros + "1E10", 0},
+        {"1" + zeros + "E-398", 100},
+    };
+    for (const auto& c : cases) {
+        std::string lower = c.text;
+        for (char& ch : lower)
+            if (ch == 'E' || ch == 'D')
+                ch = static_cast<char>(ch + ('a' - 'A'));
+        for (const std::string& text : {c.text, lower}) {
+            SCOPED_TRACE(text.substr(0, 40));
+            const auto value = ParseNumber(text);
+            ASSERT_EQ(value.has_value(), c.value.has_value());
+            if (value) {
+                EXPECT_DOUBLE_EQ(*value, *c.value);
+                EXPECT_EQ(NumberRefusal(text), nullptr);
+                EXPECT_DOUBLE_EQ(NumericPrefix(text + "x"), *c.value);
+            } else {
+                EXPECT_STREQ(NumberRefusal(text), kNumberTooLarge);
+                EXPECT_DOUBLE_EQ(NumericPrefix(text), 0);
+            }
+        }
+    }
+}
+
 TEST(NumericPrefix, LongestLeadingNumberOrZero) {
     const std::pair<const char*, double> cases[] = {
         {"12,5", 12}, {"12.5", 12.5}, {"abc", 0}, {" -.5x", -0.5}, {"3E2m", 300}, {"3Ex", 3},

@@ -16,6 +16,10 @@ namespace orvelt::blksafe {
 
 namespace {
 
+constexpr const char* kNotAWholeNumber = "non \xE8 un numero intero";
+constexpr const char* kOutsideTheLimits = "valore fuori dei limiti ammessi";
+constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo segmento del file";
+
 // "<reason>: <file>", the reason already translated.
 [[noreturn]] void Fail(const std::string& reason, const std::string& path) {
     throw BlksafeFailure(reason + ": " + platform::FileNameText(path));
@@ -44,10 +48,22 @@ double Number(ItemReader& r, const Translator& Translate, const std::string& pat
     return *v;
 }
 
+// A value refused at its own line (the line of the item read last), quoted.
+[[noreturn]] void FailValue(const Translator& Translate, const ItemReader& r, double value, const char* reason,
+                            const std::string& path) {
+    FailStatus(Translate,
+               Status::ReaderError(StatusCode::Malformed, path, r.LastItemLine(), FormatShortest(value), reason),
+               path);
+}
+
+// A whole number that the wire frame's 16-bit fields hold.
 int WholeNumber(ItemReader& r, const Translator& Translate, const std::string& path) {
     const double v = Number(r, Translate, path);
-    if (v != std::floor(v) || v < -32768.0 || v > 32767.0) {
-        Fail(Translate("Numero non valido nel file"), path);
+    if (v != std::floor(v)) {
+        FailValue(Translate, r, v, kNotAWholeNumber, path);
+    }
+    if (v < -32768.0 || v > 32767.0) {
+        FailValue(Translate, r, v, kOutsideTheLimits, path);
     }
     return static_cast<int>(v);
 }
@@ -57,9 +73,16 @@ int WholeNumber(ItemReader& r, const Translator& Translate, const std::string& p
 std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const std::string& path,
                                     const Translator& Translate) {
     ItemReader r(lines, path);
+    // "-0,5" read as the two values -0 and 5 would shift every later value of the file.
+    if (!r.RefuseDecimalCommas()) {
+        FailStatus(Translate, r.status(), path);
+    }
     const double count = Number(r, Translate, path);
-    if (count != std::floor(count) || count < 0) {
-        Fail(Translate("Numero non valido nel file"), path);
+    if (count != std::floor(count)) {
+        FailValue(Translate, r, count, kNotAWholeNumber, path);
+    }
+    if (count < 0) {
+        FailValue(Translate, r, count, kOutsideTheLimits, path);
     }
     // Eleven numbers a segment, each of at least one character and a separator: a count the file
     // cannot hold is refused before anything is set aside for it.
@@ -81,6 +104,13 @@ std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const
         s.faceB = WholeNumber(r, Translate, path);
         s.flag = WholeNumber(r, Translate, path);
         segments.push_back(s);
+    }
+    // A value after the last segment: the file holds more than its count says.
+    if (const std::optional<double> extra = r.ReadNumber()) {
+        FailValue(Translate, r, *extra, kValueAfterLastSegment, path);
+    }
+    if (r.status().code == StatusCode::Malformed) {
+        FailStatus(Translate, r.status(), path);
     }
     return segments;
 }

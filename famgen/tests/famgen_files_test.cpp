@@ -112,22 +112,33 @@ TEST_F(FilesTest, FamiliesFileByteForByteAndTitlesCutToFourLines) {
     EXPECT_EQ(Read(base + ".tit"), "Titolo\r\n   \r\n  rientrato\r\n\r\n");
 }
 
-TEST_F(FilesTest, FamilyPropertiesRoundHalfUpAndEmptyFamilyGetsZero) {
+TEST_F(FilesTest, FamilyPropertiesRoundHalfUpAndAFamilyWithoutPolesIsNeverWritten) {
     FamgenTables tables;
     tables.poles = {{0, 0}, {0, 0}, {0, 0}};
     tables.friction = {30, 30, 30};
     tables.cohesion = {0.0625, 0.0625, 1};
-    tables.families.members = {{1, 2}, {}};
+    tables.families.members = {{1, 2}, {3}};
     tables.families.means = {{0, 0}, {0, 0}};
     const std::string base = (folder_ / "halves").string();
     ASSERT_TRUE(WriteFamgenFamilies(base, tables).ok());
     EXPECT_FALSE(fs::exists(base + ".tit")) << "no titles file is created";
     FamgenTables read;
     ASSERT_TRUE(ReadFamgenFamilies(base, read).ok());
-    EXPECT_DOUBLE_EQ(read.familyCohesion[0], 0.063);
-    EXPECT_DOUBLE_EQ(read.familyFriction[0], 0.524);
-    EXPECT_EQ(read.familyCohesion[1], 0);
-    EXPECT_EQ(read.families.members, (std::vector<Cluster>{{1, 2}, {}}));
+    EXPECT_DOUBLE_EQ(read.familyCohesion[0], 0.063); // (0.0625 + 0.0625) / 2, half up
+    EXPECT_DOUBLE_EQ(read.familyFriction[0], 0.524); // 30 degrees in radians to three decimals
+    EXPECT_DOUBLE_EQ(read.familyCohesion[1], 1);
+
+    // A family left without poles has no friction or cohesion to write: the file stays as it was.
+    const std::string before = Read(base + ".FAM");
+    for (const std::vector<Cluster>& members :
+         {std::vector<Cluster>{{1, 2}, {}}, std::vector<Cluster>{{}, {1, 2, 3}}, std::vector<Cluster>{{}, {}}}) {
+        tables.families.members = members;
+        const Status status = WriteFamgenFamilies(base, tables);
+        EXPECT_EQ(status.code, StatusCode::WriteError);
+        EXPECT_NE(status.detail.find("famiglia senza poli"), std::string::npos) << status.detail;
+        EXPECT_EQ(Read(base + ".FAM"), before);
+    }
+    EXPECT_EQ(FamiliesWithoutPoles({{{1}, {}, {2}, {}}, {}, 0}), (std::vector<int>{2, 4}));
 }
 
 TEST_F(FilesTest, DrawModeReaderRefusesMoreThanThreeHundredMembers) {

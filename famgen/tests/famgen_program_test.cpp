@@ -21,6 +21,7 @@ namespace orvelt::famgen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadAll;
 
 class FamgenProgramTest : public ::testing::Test {
 protected:
@@ -120,6 +121,41 @@ TEST_F(FamgenProgramTest, GalleriaGivesItsThreeFamilies) {
     EXPECT_EQ(level.size(), 75u);
     ASSERT_TRUE(ReadLevelFile(folder_.Program().string(), 1, 75, level).ok());
     EXPECT_EQ(level[0].size(), 75u);
+}
+
+// A maximum angle of 0.1 degrees takes no pole of the example into the families: famgen says which
+// families it leaves without poles and asks the angle again; nothing is written while a family has
+// no pole, and the answer that keeps every family writes each with its own members.
+TEST_F(FamgenProgramTest, ARefinementThatEmptiesFamiliesIsToldAndTheAngleAskedAgain) {
+    const std::string base = Galleria();
+    const std::string before = ReadAll(base + ".FAM");
+
+    // The run ends when the angle is asked again (no answer left): the families file is untouched.
+    EXPECT_EQ(Run(0, {"3", "3", "ok", "ok", "0.1", "OK"}), 3) << log_;
+    auto boxes = Logged("msgbox");
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0].find("\tCLUSTERING NON GERARCHICO\tLa distanza angolare massima lascia senza poli le "
+                            "famiglie seguenti: 1, 2, 3\\nUna famiglia senza poli"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(Logged("inputbox").size(), 3u); // level, angle, the angle asked again
+    EXPECT_TRUE(Logged("form:okoesc").empty());
+    EXPECT_EQ(ReadAll(base + ".FAM"), before);
+
+    // Told twice, then 30 degrees keeps every family: confirmed and written.
+    ASSERT_EQ(Run(0, {"3", "3", "ok", "ok", "0.1", "OK", "0.1", "OK", "30", "conferma"}), 0) << log_;
+    EXPECT_EQ(Logged("msgbox").size(), 2u);
+    EXPECT_EQ(Logged("inputbox").size(), 4u);
+    EXPECT_EQ(Logged("form:okoesc").size(), 1u);
+    dataset::FamiliesFile file;
+    ASSERT_TRUE(dataset::ReadFamiliesFile(base + ".FAM", file).ok());
+    ASSERT_EQ(file.familyCount, 3);
+    EXPECT_NEAR(file.maxAngle, 30 * std::numbers::pi / 180, 1e-6);
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f + 1);
+        EXPECT_FALSE(file.members[static_cast<std::size_t>(f)].empty());
+        EXPECT_GT(file.rows[static_cast<std::size_t>(f)].friction, 0);
+    }
 }
 
 TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {

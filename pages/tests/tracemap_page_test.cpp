@@ -414,6 +414,35 @@ TEST_F(TraceMapRun, FamiliesWithoutMembersAreNamedNotGivenOtherTraces) {
     }
 }
 
+// Families typed by hand in the family editor: rows of pole (0, 0) that no survey gave, empty member
+// lists. No record belongs to a family, so the trace-map input has no trace and the page draws none
+// (not a trace of pole (0, 0) at each record); the note names the families and the records.
+TEST_F(TraceMapRun, FamiliesTypedByHandDrawNoTraceAndTheNoteSaysWhy) {
+    DataSet();
+    Write("faccia.FAM", std::string(9, '\n') + "3\n0 0 0.5 0.2 0.5 1\n0 0 1.0 3.1 0.6 0\n0 0 0.9 5.2 0.4 0.5\n" +
+                            "3\n0\n0\n0\n0\n");
+    Write("faccia.tro", " N. TRACCE=    0\n * JPCOD  0001\n * JPCOD  9999\n");
+    Recorder out;
+    const TraceMapOutcome outcome = Run(out);
+    ASSERT_FALSE(outcome.failure) << outcome.failure->text << " " << outcome.failure->detail;
+    EXPECT_TRUE(out.Segments(5).empty());
+    EXPECT_EQ(out.Segments(4).size(), 4u);
+    EXPECT_EQ(outcome.familiesWithoutMembers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(outcome.recordsWithoutFamily, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(LeftOutNote(outcome),
+              "Nessuna discontinuit\xE0 del rilievo appartiene alle famiglie seguenti: la mappa non ne riporta "
+              "tracce. Famiglie 1, 2, 3\nLe discontinuit\xE0 del rilievo seguenti non appartengono ad alcuna "
+              "famiglia: la mappa non ne riporta tracce. Record 1, 2, 3, 4, 5");
+
+    // Many records: the first ten, then how many in all; nothing left out, no note.
+    TraceMapOutcome many;
+    for (int r = 1; r <= 300; ++r)
+        many.recordsWithoutFamily.push_back(r);
+    EXPECT_EQ(LeftOutNote(many), "Le discontinuit\xE0 del rilievo seguenti non appartengono ad alcuna famiglia: "
+                                 "la mappa non ne riporta tracce. Record 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ... (300)");
+    EXPECT_EQ(LeftOutNote(TraceMapOutcome{}), "");
+}
+
 TEST_F(TraceMapRun, MorePointsThanTheListingCarriesAreNamedInTheWarning) {
     DataSet();
     Write("faccia.tro", " * JPCOD  01\n NUMERO DEI PUNTI FINALE=100000\n" + Region(1, {1, 2, 3, 1}) +
@@ -458,7 +487,8 @@ TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
     EXPECT_NEAR(face[1].second.x, 15.5, 1E-6);
     EXPECT_NEAR(face[1].second.y, 23.0, 1E-6);
 
-    // Traces: record 1 (family 1), record 2 (its own pole), record 4 (family 2); 3 and 5 none.
+    // Traces: record 1 (family 1), record 4 (family 2); records 2 and 3 are in no family and 5 is
+    // beyond the families file, so none of them is a trace of the listing, nor of the page.
     const FaceFrame frame = MakeFaceFrame(90, 180);
     const auto expected = [&](double dip, double direction, double x, double y, double length) {
         const auto s = ComputeTraceSegment(NormalFromDipAndDirection(dip, direction), frame, x, y, length);
@@ -467,7 +497,7 @@ TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
     };
     const auto traces = out.Segments(5);
     const std::vector<std::pair<FacePoint, FacePoint>> want = {
-        expected(60, 270, 1, 1, 2), expected(30, 45, 3, 2, 1), expected(70, 100, 4, 4, 3)};
+        expected(60, 270, 1, 1, 2), expected(70, 100, 4, 4, 3)};
     ASSERT_EQ(traces.size(), want.size());
     for (std::size_t k = 0; k < want.size(); ++k) {
         // the families file holds the angles to six decimals
@@ -476,6 +506,7 @@ TEST_F(TraceMapRun, DrawsTheDataSetOfTheRunRequestAndWritesTheReport) {
         EXPECT_NEAR(traces[k].second.x, want[k].second.x, 2E-6) << k;
         EXPECT_NEAR(traces[k].second.y, want[k].second.y, 2E-6) << k;
     }
+    EXPECT_EQ(outcome.recordsWithoutFamily, (std::vector<int>{2, 3, 5}));
     EXPECT_EQ(outcome.scan.regions.size(), 1u);
     EXPECT_EQ(out.Segments(6).size(), 4u);
 

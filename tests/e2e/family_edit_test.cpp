@@ -228,5 +228,66 @@ TEST(FamilyEdit, ASlightlyCorrectedDipKeepsEveryTraceOfTheFamily) {
     ExpectEachFamilysOwnTraces(base, after);
 }
 
+// The LINE entities of a DXF drawing: their two ends.
+std::vector<std::array<double, 4>> DxfLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    for (std::string line : Lines(ReadAll(path))) {
+        const auto first = line.find_first_not_of(' ');
+        lines.push_back(first == std::string::npos ? std::string() : line.substr(first));
+    }
+    std::vector<std::array<double, 4>> found;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] != "0" || lines[i + 1] != "LINE")
+            continue;
+        std::array<double, 4> ends{};
+        for (std::size_t j = i + 2; j + 1 < lines.size() && lines[j] != "0"; j += 2) {
+            const char* codes[] = {"10", "20", "11", "21"};
+            for (std::size_t c = 0; c < 4; ++c)
+                if (lines[j] == codes[c])
+                    ends[c] = std::stod(lines[j + 1]);
+        }
+        found.push_back(ends);
+    }
+    return found;
+}
+
+// Families typed by hand in the family editor have no survey member: the trace-map input and
+// tracemap's listing hold no trace, and the page draws none either (only the face's outline), while
+// its box names the families without members and the records that belong to none.
+TEST(FamilyEdit, FamiliesTypedByHandGiveAPageWithNoTraceTheListingDoesNotHold) {
+    testing_support::ProgramFolder folder;
+    const std::string base = ExampleDataSet(folder);
+    fs::remove(base + ".FAM");
+    const fs::path dxf = folder.Root() / "mappa.DXF";
+    ASSERT_EQ(folder.Run("orvelt32",
+                         "EdizioneFamiglie\n0|55;160;30;10|70;250;35;0|65;80;25;5\nCalcoliMappeReali\nOK\ndxf " +
+                             dxf.string() + "\nclose\nfine\n",
+                         {base}),
+              0)
+        << folder.Log();
+    const Families typed = ReadFamilies(base + ".FAM");
+    ASSERT_EQ(typed.planes.size(), 3u);
+    for (const auto& list : typed.members)
+        EXPECT_TRUE(list.empty());
+
+    const auto tri = Lines(ReadAll(base + ".tri"));
+    ASSERT_GE(tri.size(), 4u);
+    EXPECT_EQ(tri[3], "0");
+    const std::string listing = ReadAll(base + ".tro");
+    EXPECT_NE(listing.find(" N. TRACCE=    0"), std::string::npos) << listing;
+
+    // The page: the face's outline, four sides, and nothing else.
+    ASSERT_TRUE(fs::exists(dxf)) << folder.Log();
+    const auto drawn = DxfLines(dxf);
+    EXPECT_EQ(drawn.size(), 4u) << folder.Log();
+    for (const auto& line : drawn)
+        EXPECT_TRUE(line[0] == line[2] || line[1] == line[3]) << line[0] << " " << line[1];
+
+    const auto boxes = folder.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << folder.Log();
+    EXPECT_NE(boxes[0][2].find("Famiglie 1, 2, 3"), std::string::npos) << boxes[0][2];
+    EXPECT_NE(boxes[0][2].find("Record 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ... (75)"), std::string::npos) << boxes[0][2];
+}
+
 } // namespace
 } // namespace orvelt::e2e

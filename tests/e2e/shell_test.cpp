@@ -188,29 +188,53 @@ TEST_F(StepFailures, EachStepIsNamedAndNoStaleFileIsUsed) {
                            "dei blocchi.");
 }
 
-// A survey value out of the editor's limits: feedlines refuses it, and the box gives its reason
-// beside the step and the file, in the chosen language; nothing after feedlines runs.
-TEST_F(StepFailures, FeedlinesReasonInTheChosenLanguage) {
+// A survey or families file that the chain refuses (a survey value that is no number or out of the
+// editor's limits, a families value that is no number) is found before anything is removed: one box
+// in the chosen language names the command, what to do and the file's reason with its line and
+// token; the maps made before stay byte for byte and no step runs.
+TEST_F(StepFailures, RefusedSurveyOrFamiliesLeaveTheEarlierMapsAsTheyWere) {
     folder_.SetLanguage(5);
     const fs::path data = folder_.Root() / "dati";
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    std::string survey = ReadAll(b + ".ril");
-    const std::size_t at = survey.find(" 34.2 ");
-    ASSERT_NE(at, std::string::npos);
-    survey.replace(at + 1, 4, "120 ");
-    WriteAll(b + ".ril", survey);
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
-    const auto boxes = Messages();
-    ASSERT_EQ(boxes.size(), 1u) << log_;
-    EXPECT_EQ(boxes[0][2].rfind("The program did not produce the expected file: feedlines, " + b +
-                                    ".tri\\nInvalid value in the file: " + b + ".ril (line 10: \"120\" ",
-                                0),
-              0u)
-        << boxes[0][2];
-    EXPECT_FALSE(fs::exists(b + ".tri"));
-    EXPECT_FALSE(fs::exists(b + ".tro"));
-    EXPECT_FALSE(PlotWindowShown());
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    std::map<std::string, std::string> maps;
+    for (const char* ext : {".tri", ".tro", ".p", ".mr", ".MPT"}) maps[ext] = ReadAll(b + ext);
+    const std::string survey = ReadAll(b + ".ril");
+    const std::string families = ReadAll(b + ".FAM");
+
+    struct Case {
+        const char* file;
+        std::string text;   // the file as refused
+        std::string reason; // the reason as the box gives it, after the file's name
+    };
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const Case cases[] = {
+        {".ril", replaced(survey, "\r\n74.4 ", "\r\n7x.4 "), " (line 10: \"7x.4\" is not a number)"},
+        {".ril", replaced(survey, " 34.2 ", " 120  "), " (line 10: \"120\" "},
+        {".FAM", replaced(families, "\r\n0.2722714\r\n", "\r\n0.27a\r\n"), " (line 11: \"0.27a\" is not a number)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteAll(b + ".ril", c.file == std::string(".ril") ? c.text : survey);
+        WriteAll(b + ".FAM", c.file == std::string(".FAM") ? c.text : families);
+        ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_EQ(boxes[0][2].rfind("The real trace maps were not calculated: correct the file named below and "
+                                    "calculate them again. The earlier maps stay as they were.\\n",
+                                    0),
+                  0u)
+            << boxes[0][2];
+        EXPECT_NE(boxes[0][2].find(b + c.file + c.reason), std::string::npos) << boxes[0][2];
+        for (const auto& [ext, bytes] : maps) EXPECT_EQ(ReadAll(b + ext), bytes) << ext;
+        EXPECT_FALSE(PlotWindowShown());
+    }
 }
 
 // A face out of the editor's limits is told when the data set is opened, with its reason; each
