@@ -61,9 +61,6 @@ struct RegionBlocks {
     int formed = 0;
     double uncovered = 0; // region area no convex polygon covers (0 when covered)
     std::vector<ConvexBlock3> blocks; // written to the convex blocks file
-    // Blocks that close but whose corners do not fit the file's columns: not written, but parts of
-    // the whole-region block.
-    std::vector<ConvexBlock3> leftOut;
     bool wholeFormed = false;
     double wholeVolume = 0;
     std::vector<std::pair<int, double>> wholeFaceArea; // plane name, area of the union's face on it
@@ -130,11 +127,11 @@ private:
 RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
                                const TracePlanes& traces);
 
-// The faces of the union of the region's convex blocks (written or left out of the file), by the
-// union code blksafe uses on the convex blocks file: the blocks are taken about the middle of their
-// box, as blksafe takes them, to the precision blksafe gives their corners; the faces come back in
-// the region's frame, each turned clockwise about its outward normal. A face's family is the plane
-// of the analysis it lies on.
+// The faces of the union of the region's convex blocks, by the union code blksafe uses on the
+// convex blocks file: the blocks are taken about the middle of their box, as blksafe takes them,
+// to the precision blksafe gives their corners; the faces come back in the region's frame, each
+// turned clockwise about its outward normal. A face's family is the plane of the analysis it lies
+// on.
 std::vector<geometry::FacePolygon> WholeRegionFaces(const RegionBlocks& blocks, const AnalysisPlanes& planes);
 
 // Volume of a closed polyhedron from its faces (rings counter-clockwise seen from outside).
