@@ -122,6 +122,14 @@ private:
     std::vector<std::vector<Group>> groups_; // by family
 };
 
+// Farthest a corner of a convex block lies from the plane of its family through the middle of the
+// side of its piece that the corner's face stands on: the side's plane runs through its trace, at
+// most half of TracePlanes::kWithin from the side's own first corner, and the side's line, which
+// the piece's corners lie on, strays from its trace by at most kOnFamilyTrace within the region
+// (beyond that its corners move onto the traces). So a block is its piece's prism to within this
+// shift of each face.
+inline constexpr double kPieceSideOffPlane = kOnFamilyTrace + TracePlanes::kWithin / 2;
+
 // 3D places of the contour vertices, the plane table and the whole block construction of one
 // region; listing lines as the engine writes them. Side planes take their traces' offsets.
 RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
