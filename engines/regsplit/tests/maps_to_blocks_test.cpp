@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <sstream>
@@ -395,7 +394,6 @@ TEST(MapsToBlocks, AnAbsorbedFirstPieceDoesNotEndTheRegionsOfTheCode) {
 TEST(MapsToBlocks, RandomMapsOfSeveralPiecesGiveSimpleCoveredRegionsAndBlocksInTheirPrisms) {
     std::mt19937 random(15);
     int regionsChecked = 0, blocksChecked = 0, absorbedFirst = 0;
-    double worstOff = 0, worstVolume = 0;
     for (int trial = 0; trial < 400; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         std::vector<MapTrace> traces;
@@ -570,15 +568,12 @@ TEST(MapsToBlocks, RandomMapsOfSeveralPiecesGiveSimpleCoveredRegionsAndBlocksInT
                 EXPECT_TRUE(fit.everySideAFace);
                 EXPECT_LE(fit.farthest, orvelt::regsplit::kPieceSideOffPlane);
                 EXPECT_NEAR(block.volume, fit.volume, 1e-4 * fit.volume + 1.01 * fit.shifted);
-                worstOff = std::max(worstOff, fit.farthest);
-                worstVolume = std::max(worstVolume, (std::abs(block.volume - fit.volume) - fit.shifted) / fit.volume);
                 ++blocksChecked;
             }
         }
     }
     // The trials reach what they are meant to.
     EXPECT_GT(regionsChecked, 40) << blocksChecked << " " << absorbedFirst;
-    std::printf("worst corner off its side's plane %.3g m, worst volume off the prism's %.3g\n", worstOff, worstVolume);
     EXPECT_GT(blocksChecked, 20);
     EXPECT_GT(absorbedFirst, 0);
 }
