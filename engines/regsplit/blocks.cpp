@@ -540,18 +540,22 @@ void ListOverturned(Listing& listing, const std::vector<int>& overturned) {
     listing.IntegerRows(overturned, 4, 10, " Facce con ribaltamento vert. (area<0)");
 }
 
-// Largest coordinate that keeps a blank before every number of a 15-column vertex field.
-// A coordinate of the convex blocks file fills 15 columns with 8 decimals and must leave a blank
-// before it, so that it never joins the field before it (from -10000 on a minus sign takes it).
-bool FitsCoordinateField(double value) {
-    const std::string text = FixedF(value, 15, 8);
-    return text[0] == ' ' && text.find('*') == std::string::npos;
+// A coordinate of the convex blocks file: 15 columns with 8 decimals, right-aligned. A value too
+// wide to leave a blank before it in its 15 columns (from -10000 on, a minus sign takes that column)
+// is written whole after one blank, as the listing writes a wide value, so that it never runs into
+// the field before it and every corner of a map the trace-map engine takes is written.
+std::string CoordinateField(double value) {
+    std::string text = FixedF(value, 15, 8);
+    if (text[0] == ' ')
+        return text;
+    text = F(value, 15, 8);
+    text.insert(text.begin(), ' ');
+    return text;
 }
 
-enum class BlockMade { No, Written, LeftOut };
+enum class BlockMade { No, Written };
 
-// Builds, lists and (when it closes properly) writes the convex block of one kept polygon;
-// LeftOut: it closes, but its corners do not fit the file's columns.
+// Builds, lists and (when it closes properly) writes the convex block of one kept polygon.
 BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
                           int nsl, Listing& listing, std::string& cvx, ConvexBlock3& block) {
     const ConvexPolygon& polygon = region.polygons[Ix(polygonNumber)];
@@ -658,18 +662,6 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
         listing.Line(failure + " il blocco convesso" + I(blockNumber, 5) + " non si forma");
         return BlockMade::No;
     }
-    // A block whose corners do not fit the file's columns is left out of the file, but it is a
-    // block of the region all the same: it is measured (its lines are not listed) and counts in the
-    // whole-region block.
-    bool fits = true;
-    for (const BlockVertex& v : vertices)
-        fits = fits && FitsCoordinateField(v.p.x) && FitsCoordinateField(v.p.y) && FitsCoordinateField(v.p.z);
-    Listing unlisted;
-    if (!fits)
-        listing.Line(" Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi: il blocco convesso" +
-                     I(blockNumber, 5) + " non si forma");
-    Listing& out = fits ? listing : unlisted;
-
     std::string text;
     AppendLine(text, FixedI(static_cast<long long>(traced.size()), 5));
     std::vector<int> overturned;
@@ -688,27 +680,25 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
             ring.push_back(p);
             numbers.push_back(t.ring[m] + 1);
             if (m + 1 < t.ring.size()) {
-                AppendLine(text, FixedF(p.x, 15, 8) + FixedF(p.y, 15, 8) + FixedF(p.z, 15, 8));
+                AppendLine(text, CoordinateField(p.x) + CoordinateField(p.y) + CoordinateField(p.z));
                 face.ring.push_back(p);
             }
         }
-        out.Line();
-        out.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceNumber, 5) + " ex #" + I(t.q, 5) +
+        listing.Line();
+        listing.Line(" # Nodo        X2D         Y2D  Faccia #" + I(faceNumber, 5) + " ex #" + I(t.q, 5) +
                      " Piano #" + I(names[Ix(t.q)], 5) + " Cod." + I(plane.jpb, 5));
         bool over = false;
         double vparz = 0;
-        MeasureFace(out, numbers, ring, Outward(plane), over, face.area, vparz);
+        MeasureFace(listing, numbers, ring, Outward(plane), over, face.area, vparz);
         if (over)
             overturned.push_back(t.q);
         block.volume += vparz;
         block.faces.push_back(std::move(face));
     }
-    out.Line(" Volume blocco=" + F(block.volume, 10, 3));
-    ListOverturned(out, overturned);
+    listing.Line(" Volume blocco=" + F(block.volume, 10, 3));
+    ListOverturned(listing, overturned);
     for (const BlockVertex& v : vertices)
         block.vertices.push_back(v.p);
-    if (!fits)
-        return BlockMade::LeftOut;
     cvx += text;
     return BlockMade::Written;
 }
@@ -736,16 +726,15 @@ std::vector<geometry::FacePolygon> WholeRegionFaces(const RegionBlocks& blocks, 
     Box all;
     double smallest = 1;
     std::vector<const ConvexBlock3*> parts;
-    for (const auto* list : {&blocks.blocks, &blocks.leftOut})
-        for (const ConvexBlock3& b : *list) {
-            Box box;
-            for (const Vec3& v : b.vertices) {
-                box.Add(v);
-                all.Add(v);
-            }
-            smallest = std::min(smallest, Norm(Sub(box.hi, box.lo)));
-            parts.push_back(&b);
+    for (const ConvexBlock3& b : blocks.blocks) {
+        Box box;
+        for (const Vec3& v : b.vertices) {
+            box.Add(v);
+            all.Add(v);
         }
+        smallest = std::min(smallest, Norm(Sub(box.hi, box.lo)));
+        parts.push_back(&b);
+    }
     if (parts.empty())
         return {};
     const Vec3 centre{(all.lo.x + all.hi.x) / 2, (all.lo.y + all.hi.y) / 2, (all.lo.z + all.hi.z) / 2};
@@ -1305,12 +1294,12 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         pl.c = n.z;
         const int p = k <= ns ? region.contourOrder[Ix(k)] : region.freeSurfaceVertex[Ix(k - ns)];
         pl.d = pl.a * xyz[Ix(p)].x + pl.b * xyz[Ix(p)].y + pl.c * xyz[Ix(p)].z;
-        // Sides on one line of the map (one reference side) are one plane: through their own
-        // first vertices their planes would agree only to the precision of the map's points,
-        // and two blocks' faces on that plane would lie a hair apart.
-        if (k <= ns && region.referenceSide[Ix(k)] != k)
-            pl.d = planeSet[Ix(region.referenceSide[Ix(k)])].d;
-        else if (k <= ns)
+        // Sides on one trace are one plane (TracePlanes): through their own first vertices their
+        // planes would agree only to the precision of the map's points, and two blocks' faces on
+        // that plane would lie a hair apart. Sides taken as one line by the decomposition but on
+        // two traces (a step of a few millimetres between them) keep their own planes, so that
+        // every block's face lies on the plane through its piece's side.
+        if (k <= ns)
             pl.d = traces.Offset(f, pl.d);
         listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) + F(pl.d, 12, 5));
     }
@@ -1352,8 +1341,6 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         if (made == BlockMade::Written) {
             ++result.formed;
             result.blocks.push_back(std::move(block));
-        } else if (made == BlockMade::LeftOut) {
-            result.leftOut.push_back(std::move(block));
         }
     }
     listing.Line(" Formati " + I(result.formed, 5) + " blocchi convessi su" + I(result.expected, 5) +
@@ -1774,8 +1761,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     }
 
     // Faces and volume of the whole-region block: the faces of the union of the region's convex
-    // blocks (those left out of the file for its field width too), plane by plane, as the union
-    // code of blksafe finds them from the same blocks; each ring named by the block's vertices.
+    // blocks, plane by plane, as the union code of blksafe finds them from the same blocks; each
+    // ring named by the block's vertices.
     const std::vector<geometry::FacePolygon> unionFaces = WholeRegionFaces(result, planes);
     // Which plane entry each face lies on: the entry of its family (one per reference side, and
     // the last free surface) whose offset is nearest to the face's level.

@@ -61,9 +61,6 @@ struct RegionBlocks {
     int formed = 0;
     double uncovered = 0; // region area no convex polygon covers (0 when covered)
     std::vector<ConvexBlock3> blocks; // written to the convex blocks file
-    // Blocks that close but whose corners do not fit the file's columns: not written, but parts of
-    // the whole-region block.
-    std::vector<ConvexBlock3> leftOut;
     bool wholeFormed = false;
     double wholeVolume = 0;
     std::vector<std::pair<int, double>> wholeFaceArea; // plane name, area of the union's face on it
@@ -125,16 +122,24 @@ private:
     std::vector<std::vector<Group>> groups_; // by family
 };
 
+// Farthest a corner of a convex block lies from the plane of its family through the middle of the
+// side of its piece that the corner's face stands on: the side's plane runs through its trace, at
+// most half of TracePlanes::kWithin from the side's own first corner, and the side's line, which
+// the piece's corners lie on, strays from its trace by at most kOnFamilyTrace within the region
+// (beyond that its corners move onto the traces). So a block is its piece's prism to within this
+// shift of each face.
+inline constexpr double kPieceSideOffPlane = kOnFamilyTrace + TracePlanes::kWithin / 2;
+
 // 3D places of the contour vertices, the plane table and the whole block construction of one
 // region; listing lines as the engine writes them. Side planes take their traces' offsets.
 RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Listing& listing,
                                const TracePlanes& traces);
 
-// The faces of the union of the region's convex blocks (written or left out of the file), by the
-// union code blksafe uses on the convex blocks file: the blocks are taken about the middle of their
-// box, as blksafe takes them, to the precision blksafe gives their corners; the faces come back in
-// the region's frame, each turned clockwise about its outward normal. A face's family is the plane
-// of the analysis it lies on.
+// The faces of the union of the region's convex blocks, by the union code blksafe uses on the
+// convex blocks file: the blocks are taken about the middle of their box, as blksafe takes them,
+// to the precision blksafe gives their corners; the faces come back in the region's frame, each
+// turned clockwise about its outward normal. A face's family is the plane of the analysis it lies
+// on.
 std::vector<geometry::FacePolygon> WholeRegionFaces(const RegionBlocks& blocks, const AnalysisPlanes& planes);
 
 // Volume of a closed polyhedron from its faces (rings counter-clockwise seen from outside).

@@ -72,8 +72,6 @@ RegionBlocks JoinRings(std::vector<RegionBlocks>& rings, const AnalysisPlanes& p
         joined.uncovered += ring.uncovered;
         for (auto& block : ring.blocks)
             joined.blocks.push_back(std::move(block));
-        for (auto& block : ring.leftOut)
-            joined.leftOut.push_back(std::move(block));
         body += GroupBody(ring.cvx);
     }
     AppendLine(joined.cvx, FixedI(joined.expected, 5));

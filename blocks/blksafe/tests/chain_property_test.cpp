@@ -1058,6 +1058,71 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
     ExpectScaledReports(plan, code, sliding, solids, {1.0, 0.01, 100.0, 1000.0});
 }
 
+// The wall facing north moved on its face by translations up to the limits of the trace-map
+// input (coordinates from -9999.9999 to 99999.9999): tracemap, regsplit, blkgeom and blksafe give
+// the same blocks, moved by the translation's image in space, with the same volumes, factors of
+// safety and bolt forces. Far from the origin a corner no longer fits its 15 columns of B.cvx and
+// is written whole.
+TEST(ChainProperty, AMapMovedAnywhereInTheInputsRangeGivesTheSameBlocksAndFigures) {
+    const DataSetPlan& plan = DataSets()[1];
+    std::mt19937 random(plan.seed);
+    auto traces = MakeTraces(plan, random);
+    // Ends to six decimals, as the trace-map input writes them: a whole translation keeps them.
+    for (auto& t : traces)
+        for (double* v : {&t.x1, &t.y1, &t.x2, &t.y2})
+            *v = std::round(*v * 1e6) / 1e6;
+    // A removable code with several blocks.
+    std::string code;
+    int sliding = 0;
+    for (const auto& [c, s] : RemovableCodes(plan)) {
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-moved");
+        if (RunChain(folder.path(), plan, traces, c, s).solids.size() >= 4) {
+            code = c;
+            sliding = s;
+            break;
+        }
+    }
+    ASSERT_FALSE(code.empty());
+    std::vector<Solid> base;
+    Report baseReport;
+    const std::array<std::array<double, 2>, 4> moves{{{0, 0}, {12000, 3000}, {-9990, -9985}, {99960, 99980}}};
+    for (const auto& [tx, ty] : moves) {
+        SCOPED_TRACE("moved by " + Num(tx) + ", " + Num(ty));
+        auto moved = traces;
+        for (auto& t : moved) {
+            t.x1 += tx;
+            t.x2 += tx;
+            t.y1 += ty;
+            t.y2 += ty;
+        }
+        orvelt::testing_support::UniqueTempFolder folder("blksafe-moved");
+        const ChainRun run = RunChain(folder.path(), plan, moved, code, sliding);
+        ASSERT_FALSE(run.noBlock);
+        const Report report = ReadReport((folder.path() / "B.FOS").string());
+        if (tx == 0 && ty == 0) {
+            base = run.solids;
+            baseReport = report;
+            ASSERT_GE(base.size(), 4u);
+            continue;
+        }
+        // The wall faces north: the face's x runs west in space, its y up.
+        const P3 shift{-tx, 0, ty};
+        ASSERT_EQ(run.solids.size(), base.size());
+        for (std::size_t b = 0; b < base.size(); ++b) {
+            EXPECT_NEAR(run.solids[b].volume, base[b].volume, 1e-6 * base[b].volume);
+            for (std::size_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(run.solids[b].low[c], base[b].low[c] + shift[c], 1e-6);
+                EXPECT_NEAR(run.solids[b].high[c], base[b].high[c] + shift[c], 1e-6);
+            }
+        }
+        ASSERT_EQ(report.blocks.size(), baseReport.blocks.size());
+        for (std::size_t b = 0; b < report.blocks.size(); ++b)
+            for (const auto figure : {&BlockReport::volume, &BlockReport::factor, &BlockReport::bolt10,
+                                      &BlockReport::bolt13})
+                EXPECT_EQ(report.blocks[b].*figure, baseReport.blocks[b].*figure) << "block " << b + 1;
+    }
+}
+
 // Twelve families at 1 cm, the corners written to regsplit's eight decimals: a segment a few
 // micrometres long that joins two corners of a union belongs to that block, not to a block too
 // small to measure set aside with a note; and corners 1E-8 m off the excavation face lie on it.

@@ -761,25 +761,44 @@ TEST(WholeRegionBlock, VertexOfMoreThanThreePlanesSkipsOnlyTheWholeBlock) {
     EXPECT_TRUE(ReadConvexBlocksFile(r.cvx, error)) << error;
 }
 
-TEST(ConvexBlocks, BlockTooFarForTheFileColumnsIsNotWritten) {
-    // 12 km from the origin a coordinate no longer keeps a blank in its 15 columns.
-    std::vector<P2> pts{{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}};
+TEST(ConvexBlocks, BlockFarFromTheOriginIsWrittenWholeAndReadBack) {
+    // 12 km from the origin a coordinate no longer keeps a blank in its 15 columns: it is written
+    // whole after a blank, and the blocks are those of the same region at the origin.
+    const std::vector<P2> atOrigin{{0, 0}, {4, 0}, {4, 3}, {2, 2}, {0, 3}};
+    std::vector<P2> pts = atOrigin;
     for (P2& p : pts)
         p = {p.x + 12000, p.y};
+    Listing originListing;
+    const RegionBlocks r0 = ProcessRegion(MakeScene(atOrigin, 90, 0, {2, 1}, 1.5).profile,
+                                          MakeScene(atOrigin, 90, 0, {2, 1}, 1.5).planes, originListing);
     const Scene s = MakeScene(pts, 90, 0, {12002, 1}, 1.5);
     Listing listing;
     const RegionBlocks r = ProcessRegion(s.profile, s.planes, listing);
-    EXPECT_EQ(r.formed, 0);
-    EXPECT_TRUE(HasLine(listing, " Coordinata di vertice fuori dal campo di 15 colonne del file dei blocchi:"
-                                 " il blocco convesso    1 non si forma"))
-        << Dump(listing);
-    EXPECT_EQ(r.cvx, "    2\r\n  -1000000         0         2\r\n");
-    // Left out of the file, the two pyramids still make up the whole-region block: their union,
-    // 10 m2 of region 1.5 m deep.
-    EXPECT_EQ(r.leftOut.size(), 2u);
+    ASSERT_EQ(r.formed, 2) << Dump(listing);
+    ASSERT_EQ(r0.formed, 2);
+    for (std::size_t b = 0; b < 2; ++b)
+        EXPECT_NEAR(r.blocks[b].volume, r0.blocks[b].volume, 1e-9 * r0.blocks[b].volume);
+    // The vertical face facing north takes the face's x to -x: the corner (12000, 0) is at
+    // x = -12000, 16 characters with the blank before it.
+    EXPECT_NE(r.cvx.find(" -12000.00000000"), std::string::npos) << r.cvx;
+    std::string error;
+    const auto read = ReadConvexBlocksFile(r.cvx, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->size(), 2u);
+    for (std::size_t b = 0; b < 2; ++b) {
+        ASSERT_EQ((*read)[b].faces.size(), r.blocks[b].faces.size());
+        for (std::size_t f = 0; f < r.blocks[b].faces.size(); ++f)
+            for (std::size_t v = 0; v < r.blocks[b].faces[f].ring.size(); ++v) {
+                const P3& got = (*read)[b].faces[f][v];
+                const auto& want = r.blocks[b].faces[f].ring[v];
+                EXPECT_NEAR(got.x, want.x, 5.1e-9);
+                EXPECT_NEAR(got.y, want.y, 5.1e-9);
+                EXPECT_NEAR(got.z, want.z, 5.1e-9);
+            }
+    }
+    // The two pyramids make up the whole-region block: 10 m2 of region 1.5 m deep.
     ASSERT_TRUE(r.wholeFormed) << Dump(listing);
     EXPECT_NEAR(r.wholeVolume, 10 * 1.5 / 3, 1e-6);
-    EXPECT_TRUE(HasLine(listing, " Volume blocco=     5.000")) << Dump(listing);
 }
 
 // The notched region a hundred times larger: blocks of 4E6 m3 and their union of 5E6 m3 (by hand)

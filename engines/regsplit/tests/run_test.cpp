@@ -270,6 +270,63 @@ TEST(RegionSplitRun, WholeRegionBlockIsTheUnionOnMapsMadeOutside) {
     }
 }
 
+// A region of a random map whose piece of three sides (families 2, 1 and 3) has one side on a
+// trace of family 2 that runs 4 mm beside another trace of that family bounding the region: the
+// block of that piece is the prism under the planes through the piece's sides, 20.0877 m3 (by
+// hand, from the triangle's corners), not a block whose face on family 2 lies on the other trace.
+TEST(RegionSplitRun, EveryBlockOfAPieceOnTwoNearTracesOfOneFamilyIsItsPrism) {
+    DataSetFolder folder;
+    folder.Load("piece_prism");
+    const RunSummary run = RunRegionSplit(folder.Files());
+    ASSERT_FALSE(run.stopped);
+    ASSERT_EQ(run.regions.size(), 1u);
+    ASSERT_EQ(run.regions[0].blocks.size(), 3u);
+    // Zenith and azimuth of the normals of families 1 to 3 and of the face, as the input gives them.
+    const double angles[4][2] = {{36.68992552843154, 64.69891672814734},
+                                 {6.313108330739011, 8.022209260931938},
+                                 {66.09023559971153, 141.5852133998398},
+                                 {35.59090930009916, 249.36901313630506}};
+    const auto normal = [&](int plane) {
+        const double a = angles[plane][0] * std::numbers::pi / 180, b = angles[plane][1] * std::numbers::pi / 180;
+        return P3{std::sin(a) * std::sin(b), std::sin(a) * std::cos(b), std::cos(a)};
+    };
+    // The face's x and y axes in space: the face's strike and its dip line.
+    const double b = angles[3][1] * std::numbers::pi / 180, a = angles[3][0] * std::numbers::pi / 180;
+    const P3 e1{-std::cos(b), std::sin(b), 0}, e2{-std::cos(a) * std::sin(b), -std::cos(a) * std::cos(b), std::sin(a)};
+    const auto inSpace = [&](const P2& p) {
+        return P3{p.x * e1.x + p.y * e2.x, p.x * e1.y + p.y * e2.y, p.x * e1.z + p.y * e2.z};
+    };
+    const std::vector<P2> triangle{{16.2574, 64.1005}, {37.3072, 67.3696}, {15.1224, 66.2347}};
+    const int families[3] = {2, 1, 3};
+    const ConvexBlock3& block = run.regions[0].blocks[2];
+    ASSERT_EQ(block.piece.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(block.piece[k].x, triangle[k].x, 1e-4);
+        EXPECT_NEAR(block.piece[k].y, triangle[k].y, 1e-4);
+    }
+    // The prism: each side's plane through the side's middle, on the side of the triangle's
+    // centre; code digit 1 of the face puts the rock below its normal.
+    const P3 centre = inSpace({(triangle[0].x + triangle[1].x + triangle[2].x) / 3,
+                               (triangle[0].y + triangle[1].y + triangle[2].y) / 3});
+    const P3 nf = normal(3);
+    std::vector<HalfSpace> prism{{{-nf.x, -nf.y, -nf.z}, 0.0}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const P3 n = normal(families[k] - 1);
+        const double d = (Dot(n, inSpace(triangle[k])) + Dot(n, inSpace(triangle[(k + 1) % 3]))) / 2;
+        const double inward = Dot(n, centre) > d ? 1 : -1;
+        prism.push_back({{inward * n.x, inward * n.y, inward * n.z}, inward * d});
+        // The block's corners on that plane lie on it, as far as the points' four decimals allow.
+        int on = 0;
+        for (const Vec3& v : block.vertices)
+            if (std::abs(Dot(n, P3{v.x, v.y, v.z}) - d) < kPieceSideOffPlane)
+                ++on;
+        EXPECT_EQ(on, 3) << "side " << k + 1;
+    }
+    const double volume = PolytopeVolume(prism);
+    EXPECT_NEAR(volume, 20.0877, 5e-4); // of the corners as written, to four decimals
+    EXPECT_NEAR(block.volume, volume, 1e-4 * volume);
+}
+
 TEST(RegionSplitRun, ListingRecordsComeInTheirOrder) {
     DataSetFolder folder;
     folder.Load("notched_region_vertical_face");
