@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/fixedcol.h"
+#include "blocks/geometry/boxindex.h"
 #include "base/handover.h"
 #include "base/items.h"
 #include "base/numbers.h"
@@ -108,37 +109,26 @@ std::pair<double, double> ReadFaceParameters(const std::string& parPath) {
 
 namespace {
 
-// The box around a block, widened by the tolerance: no point of the block, nor any point within
-// the tolerance of it, lies outside.
-struct BlockBox {
-    Vector3 lo{1E+300, 1E+300, 1E+300};
-    Vector3 hi{-1E+300, -1E+300, -1E+300};
-    bool Holds(const Vector3& p) const {
-        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-    }
-    bool Meets(const BlockBox& o) const {
-        return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z &&
-               o.lo.z <= hi.z;
-    }
-};
-
-BlockBox SegmentBox(const Vector3& A, const Vector3& B) {
-    return {{std::min(A.x, B.x), std::min(A.y, B.y), std::min(A.z, B.z)},
-            {std::max(A.x, B.x), std::max(A.y, B.y), std::max(A.z, B.z)}};
-}
-
-std::vector<BlockBox> BlockBoxes(const std::vector<ConvexBlock>& blocks, double tol) {
-    std::vector<BlockBox> boxes(blocks.size());
+// The boxes around the blocks, widened by the tolerance (no point of a block, nor any point within
+// the tolerance of it, lies outside its box), found by the boxes they meet.
+BoxIndex BlockBoxes(const std::vector<ConvexBlock>& blocks, double tol) {
+    std::vector<Box3> boxes(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        BlockBox& b = boxes[i];
         for (const BlockFace& face : blocks[i].faces) {
             for (const Vector3& p : face.vertices) {
-                b.lo = {std::min(b.lo.x, p.x - tol), std::min(b.lo.y, p.y - tol), std::min(b.lo.z, p.z - tol)};
-                b.hi = {std::max(b.hi.x, p.x + tol), std::max(b.hi.y, p.y + tol), std::max(b.hi.z, p.z + tol)};
+                boxes[i].Add(p);
             }
         }
+        boxes[i] = boxes[i].Grown(tol);
     }
-    return boxes;
+    return BoxIndex(std::move(boxes));
+}
+
+Box3 SegmentBox(const Vector3& A, const Vector3& B) {
+    Box3 box;
+    box.Add(A);
+    box.Add(B);
+    return box;
 }
 
 // Whether a point of face f's plane lies within tol of the inner side of every other face of the
@@ -154,17 +144,24 @@ bool WithinOtherFaces(const Vector3& Q, const ConvexBlock& block, std::size_t f,
     return true;
 }
 
-// CutAtBlockFaces, passing over the blocks whose box the segment does not meet (boxes may be
-// empty: then every block is tried).
+// CutAtBlockFaces, passing over the blocks whose box the segment does not meet (without boxes
+// every block is tried).
 std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
-                                              const std::vector<ConvexBlock>& blocks,
-                                              const std::vector<BlockBox>& boxes, double tol) {
+                                              const std::vector<ConvexBlock>& blocks, const BoxIndex* boxes,
+                                              double tol) {
     const Vector3 D = VecSub(B, A);
-    const BlockBox span = SegmentBox(A, B);
+    std::vector<std::size_t> tried;
+    if (boxes != nullptr) {
+        tried = boxes->Meeting(SegmentBox(A, B));
+    } else {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            tried.push_back(i);
+        }
+    }
     std::vector<IntersectionPoint> cuts;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
+    for (const std::size_t i : tried) {
         const ConvexBlock& block = blocks[i];
-        if (IsExcluded(block.id, excluded) || (!boxes.empty() && !boxes[i].Meets(span))) {
+        if (IsExcluded(block.id, excluded)) {
             continue;
         }
         for (std::size_t f = 0; f < block.faces.size(); ++f) {
@@ -215,7 +212,7 @@ std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B
 std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& B,
                                                const std::vector<int>& excluded,
                                                const std::vector<ConvexBlock>& blocks, double tol) {
-    return CutWithinBoxes(A, B, excluded, blocks, {}, tol);
+    return CutWithinBoxes(A, B, excluded, blocks, nullptr, tol);
 }
 
 namespace {
@@ -223,17 +220,16 @@ namespace {
 // Appends the sections of A-B that the drop test keeps.
 template <typename DropTest>
 void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
-                     const std::vector<ConvexBlock>& blocks, const std::vector<BlockBox>& boxes, DropTest drop,
+                     const std::vector<ConvexBlock>& blocks, const BoxIndex& boxes, DropTest drop,
                      const Segment& fields, SegmentList& segments, double tol) {
-    std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, excluded, blocks, boxes, tol);
+    std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, excluded, blocks, &boxes, tol);
     for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
         const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
         cuts[m].keep = true;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
+        // A point outside a block's box is neither inside it nor on one of its faces.
+        for (const std::size_t i : boxes.Holding(M)) {
             const ConvexBlock& block = blocks[i];
-            // A point outside a block's box is neither inside it nor on one of its faces.
-            if (!IsExcluded(block.id, excluded) && boxes[i].Holds(M) &&
-                drop(M, block, cuts[m].point, cuts[m + 1].point)) {
+            if (!IsExcluded(block.id, excluded) && drop(M, block, cuts[m].point, cuts[m + 1].point)) {
                 cuts[m].keep = false;
                 break;
             }
@@ -254,7 +250,7 @@ void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>&
 // each block that holds M fills a wedge bounded by its faces through M; the section is kept where
 // the wedges together leave a crease.
 bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexBlock>& blocks,
-                   const std::vector<BlockBox>& boxes, double tol) {
+                   const BoxIndex& boxes, double tol) {
     Vector3 along = e;
     if (!VecNormalize(along)) {
         return false;
@@ -269,10 +265,7 @@ bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexB
     };
     std::vector<std::vector<Across>> wedges;
     std::vector<double> rays;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (!boxes[i].Holds(M)) {
-            continue;
-        }
+    for (const std::size_t i : boxes.Holding(M)) {
         std::vector<Across> wedge;
         bool outside = false;
         for (const BlockFace& face : blocks[i].faces) {
@@ -361,7 +354,7 @@ bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexB
 } // namespace
 
 void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
-    const std::vector<BlockBox> boxes = BlockBoxes(blocks, tol);
+    const BoxIndex boxes = BlockBoxes(blocks, tol);
     for (const ConvexBlock& block : blocks) {
         for (std::size_t j = 0; j < block.faces.size(); ++j) {
             const auto& V = block.faces[j].vertices;
@@ -393,7 +386,7 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 fields.blockB = block.id;
                 fields.faceA = static_cast<int>(j) + 1;
                 fields.faceB = otherFace;
-                std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, {block.id}, blocks, boxes, tol);
+                std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, {block.id}, blocks, &boxes, tol);
                 for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
                     const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
                     if (!HiddenInUnion(M, VecSub(B, A), blocks, boxes, tol)) {
@@ -409,14 +402,13 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
 }
 
 void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
-    const std::vector<BlockBox> boxes = BlockBoxes(blocks, tol);
+    const BoxIndex boxes = BlockBoxes(blocks, tol);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
+        // Faces of blocks whose boxes do not meet have no segment in common.
+        std::vector<std::size_t> meeting = boxes.Meeting(boxes.BoxOf(i));
+        std::erase_if(meeting, [i](std::size_t i2) { return i2 <= i; });
         for (std::size_t j = 0; j < blocks[i].faces.size(); ++j) {
-            for (std::size_t i2 = i + 1; i2 < blocks.size(); ++i2) {
-                // Faces of blocks whose boxes do not meet have no segment in common.
-                if (!boxes[i].Meets(boxes[i2])) {
-                    continue;
-                }
+            for (const std::size_t i2 : meeting) {
                 for (std::size_t j2 = 0; j2 < blocks[i2].faces.size(); ++j2) {
                     Vector3 P1, P2;
                     FaceFaceIntersection(blocks[i].faces[j], blocks[i2].faces[j2], P1, P2, tol);

@@ -1,5 +1,6 @@
 #include "blocks/geometry/exactunion.h"
 
+#include "blocks/geometry/boxindex.h"
 #include "blocks/geometry/solids.h"
 
 #include <gmpxx.h>
@@ -505,14 +506,34 @@ std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes
             }
         }
     }
+    const auto margin = [&](std::size_t i) {
+        return contact + 1E-9 * (1.0 + std::fabs(box[i].first.x) + std::fabs(box[i].second.x) +
+                                 std::fabs(box[i].first.y) + std::fabs(box[i].second.y) +
+                                 std::fabs(box[i].first.z) + std::fabs(box[i].second.z));
+    };
     const auto near = [&](std::size_t i, std::size_t j) {
-        const double m = contact + 1E-9 * (1.0 + std::fabs(box[i].first.x) + std::fabs(box[i].second.x) +
-                                           std::fabs(box[i].first.y) + std::fabs(box[i].second.y) +
-                                           std::fabs(box[i].first.z) + std::fabs(box[i].second.z));
+        const double m = margin(i);
         return box[i].first.x <= box[j].second.x + m && box[j].first.x <= box[i].second.x + m &&
                box[i].first.y <= box[j].second.y + m && box[j].first.y <= box[i].second.y + m &&
                box[i].first.z <= box[j].second.z + m && box[j].first.z <= box[i].second.z + m;
     };
+    // Of each block, the other blocks near it, by increasing number: found by their boxes (grown a
+    // little more, then told by the test itself).
+    std::vector<std::vector<std::size_t>> nearTo(blocks.size());
+    {
+        std::vector<Box3> boxes;
+        for (const auto& [lo, hi] : box) {
+            boxes.push_back({lo, hi});
+        }
+        const BoxIndex index(boxes);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            for (const std::size_t j : index.Meeting(boxes[i].Grown(2.0 * margin(i)))) {
+                if (j != i && near(i, j)) {
+                    nearTo[i].push_back(j);
+                }
+            }
+        }
+    }
     // What of plane `plane` lies in block j: its face there when it has one, else its section.
     const auto regionOf = [&](std::size_t j, int plane, std::optional<bool>& onIt) {
         std::vector<Side> region;
@@ -530,8 +551,8 @@ std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes
     // `contact`, are one solid.
     DisjointSets solids(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        for (std::size_t j = 0; j < blocks.size(); ++j) {
-            if (i == j || !near(i, j) || solids.Root(i) == solids.Root(j)) {
+        for (const std::size_t j : nearTo[i]) {
+            if (solids.Root(i) == solids.Root(j)) {
                 continue;
             }
             for (const Face& f : faces[i]) {
@@ -562,8 +583,9 @@ std::vector<ExactFaceRing> ExactUnionFaces(const std::vector<ExactPlane>& planes
                 continue;
             }
             std::vector<Polygon> pieces{f.polygon};
-            for (std::size_t j = 0; j < blocks.size() && !pieces.empty(); ++j) {
-                if (j == i || solids.Root(i) != solids.Root(j) || !near(i, j)) {
+            for (std::size_t n = 0; n < nearTo[i].size() && !pieces.empty(); ++n) {
+                const std::size_t j = nearTo[i][n];
+                if (solids.Root(i) != solids.Root(j)) {
                     continue;
                 }
                 std::optional<bool> onIt;

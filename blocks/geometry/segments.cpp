@@ -1,6 +1,9 @@
 #include "blocks/geometry/segments.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -17,6 +20,102 @@ void MarkRemoved(Segment& s) {
     s.p1 = kZeroVector;
     s.p2 = kZeroVector;
 }
+
+bool Finite(const Vector3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The ends of the segments in cells of a grid, so that the segments with an end near a segment are
+// found without trying every one. A segment whose ends change is entered again at its new ends;
+// what a cell still holds of its old ends is turned away by the caller's own test.
+class EndGrid {
+public:
+    EndGrid(const SegmentList& list, double tol) {
+        std::vector<double> lengths;
+        for (const Segment& s : list) {
+            if (Finite(s.p1) && Finite(s.p2)) {
+                lengths.push_back(VecDistance(s.p1, s.p2));
+            }
+        }
+        if (!lengths.empty()) {
+            std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+                             lengths.end());
+            cell_ = lengths[lengths.size() / 2];
+        }
+        // A point within twice tol of a sample along a segment lies in the sample's cell or next to it.
+        cell_ = std::max({cell_, 4.0 * tol, 1E-300});
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Enter(list[i], i);
+        }
+    }
+
+    void Enter(const Segment& s, std::size_t i) {
+        if (!Finite(s.p1) || !Finite(s.p2)) {
+            anywhere_.push_back(i);
+            return;
+        }
+        cells_[Key(Cell(s.p1))].push_back(i);
+        cells_[Key(Cell(s.p2))].push_back(i);
+    }
+
+    // The segments after `after` that may have an end within twice tol of the segment A-B, by
+    // increasing number; every one after it when A-B is too long for the grid.
+    std::vector<std::size_t> Near(const Vector3& A, const Vector3& B, std::size_t after, std::size_t count) const {
+        std::vector<std::size_t> found;
+        const double steps = std::ceil(VecDistance(A, B) / cell_);
+        if (!Finite(A) || !Finite(B) || !(steps <= static_cast<double>(count) + 1.0)) {
+            for (std::size_t j = after + 1; j < count; ++j) {
+                found.push_back(j);
+            }
+            return found;
+        }
+        const auto take = [&](std::size_t j) {
+            if (j > after) {
+                found.push_back(j);
+            }
+        };
+        for (const std::size_t j : anywhere_) {
+            take(j);
+        }
+        const std::size_t n = static_cast<std::size_t>(steps);
+        for (std::size_t k = 0; k <= n; ++k) {
+            const double t = n == 0 ? 0.0 : static_cast<double>(k) / static_cast<double>(n);
+            const std::array<long long, 3> c = Cell(VecAdd(A, VecScale(VecSub(B, A), t)));
+            for (long long dx = -1; dx <= 1; ++dx) {
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    for (long long dz = -1; dz <= 1; ++dz) {
+                        const auto at = cells_.find(Key({c[0] + dx, c[1] + dy, c[2] + dz}));
+                        if (at != cells_.end()) {
+                            std::for_each(at->second.begin(), at->second.end(), take);
+                        }
+                    }
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    std::array<long long, 3> Cell(const Vector3& p) const {
+        const auto at = [&](double v) {
+            return static_cast<long long>(std::clamp(std::floor(v / cell_), -1E+15, 1E+15));
+        };
+        return {at(p.x), at(p.y), at(p.z)};
+    }
+    static std::uint64_t Key(const std::array<long long, 3>& c) {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (const long long v : c) {
+            h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ULL;
+        }
+        return h;
+    }
+
+    double cell_ = 0.0;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells_;
+    std::vector<std::size_t> anywhere_;
+};
 
 } // namespace
 
@@ -86,6 +185,7 @@ void SortAndDedupSegments(SegmentList& list, double tol) {
 void MergeSegments(SegmentList& list, double tol) {
     SortAndDedupSegments(list, tol);
     const std::size_t count = list.size();
+    EndGrid grid(list, tol);
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const Vector3 A = list[i].p1;
         const Vector3 D = VecSub(list[i].p2, A);
@@ -96,7 +196,9 @@ void MergeSegments(SegmentList& list, double tol) {
         // Distances from the line of slot i and parameters along it: lengths against the
         // tolerance, whatever the length of the sections.
         const auto offLine = [&](const Vector3& P) { return VecLength(VecCross(VecSub(P, A), D)) / length; };
-        for (std::size_t j = i + 1; j < count; ++j) {
+        // Only a segment with an end on this one (within tol of its line, and along it within tol
+        // of its ends) can be joined to it.
+        for (const std::size_t j : grid.Near(A, list[i].p2, i, count)) {
             Segment& sj = list[j];
             if (offLine(sj.p1) > tol || offLine(sj.p2) > tol) {
                 continue; // not on one line
@@ -115,6 +217,7 @@ void MergeSegments(SegmentList& list, double tol) {
                 MarkRemoved(list[i]);
                 sj.p1 = first;
                 sj.p2 = last;
+                grid.Enter(sj, j);
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #include "blocks/geometry/unionfaces.h"
 
+#include "blocks/geometry/boxindex.h"
 #include "blocks/geometry/exactunion.h"
 #include "blocks/geometry/vector3.h"
 
@@ -100,13 +101,30 @@ struct SharedPlane {
     double d;
 };
 
+// Two directions across the normal n, the axes faces are seen in along it.
+std::pair<Vector3, Vector3> PlaneAxes(const Vector3& n) {
+    Vector3 u = std::fabs(n.x) < 0.9 ? VecCross(n, Vector3{1, 0, 0}) : VecCross(n, Vector3{0, 1, 0});
+    VecNormalize(u);
+    return {u, VecCross(n, u)};
+}
+
+// The box around a face (a closed ring) seen along n, in the axes of PlaneAxes, grown by `margin`:
+// faces that overlap seen along n have boxes that meet.
+Box3 BoxAlong(const std::vector<Vector3>& ring, const Vector3& n, double margin) {
+    const auto [u, v] = PlaneAxes(n);
+    Box3 box;
+    for (const Vector3& p : ring) {
+        box.Add({VecDot(u, p), VecDot(v, p), 0.0});
+    }
+    return box.Grown(margin + 1E-9 * std::max({std::fabs(box.lo.x), std::fabs(box.lo.y), std::fabs(box.hi.x),
+                                                 std::fabs(box.hi.y), 1.0}));
+}
+
 // How far two convex faces of a family (closed rings) overlap, seen along its normal n: the width
 // of their common part, the least over its edges of how far its corners reach from the edge's line
 // (0 when they are apart or only touch).
 double OverlapWidth(const std::vector<Vector3>& a, const std::vector<Vector3>& b, const Vector3& n) {
-    Vector3 u = std::fabs(n.x) < 0.9 ? VecCross(n, Vector3{1, 0, 0}) : VecCross(n, Vector3{0, 1, 0});
-    VecNormalize(u);
-    const Vector3 v = VecCross(n, u);
+    const auto [u, v] = PlaneAxes(n);
     using P = std::pair<double, double>;
     const auto flat = [&](const std::vector<Vector3>& ring) {
         std::vector<P> out;
@@ -303,23 +321,29 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
             // are on one plane; a face beside them keeps its own, through its own corners: moved
             // onto a plane a hair off, its corners where it meets other planes at a narrow angle
             // would move much farther.
+            // Faces that overlap seen along the normal are found by their boxes seen along it.
             DisjointSets reaching(last - first);
+            std::vector<Box3> along;
             for (std::size_t i = first; i < last; ++i) {
-                for (std::size_t j = i + 1; j < last; ++j) {
-                    if (OverlapWidth(*all[i].corners, *all[j].corners, normals[k]) > rounding) {
-                        reaching.Join(i - first, j - first);
+                along.push_back(BoxAlong(*all[i].corners, normals[k], rounding));
+            }
+            const BoxIndex alongIndex(along);
+            for (std::size_t i = first; i < last; ++i) {
+                for (const std::size_t j : alongIndex.Meeting(along[i - first])) {
+                    if (j > i - first && reaching.Root(i - first) != reaching.Root(j) &&
+                        OverlapWidth(*all[i].corners, *all[first + j].corners, normals[k]) > rounding) {
+                        reaching.Join(i - first, j);
                     }
                 }
             }
+            std::vector<std::vector<std::size_t>> groups(last - first);
+            for (std::size_t i = first; i < last; ++i) {
+                groups[reaching.Root(i - first)].push_back(i);
+            }
             for (std::size_t g = first; g < last; ++g) {
-                if (reaching.Root(g - first) != g - first) {
+                const std::vector<std::size_t>& group = groups[g - first];
+                if (group.empty()) {
                     continue;
-                }
-                std::vector<std::size_t> group;
-                for (std::size_t i = first; i < last; ++i) {
-                    if (reaching.Root(i - first) == g - first) {
-                        group.push_back(i);
-                    }
                 }
                 std::vector<const std::vector<Vector3>*> faces;
                 bool above = false, below = false;
@@ -343,47 +367,87 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
         }
     }
     const std::size_t otherPlanes = shared.size();
+    // The faces on no family's plane, found by their boxes: a face shares a plane only with faces
+    // that lie on it and that it overlaps.
+    struct OtherFace {
+        std::size_t solid, face;
+    };
+    std::vector<OtherFace> others;
+    std::vector<Box3> otherBoxes;
+    double scale = 1.0;
     for (std::size_t s = 0; s < solids.size(); ++s) {
         for (std::size_t f = 0; f < welded[s].size() && f < solids[s].planes.size(); ++f) {
-            const std::vector<Vector3>& face = welded[s][f];
-            if (sharedOf[s][f] >= 0 || face.size() < 4) {
-                continue;
+            if (sharedOf[s][f] < 0 && welded[s][f].size() >= 4) {
+                others.push_back({s, f});
+                otherBoxes.push_back(BoxAround(welded[s][f]));
+                const Box3& b = otherBoxes.back();
+                scale = std::max({scale, std::fabs(b.lo.x), std::fabs(b.lo.y), std::fabs(b.lo.z), std::fabs(b.hi.x),
+                                  std::fabs(b.hi.y), std::fabs(b.hi.z)});
             }
-            // Faces that lie on each other; faces beside each other on the excavation face keep
-            // their own planes, which across a face of metres differ by more than their corners'
-            // precision.
-            for (std::size_t j = otherPlanes; j < shared.size() && sharedOf[s][f] < 0; ++j) {
-                const bool on = std::all_of(face.begin(), face.end(), [&](const Vector3& p) {
-                    return std::fabs(VecDot(shared[j].n, p) - shared[j].d) <= precision;
-                });
-                bool overlaps = false;
-                for (std::size_t t = 0; on && !overlaps && t < solids.size(); ++t) {
-                    for (std::size_t g = 0; !overlaps && g < sharedOf[t].size(); ++g) {
-                        overlaps = sharedOf[t][g] == static_cast<int>(j) &&
-                                   OverlapWidth(face, welded[t][g], shared[j].n) > rounding;
+        }
+    }
+    const BoxIndex otherIndex(otherBoxes);
+    // How far the corners of a face placed on a plane lie from it, at most.
+    double offPlane = 0.0;
+    for (std::size_t o = 0; o < others.size(); ++o) {
+        const auto [s, f] = others[o];
+        const std::vector<Vector3>& face = welded[s][f];
+        const auto on = [&](std::size_t j) {
+            return std::all_of(face.begin(), face.end(), [&](const Vector3& p) {
+                return std::fabs(VecDot(shared[j].n, p) - shared[j].d) <= precision;
+            });
+        };
+        // Faces that lie on each other; faces beside each other on the excavation face keep
+        // their own planes, which across a face of metres differ by more than their corners'
+        // precision. Faces overlapping seen along a plane they both lie near are no farther apart
+        // than their distances from it: the first plane, in the order found, that the face lies on
+        // and that holds a face it overlaps.
+        std::vector<std::pair<std::size_t, std::size_t>> near; // plane, earlier face
+        for (const std::size_t t : otherIndex.Meeting(otherBoxes[o].Grown(precision + offPlane + 1E-9 * scale))) {
+            if (t < o) {
+                near.emplace_back(static_cast<std::size_t>(sharedOf[others[t].solid][others[t].face]), t);
+            }
+        }
+        std::sort(near.begin(), near.end());
+        for (std::size_t c = 0; c < near.size() && sharedOf[s][f] < 0;) {
+            const std::size_t j = near[c].first;
+            std::size_t end = c;
+            while (end < near.size() && near[end].first == j) {
+                ++end;
+            }
+            if (on(j)) {
+                for (std::size_t e = c; e < end; ++e) {
+                    const OtherFace& g = others[near[e].second];
+                    if (OverlapWidth(face, welded[g.solid][g.face], shared[j].n) > rounding) {
+                        sharedOf[s][f] = static_cast<int>(j);
+                        break;
                     }
                 }
-                sharedOf[s][f] = overlaps ? static_cast<int>(j) : -1;
             }
-            if (sharedOf[s][f] < 0) {
-                sharedOf[s][f] = static_cast<int>(shared.size());
-                shared.push_back({solids[s].planes[f].first, solids[s].planes[f].second});
-                familyOf.push_back(-1);
-            }
+            c = end;
+        }
+        if (sharedOf[s][f] < 0) {
+            sharedOf[s][f] = static_cast<int>(shared.size());
+            shared.push_back({solids[s].planes[f].first, solids[s].planes[f].second});
+            familyOf.push_back(-1);
+        }
+        const SharedPlane& plane = shared[static_cast<std::size_t>(sharedOf[s][f])];
+        for (const Vector3& p : face) {
+            offPlane = std::max(offPlane, std::fabs(VecDot(plane.n, p) - plane.d));
         }
     }
     // Such a plane runs through the corners of all its faces (a block and its copy), not of the
     // first one alone.
-    for (std::size_t j = otherPlanes; j < shared.size(); ++j) {
-        std::vector<const std::vector<Vector3>*> on;
-        for (std::size_t s = 0; s < solids.size(); ++s) {
-            for (std::size_t f = 0; f < sharedOf[s].size(); ++f) {
-                if (sharedOf[s][f] == static_cast<int>(j)) {
-                    on.push_back(&solids[s].faces[f]);
-                }
+    std::vector<std::vector<const std::vector<Vector3>*>> onPlane(shared.size());
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        for (std::size_t f = 0; f < sharedOf[s].size(); ++f) {
+            if (sharedOf[s][f] >= static_cast<int>(otherPlanes)) {
+                onPlane[static_cast<std::size_t>(sharedOf[s][f])].push_back(&solids[s].faces[f]);
             }
         }
-        const auto [n, levels] = PlaneOfFaces(on, shared[j].n);
+    }
+    for (std::size_t j = otherPlanes; j < shared.size(); ++j) {
+        const auto [n, levels] = PlaneOfFaces(onPlane[j], shared[j].n);
         shared[j] = {n,
                      std::accumulate(levels.begin(), levels.end(), 0.0) / static_cast<double>(levels.size())};
     }
