@@ -60,7 +60,9 @@ void TellDecimalPoint(const std::optional<std::string>& reply, const std::string
             title, platform::MsgIcon::Exclamation);
 }
 
-// The level input box, until an accepted reply.
+// The level input box, until an accepted reply. A refused reply is told before the box comes
+// back: what was typed (nothing for an empty or cancelled box) and that a level is a whole number
+// of clusters from 1 to the number of poles.
 int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
     const int poleCount = static_cast<int>(tables.poles.size());
     for (;;) {
@@ -69,7 +71,11 @@ int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
             Translate("LIVELLO DI AGGREGAZIONE"));
         if (auto level = AcceptLevelReply(reply.value_or(""), programFolder, poleCount))
             return *level;
-        TellDecimalPoint(reply, Translate("LIVELLO DI AGGREGAZIONE"));
+        const std::string typed(TrimBlanks(reply.value_or("")));
+        std::string told = typed.empty() ? std::string() : Translate("Valore non accettato") + ": \"" + typed + "\"\n";
+        told += Translate("Il numero di cluster di partenza deve essere un numero intero da 1 al numero dei poli:") +
+                " " + FormatInteger(poleCount) + ".";
+        platform::MessageBox(told, Translate("LIVELLO DI AGGREGAZIONE"), platform::MsgIcon::Exclamation);
     }
 }
 

@@ -22,7 +22,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace orvelt::famgen {
@@ -73,6 +75,9 @@ std::unique_ptr<QDialog> MakeDialog(const char* name, int widthTwips, int height
         flags |= Qt::FramelessWindowHint;
     std::unique_ptr<QDialog> dialog = std::make_unique<FixedDialog>(nullptr, flags);
     dialog->setObjectName(name);
+    // The focus frame shows from the start, not only after the first Tab: the user sees what a key
+    // will press.
+    dialog->setAttribute(Qt::WA_KeyboardFocusChange);
     dialog->setFont(FormFont(*dialog));
     dialog->setFixedSize(X(widthTwips), Y(heightTwips));
     return dialog;
@@ -229,6 +234,40 @@ void WorkForm::resizeEvent(QResizeEvent*) {
 
 // ---- seldistanza ----
 
+namespace {
+
+// An arrow key on one of seldistanza's options checks the option it moves to (up and left the one
+// before, down and right the one after, round the group), so the option that shows the focus is
+// always the one checked and the one the confirm button takes.
+class ArrowsCheckOptions : public QObject {
+public:
+    ArrowsCheckOptions(QRadioButton* owner, QRadioButton* const (&options)[3])
+        : QObject(owner), options_{options[0], options[1], options[2]} {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        int step = 0;
+        if (key == Qt::Key_Up || key == Qt::Key_Left)
+            step = -1;
+        else if (key == Qt::Key_Down || key == Qt::Key_Right)
+            step = 1;
+        const auto at = std::find(std::begin(options_), std::end(options_), watched);
+        if (step == 0 || at == std::end(options_))
+            return false;
+        QRadioButton* next = options_[(at - std::begin(options_) + 3 + step) % 3];
+        next->setChecked(true);
+        next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QRadioButton* options_[3];
+};
+
+} // namespace
+
 Linkage AskLinkage() {
     if (auto answer = ScriptedFormAnswer(
             "seldistanza", [](const std::string& line) { return line == "1" || line == "2" || line == "3"; }))
@@ -246,9 +285,12 @@ Linkage AskLinkage() {
                                                 style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                                                 style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 4);
     }
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         options[i]->setGeometry(X(120), Y(120 + 360 * i), optionWidth, Y(255));
+        options[i]->installEventFilter(new ArrowsCheckOptions(options[i], options));
+    }
     options[2]->setChecked(true);
+    options[2]->setFocus(); // the arrow keys start from the option that is checked
     auto* confirm = new QPushButton(Text("&Conferma"), dialog.get());
     confirm->setGeometry(X(360), Y(1320), ButtonWidth(*confirm, X(1095)), Y(375));
     confirm->setDefault(true);
@@ -283,12 +325,30 @@ QPixmap ArrowPicture(Arrow arrow) {
 namespace {
 
 // frecce's picture button: Enter and Return press it as Space does; the arrow keys neither press
-// it nor move the focus, so the button that shows the focus is the one a key presses.
+// it nor move the focus, so the button that shows the focus is the one a key presses. The button
+// with the focus is framed in the highlight colour, whatever the style draws for a flat button.
 class ArrowButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QToolButton::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QToolButton::focusOutEvent(event);
+        update();
+    }
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -348,6 +408,9 @@ Arrow AskArrow() {
             choice = arrow;
             d->accept();
         });
+        // The form opens on OK: Enter keeps the count shown.
+        if (b.arrow == Arrow::Ok)
+            button->setFocus(Qt::OtherFocusReason);
     }
     PlaceTopRight(*dialog);
     dialog->exec();
@@ -403,6 +466,7 @@ bool AskConfirm() {
     back->setGeometry(confirm->width(), 0, ButtonWidth(*back, X(1200)), Y(495));
     dialog->setFixedSize(std::max(X(2400), back->geometry().right() + 1), Y(495));
     QObject::connect(confirm, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    confirm->setFocus(Qt::OtherFocusReason); // the form opens on "&Conferma"
     QObject::connect(back, &QPushButton::clicked, dialog.get(), [&confirmed, d = dialog.get()] {
         confirmed = false;
         d->accept();

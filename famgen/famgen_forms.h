@@ -73,7 +73,9 @@ private:
     std::vector<Shape> shapes_; // everything drawn since the last Clear, in order
 };
 
-// Modal forms; each returns the answer of the person or of the script.
+// Modal forms; each returns the answer of the person or of the script. Each opens with the focus
+// framed where the user sees it: seldistanza on the checked option (an arrow key checks the option
+// it moves to; Enter confirms), frecce on OK, okoesc on "&Conferma"; Enter presses what has the focus.
 Linkage AskLinkage();                      // seldistanza
 enum class Arrow { Reduce, Increase, Ok }; // frecce
 Arrow AskArrow();

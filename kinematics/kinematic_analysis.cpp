@@ -8,6 +8,7 @@
 #include "kinematics/pyrinp.h"
 #include "platform/charset.h"
 #include "platform/dialogs.h"
+#include "platform/help.h"
 #include "platform/script.h"
 #include "texts/translate.h"
 
@@ -26,6 +27,12 @@ std::string WarningTitle() {
 
 void Warn(const std::string& text, platform::MsgIcon icon) {
     platform::MessageBox(text, WarningTitle(), icon, platform::MsgButtons::OK);
+}
+
+// A refusal of the code dialog, whose F1 opens the help at the section it speaks of.
+void WarnWithHelp(const std::string& text, const std::string& anchor) {
+    platform::MessageBox(text, WarningTitle(), platform::MsgIcon::Exclamation, platform::MsgButtons::OK,
+                         platform::HelpSection{HelpFile(), anchor});
 }
 
 // A file that could not be read or written: the status kind in the user's language, the file and
@@ -55,16 +62,20 @@ ClipWindow KinematicAnalysisWindow() {
     return window;
 }
 
-std::optional<std::string> AskPyramidCode(const KinematicContext& context) {
+std::optional<std::string> AskPyramidCode(const KinematicContext& context, const std::string& helpAnchor) {
     const std::string prompt = Translate("Codice della Block Pyramid:");
     if (context.raisePlotWindow)
         context.raisePlotWindow();
-    if (std::optional<std::string> answer = platform::ScriptedAnswer("form:pyrinp", "", prompt)) {
+    while (std::optional<std::string> answer = platform::ScriptedAnswer("form:pyrinp", "", prompt)) {
         if (*answer == "<cancel>")
             return std::nullopt;
+        if (*answer == "F1") {
+            platform::ShowHelpSection(HelpFile(), helpAnchor);
+            continue;
+        }
         return answer;
     }
-    PyramidCodeForm form(prompt);
+    PyramidCodeForm form(prompt, platform::HelpSection{HelpFile(), helpAnchor});
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.TypedCode();
@@ -149,8 +160,10 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
     bool cancelled = false;
     if (context.mainWindow != nullptr)
         context.mainWindow->hide();
+    // F1 in the dialog opens the section of the last refusal told, the face digit at first.
+    std::string helpAnchor = "face_digit";
     for (;;) {
-        const std::optional<std::string> typed = AskPyramidCode(context);
+        const std::optional<std::string> typed = AskPyramidCode(context, helpAnchor);
         if (!typed) {
             cancelled = true;
             break;
@@ -158,14 +171,21 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
         judgement = JudgePyramidCode(*typed, result.listing.list, familyCount, &planes);
         if (judgement.verdict == CodeVerdict::Accepted || judgement.verdict == CodeVerdict::Empty)
             break;
-        if (judgement.verdict == CodeVerdict::NotRemovable)
-            Warn(Translate("La Block Pyramid indicata non e' rimuovibile!"), platform::MsgIcon::Exclamation);
-        else if (judgement.verdict == CodeVerdict::WrongFace)
-            Warn(FaceDigitMessage(judgement.code.back(), judgement.faceDigit), platform::MsgIcon::Exclamation);
-        else if (judgement.verdict == CodeVerdict::CrossesFace)
-            Warn(CrossesFaceMessage(), platform::MsgIcon::Exclamation);
-        else
-            Warn(CodeFormMessage(familyCount), platform::MsgIcon::Exclamation);
+        std::string told;
+        if (judgement.verdict == CodeVerdict::NotRemovable) {
+            told = Translate("La Block Pyramid indicata non e' rimuovibile!");
+            helpAnchor = "codes";
+        } else if (judgement.verdict == CodeVerdict::WrongFace) {
+            told = FaceDigitMessage(judgement.code.back(), judgement.faceDigit);
+            helpAnchor = "face_digit";
+        } else if (judgement.verdict == CodeVerdict::CrossesFace) {
+            told = CrossesFaceMessage();
+            helpAnchor = "crossing_pyramids";
+        } else {
+            told = CodeFormMessage(familyCount);
+            helpAnchor = "codes";
+        }
+        WarnWithHelp(told, helpAnchor);
     }
     if (context.closePlotWindow)
         context.closePlotWindow();

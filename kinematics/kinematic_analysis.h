@@ -75,9 +75,11 @@ void CalcoloAnalisiBlocchi(std::string& currentDataSet, plot::PlotHost& plotHost
                            std::function<void(const std::array<std::string, 4>&)> storeTitles = {});
 
 // Brings the plot window to the front and asks for the block-pyramid code with the form pyrinp
-// (scripted: kind form:pyrinp, the answer is the code as typed, or <cancel>); returns the text as
-// typed, or nullopt when the form was cancelled (Esc, or closing it).
-std::optional<std::string> AskPyramidCode(const KinematicContext& context);
+// (scripted: kind form:pyrinp, the answer is the code as typed, or <cancel>; a line "F1" is the
+// help key); returns the text as typed, or nullopt when the form was cancelled (Esc, or closing
+// it). F1 opens the help at helpAnchor.
+std::optional<std::string> AskPyramidCode(const KinematicContext& context,
+                                          const std::string& helpAnchor = "face_digit");
 
 // The message that sends a code back to the dialog for an analysis of `familyCount` families:
 // what a code holds, and how many digits (Italian source texts through Translate).

@@ -1,6 +1,7 @@
 #include "kinematics/pyrinp.h"
 
 #include "platform/encoding.h"
+#include "platform/help.h"
 #include "platform/screen.h"
 
 #include <QFont>
@@ -13,9 +14,11 @@
 
 namespace orvelt::kinematics {
 
-PyramidCodeForm::PyramidCodeForm(const std::string& labelText)
+PyramidCodeForm::PyramidCodeForm(const std::string& labelText, const platform::HelpSection& help)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("pyrinp");
+    if (!help.file.empty())
+        platform::F1OpensHelpSection(*this, help.file, [anchor = help.anchor] { return anchor; });
     QFont labelFont = font();
     labelFont.setBold(true);
     labelFont.setPointSizeF(13.5);

@@ -5,6 +5,7 @@
 #include "base/numbers.h"
 #include "platform/encoding.h"
 #include "platform/folders.h"
+#include "platform/help.h"
 #include "platform/script.h"
 
 #include <QApplication>
@@ -111,7 +112,23 @@ void SetWindowSystemStarter(std::function<void()> starter) {
     WindowSystemStarter() = std::move(starter);
 }
 
-std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons) {
+namespace {
+
+std::string ShowMessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,
+                           const HelpSection* help) {
+    if (help != nullptr && ScriptedMode()) {
+        // "F1" lines open the help; the first other line answers the box.
+        for (;;) {
+            const std::optional<std::string> line = ScriptedAnswer("msgbox", title, text);
+            if (!EqualsIgnoreCase(TrimBlanks(*line), "F1")) {
+                for (const std::string& name : ButtonNames(buttons))
+                    if (EqualsIgnoreCase(TrimBlanks(*line), name))
+                        return name;
+                return EscapeAnswer(ButtonNames(buttons));
+            }
+            ShowHelpSection(help->file, help->anchor);
+        }
+    }
     if (auto answer = ScriptedButton(title, text, buttons)) {
         return *answer;
     }
@@ -129,6 +146,8 @@ std::string MessageBox(const std::string& text, const std::string& title, MsgIco
     for (const std::string& name : names) {
         box.addButton(QtButton(name));
     }
+    if (help != nullptr)
+        F1OpensHelpSection(box, help->file, [anchor = help->anchor] { return anchor; });
     const int result = box.exec();
     for (const std::string& name : names) {
         if (result == QtButton(name)) {
@@ -136,6 +155,17 @@ std::string MessageBox(const std::string& text, const std::string& title, MsgIco
         }
     }
     return EscapeAnswer(names);
+}
+
+} // namespace
+
+std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons) {
+    return ShowMessageBox(text, title, icon, buttons, nullptr);
+}
+
+std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,
+                       const HelpSection& help) {
+    return ShowMessageBox(text, title, icon, buttons, &help);
 }
 
 std::string ListingBox(const std::string& text, const std::string& listing, const std::string& title,

@@ -23,6 +23,17 @@ enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, Retr
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None,
                        MsgButtons buttons = MsgButtons::OK);
 
+// A place in the help: the help file (a path) and one of its anchors ("face_digit").
+struct HelpSection {
+    std::string file;
+    std::string anchor;
+};
+
+// MessageBox whose F1 opens the help at `help` (help.h), the box staying open. Scripted, a line
+// "F1" is the key: the help request is logged and the box takes the next line.
+std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,
+                       const HelpSection& help);
+
 // A message box that shows `listing` (lines ending in CR LF or LF) one line a line below its text,
 // in a read-only area that scrolls sideways instead of wrapping a long line. Answers and script as
 // MessageBox, the scripted text being text, CR LF, listing.

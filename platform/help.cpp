@@ -6,6 +6,7 @@
 #include "platform/encoding.h"
 
 #include "platform/screen.h"
+#include "platform/script.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -118,9 +119,14 @@ bool ShowHelp(const std::string& helpFile, const std::string& anchor) {
         return false;
     }
     if (!anchor.empty() && !HasAnchor(html, anchor)) {
-        MessageBox(PlatformText("Argomento della guida non trovato") + ": " + anchor.substr(5),
+        MessageBox(PlatformText("Argomento della guida non trovato") + ": " +
+                       (anchor.rfind("topic", 0) == 0 ? anchor.substr(5) : anchor),
                    PlatformText("Guida"), MsgIcon::Exclamation);
         return false;
+    }
+    if (ScriptedMode()) {
+        LogInteraction("help", FileNameText(NameOf(*found)), anchor, ""); // the name the page has on disk
+        return true;
     }
     QWidget* over = QApplication::activeModalWidget();
     if (over == nullptr)
@@ -129,6 +135,8 @@ bool ShowHelp(const std::string& helpFile, const std::string& anchor) {
     if (!window.isVisible())
         PlaceHelpWindow(window, over == &window ? nullptr : over);
     QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(found->c_str()));
+    if (!anchor.empty())
+        url.setFragment(QString::fromStdString(anchor)); // the window's source names the section shown
     window.setSource(url);
     window.setWindowTitle(window.documentTitle().isEmpty() ? ToQString(PlatformText("Guida"))
                                                            : window.documentTitle());
@@ -154,6 +162,40 @@ bool ShowHelpTopic(const std::string& helpFile, int contextNumber) {
 
 bool ShowHelpContents(const std::string& helpFile) {
     return ShowHelp(helpFile, {});
+}
+
+bool ShowHelpSection(const std::string& helpFile, const std::string& anchor) {
+    return ShowHelp(helpFile, anchor);
+}
+
+namespace {
+
+// Watches a window's key presses (those its widgets leave to it, F1 among them).
+class F1Handler : public QObject {
+public:
+    F1Handler(QWidget& window, std::string helpFile, std::function<std::string()> anchor)
+        : QObject(&window), window_(window), helpFile_(std::move(helpFile)), anchor_(std::move(anchor)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        ShowHelpSection(helpFile_, anchor_ ? anchor_() : std::string());
+        return true;
+    }
+
+private:
+    QWidget& window_;
+    std::string helpFile_;
+    std::function<std::string()> anchor_;
+};
+
+} // namespace
+
+void F1OpensHelpSection(QWidget& window, std::string helpFile, std::function<std::string()> anchor) {
+    window.installEventFilter(new F1Handler(window, std::move(helpFile), std::move(anchor))); // owned by window
 }
 
 } // namespace orvelt::platform

@@ -8,7 +8,8 @@
 // is empty or the file is missing, the line is logged with the answer <none> and the program ends
 // with exit status 3.
 //
-// Kinds: msgbox, inputbox, open, save, color, print, form:<form name>, menu, wait:<window>.
+// Kinds: msgbox, inputbox, open, save, color, print, form:<form name>, menu, wait:<window>; and help,
+// a help page opened (title: the page's file name, text: the anchor), which takes no answer.
 //
 // How a modal form of the suite takes its answer (e.g. the block-pyramid code dialog):
 //     if (auto answer = platform::ScriptedAnswer("form:pyrinp", caption, prompt)) {

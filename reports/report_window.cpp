@@ -2,12 +2,17 @@
 
 #include "platform/encoding.h"
 #include "platform/screen.h"
+#include "texts/translate.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace orvelt::reports {
 
@@ -31,6 +36,22 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     face.setBold(true);
     setFont(face);
 
+    // The strip above the list: title, how to leave, and the close button.
+    title_ = new QLabel(this);
+    title_->setObjectName("Title");
+    QFont titleFont = face;
+    titleFont.setPointSizeF(10);
+    title_->setFont(titleFont);
+    hint_ = new QLabel(platform::ToQString(Translate("Esc o doppio clic sull'elenco: chiude l'anteprima.")), this);
+    hint_->setObjectName("Hint");
+    hint_->setFont(face);
+    close_ = new QPushButton(platform::ToQString(Translate("Chiudi")), this);
+    close_->setObjectName("Close");
+    close_->setFont(face);
+    close_->setFocusPolicy(Qt::NoFocus); // the keys stay with the list, where Esc closes
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    SetReportName({});
+
     list1_ = new QListWidget(this);
     list1_->setObjectName("List1");
     list1_->setFont(face);
@@ -45,7 +66,32 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         area = {0, 0, screen.ScreenWidthTwips(), screen.ScreenHeightTwips()};
     setGeometry(platform::TwipsToPixelsX(area.left), platform::TwipsToPixelsY(area.top),
                 platform::TwipsToPixelsX(area.width), platform::TwipsToPixelsY(area.height));
-    list1_->setGeometry(0, 0, std::max(0, width() - platform::TwipsToPixelsX(kListGapTwips)), height());
+    LayOut();
+    list1_->setFocus();
+}
+
+void Form1::SetReportName(const std::string& fileName) {
+    const QString title = platform::ToQString(Translate("Anteprima")) +
+                          (fileName.empty() ? QString() : " - " + platform::FileNameToQString(fileName));
+    setWindowTitle(title);
+    title_->setText(title);
+    LayOut();
+}
+
+void Form1::LayOut() {
+    if (list1_ == nullptr)
+        return;
+    // The strip: the title at the left, the close button at the right, the hint before it.
+    const int margin = 6;
+    const int buttonWidth = close_->fontMetrics().horizontalAdvance(close_->text()) + 32;
+    const int strip = std::max({close_->sizeHint().height(), title_->sizeHint().height(), hint_->sizeHint().height()}) +
+                      2 * margin;
+    const int listWidth = std::max(0, width() - platform::TwipsToPixelsX(kListGapTwips));
+    close_->setGeometry(std::max(margin, listWidth - margin - buttonWidth), margin, buttonWidth, strip - 2 * margin);
+    const int hintWidth = hint_->sizeHint().width();
+    hint_->setGeometry(std::max(margin, close_->x() - 2 * margin - hintWidth), margin, hintWidth, strip - 2 * margin);
+    title_->setGeometry(margin, margin, std::max(0, hint_->x() - 3 * margin), strip - 2 * margin);
+    list1_->setGeometry(0, strip, listWidth, std::max(0, height() - strip));
 }
 
 double Form1::TextWidthPoints(std::string_view text) const {
@@ -59,7 +105,7 @@ double Form1::WidthPoints() const {
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    list1_->setGeometry(0, 0, std::max(0, width() - platform::TwipsToPixelsX(kListGapTwips)), height());
+    LayOut();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

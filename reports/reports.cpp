@@ -193,6 +193,7 @@ void PreviewReport(QWidget* parent, const std::string& reportPath) {
     }
     // A preview replaces what the open window shows: reports never run together.
     state.window->List1()->clear();
+    state.window->SetReportName(NameOf(reportPath));
     state.window->raise();
     std::vector<std::string> lines;
     if (const Status read = ReadTextLines(reportPath, lines); !read.ok()) {

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace orvelt::reports {
 
-// Shows the report window Form1 (not modal, full screen, no title bar; Esc or a double click
-// closes it; scripted: registered as "Form1", taking "close") and renders the report into its
+// Shows the report window Form1 (not modal, full screen, no title bar; a strip above the list
+// names the report's file and says how to leave; Esc, a double click or its close button closes
+// it; scripted: registered as "Form1", taking "close") and renders the report into its
 // list, in place of what an open window showed. Returns with the window open.
 void PreviewReport(QWidget* parent, const std::string& reportPath);
 

@@ -464,6 +464,12 @@ void GridModel::DeleteRow() {
 }
 
 void GridModel::ButtonClick(int i) {
+    if (i == 1) {
+        // Cancel leaves the form at any time: the cell under edit is not checked, nothing is handed back.
+        exchange_.MaskResult = 1;
+        closed_ = true;
+        return;
+    }
     validazionedati();
     if (!cellValid_) {
         internalMove_ = true;

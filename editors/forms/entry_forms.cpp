@@ -13,6 +13,7 @@
 #include "texts/translate.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -132,6 +133,8 @@ public:
             x += w + 2 * colW;
             button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, this, [this, b] { Click(b); });
+            if (b == 1)
+                cancel_ = button;
         }
         helpLabel_->setStyleSheet("background: rgb(255,255,192); border: 1px solid black;");
         helpLabel_->setWordWrap(true);
@@ -151,7 +154,9 @@ protected:
         const int k = f - model_.ChoiceCount();
         if (event->type() == QEvent::FocusIn) {
             helpLabel_->setText(ToQString(model_.FieldHelp(f)));
-        } else if (event->type() == QEvent::FocusOut && k >= 0 && !checking_) {
+        } else if (event->type() == QEvent::FocusOut && k >= 0 && !checking_ &&
+                   (cancel_ == nullptr || QApplication::focusWidget() != cancel_)) {
+            // Leaving a field checks it, except for Cancel: the form is left without a check.
             auto* edit = texts_[static_cast<std::size_t>(k)];
             model_.SetText(k, FromQString(edit->text()));
             checking_ = true;
@@ -218,6 +223,7 @@ private:
     const DialogExchange& exchange_;
     int helpTopic_;
     QLabel* helpLabel_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     std::vector<QWidget*> fields_;
     std::vector<QLineEdit*> texts_;
     bool checking_ = false;

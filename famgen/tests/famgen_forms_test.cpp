@@ -134,6 +134,86 @@ TEST(FamgenFormsTest, ArrowKeysAndEnterActOnTheFocusedButton) {
     }
 }
 
+// frecce as it opens, before any key: the focus is on OK and framed where the user sees it; Enter
+// or keypad Enter then closes the form with OK, so the count shown is kept.
+TEST(FamgenFormsTest, ArrowFormOpensOnOkAndEnterKeepsTheCount) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTimer::singleShot(0, [key] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->objectName(), "frecce");
+            [form, key] {
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+                QWidget* focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr);
+                EXPECT_EQ(focused->objectName(), "ok");
+                // The focus is seen: OK looks otherwise with the focus than without it, and
+                // reduce looks otherwise once the focus is on it.
+                auto* ok = form->findChild<QToolButton*>("ok");
+                auto* reduce = form->findChild<QToolButton*>("reduce");
+                ASSERT_NE(ok, nullptr);
+                ASSERT_NE(reduce, nullptr);
+                const QImage okFocused = ok->grab().toImage();
+                const QImage reduceBare = reduce->grab().toImage();
+                reduce->setFocus(Qt::OtherFocusReason);
+                EXPECT_NE(ok->grab().toImage(), okFocused);
+                EXPECT_NE(reduce->grab().toImage(), reduceBare);
+                ok->setFocus(Qt::OtherFocusReason);
+                EXPECT_EQ(ok->grab().toImage(), okFocused);
+                QTest::keyClick(QApplication::focusWidget(), key);
+            }();
+            if (form->isVisible()) {
+                ADD_FAILURE() << "Enter left the form open";
+                form->findChild<QToolButton*>("increase")->click();
+            }
+        });
+        EXPECT_EQ(AskArrow(), Arrow::Ok) << key;
+    }
+}
+
+// seldistanza opens with the focus on the checked option; an arrow key checks the option it moves
+// to (round the group), and Enter confirms the option that shows the focus.
+TEST(FamgenFormsTest, LinkageArrowKeysCheckTheOptionTheyMoveTo) {
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> arrows;
+        Linkage expected;
+    } cases[] = {
+        {"Enter", {}, Linkage::Average},
+        {"up", {Qt::Key_Up}, Linkage::Farthest},
+        {"left, left", {Qt::Key_Left, Qt::Key_Left}, Linkage::Nearest},
+        {"down (round to the first)", {Qt::Key_Down}, Linkage::Nearest},
+        {"up, right", {Qt::Key_Up, Qt::Key_Right}, Linkage::Average},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->objectName(), "seldistanza");
+            [&c, form] {
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form)) << c.name;
+                const auto options = form->findChildren<QRadioButton*>();
+                ASSERT_EQ(options.size(), 3);
+                EXPECT_EQ(QApplication::focusWidget(), options[2]) << c.name;
+                for (const Qt::Key key : c.arrows) {
+                    QTest::keyClick(QApplication::focusWidget(), key);
+                    auto* focused = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+                    ASSERT_NE(focused, nullptr) << c.name;
+                    EXPECT_TRUE(focused->isChecked()) << c.name; // the option seen is the one checked
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }();
+            if (form->isVisible()) {
+                ADD_FAILURE() << c.name << ": Enter left the form open";
+                form->findChild<QPushButton*>()->click();
+            }
+        });
+        EXPECT_EQ(AskLinkage(), c.expected) << c.name;
+    }
+}
+
 TEST(FamgenFormsTest, LinkageIsTheCheckedOptionGroupAverageByDefault) {
     ClickWhenShown("seldistanza", [](const QList<QAbstractButton*>& buttons) -> QAbstractButton* {
         for (auto* b : buttons)
@@ -147,6 +227,28 @@ TEST(FamgenFormsTest, LinkageIsTheCheckedOptionGroupAverageByDefault) {
         return buttons[3];
     });
     EXPECT_EQ(AskLinkage(), Linkage::Nearest);
+}
+
+// okoesc opens on "&Conferma": Enter confirms.
+TEST(FamgenFormsTest, ConfirmFormOpensOnConferma) {
+    QTimer::singleShot(0, [] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->objectName(), "okoesc");
+        [form] {
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            ASSERT_NE(focused, nullptr);
+            EXPECT_EQ(focused, form->findChildren<QPushButton*>()[0]); // "&Conferma", the first
+            QTest::keyClick(focused, Qt::Key_Return);
+        }();
+        if (form->isVisible()) {
+            ADD_FAILURE() << "Enter left the form open";
+            form->findChildren<QPushButton*>()[0]->click();
+        }
+    });
+    EXPECT_TRUE(AskConfirm());
 }
 
 TEST(FamgenFormsTest, ConfirmOrBack) {

@@ -162,8 +162,10 @@ TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {
     const std::string base = Galleria();
     ASSERT_EQ(
         Run(0, {"2",
-                // level input: cancel, a word, 0, 2.5 and 999 are refused; 5 is accepted
-                "<cancel>", "abc", "0", "2.5", "999", "5", "reduce", "reduce", "bogus",
+                // level input: cancel, a word, 0, 2.5, 2,5 and 999 are refused, each told in a
+                // box answered OK; 5 is accepted
+                "<cancel>", "OK", "abc", "OK", "0", "OK", "2.5", "OK", "2,5", "OK", "999", "OK", "5", "reduce",
+                "reduce", "bogus",
                 "ok",                                   // browser: level 3 (bogus is not an answer)
                 "reduce", "ok",                         // two families
                 "-1", "91", "",                         // maximum angle 0
@@ -172,7 +174,22 @@ TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {
                 "conferma"}),
         0)
         << log_;
-    EXPECT_EQ(Logged("inputbox").size(), 6u + 3 + 1 + 1);
+    EXPECT_EQ(Logged("inputbox").size(), 7u + 3 + 1 + 1);
+    // Each refused level is told: what was typed (nothing for the cancelled box), and that the
+    // level is a whole number from 1 to the 75 poles; never a decimal example.
+    const auto boxes = Logged("msgbox");
+    ASSERT_EQ(boxes.size(), 6u) << log_;
+    const char* typed[] = {nullptr, "abc", "0", "2.5", "2,5", "999"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].rfind("msgbox\tLIVELLO DI AGGREGAZIONE\t", 0), 0u) << boxes[i];
+        EXPECT_NE(boxes[i].find("un numero intero da 1 al numero dei poli: 75."), std::string::npos) << boxes[i];
+        EXPECT_EQ(boxes[i].find("1.5"), std::string::npos) << boxes[i];
+        if (typed[i])
+            EXPECT_NE(boxes[i].find(std::string("Valore non accettato: \"") + typed[i] + "\""), std::string::npos)
+                << boxes[i];
+        else
+            EXPECT_EQ(boxes[i].find("Valore non accettato"), std::string::npos) << boxes[i];
+    }
     dataset::FamiliesFile file;
     ASSERT_TRUE(dataset::ReadFamiliesFile(base + ".FAM", file).ok());
     EXPECT_EQ(file.familyCount, 3);

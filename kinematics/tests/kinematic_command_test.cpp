@@ -8,11 +8,16 @@
 #include "kinematics/tests/qt_app.h"
 #include "platform/dialogs.h"
 #include "plot/recordingsink.h"
+#include "texts/startup.h"
 #include "texts/translate.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 
 #include <charconv>
 #include <cmath>
@@ -158,6 +163,70 @@ TEST_F(CommandRun, FaceDigitThatPutsTheBlocksOutsideTheRockIsSentBack) {
     EXPECT_NE(log[1].text.find("Con la cifra del fronte 0 la roccia sta sopra il piano del fronte"), std::string::npos);
     // The code and the sliding code the example ships with.
     EXPECT_EQ(ReadAll(base_ + ".RJP"), ReadAll(example + ".RJP"));
+}
+
+// F1 in the code dialog opens the help at the face digit; on a refusal's box, and in the dialog
+// that comes back after it, at the section the refusal speaks of. Scripted, the help requests
+// are logged; on the real dialog, the help window shows the section.
+TEST_F(CommandRun, F1OpensTheHelpAtTheSectionOfTheDialogAndItsMessages) {
+    for (const char* name : {"texts01.txt", "texts47.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, folder_ / name);
+    fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "share" / "module47ita.html", folder_ / "module47ita.html");
+    std::ofstream(folder_ / "language.cfg", std::ios::binary) << " 1 \r\n";
+    orvelt::InitLanguage(true, folder_.string());
+    const auto expect = [this](const std::vector<std::string>& expected) {
+        const auto log = Log();
+        ASSERT_EQ(log.size(), expected.size());
+        for (std::size_t i = 0; i < log.size(); ++i)
+            EXPECT_EQ(log[i].kind + " " + (log[i].kind == "help" ? log[i].title + " " + log[i].text : log[i].answer),
+                      expected[i])
+                << i;
+    };
+
+    // The example's "011" needs the face digit 1: 0 is sent back with the face digit's message.
+    const std::string example = std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria";
+    for (const char* ext : {".FAM", ".PAR"})
+        fs::copy_file(example + ext, base_ + ext);
+    currentDataSet_ = base_;
+    Answers("F1\n0110\nF1\nOK\nF1\n0111\n");
+    Run();
+    expect({"form:pyrinp F1", "help module47ita.html face_digit", "form:pyrinp 0110", "msgbox F1",
+            "help module47ita.html face_digit", "msgbox OK", "form:pyrinp F1", "help module47ita.html face_digit",
+            "form:pyrinp 0111"});
+
+    // "010" of the scripted data set crosses the face.
+    for (const char* ext : {".FAM", ".PAR", ".RJP"})
+        fs::remove(base_ + ext);
+    fs::remove(folder_ / "log.txt");
+    CopyDataSet("scripted", {".FAM", ".PAR"});
+    Answers("0101\nF1\nOK\nF1\n<cancel>\n");
+    Run();
+    expect({"form:pyrinp 0101", "msgbox F1", "help module47ita.html crossing_pyramids", "msgbox OK",
+            "form:pyrinp F1", "help module47ita.html crossing_pyramids", "form:pyrinp <cancel>"});
+
+    // The real dialog: F1 shows the face digit's section in the help window.
+    unsetenv("ORVELT_UI_SCRIPT");
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->objectName(), "pyrinp");
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "Text1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* help = qobject_cast<QTextBrowser*>(w); help && w->objectName() == "HelpWindow" && w->isVisible())
+                shown = help->source().fragment();
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == "HelpWindow")
+                w->close();
+        static_cast<QDialog*>(form)->reject();
+    });
+    const k::KinematicContext context = Context();
+    EXPECT_EQ(k::AskPyramidCode(context), std::nullopt);
+    EXPECT_EQ(shown, "face_digit");
 }
 
 TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {

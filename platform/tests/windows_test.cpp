@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWidget>
 
@@ -339,10 +341,54 @@ TEST_F(HelpTest, TopicsByContextNumberAndTheirFailures) {
     EXPECT_TRUE(ShowHelpContents(page));
     EXPECT_FALSE(ShowHelpTopic(page, 1099));
     EXPECT_FALSE(ShowHelpContents((folder_ / "module47xyz.html").string()));
+    // Scripted, a help request found is logged (page and anchor) instead of shown; a failure is
+    // told in its box.
     const auto transcript = Transcript();
-    ASSERT_EQ(transcript.size(), 2u);
-    EXPECT_NE(transcript[0].find("1099"), std::string::npos);
-    EXPECT_NE(transcript[1].find("module47xyz.html"), std::string::npos);
+    ASSERT_EQ(transcript.size(), 5u);
+    EXPECT_EQ(transcript[0], "help\tmodule47eng.html\ttopic1046\t");
+    EXPECT_EQ(transcript[1], "help\tmodule47eng.html\ttopic1046\t"); // the page found
+    EXPECT_EQ(transcript[2], "help\tmodule47eng.html\t\t");
+    EXPECT_EQ(transcript[3].rfind("msgbox\t", 0), 0u);
+    EXPECT_NE(transcript[3].find("1099"), std::string::npos);
+    EXPECT_NE(transcript[4].find("module47xyz.html"), std::string::npos);
+}
+
+// A message box with a help section: F1 on the real box opens the help window at that section,
+// above the box, which stays open until its button is pressed; scripted, a line "F1" opens it
+// (logged) and the next line answers the box.
+TEST_F(HelpTest, F1OnAMessageBoxOpensItsSection) {
+    const std::string page = (folder_ / "module47eng.html").string();
+    WriteAll(page, "<html><body><h3><a name=\"codes\" id=\"codes\"></a>Codes</h3><p>x</p>"
+                   "<h3><a name=\"crossing_pyramids\" id=\"crossing_pyramids\"></a>Crossing</h3><p>y</p>"
+                   "</body></html>");
+    const HelpSection section{page, "crossing_pyramids"};
+    Script("F1\nOK\n");
+    EXPECT_EQ(MessageBox("crosses", "ATTENZIONE!", MsgIcon::Exclamation, MsgButtons::OK, section), "OK");
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{"msgbox\tATTENZIONE!\tcrosses\tF1",
+                                                      "help\tmodule47eng.html\tcrossing_pyramids\t",
+                                                      "msgbox\tATTENZIONE!\tcrosses\tOK"}));
+
+    unsetenv("ORVELT_UI_SCRIPT");
+    QString shown;
+    bool boxOpenAfterF1 = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == "HelpWindow" && w->isVisible())
+                if (auto* browser = qobject_cast<QTextBrowser*>(w))
+                    shown = browser->source().fragment();
+        boxOpenAfterF1 = box->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageBox("crosses", "ATTENZIONE!", MsgIcon::Exclamation, MsgButtons::OK, section), "OK");
+    EXPECT_EQ(shown, "crossing_pyramids");
+    EXPECT_TRUE(boxOpenAfterF1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "HelpWindow")
+            w->close();
+    setenv("ORVELT_UI_SCRIPT", script_.c_str(), 1);
 }
 
 TEST(CursorTest, NestedWaitPointersAndTheReset) {

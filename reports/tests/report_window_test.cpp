@@ -9,9 +9,12 @@
 #include "reports/tests/test_support.h"
 #include "tests/support/every_language.h"
 #include "tests/support/layout_check.h"
+#include "texts/translate.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,36 @@ TEST(ReportWindow, PreviewShowsTheReportAndEscClosesIt) {
     EXPECT_EQ(form->List1()->count(), 2 + 2 + 2); // header lines, row and text, footer lines
     form->close();
     Settle();
+}
+
+// The preview says what it shows and how to leave it: its title names the report's file (in the
+// window's title too), a hint above the list names Esc and the double click, and a button there
+// closes it. The keys stay with the list, so Esc still closes it.
+TEST(ReportWindow, PreviewHasATitleAHintAndACloseButton) {
+    orvelt::platform::SetScreenMetrics(std::make_unique<orvelt::platform::FixedScreenMetrics>());
+    orvelt::reports::PreviewReport(nullptr, FixturePath("blksafe_planar_tetrahedron.FOS"));
+    Form1* form = OpenReportWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->windowTitle().contains("blksafe_planar_tetrahedron.FOS")) << form->windowTitle().toStdString();
+    auto* title = form->findChild<QLabel*>("Title");
+    auto* hint = form->findChild<QLabel*>("Hint");
+    auto* close = form->findChild<QPushButton*>("Close");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(close, nullptr);
+    for (QWidget* shown : std::initializer_list<QWidget*>{title, hint, close}) {
+        EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+        EXPECT_TRUE(form->rect().contains(shown->geometry())) << shown->objectName().toStdString();
+        EXPECT_FALSE(shown->geometry().intersects(form->List1()->geometry())) << shown->objectName().toStdString();
+    }
+    EXPECT_EQ(title->text(), form->windowTitle());
+    EXPECT_TRUE(hint->text().contains("Esc"));
+    EXPECT_EQ(close->text(), orvelt::platform::ToQString(orvelt::Translate("Chiudi")));
+    EXPECT_EQ(close->focusPolicy(), Qt::NoFocus);
+    close->click();
+    Settle();
+    EXPECT_EQ(OpenReportWindow(), nullptr);
+    orvelt::platform::SetScreenMetrics(nullptr);
 }
 
 TEST(ReportWindow, PrintReportWritesEveryPageToOneDocument) {

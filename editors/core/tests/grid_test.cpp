@@ -625,23 +625,29 @@ TEST(GridButtonsTest, YesToTheQuestionKeepsTheFormOpenAndKindFourNeverAsks) {
     EXPECT_EQ(none.ex.DataBuffer[0], "0");
 }
 
-TEST(GridButtonsTest, ARefusedCellBlocksCancelAndHelp) {
+// A refused cell under edit blocks help until it is mended; cancel leaves at once, with no check
+// and no message, and hands nothing back.
+TEST(GridButtonsTest, ARefusedCellBlocksHelpButNotCancel) {
     GridFixture f(3);
     GridModel grid(f.ex, f.Services());
     grid.Start();
     f.ex.MaskResult = 7;
     f.Type(grid, "95");
-    grid.ButtonClick(1);
-    EXPECT_FALSE(grid.Closed());
-    EXPECT_EQ(f.ex.MaskResult, 7);
     grid.ButtonClick(2);
     EXPECT_EQ(f.helpIndex, -1);
+    EXPECT_EQ(f.ex.MaskResult, 7);
+    const std::size_t told = f.messages.size();
+    EXPECT_GT(told, 0u);
     grid.Character(gridkeys::kEscape);
     grid.ButtonClick(2); // kind 3: help on the general help's number
     EXPECT_EQ(f.helpIndex, 12);
+    f.Type(grid, "95");
+    const std::string buffer0 = f.ex.DataBuffer[0];
     grid.ButtonClick(1);
     EXPECT_TRUE(grid.Closed());
     EXPECT_EQ(f.ex.MaskResult, 1);
+    EXPECT_EQ(f.messages.size(), told);
+    EXPECT_EQ(f.ex.DataBuffer[0], buffer0);
 }
 
 } // namespace

@@ -572,6 +572,86 @@ TEST_F(ScriptedForms, FaceFormOnScreenKeepsAFaceTheChainRefusesOpen) {
     EXPECT_EQ(log.find("msgbox", box + 1), std::string::npos) << log;
 }
 
+// Cancel leaves a form whatever its fields hold. The example data set's face and families are
+// opened in their forms; with a value the form refuses typed (unit weight 0 in the face form,
+// dip 111 in the family grid), a click on Cancel closes the form at once, with no message box,
+// and the data set's file keeps its bytes.
+TEST_F(ScriptedForms, CancelLeavesAFormWithARefusedValueAndWritesNothing) {
+    const fs::path example = fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria";
+    fs::copy_file(example / "galleria.PAR", dir_ / "set.PAR");
+    fs::copy_file(example / "galleria.FAM", dir_ / "set.FAM");
+    const std::string par = Read("set.PAR"), fam = Read("set.FAM");
+    const auto cancelButton = [](QWidget& form) -> QAbstractButton* {
+        for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
+            if (b->text() == "&Annulla")
+                return b;
+        return nullptr;
+    };
+    const struct {
+        const char* form;
+        std::function<void(QWidget&)> type; // types the refused value where the cursor is
+        std::function<void()> run;
+        const char* file;
+        const std::string& bytes;
+    } cases[] = {
+        {"base1",
+         [](QWidget& form) {
+             const auto edits = form.findChildren<QLineEdit*>();
+             ASSERT_EQ(edits.size(), 5);
+             edits[0]->setFocus(Qt::OtherFocusReason); // unit weight, from 0.000001 up
+             edits[0]->selectAll();
+             QTest::keyClicks(edits[0], "0");
+         },
+         [this] { EdizioneParametri(state_, tables_, nullptr); }, "set.PAR", par},
+        {"base2_32",
+         [](QWidget& form) {
+             auto* view = form.findChild<QTableView*>();
+             ASSERT_NE(view, nullptr);
+             ASSERT_TRUE(view->hasFocus()); // on row 1, dip (0 to 90)
+             for (const char* digit : {"1", "1", "1"}) {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, digit);
+                 QCoreApplication::sendEvent(view, &press);
+             }
+             ASSERT_EQ(view->model()->index(0, 0).data().toString(), "111");
+         },
+         [this] { EdizioneFamiglie(state_, tables_, nullptr); }, "set.FAM", fam},
+    };
+    for (const auto& c : cases) {
+        unsetenv("ORVELT_UI_SCRIPT");
+        fs::remove(log_);
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->objectName(), c.form);
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            c.type(*form);
+            QAbstractButton* cancel = cancelButton(*form);
+            ASSERT_NE(cancel, nullptr);
+            Script("OK\n"); // a message box, were one shown, would take this line
+            QPointer<QWidget> open(form);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            clicked = true;
+            if (open && open->isVisible()) {
+                ADD_FAILURE() << c.form << ": still open after Cancel";
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                if (auto* view = form->findChild<QTableView*>())
+                    QCoreApplication::sendEvent(view, &escape); // the cell as it was
+                else
+                    static_cast<QDialog*>(form)->reject();
+                if (open && open->isVisible())
+                    cancel->click();
+            }
+        });
+        c.run();
+        EXPECT_TRUE(clicked) << c.form;
+        EXPECT_EQ(tables_.exchange.MaskResult, 1) << c.form;
+        EXPECT_EQ(Read("answers.txt"), "OK\n") << c.form << ": a message box was shown";
+        EXPECT_EQ(Read(c.file), c.bytes) << c.form;
+    }
+}
+
 // The language of the program folder dir_ (texts and help pages copied there).
 void UseLanguage(const fs::path& dir, int language) {
     for (const char* name : {"texts01.txt", "texts47.txt"})
