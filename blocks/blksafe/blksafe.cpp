@@ -189,17 +189,26 @@ double SolidThickness(const BlockSolid& solid) {
 void NoteBlocksLeftOut(const std::vector<BlockSolid>& solids, const std::vector<FacePolygon>& faces,
                        double precision, std::vector<ReportNote>& notes, const Translator& Translate) {
     const double tol = 2.0 * precision;
+    // The faces' corners in order along the axis they spread most along, so that each block looks
+    // only at those within its own stretch of that axis.
     std::vector<Vector3> corners;
+    Box around;
     for (const FacePolygon& f : faces) {
         corners.insert(corners.end(), f.vertices.begin(), f.vertices.end());
+        for (const Vector3& p : f.vertices) {
+            around.Add(p);
+        }
     }
-    std::sort(corners.begin(), corners.end(), [](const Vector3& a, const Vector3& b) { return a.x < b.x; });
+    const Vector3 spread = geometry::VecSub(around.hi, around.lo);
+    const double Vector3::*axis =
+        spread.x >= spread.y && spread.x >= spread.z ? &Vector3::x : (spread.y >= spread.z ? &Vector3::y : &Vector3::z);
+    std::sort(corners.begin(), corners.end(), [axis](const Vector3& a, const Vector3& b) { return a.*axis < b.*axis; });
     for (std::size_t i = 0; i < solids.size(); ++i) {
         const BlockSolid& solid = solids[i];
         bool held = false;
-        auto at = std::lower_bound(corners.begin(), corners.end(), solid.lo.x - tol,
-                                   [](const Vector3& p, double x) { return p.x < x; });
-        for (; !held && at != corners.end() && at->x <= solid.hi.x + tol; ++at) {
+        auto at = std::lower_bound(corners.begin(), corners.end(), solid.lo.*axis - tol,
+                                   [axis](const Vector3& p, double v) { return p.*axis < v; });
+        for (; !held && at != corners.end() && (*at).*axis <= solid.hi.*axis + tol; ++at) {
             held = InSolid(solid, *at, tol);
         }
         const Vector3 middle = geometry::VecScale(geometry::VecAdd(solid.lo, solid.hi), 0.5);

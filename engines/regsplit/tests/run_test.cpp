@@ -446,17 +446,29 @@ std::string WithLine(const std::string& text, std::size_t n, const std::string& 
 }
 
 TEST(RegionSplitRun, RegionHeaderIsReadByItsColumns) {
-    // An area of 100000 m2 or more fills its F10.3 field and touches the node count; a field of
-    // asterisks is only listed.
-    for (const char* header : {"    1    6100000.000     2.000     1.400", "    1    6********** 99999.000     1.400"}) {
-        SCOPED_TRACE(header);
+    // An area of 100000 m2 that fills its F10.3 field and touches the node count (an older
+    // tracemap's file), one written whole after a blank, and a field of asterisks, which is only
+    // listed: the area read is listed whole.
+    const struct {
+        const char* header;
+        const char* listed;
+    } cases[] = {
+        {"    1    6100000.000     2.000     1.400", "100000.000     2.000     1.400"},
+        {"    1    6 1234567.890     2.000     1.400", "1234567.890     2.000     1.400"},
+        {"    1    6 123456.789 99999.000 -9999.000", "123456.789 99999.000 -9999.000"},
+        {"    1    6********** 99999.000     1.400", "********** 99999.000     1.400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
         DataSetFolder folder;
         folder.Load("notched_region_vertical_face");
-        folder.Write("mr", WithLine(ReadAll(folder.Path("mr")), 3, header));
+        folder.Write("mr", WithLine(ReadAll(folder.Path("mr")), 3, c.header));
         const RunSummary summary = RunRegionSplit(folder.Files());
         ASSERT_FALSE(summary.stopped) << ReadAll(folder.Path("cvo"));
         ASSERT_EQ(summary.regions.size(), 1u);
         EXPECT_EQ(summary.regions[0].formed, 2);
+        EXPECT_NE(ReadAll(folder.Path("cvo")).find(std::string(" area, xbar, ybar=") + c.listed), std::string::npos)
+            << ReadAll(folder.Path("cvo"));
     }
 }
 
