@@ -108,6 +108,13 @@ void GenerateMode(const std::string& folder, const std::string& base, std::strin
         for (int pole : members)
             Require(pole >= 1 && pole <= poleCount);
 
+    // A family left without poles has no figures: the program asks the angle again, and the
+    // writer refuses it.
+    if (!famgen::FamiliesWithoutPoles(tables.families).empty()) {
+        Require(!famgen::WriteFamgenFamilies(base, tables).ok());
+        return;
+    }
+
     // The files: B.FAM reads back as the families it was written from, B.TBF is a report.
     Require(famgen::WriteFamgenFamilies(base, tables).ok());
     for (std::size_t f = 0; f < tables.familyFriction.size(); ++f)

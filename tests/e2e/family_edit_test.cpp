@@ -164,11 +164,21 @@ TEST(FamilyEdit, DeletingAMiddleFamilyKeepsEachFamilysOwnTraces) {
 
     // The block-pyramid code of the two families left (the trace map only needs its digits).
     { std::ofstream(base + ".RJP", std::ios::binary) << "011\r\n 1 \r\n"; }
-    // Family editor: delete row 2, confirm; then the real trace map, its window closed.
-    ASSERT_EQ(folder.Run("orvelt32", "EdizioneFamiglie\n3@2\n0\nCalcoliMappeReali\nclose\nfine\n", {base}), 0)
+    // Family editor: delete row 2, confirm; then the real trace map, its window closed. The members
+    // of the deleted family belong to no family now: the page leaves them out, as the map does, and
+    // its one box names them (the first ten, and how many).
+    ASSERT_EQ(folder.Run("orvelt32", "EdizioneFamiglie\n3@2\n0\nCalcoliMappeReali\nOK\nclose\nfine\n", {base}), 0)
         << folder.Log();
-    const std::string log = folder.Log();
-    EXPECT_EQ(log.find("msgbox"), std::string::npos) << log;
+    const auto boxes = folder.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << folder.Log();
+    std::vector<int> deleted = before.members[1];
+    std::sort(deleted.begin(), deleted.end());
+    ASSERT_GT(deleted.size(), 10u);
+    std::string records = "Record";
+    for (std::size_t i = 0; i < 10; ++i)
+        records += (i == 0 ? " " : ", ") + std::to_string(deleted[i]);
+    records += ", ... (" + std::to_string(deleted.size()) + ")";
+    EXPECT_NE(boxes[0][2].find(records), std::string::npos) << boxes[0][2] << "\nwant: " << records;
 
     // The families left are the first and the third, each with its own member list.
     const Families after = ReadFamilies(base + ".FAM");

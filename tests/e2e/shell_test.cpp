@@ -223,14 +223,17 @@ TEST_F(StepFailures, RefusedSurveyOrFamiliesLeaveTheEarlierMapsAsTheyWere) {
         SCOPED_TRACE(c.reason);
         WriteAll(b + ".ril", c.file == std::string(".ril") ? c.text : survey);
         WriteAll(b + ".FAM", c.file == std::string(".FAM") ? c.text : families);
-        ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
-        const auto boxes = Messages();
-        ASSERT_EQ(boxes.size(), 1u) << log_;
+        // A families file that cannot be read is told when the data set opens, and again by the command.
+        const bool told = c.file == std::string(".FAM");
+        ASSERT_EQ(Run({b}, std::string(told ? "OK\n" : "") + "CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+        auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), told ? 2u : 1u) << log_;
+        if (told) boxes.erase(boxes.begin());
         EXPECT_EQ(boxes[0][2].rfind("The real trace maps were not calculated: correct the file named below and "
                                     "calculate them again. The earlier maps stay as they were.\\n",
                                     0),
                   0u)
-            << boxes[0][2];
+            << log_;
         EXPECT_NE(boxes[0][2].find(b + c.file + c.reason), std::string::npos) << boxes[0][2];
         for (const auto& [ext, bytes] : maps) EXPECT_EQ(ReadAll(b + ext), bytes) << ext;
         EXPECT_FALSE(PlotWindowShown());
