@@ -197,6 +197,11 @@ TEST(FamgenFormsTest, LinkageArrowKeysCheckTheOptionTheyMoveTo) {
                 const auto options = form->findChildren<QRadioButton*>();
                 ASSERT_EQ(options.size(), 3);
                 EXPECT_EQ(QApplication::focusWidget(), options[2]) << c.name;
+                // The focus is seen: the checked option looks otherwise once it has lost it.
+                const QImage focused = options[2]->grab().toImage();
+                form->findChild<QPushButton*>()->setFocus(Qt::OtherFocusReason);
+                EXPECT_NE(options[2]->grab().toImage(), focused) << c.name;
+                options[2]->setFocus(Qt::OtherFocusReason);
                 for (const Qt::Key key : c.arrows) {
                     QTest::keyClick(QApplication::focusWidget(), key);
                     auto* focused = qobject_cast<QRadioButton*>(QApplication::focusWidget());
@@ -241,6 +246,11 @@ TEST(FamgenFormsTest, ConfirmFormOpensOnConferma) {
             auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
             ASSERT_NE(focused, nullptr);
             EXPECT_EQ(focused, form->findChildren<QPushButton*>()[0]); // "&Conferma", the first
+            // The focus is seen: "&Conferma" looks otherwise once "&Ritorna" has it.
+            const QImage seen = focused->grab().toImage();
+            form->findChildren<QPushButton*>()[1]->setFocus(Qt::OtherFocusReason);
+            EXPECT_NE(focused->grab().toImage(), seen);
+            focused->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(focused, Qt::Key_Return);
         }();
         if (form->isVisible()) {
