@@ -1,5 +1,6 @@
 #include "shell/shell_core.h"
 
+#include "base/fixedcol.h"
 #include "base/handover.h"
 #include "base/items.h"
 #include "base/numbers.h"
@@ -196,6 +197,34 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
     return std::nullopt;
 }
 
+bool HoldsNoRegion(const std::vector<std::string>& lines) {
+    std::size_t end = lines.size();
+    while (end > 0 && TrimBlanks(lines[end - 1]).empty()) --end;
+    if (end == 0) return false;
+    std::string firstCode;
+    std::size_t k = 0;
+    while (k < end) {
+        // A block header: title (any text), the family count as one integer (I5), the code's digits.
+        if (k + 3 > end) return false;
+        const auto count = ParseIntegerFields(lines[k + 1], 5);
+        const std::string_view code = TrimBlanks(lines[k + 2]);
+        if (!count || count->size() != 1 || code.empty() ||
+            code.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        if (firstCode.empty())
+            firstCode = code;
+        else if (code != firstCode)
+            return true; // the blocks of the first code have ended
+        k += 3;
+        // A region record starts with its number and node count (I5, I5).
+        if (k < end) {
+            const auto fields = ParseIntegerFields(std::string_view(lines[k]).substr(0, 10), 5);
+            if (fields && fields->size() == 2) return false;
+        }
+    }
+    return true;
+}
+
 std::optional<MapsFailure> FailedMaps(const std::string& base) {
     std::vector<std::string> listing;
     if (ReadTextLines(base + ".tro", listing).ok()) {
@@ -214,6 +243,7 @@ std::optional<MapsFailure> FailedMaps(const std::string& base) {
     }
     std::vector<std::string> regions;
     if (!ReadTextLines(base + ".mr", regions).ok()) return std::nullopt;
+    if (HoldsNoRegion(regions)) return MapsFailure{"", base + ".mr", {}, true};
     for (const std::string& line : regions)
         if (!TrimBlanks(line).empty()) return std::nullopt;
     return MapsFailure{kMapsNoRegion, base + ".mr", {}};
