@@ -43,7 +43,7 @@ const char* SystemErrorText(int errnum) {
     case EROFS:
         return "il disco \xE8 di sola lettura";
     case EFBIG:
-        return "il file supera la dimensione massima ammessa";
+        return kEndedByFileSizeLimit; // the system's file-size limit, as when it ends a program
     case ENOTDIR:
         return "una parte del percorso non \xE8 una cartella";
     case EISDIR:

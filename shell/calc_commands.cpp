@@ -437,8 +437,8 @@ void CalcoloBlocchi(CalcContext& context) {
                {Prerequisite::Name, Prerequisite::Families, Prerequisite::FaceParameters, Prerequisite::BlockPyramid,
                 Prerequisite::MaximumRegions}))
         return;
-    // Maps that stopped give no blocks: they must be computed again first. Maps that found no
-    // region are the answer for this pyramid: told as such, and nothing runs.
+    // Maps that stopped, or left no regions, give no blocks: they must be computed again first.
+    // Maps that found no region are the answer for this pyramid: told as such, and nothing runs.
     if (const auto failed = FailedMaps(base)) {
         const CalcBox box = MapsBox(*failed);
         platform::MessageBox(box.text, Title(), box.icon);

@@ -243,7 +243,18 @@ std::optional<MapsFailure> FailedMaps(const std::string& base) {
     }
     std::vector<std::string> regions;
     if (!ReadTextLines(base + ".mr", regions).ok()) return std::nullopt;
-    if (HoldsNoRegion(regions)) return MapsFailure{"", base + ".mr", {}, true};
+    if (HoldsNoRegion(regions)) {
+        // Only a region phase that ran to its end found no region: it closes with its "AREA MAX"
+        // record for the code. One cut short (a limit of tracemap's) tells why in the listing.
+        const std::string suffix = "DEL MAPCOD=  " + std::string(TrimBlanks(regions[2]));
+        for (const std::string& line : listing) {
+            const std::string_view record = TrimBlanks(line);
+            if (record.rfind("AREA MAX", 0) == 0 && record.size() >= suffix.size() &&
+                record.substr(record.size() - suffix.size()) == suffix)
+                return MapsFailure{"", base + ".mr", {}, true};
+        }
+        return MapsFailure{kMapsStopped, base + ".tro", {}};
+    }
     for (const std::string& line : regions)
         if (!TrimBlanks(line).empty()) return std::nullopt;
     return MapsFailure{kMapsNoRegion, base + ".mr", {}};

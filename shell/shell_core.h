@@ -121,8 +121,9 @@ bool HoldsNoRegion(const std::vector<std::string>& regionsLines);
 
 // The listing B.tro ended with a stop (a record whose text ends in "STOP"): that record and the
 // advice line after it; B.mr holds no line that is not blank: kMapsNoRegion; B.mr holds no region
-// (HoldsNoRegion): noRegion. Nothing when the maps hold regions (or B.mr is missing, which the
-// prerequisite check tells).
+// (HoldsNoRegion): noRegion when the listing closes the code's region phase with its "AREA MAX"
+// record, else kMapsStopped (the phase was cut short). Nothing when the maps hold regions (or B.mr
+// is missing, which the prerequisite check tells).
 std::optional<MapsFailure> FailedMaps(const std::string& base);
 
 // ---- in-memory data of the current data set ------------------------------------------------

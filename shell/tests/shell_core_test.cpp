@@ -186,7 +186,7 @@ TEST_F(TempFolder, ABlockPyramidCodeCountsTheFamilies) {
 TEST_F(TempFolder, FailedMapsAreToldWithTheirReason) {
     const std::string b = Path("prova");
     EXPECT_FALSE(FailedMaps(b).has_value()); // nothing there: the prerequisite check tells
-    Write("prova.tro", " * JPCOD 0111\r\n AREA MAX= 12.5\r\n");
+    Write("prova.tro", " * JPCOD 0111\r\n AREA MAX. TRA LE REG. MAX. 0.00000000E+00 DEL MAPCOD=  0111\r\n");
     // Block headers as tracemap writes them: title (80 columns), family count (I5), code digits.
     const std::string header = " Dati delle regioni massime" + std::string(53, ' ') + "\r\n    3\r\n0111\r\n";
     const std::string region = "    1    4    12.500     2.000     3.000\r\n    1    2    3    1\r\n    1    2    3\r\n";
@@ -219,6 +219,17 @@ TEST_F(TempFolder, FailedMapsAreToldWithTheirReason) {
         if (!c.noRegion) {
             EXPECT_STREQ(failed->reason, kMapsNoRegion);
         }
+    }
+    // A region phase cut short (no "AREA MAX" record for the code) found nothing yet: no answer.
+    Write("prova.mr", header);
+    for (const char* listing : {" * JPCOD 0111\r\n SUPERATO N. MAX NODI A BLOCCO= 5000 IN COSTRUZ. REG. MAX\r\n",
+                                " * JPCOD 0111\r\n AREA MAX. TRA LE REG. MAX. 0.00000000E+00 DEL MAPCOD=  1011\r\n"}) {
+        Write("prova.tro", listing);
+        const auto cut = FailedMaps(b);
+        ASSERT_TRUE(cut.has_value()) << listing;
+        EXPECT_FALSE(cut->noRegion) << listing;
+        EXPECT_STREQ(cut->reason, kMapsStopped);
+        EXPECT_EQ(cut->file, b + ".tro");
     }
     Write("prova.tro", " DATI\r\n TRACCIA N.    3 CON COORDINATA= 0.1E+07 FUORI DAI LIMITI -99999.0000 - 99999.0000"
                        " --> STOP\r\n tracemap: riportare le coordinate\r\n\r\n SOMMARIO\r\n");
