@@ -206,7 +206,8 @@ private:
 } // namespace
 
 std::string CannotStartMessage(const std::string& program) {
-    return Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program);
+    return Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program) + "\n" +
+           Translate("Controllare che il programma sia installato nella cartella dei programmi.");
 }
 
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,

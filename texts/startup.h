@@ -53,7 +53,7 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
                 std::optional<Status>& reason, bool tellStartFailure = true);
 
-// The text that a program cannot be started, naming it (in the chosen language).
+// The text that a program cannot be started, naming it, and what to do (in the chosen language).
 std::string CannotStartMessage(const std::string& program);
 
 } // namespace orvelt

@@ -337,6 +337,9 @@ TEST_F(RunAndWaitTest, MissingProgramGivesAMessageAndReturnsAtOnce) {
     const auto transcript = Transcript();
     ASSERT_EQ(transcript.size(), 1u);
     EXPECT_NE(transcript[0].find("no such program"), std::string::npos);
+    EXPECT_NE(transcript[0].find("\\nControllare che il programma sia installato nella cartella dei programmi."),
+              std::string::npos)
+        << transcript[0];
     EXPECT_EQ(transcript[0].substr(transcript[0].size() - 3), "\tOK");
 }
 
