@@ -1,6 +1,8 @@
 #include "base/status.h"
 
 #include <cerrno>
+#include <csignal>
+#include <utility>
 
 namespace orvelt {
 
@@ -22,6 +24,8 @@ const char* StatusText(StatusCode code) {
         return "Dato non valido nel file";
     case StatusCode::LimitExceeded:
         return "Superato il limite del file";
+    case StatusCode::ProgramEnded:
+        return "Il programma \xE8 stato interrotto";
     }
     return "Errore";
 }
@@ -39,7 +43,7 @@ const char* SystemErrorText(int errnum) {
     case EROFS:
         return "il disco \xE8 di sola lettura";
     case EFBIG:
-        return "il file supera la dimensione massima ammessa";
+        return kEndedByFileSizeLimit; // the system's file-size limit, as when it ends a program
     case ENOTDIR:
         return "una parte del percorso non \xE8 una cartella";
     case EISDIR:
@@ -61,6 +65,49 @@ const char* SystemErrorText(int errnum) {
 
 Status SystemError(StatusCode code, std::string path, int errnum) {
     return Status::ReaderError(code, std::move(path), 0, {}, SystemErrorText(errnum));
+}
+
+const char* SignalText(int signal) {
+    switch (signal) {
+    case SIGXFSZ:
+        return kEndedByFileSizeLimit;
+    case SIGXCPU:
+        return kEndedByTimeLimit;
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGSYS:
+    case SIGTRAP:
+        return kEndedByCrash;
+    default:
+        return kEndedFromOutside;
+    }
+}
+
+std::string SignalName(int signal) {
+    static constexpr std::pair<int, const char*> kNames[] = {
+        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},
+        {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+        {SIGKILL, "SIGKILL"}, {SIGUSR1, "SIGUSR1"}, {SIGSEGV, "SIGSEGV"}, {SIGUSR2, "SIGUSR2"},
+        {SIGPIPE, "SIGPIPE"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"}, {SIGXCPU, "SIGXCPU"},
+        {SIGXFSZ, "SIGXFSZ"}, {SIGSYS, "SIGSYS"},
+    };
+    for (const auto& [number, name] : kNames)
+        if (number == signal)
+            return name;
+    return std::to_string(signal);
+}
+
+Status SignalEnd(std::string program, int signal) {
+    Status s;
+    s.code = StatusCode::ProgramEnded;
+    s.path = std::move(program);
+    s.item = SignalName(signal);
+    s.reason = SignalText(signal);
+    s.detail = s.item + ": " + s.reason;
+    return s;
 }
 
 std::string ComposeDetail(std::string_view lineWord, std::size_t line, const std::string& item,

@@ -15,7 +15,8 @@ enum class StatusCode {
     WriteError,   // creating, writing, flushing or renaming failed; the old file is untouched
     EndOfFile,    // the file ended before a value the format requires
     Malformed,    // a value is not what the format requires (e.g. not a number)
-    LimitExceeded // a count beyond a fixed limit of the format's reader
+    LimitExceeded, // a count beyond a fixed limit of the format's reader
+    ProgramEnded   // a started program was ended by a signal (a crash, a limit the system sets)
 };
 
 struct Status {
@@ -67,5 +68,20 @@ const char* SystemErrorText(int errnum);
 
 // An error whose reason is a system error: shown in the chosen language like a reader's reason.
 Status SystemError(StatusCode code, std::string path, int errnum);
+
+// What ended a program that a signal ended, in Italian (keys of the text table): a limit the
+// system sets on a program's files or on its processor time, an error of the program itself (a
+// crash), or another program or the system that stopped it (a kill, memory exhausted).
+inline constexpr const char* kEndedByFileSizeLimit = "il file supera la dimensione massima ammessa";
+inline constexpr const char* kEndedByTimeLimit = "il programma supera il tempo di calcolo massimo ammesso";
+inline constexpr const char* kEndedByCrash = "errore interno del programma";
+inline constexpr const char* kEndedFromOutside =
+    "fermato da un altro programma o dal sistema, per esempio per memoria esaurita";
+const char* SignalText(int signal);
+// The signal's name ("SIGSEGV"), or its number for a signal without a common name.
+std::string SignalName(int signal);
+// A program that signal `signal` ended: the kind ProgramEnded, the program, the signal's name as
+// the item and SignalText as the reason. Its detail reads "<name>: <reason>".
+Status SignalEnd(std::string program, int signal);
 
 } // namespace orvelt

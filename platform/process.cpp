@@ -26,11 +26,18 @@ QStringList QtArgs(const std::vector<std::string>& args) {
 
 bool StartAndWait(const std::string& program, const std::vector<std::string>& args,
                   const std::vector<std::pair<std::string, std::string>>& environment) {
-    return StartAndWaitForExit(program, args, environment).has_value();
+    return StartAndWaitForEnd(program, args, environment).started();
 }
 
 std::optional<int> StartAndWaitForExit(const std::string& program, const std::vector<std::string>& args,
                                        const std::vector<std::pair<std::string, std::string>>& environment) {
+    const ProgramEnd end = StartAndWaitForEnd(program, args, environment);
+    if (!end.started()) return std::nullopt;
+    return end.signalled() ? -1 : end.code;
+}
+
+ProgramEnd StartAndWaitForEnd(const std::string& program, const std::vector<std::string>& args,
+                              const std::vector<std::pair<std::string, std::string>>& environment) {
     QProcess process;
     if (!environment.empty()) {
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -49,12 +56,16 @@ std::optional<int> StartAndWaitForExit(const std::string& program, const std::ve
     });
     process.start(FileNameToQString(program), QtArgs(args));
     if (!process.waitForStarted(-1)) {
-        return std::nullopt;
+        return {};
     }
     if (process.state() != QProcess::NotRunning) {
         loop.exec();
     }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    // On Unix, QProcess gives a program that a signal ended as a crash, with the signal's number
+    // as its exit code.
+    if (process.exitStatus() == QProcess::CrashExit)
+        return {ProgramEnd::Kind::Signalled, process.exitCode()};
+    return {ProgramEnd::Kind::Exited, process.exitCode()};
 }
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& args) {

@@ -17,8 +17,22 @@ namespace orvelt::platform {
 bool StartAndWait(const std::string& program, const std::vector<std::string>& args = {},
                   const std::vector<std::pair<std::string, std::string>>& environment = {});
 
-// The same, and the program's exit status: -1 when it did not end normally (a crash), nullopt when
-// it could not be started.
+// How a started program ended: by itself with an exit status, or ended by a signal (a crash, a
+// limit the system sets, a kill) with the signal's number.
+struct ProgramEnd {
+    enum class Kind { NotStarted, Exited, Signalled };
+    Kind kind = Kind::NotStarted;
+    int code = 0; // the exit status (Exited) or the signal's number (Signalled)
+
+    bool started() const { return kind != Kind::NotStarted; }
+    bool signalled() const { return kind == Kind::Signalled; }
+};
+
+// The same as StartAndWait, and how the program ended.
+ProgramEnd StartAndWaitForEnd(const std::string& program, const std::vector<std::string>& args = {},
+                              const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// The program's exit status: -1 when it was ended by a signal, nullopt when it could not be started.
 std::optional<int> StartAndWaitForExit(const std::string& program, const std::vector<std::string>& args = {},
                                        const std::vector<std::pair<std::string, std::string>>& environment = {});
 

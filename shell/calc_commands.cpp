@@ -49,6 +49,18 @@ std::string MapsAgainMessage(const MapsFailure& failure) {
            (failure.record.empty() ? "" : "\n" + failure.record);
 }
 
+std::string NoRegionMessage() {
+    return Translate("Le mappe delle tracce non hanno trovato alcuna regione massima per il cinematismo "
+                     "selezionato: con questa piramide non si forma alcun blocco su queste mappe. Per cercare "
+                     "blocchi, scegliere un diverso cinematismo nell'analisi dei cinematismi, o rilevare pi\xF9 "
+                     "tracce sul fronte, e ripetere il calcolo delle mappe e dei blocchi.");
+}
+
+CalcBox MapsBox(const MapsFailure& failure) {
+    if (failure.noRegion) return {NoRegionMessage(), platform::MsgIcon::Information};
+    return {MapsAgainMessage(failure), platform::MsgIcon::Critical};
+}
+
 ChainRunning::ChainRunning(MainWindow& window) : window_(window) { window_.menuBar()->setEnabled(false); }
 
 ChainRunning::~ChainRunning() { window_.menuBar()->setEnabled(true); }
@@ -72,12 +84,56 @@ std::optional<std::string> RegionSplitStop(const std::vector<std::string>& listi
     return std::nullopt;
 }
 
+namespace {
+
+// What to do about a file that cannot be written: the system's reasons for it all mean this.
+std::string FreeTheFolderAdvice() {
+    return Translate("Rendere scrivibile la cartella del file indicato o liberare spazio sul disco, poi ripetere il "
+                     "calcolo dei blocchi.");
+}
+
+} // namespace
+
 std::string BlockStepStoppedMessage(const std::string& program, const std::string& reason,
-                                    const std::string& listingPath) {
+                                    const std::string& listingPath, const std::string& advice) {
     std::string text = Translate("Il calcolo dei blocchi si \xE8 fermato nel programma") + " " + program + ".\n" +
-                       reason + "\n" + Translate("Correggere la causa indicata e ripetere il calcolo dei blocchi.");
+                       reason + "\n" +
+                       (advice.empty() ? Translate("Correggere la causa indicata e ripetere il calcolo dei blocchi.")
+                                       : advice);
     if (!listingPath.empty()) text += "\n" + Translate("Listato") + ": " + platform::FileNameText(listingPath);
     return text;
+}
+
+std::string BlockProgramFailedMessage(const std::string& program, const std::optional<Status>& reason,
+                                      const std::string& missing) {
+    if (reason && reason->code == StatusCode::ProgramEnded) {
+        // What ended it, in the user's words, and what to do about that.
+        std::string advice;
+        if (reason->reason == kEndedByFileSizeLimit || reason->reason == kEndedByTimeLimit)
+            advice = Translate("Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo di "
+                               "calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere il "
+                               "calcolo dei blocchi.");
+        else if (reason->reason == kEndedByCrash)
+            advice = Translate("Ripetere il calcolo dei blocchi; se il programma si interrompe di nuovo, conservare "
+                               "i file del gruppo di dati e segnalare il problema.");
+        else
+            advice = Translate("Ripetere il calcolo dei blocchi; se il programma viene fermato di nuovo, chiudere "
+                               "altri programmi per lasciare pi\xF9 memoria.");
+        return BlockStepStoppedMessage(program,
+                                       Translate(StatusText(reason->code)) + ": " + reason->item + " (" +
+                                           Translate(reason->reason) + ")",
+                                       {}, advice);
+    }
+    if (reason && !reason->ok())
+        return BlockStepStoppedMessage(program, StatusMessage(*reason), {},
+                                       reason->code == StatusCode::WriteError ? FreeTheFolderAdvice() : std::string());
+    return BlockStepStoppedMessage(
+        program, Translate("Il programma non ha prodotto il file atteso") + ": " + platform::FileNameText(missing));
+}
+
+std::string BlockFilesFailedMessage(const Status& status) {
+    return Translate("Il calcolo dei blocchi si \xE8 fermato nella preparazione dei file per i suoi programmi.") +
+           "\n" + StatusMessage(status) + "\n" + FreeTheFolderAdvice();
 }
 
 std::vector<UncoveredRegion> UncoveredRegions(const std::vector<std::string>& listing) {
@@ -222,17 +278,53 @@ bool RunStep(CalcContext& context, const std::string& program, const std::vector
     return true;
 }
 
+// A file of the block calculation that cannot be written or removed: its box, and the command ends.
+bool ReportBlockFiles(const Status& status) {
+    if (status.ok()) return true;
+    platform::MessageBox(BlockFilesFailedMessage(status), Title(), platform::MsgIcon::Critical);
+    return false;
+}
+
+// The outputs of a step of the block calculation go before it starts.
+bool RemoveBlockOutputs(const std::vector<std::string>& outputs) {
+    for (const std::string& output : outputs)
+        if (!RemoveFileIfPresent(output))
+            return ReportBlockFiles(
+                Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
+    return true;
+}
+
+// One program of the block calculation: its outputs go before it starts and must be there after
+// it. A program that a signal ended, or that left an output missing, ends the chain with one box
+// naming it, what ended it and what to do; a program that has shown its failure itself gets none.
+bool RunBlockStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
+    if (!RemoveBlockOutputs(outputs)) return false;
+    std::optional<Status> reason;
+    if (!context.run(program, reason)) return false;
+    const bool signalled = reason && reason->code == StatusCode::ProgramEnded;
+    for (const std::string& output : outputs) {
+        if (signalled || !FileExists(output)) {
+            if (!FailureShown(reason))
+                platform::MessageBox(BlockProgramFailedMessage(program, reason, output), Title(),
+                                     platform::MsgIcon::Critical);
+            return false;
+        }
+    }
+    return true;
+}
+
 // regsplit: its outputs, and its run to the end. A reason it left (a file it could not write) or
 // the stop its listing records is told in one box, and the chain ends.
 bool RunRegionSplit(CalcContext& context, const std::string& base) {
     const std::string listingPath = base + ".cvo";
     const std::vector<std::string> outputs = {listingPath, base + ".cvx"};
-    if (!RemoveOutputs(outputs)) return false;
+    if (!RemoveBlockOutputs(outputs)) return false;
     std::optional<Status> reason;
     if (!context.run("regsplit", reason)) return false;
     if (reason && !reason->ok()) {
-        platform::MessageBox(BlockStepStoppedMessage("regsplit", StatusMessage(*reason)), Title(),
-                             platform::MsgIcon::Critical);
+        // Blocks of a run that a signal cut short must not pass for its result.
+        if (reason->code == StatusCode::ProgramEnded) RemoveFileIfPresent(base + ".cvx");
+        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, {}), Title(), platform::MsgIcon::Critical);
         return false;
     }
     std::vector<std::string> listing;
@@ -249,7 +341,7 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
         }
     for (const std::string& output : outputs)
         if (!FileExists(output)) {
-            platform::MessageBox(MissingOutputMessage("regsplit", output, reason), Title(),
+            platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, output), Title(),
                                  platform::MsgIcon::Critical);
             return false;
         }
@@ -357,18 +449,21 @@ void CalcoloBlocchi(CalcContext& context) {
                {Prerequisite::Name, Prerequisite::Families, Prerequisite::FaceParameters, Prerequisite::BlockPyramid,
                 Prerequisite::MaximumRegions}))
         return;
-    // Maps that stopped or found no region give no blocks: they must be computed again first.
+    // Maps that stopped, or left no regions, give no blocks: they must be computed again first.
+    // Maps that found no region are the answer for this pyramid: told as such, and nothing runs.
     if (const auto failed = FailedMaps(base)) {
-        platform::MessageBox(MapsAgainMessage(*failed), Title(), platform::MsgIcon::Critical);
+        const CalcBox box = MapsBox(*failed);
+        platform::MessageBox(box.text, Title(), box.icon);
         return;
     }
     ChainRunning running(context.window);
-    if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
+    if (!ReportBlockFiles(WriteRunRequest(MakeRunRequest(base, 0)))) return;
     // The wire frame, the report and the face polygons of an earlier run go too: when no block
     // forms, no old report may be taken for this run's result.
-    if (!InvalidateAll(base, {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"}, "W")) return;
-    if (!Report(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
-    if (!RunStep(context, "polyfeed", {base + ".cvi"})) return;
+    for (const char* extension : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
+        if (!ReportBlockFiles(Invalidate(base + extension, "W"))) return;
+    if (!ReportBlockFiles(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
+    if (!RunBlockStep(context, "polyfeed", {base + ".cvi"})) return;
     if (!RunRegionSplit(context, base)) return;
     // Area of a region that no block covers is told; the blocks that did form go on.
     std::vector<std::string> listing;
@@ -378,8 +473,8 @@ void CalcoloBlocchi(CalcContext& context) {
                                  platform::MsgIcon::Exclamation);
     // When no block forms, or its run fails, blkgeom says so itself and leaves no wire frame:
     // blksafe is not run.
-    if (!RunStep(context, "blkgeom", {base + ".FAC"})) return;
-    RunStep(context, "blksafe", {base + ".FOS"});
+    if (!RunBlockStep(context, "blkgeom", {base + ".FAC"})) return;
+    RunBlockStep(context, "blksafe", {base + ".FOS"});
 }
 
 void AttachCalcCommands(CalcContext& context) {

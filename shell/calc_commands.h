@@ -5,6 +5,7 @@
 
 #include "base/status.h"
 #include "platform/cursor.h"
+#include "platform/dialogs.h"
 #include "shell/shell_core.h"
 
 #include <functional>
@@ -26,6 +27,19 @@ std::string RealMapsRefusedMessage(const Status& refusal);
 
 // The block calculation's message after maps that failed: compute them again, and why.
 std::string MapsAgainMessage(const MapsFailure& failure);
+
+// The block calculation's information when the maps found no region for the chosen pyramid: no
+// block forms on these maps, and what the user may do.
+std::string NoRegionMessage();
+
+// A box the block calculation shows: its text and icon.
+struct CalcBox {
+    std::string text;
+    platform::MsgIcon icon;
+};
+// The block calculation's one box before any step for maps that give no blocks: the information of
+// NoRegionMessage when they found no region, else MapsAgainMessage as a failure.
+CalcBox MapsBox(const MapsFailure& failure);
 
 // What the commands need around them.
 struct CalcContext {
@@ -63,10 +77,20 @@ std::string MissingOutputMessage(const std::string& program, const std::string& 
 std::optional<std::string> RegionSplitStop(const std::vector<std::string>& listing);
 
 // The box of a step of the block calculation that stopped: the step, its own reason (lines already
-// in the chosen language, or records of a listing) and what to do; `listingPath` when the reason
-// comes from a listing.
+// in the chosen language, or records of a listing) and what to do (`advice`, translated; by default
+// to correct the cause and repeat); `listingPath` when the reason comes from a listing.
 std::string BlockStepStoppedMessage(const std::string& program, const std::string& reason,
-                                    const std::string& listingPath = {});
+                                    const std::string& listingPath = {}, const std::string& advice = {});
+
+// The box of a program of the block calculation that failed with `reason` (what RunAndWait gave):
+// a signal (a limit the system sets, a crash) with what it means and what to do, a reason the
+// program left, or, without either, the output `missing` it did not leave.
+std::string BlockProgramFailedMessage(const std::string& program, const std::optional<Status>& reason,
+                                      const std::string& missing);
+
+// The box of a file the block calculation could not write or remove before or between its
+// programs: the step, the file with the system's reason, and what to do.
+std::string BlockFilesFailedMessage(const Status& status);
 
 // A region that regsplit's listing reports partly without convex blocks: its number in the
 // maximum regions file (0 when the line names none) and the area left, as the listing writes it.

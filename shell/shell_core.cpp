@@ -1,5 +1,6 @@
 #include "shell/shell_core.h"
 
+#include "base/fixedcol.h"
 #include "base/handover.h"
 #include "base/items.h"
 #include "base/numbers.h"
@@ -210,6 +211,34 @@ std::optional<Status> RefusedMapInput(const std::string& base) {
     return std::nullopt;
 }
 
+bool HoldsNoRegion(const std::vector<std::string>& lines) {
+    std::size_t end = lines.size();
+    while (end > 0 && TrimBlanks(lines[end - 1]).empty()) --end;
+    if (end == 0) return false;
+    std::string firstCode;
+    std::size_t k = 0;
+    while (k < end) {
+        // A block header: title (any text), the family count as one integer (I5), the code's digits.
+        if (k + 3 > end) return false;
+        const auto count = ParseIntegerFields(lines[k + 1], 5);
+        const std::string_view code = TrimBlanks(lines[k + 2]);
+        if (!count || count->size() != 1 || code.empty() ||
+            code.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        if (firstCode.empty())
+            firstCode = code;
+        else if (code != firstCode)
+            return true; // the blocks of the first code have ended
+        k += 3;
+        // A region record starts with its number and node count (I5, I5).
+        if (k < end) {
+            const auto fields = ParseIntegerFields(std::string_view(lines[k]).substr(0, 10), 5);
+            if (fields && fields->size() == 2) return false;
+        }
+    }
+    return true;
+}
+
 std::optional<MapsFailure> FailedMaps(const std::string& base) {
     std::vector<std::string> listing;
     if (ReadTextLines(base + ".tro", listing).ok()) {
@@ -228,6 +257,18 @@ std::optional<MapsFailure> FailedMaps(const std::string& base) {
     }
     std::vector<std::string> regions;
     if (!ReadTextLines(base + ".mr", regions).ok()) return std::nullopt;
+    if (HoldsNoRegion(regions)) {
+        // Only a region phase that ran to its end found no region: it closes with its "AREA MAX"
+        // record for the code. One cut short (a limit of tracemap's) tells why in the listing.
+        const std::string suffix = "DEL MAPCOD=  " + std::string(TrimBlanks(regions[2]));
+        for (const std::string& line : listing) {
+            const std::string_view record = TrimBlanks(line);
+            if (record.rfind("AREA MAX", 0) == 0 && record.size() >= suffix.size() &&
+                record.substr(record.size() - suffix.size()) == suffix)
+                return MapsFailure{"", base + ".mr", {}, true};
+        }
+        return MapsFailure{kMapsStopped, base + ".tro", {}};
+    }
     for (const std::string& line : regions)
         if (!TrimBlanks(line).empty()) return std::nullopt;
     return MapsFailure{kMapsNoRegion, base + ".mr", {}};

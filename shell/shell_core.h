@@ -107,19 +107,28 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
 // when every one is taken. The real-maps command asks before it removes the earlier maps.
 std::optional<Status> RefusedMapInput(const std::string& base);
 
-// Why the trace maps of data set `base` cannot serve the block calculation, when they cannot: the
-// reason (an Italian key of the text table) and what the files say.
+// Why the trace maps of data set `base` give no blocks, when they give none: the reason (an Italian
+// key of the text table) and what the files say; or, with `noRegion`, that the maps ended well and
+// found no region for the chosen pyramid, which is an answer and no failure.
 struct MapsFailure {
     const char* reason = "";
     std::string file;   // the file that tells
     std::string record; // the listing's record of the stop, empty for B.mr
+    bool noRegion = false;
 };
 inline constexpr const char* kMapsStopped = "il calcolo delle mappe si \xE8 fermato";
 inline constexpr const char* kMapsNoRegion = "il file delle regioni massime \xE8 vuoto";
 
+// B.mr's lines as tracemap writes them when the region phase of its (first) code found no region:
+// one or more block headers (title, family count, code) and no region record before a block of
+// another code. A file cut or damaged otherwise is not this: regsplit tells what it finds there.
+bool HoldsNoRegion(const std::vector<std::string>& regionsLines);
+
 // The listing B.tro ended with a stop (a record whose text ends in "STOP"): that record and the
-// advice line after it; else B.mr holds no line that is not blank. Nothing when the
-// maps stand (or B.mr is missing, which the prerequisite check tells).
+// advice line after it; B.mr holds no line that is not blank: kMapsNoRegion; B.mr holds no region
+// (HoldsNoRegion): noRegion when the listing closes the code's region phase with its "AREA MAX"
+// record, else kMapsStopped (the phase was cut short). Nothing when the maps hold regions (or B.mr
+// is missing, which the prerequisite check tells).
 std::optional<MapsFailure> FailedMaps(const std::string& base);
 
 // ---- in-memory data of the current data set ------------------------------------------------

@@ -206,7 +206,8 @@ private:
 } // namespace
 
 std::string CannotStartMessage(const std::string& program) {
-    return Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program);
+    return Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program) + "\n" +
+           Translate("Controllare che il programma sia installato nella cartella dei programmi.");
 }
 
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
@@ -216,23 +217,31 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
     std::vector<std::pair<std::string, std::string>> environment;
     if (!file.path().empty())
         environment.emplace_back(kFailureReasonVariable, file.path());
-    if (!platform::StartAndWait(program, args, environment)) {
+    const platform::ProgramEnd end = platform::StartAndWaitForEnd(program, args, environment);
+    if (!end.started()) {
         if (tellStartFailure)
             platform::MessageBox(CannotStartMessage(program), Translate("ATTENZIONE") + "!",
                                  platform::MsgIcon::Critical, platform::MsgButtons::OK);
         return false;
     }
-    if (!file.path().empty())
+    // A program that a signal ended did not finish what it was telling: the signal is the reason.
+    if (end.signalled())
+        reason = SignalEnd(program, end.code);
+    else if (!file.path().empty())
         reason = ReadFailureReason(file.path());
     return true;
 }
 
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args) {
-    if (!platform::StartAndWait(program, args)) {
+    const platform::ProgramEnd end = platform::StartAndWaitForEnd(program, args);
+    if (!end.started()) {
         platform::MessageBox(CannotStartMessage(program), Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
                              platform::MsgButtons::OK);
         return false;
     }
+    if (end.signalled())
+        platform::MessageBox(StatusMessage(SignalEnd(program, end.code)), Translate("ATTENZIONE") + "!",
+                             platform::MsgIcon::Critical, platform::MsgButtons::OK);
     return true;
 }
 

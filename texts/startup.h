@@ -40,18 +40,20 @@ int ShowLanguageForm(const std::string& programFolder, int moduleNumber);
 
 // Starts program (a path) with args, never through a shell, and waits until it ends while the
 // caller's windows stay alive. A program that cannot be started is reported in a message box naming
-// it (critical, OK; scripted it takes one answer), and the call returns false at once. The callers
-// judge the step by the files it left. The program path and the arguments are file names.
+// it (critical, OK; scripted it takes one answer), and the call returns false at once; so is a
+// program that a signal ended (a crash, a limit the system sets), with the signal, and the call
+// returns true. The callers judge the step by the files it left. The program path and the
+// arguments are file names.
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args = {});
 
-// The same, and `reason` receives the reason the program left when it failed (through the file
-// named by ORVELT_REASON, a private file for this run), or nullopt when it left none. With
-// `tellStartFailure` false a program that cannot be started shows no box: the caller tells it
-// within its own message.
+// The same, and `reason` receives why the program failed, or nullopt: for a program that a signal
+// ended, SignalEnd (kind ProgramEnded, no box shown); otherwise the reason the program left (through
+// the file named by ORVELT_REASON, a private file for this run), if any. With `tellStartFailure`
+// false a program that cannot be started shows no box: the caller tells it within its own message.
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
                 std::optional<Status>& reason, bool tellStartFailure = true);
 
-// The text that a program cannot be started, naming it (in the chosen language).
+// The text that a program cannot be started, naming it, and what to do (in the chosen language).
 std::string CannotStartMessage(const std::string& program);
 
 } // namespace orvelt

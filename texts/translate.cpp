@@ -121,7 +121,9 @@ std::string StatusMessage(const Status& status) {
     std::string text = Translate(StatusText(status.code));
     if (!status.path.empty())
         text += ": " + platform::FileNameText(status.path);
-    if (!status.reason.empty())
+    if (status.code == StatusCode::ProgramEnded)
+        text += ", " + status.item + " (" + Translate(status.reason) + ")";
+    else if (!status.reason.empty())
         text += " (" + ComposeDetail(Translate("riga"), status.line, status.item, Translate(status.reason)) + ")";
     else if (!status.detail.empty())
         text += " (" + status.detail + ")";

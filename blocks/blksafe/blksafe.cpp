@@ -39,7 +39,26 @@ std::string StatusLine(const Translator& Translate, const Status& status) {
 }
 
 [[noreturn]] void FailStatus(const Translator& Translate, const Status& status) {
-    throw BlksafeFailure(StatusLine(Translate, status));
+    throw BlksafeFailure(StatusLine(Translate, status), AdviceForFile(status.path, status.code));
+}
+
+// What the user does about a failure, in the chosen language; empty when its reason says it.
+std::string AdviceText(FailureAdvice advice, const Translator& Translate) {
+    switch (advice) {
+    case FailureAdvice::RepeatBlocks:
+        return Translate("Ripetere il calcolo dei blocchi.");
+    case FailureAdvice::MendFamilies:
+        return Translate("Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei "
+                         "blocchi.");
+    case FailureAdvice::MendFace:
+        return Translate("Correggere il valore in Edizione, Parametri Fronte, poi ripetere il calcolo dei blocchi.");
+    case FailureAdvice::FreeTheFolder:
+        return Translate("Rendere scrivibile la cartella del file indicato o liberare spazio sul disco, poi "
+                         "ripetere il calcolo dei blocchi.");
+    case FailureAdvice::InReason:
+        break;
+    }
+    return {};
 }
 
 struct Box {
@@ -152,7 +171,8 @@ void RefuseBlocksOnNoFamily(const BlksafeInputs& inputs, const Translator& Trans
                          platform::FileNameText(inputs.basePath + ".cvx") + ", " + Translate("blocchi") + list +
                          "\n" +
                          Translate("I blocchi convessi non corrispondono alle famiglie: ripetere il calcolo delle "
-                                   "mappe delle tracce e dei blocchi."));
+                                   "mappe delle tracce e dei blocchi."),
+                         FailureAdvice::InReason);
 }
 
 // Whether p lies in the convex block or on it, within tol.
@@ -331,26 +351,33 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
 BlksafeOutcome RunBlksafe(const std::string& folder, const Translator& Translate) {
     const std::string heading =
         Translate("Il calcolo della stabilit\xE0 dei blocchi non \xE8 stato eseguito.");
+    // The heading, the reason, and what to do on a line of its own.
+    const auto failed = [&](const std::string& reason, FailureAdvice advice) {
+        const std::string todo = AdviceText(advice, Translate);
+        return BlksafeOutcome{false, heading + "\n" + reason + (todo.empty() ? "" : "\n" + todo)};
+    };
     RunRequest request;
     const Status status = ReadRunRequest(request, folder);
     if (!status.ok()) {
-        return {false, heading + "\n" + StatusLine(Translate, status)};
+        return failed(StatusLine(Translate, status), AdviceForFile(status.path, status.code));
     }
     const std::string base = request.dataSet;
     const std::string report = base + ".FOS";
     if (!RemoveFileIfPresent(report)) {
-        return {false, heading + "\n" + Translate("Impossibile cancellare il file") + ": " +
-                           platform::FileNameText(report)};
+        return failed(Translate("Impossibile cancellare il file") + ": " + platform::FileNameText(report),
+                      FailureAdvice::FreeTheFolder);
     }
     try {
         RunBlksafeOnDataSet(base, Translate);
         return {};
     } catch (const BlksafeFailure& failure) {
         RemoveFileIfPresent(report);
-        return {false, heading + "\n" + failure.what()};
+        return failed(failure.what(), failure.advice());
     } catch (const std::exception&) {
         RemoveFileIfPresent(report);
-        return {false, heading + "\n" + Translate("Si \xE8 verificato un errore sconosciuto.")};
+        return {false, heading + "\n" + Translate("Si \xE8 verificato un errore sconosciuto.") + "\n" +
+                           Translate("Ripetere il calcolo dei blocchi; se il programma si interrompe di nuovo, "
+                                     "conservare i file del gruppo di dati e segnalare il problema.")};
     }
 }
 

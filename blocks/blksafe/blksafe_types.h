@@ -27,10 +27,21 @@ using Translator = std::function<std::string(std::string_view)>;
 // vertices and blocks have no fixed limit: the tables grow with the input.
 inline constexpr int kMaxFamilies = 30;
 
-// A failure that ends the run: no B.FOS is left, and the message (already translated) is shown.
+// What the user does after a failure, told under its reason: calculate the blocks again (a file of
+// the chain that cannot be read), mend a value of the families or of the face in its editor, make
+// the folder writable or free the disk, or nothing more (the reason says it itself).
+enum class FailureAdvice { RepeatBlocks, MendFamilies, MendFace, FreeTheFolder, InReason };
+
+// A failure that ends the run: no B.FOS is left, and the message (already translated) is shown
+// with its advice.
 class BlksafeFailure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BlksafeFailure(const std::string& what, FailureAdvice advice = FailureAdvice::RepeatBlocks)
+        : std::runtime_error(what), advice_(advice) {}
+    FailureAdvice advice() const { return advice_; }
+
+private:
+    FailureAdvice advice_;
 };
 
 // One row of `FamilyData` (radians; cohesion in the unit of the unit weight times metres).

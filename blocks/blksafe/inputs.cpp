@@ -22,7 +22,7 @@ constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo s
 
 // "<reason>: <file>", the reason already translated.
 [[noreturn]] void Fail(const std::string& reason, const std::string& path) {
-    throw BlksafeFailure(reason + ": " + platform::FileNameText(path));
+    throw BlksafeFailure(reason + ": " + platform::FileNameText(path), AdviceForFile(path, StatusCode::Malformed));
 }
 
 [[noreturn]] void FailStatus(const Translator& Translate, const Status& status, const std::string& path) {
@@ -34,7 +34,7 @@ constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo s
     } else if (!status.detail.empty()) {
         text += " (" + status.detail + ")";
     }
-    throw BlksafeFailure(text);
+    throw BlksafeFailure(text, AdviceForFile(status.path.empty() ? path : status.path, status.code));
 }
 
 double Number(ItemReader& r, const Translator& Translate, const std::string& path) {
@@ -69,6 +69,23 @@ int WholeNumber(ItemReader& r, const Translator& Translate, const std::string& p
 }
 
 } // namespace
+
+FailureAdvice AdviceForFile(const std::string& path, StatusCode code) {
+    if (code == StatusCode::WriteError) {
+        return FailureAdvice::FreeTheFolder;
+    }
+    const auto endsWith = [&path](std::string_view extension) {
+        return path.size() >= extension.size() &&
+               EqualsIgnoreCase(std::string_view(path).substr(path.size() - extension.size()), extension);
+    };
+    if (endsWith(".FAM")) {
+        return FailureAdvice::MendFamilies;
+    }
+    if (endsWith(".PAR")) {
+        return FailureAdvice::MendFace;
+    }
+    return FailureAdvice::RepeatBlocks;
+}
 
 std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const std::string& path,
                                     const Translator& Translate) {
@@ -129,7 +146,8 @@ void CheckPyramidCode(const std::string& code, int familyCount, const std::strin
         }
         // clang-format off
         throw BlksafeFailure(Translate("Il codice della piramide di blocco deve avere una cifra 0, 1 o 2 per ogni famiglia e una per il fronte. Ripetere l'analisi cinematica.") +
-                             " " + platform::FileNameText(path) + ": \"" + shown + (code.size() > 40 ? "...\"" : "\""));
+                             " " + platform::FileNameText(path) + ": \"" + shown + (code.size() > 40 ? "...\"" : "\""),
+                             FailureAdvice::InReason);
         // clang-format on
     }
 }
@@ -138,7 +156,8 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
                     const Translator& Translate) {
     if (!(in.unitWeight > 0.0)) {
         throw BlksafeFailure(Translate("Il peso di volume deve essere maggiore di zero") + ": " +
-                             platform::FileNameText(parPath) + ", " + FormatShortest(in.unitWeight));
+                                 platform::FileNameText(parPath) + ", " + FormatShortest(in.unitWeight),
+                             FailureAdvice::MendFace);
     }
     const double degrees = 45.0 / std::atan(1.0);
     for (int k = 1; k <= in.FamilyCount(); ++k) {
@@ -147,18 +166,21 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
         if (!dataset::FrictionBelowRightAngle(row.friction)) {
             // clang-format off
             throw BlksafeFailure(Translate("L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi") +
-                                 ": " + platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0");
+                                 ": " + platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0",
+                                 FailureAdvice::MendFamilies);
             // clang-format on
         }
         if (!(row.cohesion >= 0.0)) {
             throw BlksafeFailure(Translate("La coesione non pu\xF2 essere negativa") + ": " +
-                                 platform::FileNameText(famPath) + ", " + family + ", " +
-                                 FormatShortest(row.cohesion));
+                                     platform::FileNameText(famPath) + ", " + family + ", " +
+                                     FormatShortest(row.cohesion),
+                                 FailureAdvice::MendFamilies);
         }
         if (!(row.cohesion <= dataset::kFamilyCohesionHighest)) {
             // clang-format off
             throw BlksafeFailure(Translate("La coesione supera il limite dell'editor delle famiglie (100000)") + ": " +
-                                 platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(row.cohesion));
+                                 platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(row.cohesion),
+                                 FailureAdvice::MendFamilies);
             // clang-format on
         }
     }
@@ -191,7 +213,8 @@ void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
         if (file.familyCount > kMaxFamilies) {
             // clang-format off
             throw BlksafeFailure(Translate("blksafe prende al massimo 30 famiglie. Riunire le famiglie in meno gruppi con il programma delle famiglie e ripetere i calcoli.") +
-                                 " " + platform::FileNameText(path) + ": " + std::to_string(file.familyCount));
+                                 " " + platform::FileNameText(path) + ": " + std::to_string(file.familyCount),
+                                 FailureAdvice::InReason);
             // clang-format on
         }
         if (file.familyCount < 0 || static_cast<std::size_t>(file.familyCount) > file.rows.size()) {

@@ -2,12 +2,18 @@
 // families, the face parameters, the wire frame and the titles of the data set.
 #pragma once
 
+#include "base/status.h"
 #include "blocks/blksafe/blksafe_types.h"
 
 #include <string>
 #include <vector>
 
 namespace orvelt::blksafe {
+
+// The advice for a file of the run that cannot be read or written: mend the families (B.FAM) or
+// the face (B.PAR) in their editors, free the folder of a file not written, else calculate the
+// blocks again.
+FailureAdvice AdviceForFile(const std::string& path, StatusCode code);
 
 // The wire frame B.FAC: the segment count, then for each segment p1, p2, blockA, blockB, faceA,
 // faceB and the flag, read free-form. A count that the file cannot hold (checked before anything is

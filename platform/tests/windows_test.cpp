@@ -258,6 +258,30 @@ TEST(ProcessTest, MissingProgramReturnsAtOnce) {
     EXPECT_LT(clock.elapsed(), 30000);
 }
 
+// A program that ends by itself gives its exit status; one that a signal ends, the signal.
+TEST(ProcessTest, AnEndBySignalIsToldApartFromAnExitStatus) {
+    const struct {
+        const char* script;
+        ProgramEnd::Kind kind;
+        int code;
+    } cases[] = {
+        {"exit 0", ProgramEnd::Kind::Exited, 0},
+        {"exit 3", ProgramEnd::Kind::Exited, 3},
+        {"kill -SEGV $$", ProgramEnd::Kind::Signalled, SIGSEGV},
+        {"kill -XFSZ $$", ProgramEnd::Kind::Signalled, SIGXFSZ},
+        {"kill -KILL $$", ProgramEnd::Kind::Signalled, SIGKILL},
+    };
+    for (const auto& c : cases) {
+        const ProgramEnd end = StartAndWaitForEnd("/bin/sh", {"-c", c.script});
+        EXPECT_EQ(end.kind, c.kind) << c.script;
+        EXPECT_EQ(end.code, c.code) << c.script;
+        EXPECT_EQ(StartAndWaitForExit("/bin/sh", {"-c", c.script}),
+                  std::optional<int>(c.kind == ProgramEnd::Kind::Exited ? c.code : -1))
+            << c.script;
+    }
+    EXPECT_EQ(StartAndWaitForEnd("/nonexistent/folder/famgen").kind, ProgramEnd::Kind::NotStarted);
+}
+
 TEST(ProcessTest, ArgumentsReachTheProgramWholeNeverThroughAShell) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("orvelt-args-" + std::to_string(::getpid()));

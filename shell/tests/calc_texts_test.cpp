@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+
 namespace orvelt::shell {
 namespace {
 
@@ -102,6 +105,80 @@ TEST(RegionSplitStopScan, TheBoxNamesTheStepTheReasonAndWhatToDo) {
     for (const char* key : {"Il calcolo dei blocchi si \xE8 fermato nel programma",
                             "Correggere la causa indicata e ripetere il calcolo dei blocchi.", "Listato"})
         EXPECT_TRUE(table.Find(key).has_value()) << key;
+}
+
+// A program of the block calculation that failed: one box naming the step, what ended it (a signal
+// with its name and meaning, the reason the program left, or the file it did not leave) and what to
+// do about that cause; a file the command could not write before its programs likewise. Every text
+// is in the text table.
+TEST(BlockBoxes, NameTheStepWhatEndedItAndWhatToDo) {
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    const std::string head = "Il calcolo dei blocchi si \xE8 fermato nel programma blkgeom.\n";
+    const std::string ended = "Il programma \xE8 stato interrotto";
+    const std::string limit = "Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo di "
+                              "calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere il calcolo "
+                              "dei blocchi.";
+    const std::string crash = "Ripetere il calcolo dei blocchi; se il programma si interrompe di nuovo, conservare i "
+                              "file del gruppo di dati e segnalare il problema.";
+    const std::string stopped = "Ripetere il calcolo dei blocchi; se il programma viene fermato di nuovo, chiudere "
+                                "altri programmi per lasciare pi\xF9 memoria.";
+    const std::string freeFolder = "Rendere scrivibile la cartella del file indicato o liberare spazio sul disco, poi "
+                                   "ripetere il calcolo dei blocchi.";
+    const std::string correct = "Correggere la causa indicata e ripetere il calcolo dei blocchi.";
+    const struct {
+        std::optional<Status> reason;
+        std::string cause;
+        std::string advice;
+    } cases[] = {
+        {SignalEnd("/p/blkgeom", SIGXFSZ), ended + ": SIGXFSZ (il file supera la dimensione massima ammessa)", limit},
+        {SignalEnd("/p/blkgeom", SIGXCPU), ended + ": SIGXCPU (il programma supera il tempo di calcolo massimo ammesso)",
+         limit},
+        {SignalEnd("/p/blkgeom", SIGSEGV), ended + ": SIGSEGV (errore interno del programma)", crash},
+        {SignalEnd("/p/blkgeom", SIGABRT), ended + ": SIGABRT (errore interno del programma)", crash},
+        {SignalEnd("/p/blkgeom", SIGKILL),
+         ended + ": SIGKILL (fermato da un altro programma o dal sistema, per esempio per memoria esaurita)", stopped},
+        {SystemError(StatusCode::WriteError, "/d/B.FAC", ENOSPC),
+         "Errore di scrittura del file: " + platform::FileNameText("/d/B.FAC") + " (spazio su disco esaurito)",
+         freeFolder},
+        {Status::ReaderError(StatusCode::Malformed, "/d/B.cvx", 12, "x", "non \xE8 un numero"),
+         "Dato non valido nel file: " + platform::FileNameText("/d/B.cvx") + " (riga 12: \"x\" non \xE8 un numero)",
+         correct},
+        {std::nullopt, "Il programma non ha prodotto il file atteso: " + platform::FileNameText("/d/B.FAC"), correct},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlockProgramFailedMessage("blkgeom", c.reason, "/d/B.FAC"), head + c.cause + "\n" + c.advice);
+        for (const std::string& key : {c.advice, c.reason && !c.reason->reason.empty() ? c.reason->reason : correct})
+            EXPECT_TRUE(table.Find(key).has_value()) << key;
+    }
+    EXPECT_TRUE(table.Find(StatusText(StatusCode::ProgramEnded)).has_value());
+
+    const std::string prepared = "Il calcolo dei blocchi si \xE8 fermato nella preparazione dei file per i suoi programmi.";
+    EXPECT_EQ(BlockFilesFailedMessage(SystemError(StatusCode::WriteError, "/d/B.cvi", EACCES)),
+              prepared + "\nErrore di scrittura del file: " + platform::FileNameText("/d/B.cvi") + " (accesso negato)\n" +
+                  freeFolder);
+    EXPECT_TRUE(table.Find(prepared).has_value());
+}
+
+// Maps that found no region are the answer for the pyramid: information, saying what the user may
+// do, never a stop; maps that stopped are a failure to mend.
+TEST(BlockBoxes, MapsWithoutARegionAreInformation) {
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    const CalcBox none = MapsBox(MapsFailure{"", "/d/B.mr", {}, true});
+    EXPECT_EQ(none.icon, platform::MsgIcon::Information);
+    EXPECT_EQ(none.text, NoRegionMessage());
+    EXPECT_TRUE(table.Find(none.text).has_value());
+    for (const char* says : {"non si forma alcun blocco", "diverso cinematismo", "pi\xF9 tracce"})
+        EXPECT_NE(none.text.find(says), std::string::npos) << says;
+    EXPECT_EQ(none.text.find("STOP"), std::string::npos);
+    const CalcBox stopped = MapsBox(MapsFailure{kMapsStopped, "/d/B.tro", "X --> STOP"});
+    EXPECT_EQ(stopped.icon, platform::MsgIcon::Critical);
+    EXPECT_NE(stopped.text.find("X --> STOP"), std::string::npos);
 }
 
 // regsplit's line for a region left partly without blocks: the region and the area as written,

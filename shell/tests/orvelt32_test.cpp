@@ -241,7 +241,9 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     FakeProgram("blkgeom");
     EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nOK\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\n");
-    EXPECT_EQ(Log()[1][2], "Il programma non ha prodotto il file atteso: blkgeom, " + Work("prova.FAC"));
+    EXPECT_EQ(Log()[1][2], "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma blkgeom.\\nIl programma non ha "
+                           "prodotto il file atteso: " +
+                               Work("prova.FAC") + "\\nCorreggere la causa indicata e ripetere il calcolo dei blocchi.");
 
     // With a wire frame blksafe runs last; the hand-over files name the data set.
     fs::remove(root_ / "chain.txt");

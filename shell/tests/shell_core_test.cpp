@@ -180,24 +180,63 @@ TEST_F(TempFolder, ABlockPyramidCodeCountsTheFamilies) {
     EXPECT_EQ(FirstMissing(b, blocks), P::BlockPyramid);
 }
 
-// Maps that stopped (tracemap's listing ends with a STOP record) or found no region (an empty
-// maximum-regions file) cannot give blocks; maps that ended well can.
+// Maps that stopped (tracemap's listing ends with a STOP record) or left an empty maximum-regions
+// file cannot give blocks; maps whose regions file holds tracemap's block headers and no region
+// found no region for the pyramid (an answer, no failure); maps with a region can give blocks.
 TEST_F(TempFolder, FailedMapsAreToldWithTheirReason) {
     const std::string b = Path("prova");
     EXPECT_FALSE(FailedMaps(b).has_value()); // nothing there: the prerequisite check tells
-    Write("prova.tro", " * JPCOD 0111\r\n AREA MAX= 12.5\r\n");
-    Write("prova.mr", "1\r\n 3 1 2 3\r\n");
-    EXPECT_FALSE(FailedMaps(b).has_value());
-    Write("prova.mr", " \r\n\r\n");
-    auto failed = FailedMaps(b);
-    ASSERT_TRUE(failed.has_value());
-    EXPECT_STREQ(failed->reason, kMapsNoRegion);
-    EXPECT_EQ(failed->file, b + ".mr");
+    Write("prova.tro", " * JPCOD 0111\r\n AREA MAX. TRA LE REG. MAX. 0.00000000E+00 DEL MAPCOD=  0111\r\n");
+    // Block headers as tracemap writes them: title (80 columns), family count (I5), code digits.
+    const std::string header = " Dati delle regioni massime" + std::string(53, ' ') + "\r\n    3\r\n0111\r\n";
+    const std::string region = "    1    4    12.500     2.000     3.000\r\n    1    2    3    1\r\n    1    2    3\r\n";
+    const struct {
+        const char* name;
+        std::string regions;
+        bool failed;
+        bool noRegion;
+    } cases[] = {
+        {"one region", header + region, false, false},
+        {"a region in the second pass", header + header + region + header, false, false},
+        {"one empty pass", header, true, true},
+        {"three empty passes, then another code's region",
+         header + header + header + " Dati delle regioni massime\r\n    3\r\n1011\r\n" + region, true, true},
+        {"blank", " \r\n\r\n", true, false},
+        {"empty", "", true, false},
+        // Damaged by hand: regsplit reads it and tells what it finds.
+        {"a header cut short", header.substr(0, header.size() - 6), false, false},
+        {"a count that is no number", " Dati delle regioni massime\r\n    x\r\n0111\r\n", false, false},
+        {"one line", "x\r\n", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("prova.mr", c.regions);
+        const auto failed = FailedMaps(b);
+        ASSERT_EQ(failed.has_value(), c.failed);
+        if (!failed) continue;
+        EXPECT_EQ(failed->noRegion, c.noRegion);
+        EXPECT_EQ(failed->file, b + ".mr");
+        if (!c.noRegion) {
+            EXPECT_STREQ(failed->reason, kMapsNoRegion);
+        }
+    }
+    // A region phase cut short (no "AREA MAX" record for the code) found nothing yet: no answer.
+    Write("prova.mr", header);
+    for (const char* listing : {" * JPCOD 0111\r\n SUPERATO N. MAX NODI A BLOCCO= 5000 IN COSTRUZ. REG. MAX\r\n",
+                                " * JPCOD 0111\r\n AREA MAX. TRA LE REG. MAX. 0.00000000E+00 DEL MAPCOD=  1011\r\n"}) {
+        Write("prova.tro", listing);
+        const auto cut = FailedMaps(b);
+        ASSERT_TRUE(cut.has_value()) << listing;
+        EXPECT_FALSE(cut->noRegion) << listing;
+        EXPECT_STREQ(cut->reason, kMapsStopped);
+        EXPECT_EQ(cut->file, b + ".tro");
+    }
     Write("prova.tro", " DATI\r\n TRACCIA N.    3 CON COORDINATA= 0.1E+07 FUORI DAI LIMITI -99999.0000 - 99999.0000"
                        " --> STOP\r\n tracemap: riportare le coordinate\r\n\r\n SOMMARIO\r\n");
-    failed = FailedMaps(b);
+    auto failed = FailedMaps(b);
     ASSERT_TRUE(failed.has_value());
     EXPECT_STREQ(failed->reason, kMapsStopped);
+    EXPECT_FALSE(failed->noRegion);
     EXPECT_EQ(failed->file, b + ".tro");
     EXPECT_EQ(failed->record, "TRACCIA N.    3 CON COORDINATA= 0.1E+07 FUORI DAI LIMITI -99999.0000 - 99999.0000"
                               " --> STOP / tracemap: riportare le coordinate");

@@ -1,6 +1,7 @@
 // orvelt32's block calculation with the real programs, each step failing in turn on files damaged
-// by hand, a file-size limit standing for a full disk, or a value blksafe refuses: one box each,
-// with the step's own reason and what to do, never the advice to choose another mechanism. And the
+// by hand, under the system's file-size limit, on a full disk, crashing, or on a value blksafe
+// refuses: one box each, with the step, what ended it and what to do, never the advice to choose
+// another mechanism. Maps that found no region: one information box before any step. And the
 // exports, whose failure is told in one box.
 #include "tests/support/program_folder.h"
 
@@ -34,15 +35,23 @@ protected:
         return status;
     }
     std::vector<std::vector<std::string>> Messages() const { return folder_.MessageBoxes(); }
-    // The program `name` runs with its files limited to `bytes`, as on a disk that fills up.
-    void LimitFiles(const std::string& name, std::size_t bytes) const {
+    // The program `name` replaced by a script; the real program stays beside it as name.real.
+    void Replace(const std::string& name, const std::string& script) const {
         const fs::path path = folder_.Program() / name;
         fs::rename(path, folder_.Program() / (name + ".real"));
-        WriteAll(path, std::string("#!/bin/sh\nexec '") + FSIZE_LIMIT + "' " + std::to_string(bytes) + " '" +
-                           (folder_.Program() / (name + ".real")).string() + "' \"$@\"\n");
+        WriteAll(path, "#!/bin/sh\n" + script + "\n");
         fs::permissions(path, fs::perms::owner_all);
     }
-    void Unlimit(const std::string& name) const {
+    // The program `name` runs with its files limited to `bytes`: under the system's file-size limit
+    // (a write beyond it ends the program with SIGXFSZ), or, with `writeFails`, as on a disk that
+    // fills up (the write fails and the program goes on).
+    void LimitFiles(const std::string& name, std::size_t bytes, bool writeFails = false) const {
+        Replace(name, std::string("exec '") + FSIZE_LIMIT + "' " + (writeFails ? "--write-fails " : "") +
+                          std::to_string(bytes) + " '" + (folder_.Program() / (name + ".real")).string() + "'");
+    }
+    // The program `name` crashes at once: it ends itself with SIGSEGV.
+    void Crash(const std::string& name) const { Replace(name, "kill -SEGV $$"); }
+    void Restore(const std::string& name) const {
         const fs::path real = folder_.Program() / (name + ".real");
         if (fs::exists(real)) fs::rename(real, folder_.Program() / name);
     }
@@ -62,8 +71,8 @@ protected:
     std::string log_;
 };
 
-// Each step's failure in the block calculation: exactly one box, naming the step, with its own
-// reason, what to do, and no advice to change the mechanism; no file of the steps after it.
+// Each step's failure in the block calculation: exactly one box, naming the step, with what ended
+// it and what to do about that, and no advice to change the mechanism; no file of the steps after it.
 TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
     ASSERT_EQ(Run("CalcoliMappeReali\nclose\nfine\n"), 0) << log_;
     ASSERT_TRUE(Messages().empty()) << log_;
@@ -80,43 +89,63 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
     struct Case {
         const char* name;
         std::function<void()> damage;
-        std::string step;   // named in the box
-        std::string reason; // the step's own reason, as the box gives it
+        std::string step;   // how the box begins, naming the step
+        std::string reason; // what ended it, as the box gives it
+        std::string advice; // what to do, on a line of its own
         std::vector<const char*> absent; // files no later step may have left
     };
+    const std::string stopped = "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma ";
+    const std::string stability = "Il calcolo della stabilit\xC3\xA0 dei blocchi non \xC3\xA8 stato eseguito.";
     const std::string limit = "il file supera la dimensione massima ammessa";
+    const std::string limitEnded = "Il programma \xC3\xA8 stato interrotto: SIGXFSZ (" + limit + ")";
+    const std::string correct = "Correggere la causa indicata e ripetere il calcolo dei blocchi.";
+    const std::string freeFolder = "Rendere scrivibile la cartella del file indicato o liberare spazio sul disco, poi "
+                                   "ripetere il calcolo dei blocchi.";
+    const std::string liftLimit = "Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo di "
+                                  "calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere il "
+                                  "calcolo dei blocchi.";
+    const std::string crashed = "Ripetere il calcolo dei blocchi; se il programma si interrompe di nuovo, conservare "
+                                "i file del gruppo di dati e segnalare il problema.";
     const Case cases[] = {
         {"a point of the maps made NaN", [&] { ReplaceLine(".p", 6, "    2       NaN    1.0000"); },
-         "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma regsplit.",
-         "\\nErrore di lettura nel file " + base_ + ".p alla riga     6 -> STOP\\n", {".FAC", ".FOS"}},
+         stopped + "regsplit.", "\\nErrore di lettura nel file " + base_ + ".p alla riga     6 -> STOP\\n", correct,
+         {".FAC", ".FOS"}},
         {"a node out of range", [&] {
              // The first node of the first region: the first line of fields after its header.
              std::vector<std::string> lines = ReadLines(base_ + ".mr");
              ReplaceLine(".mr", 5, "99999" + lines[4].substr(5));
          },
-         "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma regsplit.", "99999 della regione",
-         {".FAC", ".FOS"}},
-        {"maps with no region", [&] {
-             const std::vector<std::string> lines = ReadLines(base_ + ".mr");
-             WriteAll(base_ + ".mr", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
-         },
-         "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma regsplit.",
-         "Trovati    0 profili di Reg. Max. ->STOP", {".FAC", ".FOS"}},
-        {"a full disk for regsplit", [&] { LimitFiles("regsplit", 2048); },
-         "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma regsplit.", limit, {".FAC", ".FOS"}},
-        {"a full disk for blkgeom", [&] { LimitFiles("blkgeom", wireFrame / 2); },
-         "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma blkgeom.",
-         "Errore di scrittura del file: " + base_ + ".FAC (" + limit + ")", {".FAC", ".FOS"}},
-        {"a full disk for blksafe", [&] { LimitFiles("blksafe", report / 2); },
-         "Il calcolo della stabilit\xC3\xA0 dei blocchi non \xC3\xA8 stato eseguito.", limit, {".FOS"}},
-        {"a cohesion of 1e300", [&] { ReplaceLine(".FAM", 16, "1e300"); },
-         "Il calcolo della stabilit\xC3\xA0 dei blocchi non \xC3\xA8 stato eseguito.",
-         "La coesione supera il limite dell'editor delle famiglie (100000)", {".FOS"}},
+         stopped + "regsplit.", "99999 della regione", correct, {".FAC", ".FOS"}},
+        // A folder in place of a file the command clears before its programs.
+        {"a file the command cannot clear", [&] { fs::create_directories(base_ + ".cvi/inside"); },
+         "Il calcolo dei blocchi si \xC3\xA8 fermato nella preparazione dei file per i suoi programmi.",
+         "Errore di scrittura del file: " + base_ + ".cvi (il file non pu\xC3\xB2 essere rimosso)", freeFolder, {}},
+        {"a full disk for regsplit", [&] { LimitFiles("regsplit", 2048, true); }, stopped + "regsplit.", limit,
+         freeFolder, {".FAC", ".FOS"}},
+        {"a full disk for blkgeom", [&] { LimitFiles("blkgeom", wireFrame / 2, true); }, stopped + "blkgeom.",
+         "Errore di scrittura del file: " + base_ + ".FAC (" + limit + ")", correct, {".FAC", ".FOS"}},
+        {"a full disk for blksafe", [&] { LimitFiles("blksafe", report / 2, true); }, stability, limit, freeFolder,
+         {".FOS"}},
+        // The system's file-size limit ends the program with SIGXFSZ: the chain tells it.
+        {"the file-size limit for regsplit", [&] { LimitFiles("regsplit", 2048); }, stopped + "regsplit.", limitEnded,
+         liftLimit, {".cvx", ".FAC", ".FOS"}},
+        {"the file-size limit for blkgeom", [&] { LimitFiles("blkgeom", wireFrame / 2); }, stopped + "blkgeom.",
+         limitEnded, liftLimit, {".FAC", ".FOS"}},
+        {"the file-size limit for blksafe", [&] { LimitFiles("blksafe", report / 2); }, stopped + "blksafe.",
+         limitEnded, liftLimit, {".FOS"}},
+        {"a crash of blkgeom", [&] { Crash("blkgeom"); }, stopped + "blkgeom.",
+         "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)", crashed, {".FAC", ".FOS"}},
+        {"a crash of blksafe", [&] { Crash("blksafe"); }, stopped + "blksafe.",
+         "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)", crashed, {".FOS"}},
+        {"a cohesion of 1e300", [&] { ReplaceLine(".FAM", 16, "1e300"); }, stability,
+         "La coesione supera il limite dell'editor delle famiglie (100000)",
+         "Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.", {".FOS"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [ext, bytes] : kept) WriteAll(base_ + ext, bytes);
-        for (const char* program : {"regsplit", "blkgeom", "blksafe"}) Unlimit(program);
+        for (const char* program : {"regsplit", "blkgeom", "blksafe"}) Restore(program);
+        fs::remove_all(base_ + ".cvi");
         c.damage();
         ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
         const auto boxes = Messages();
@@ -125,14 +154,52 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
         EXPECT_EQ(text.rfind(c.step, 0), 0u) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text << "\n" << c.reason;
+        EXPECT_NE(text.find("\\n" + c.advice), std::string::npos) << text << "\n" << c.advice;
         EXPECT_EQ(text.find("cinematismo"), std::string::npos) << text;
         EXPECT_EQ(text.find("Il programma non ha prodotto"), std::string::npos) << text;
         EXPECT_EQ(text.find("sconosciuto"), std::string::npos) << text;
-        if (c.step.find("programma") != std::string::npos) {
-            EXPECT_NE(text.find("Correggere la causa indicata e ripetere il calcolo dei blocchi."), std::string::npos)
-                << text;
-        }
         for (const char* ext : c.absent) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+    }
+}
+
+// Maps on which tracemap itself finds no region for the chosen pyramid (its regions file holds its
+// block headers and no region): the block command says so in one information box, with what the
+// user may do, and starts no step.
+TEST_F(StepReasons, MapsWithoutARegionAreToldOnceBeforeAnyStep) {
+    for (const auto& entry : fs::directory_iterator(fs::path(ORVELT_SOURCE_DIR) / "tests/e2e/data/no-region"))
+        fs::copy_file(entry.path(), data_ / entry.path().filename());
+    base_ = (data_ / "s").string();
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    // What tracemap wrote: the lines of one block header (title, family count, code), repeated
+    // once per pass, and nothing else.
+    const std::vector<std::string> regions = ReadLines(base_ + ".mr");
+    ASSERT_GE(regions.size(), 3u);
+    ASSERT_EQ(regions.size() % 3, 0u);
+    for (std::size_t k = 0; k < regions.size(); ++k) EXPECT_EQ(regions[k], regions[k % 3]) << k;
+    EXPECT_EQ(regions[1], "    5\r");
+    EXPECT_EQ(ReadAll(base_ + ".tro").find("STOP"), std::string::npos);
+
+    for (const int language : {1, 5}) {
+        folder_.SetLanguage(language);
+        ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        const std::string& text = boxes[0][2];
+        EXPECT_EQ(text.rfind(language == 1 ? "Le mappe delle tracce non hanno trovato alcuna regione massima per il "
+                                             "cinematismo selezionato: con questa piramide non si forma alcun blocco"
+                                           : "The trace maps found no maximum region for the selected mechanism: no "
+                                             "block forms on these maps with this pyramid.",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find(language == 1 ? "scegliere un diverso cinematismo" : "choose a different mechanism"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("STOP"), std::string::npos) << text;
+        for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
+            EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+        EXPECT_TRUE(fs::exists(base_ + ".mr"));
     }
 }
 

@@ -395,7 +395,8 @@ std::string HelpSection(const std::string& page, const std::string& anchor) {
 // the report as the programs compose them), the face digit and the rock's side (quoting the code
 // dialog's refusals and the digit it names), the pyramids that cross the face (quoting their
 // refusal), and the messages of the block calculation step by step (quoting the heading of a
-// step's box and the information that no block forms). The sections the reader starts from name
+// step's box, the information that no block forms or that the maps found no region, a program the
+// system ended, and what blksafe's box says to do). The sections the reader starts from name
 // these by their headings.
 TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDigit) {
     const TextTable table = ShippedTable();
@@ -462,6 +463,24 @@ TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDig
             << where;
         for (const char* step : {"regsplit", "blkgeom", "blksafe", "STOP"})
             EXPECT_NE(messages.find(step), std::string::npos) << where << ": " << step;
+        // Maps without a region: the information box's first sentence; a program the system ended,
+        // a file not written before the programs, and what blksafe's last line says to do.
+        const std::string noRegion =
+            text("Le mappe delle tracce non hanno trovato alcuna regione massima per il cinematismo selezionato: con "
+                 "questa piramide non si forma alcun blocco su queste mappe. Per cercare blocchi, scegliere un "
+                 "diverso cinematismo nell'analisi dei cinematismi, o rilevare pi\xF9 tracce sul fronte, e ripetere il "
+                 "calcolo delle mappe e dei blocchi.",
+                 language);
+        ASSERT_NE(noRegion.find(". "), std::string::npos) << where;
+        for (const std::string& told :
+             {noRegion.substr(0, noRegion.find(". ") + 1),
+              text("Il programma \xE8 stato interrotto", language) + ": SIGXFSZ (" +
+                  text("il file supera la dimensione massima ammessa", language) + ")",
+              "SIGSEGV (" + text("errore interno del programma", language) + ")",
+              text("Il calcolo dei blocchi si \xE8 fermato nella preparazione dei file per i suoi programmi.", language),
+              text("Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.",
+                   language)})
+            EXPECT_NE(messages.find(told), std::string::npos) << where << ": " << told;
 
         // Each new section is named, by its heading, where the reader comes from.
         const auto heading = [](const std::string& section) {

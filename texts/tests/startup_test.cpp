@@ -7,6 +7,7 @@
 #include "tests/support/qt_app.h"
 #include "tests/support/script_fixture.h"
 
+#include "platform/charset.h"
 #include "platform/screen.h"
 
 #include <QApplication>
@@ -336,6 +337,9 @@ TEST_F(RunAndWaitTest, MissingProgramGivesAMessageAndReturnsAtOnce) {
     const auto transcript = Transcript();
     ASSERT_EQ(transcript.size(), 1u);
     EXPECT_NE(transcript[0].find("no such program"), std::string::npos);
+    EXPECT_NE(transcript[0].find("\\nControllare che il programma sia installato nella cartella dei programmi."),
+              std::string::npos)
+        << transcript[0];
     EXPECT_EQ(transcript[0].substr(transcript[0].size() - 3), "\tOK");
 }
 
@@ -356,6 +360,32 @@ TEST_F(RunAndWaitTest, ReasonLeftByTheProgramComesBack) {
     ASSERT_TRUE(RunAndWait("/bin/sh", {"-c", "true"}, reason));
     EXPECT_FALSE(reason);
     EXPECT_TRUE(Transcript().empty());
+}
+
+// A program that a signal ends: the signal is the reason, over one the program left before, and
+// the caller tells it; without a reason to hand back, RunAndWait tells it in one box.
+TEST_F(RunAndWaitTest, ProgramEndedByASignalIsToldWithTheSignal) {
+    std::optional<Status> reason;
+    const std::string leaveThenCrash = "printf 'shown\\r\\n' > \"$" + std::string(kFailureReasonVariable) +
+                                       "\"; kill -SEGV $$";
+    ASSERT_TRUE(RunAndWait("/bin/sh", {"-c", leaveThenCrash}, reason));
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->code, StatusCode::ProgramEnded);
+    EXPECT_EQ(reason->path, "/bin/sh");
+    EXPECT_EQ(reason->item, "SIGSEGV");
+    EXPECT_EQ(reason->reason, kEndedByCrash);
+    ASSERT_TRUE(RunAndWait("/bin/sh", {"-c", "kill -XFSZ $$"}, reason));
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->reason, kEndedByFileSizeLimit);
+    EXPECT_EQ(StatusMessage(*reason), "Il programma \xE8 stato interrotto: " + platform::FileNameText("/bin/sh") +
+                                          ", SIGXFSZ (il file supera la dimensione massima ammessa)");
+    EXPECT_TRUE(Transcript().empty());
+
+    Script("OK\n");
+    EXPECT_TRUE(RunAndWait("/bin/sh", {"-c", "kill -SEGV $$"}));
+    const auto transcript = Transcript();
+    ASSERT_EQ(transcript.size(), 1u);
+    EXPECT_NE(transcript[0].find("SIGSEGV (errore interno del programma)"), std::string::npos) << transcript[0];
 }
 
 } // namespace

@@ -57,7 +57,12 @@ struct LimitCase {
     bool ok;
     std::string says = {};    // a part of the message when the run is refused
     std::string pyramid = {}; // B.RJP to go with the file, when the families change
+    std::string todo = {};    // the start of the message's last line: what to do, or the reason that says it
 };
+
+const std::string kMendFamilies =
+    "Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.";
+const std::string kMendFace = "Correggere il valore in Edizione, Parametri Fronte, poi ripetere il calcolo dei blocchi.";
 
 class Capacities : public ::testing::TestWithParam<LimitCase> {};
 
@@ -77,6 +82,10 @@ TEST_P(Capacities, AreCheckedAndReported) {
         // As shown: file names as the file system holds them.
         const std::string shown = orvelt::platform::ShownTextToUtf8(outcome.message);
         EXPECT_NE(shown.find(orvelt::platform::Cp1252ToUtf8(c.says)), std::string::npos) << shown;
+        if (!c.todo.empty()) {
+            EXPECT_EQ(outcome.message.substr(outcome.message.rfind('\n') + 1).rfind(c.todo, 0), 0u)
+                << outcome.message;
+        }
     } else {
         EXPECT_NE(ds.Read(".FOS"), "stale\r\n");
     }
@@ -88,24 +97,24 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"families_30", ".FAM", FamiliesText(35, 30), true, "",
                   std::string(30, '1') + "1\r\n 0 \r\n"},
         LimitCase{"families_31", ".FAM", FamiliesText(35, 31), false,
-                  "blksafe prende al massimo 30 famiglie"},
+                  "blksafe prende al massimo 30 famiglie", "", "blksafe prende al massimo 30 famiglie"},
         LimitCase{"more_families_than_rows", ".FAM", FamiliesText(2, 3), false},
         // The wire frame has no fixed segment limit; a count the file cannot hold is refused at once.
         LimitCase{"segments_1500", ".FAC", WireFrameText(1500), true},
         LimitCase{"count_beyond_the_file", ".FAC", " 2000000000 \r\n0 0 0\r\n1 0 0\r\n1 1\r\n1 2\r\n0\r\n",
-                  false, "planar_tetrahedron.FAC"},
+                  false, "planar_tetrahedron.FAC", "", "Ripetere il calcolo dei blocchi."},
         LimitCase{"infinite_unit_weight", ".PAR", "1e999\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false},
         // Material values: unit weight above 0, friction from 0 to below 90 degrees, cohesion not negative.
         LimitCase{"zero_unit_weight", ".PAR", "0\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
-                  "planar_tetrahedron.PAR (\"0\" peso di volume non maggiore di zero)"},
+                  "planar_tetrahedron.PAR (\"0\" peso di volume non maggiore di zero)", "", kMendFace},
         LimitCase{"negative_unit_weight", ".PAR", "-2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
                   "(\"-2.5\" peso di volume non maggiore di zero)"},
         LimitCase{"friction_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707963267948966"), false,
-                  "planar_tetrahedron.FAM, famiglia 3, 90\xB0"},
+                  "planar_tetrahedron.FAM, famiglia 3, 90\xB0", "", kMendFamilies},
         LimitCase{"negative_friction", ".FAM", FamiliesWithLine(kFriction1, "-0.1"), false,
                   "famiglia 1, -5.7"},
         LimitCase{"negative_cohesion", ".FAM", FamiliesWithLine(kCohesion3, "-0.5"), false,
-                  "famiglia 3, -0.5"},
+                  "famiglia 3, -0.5", "", kMendFamilies},
         LimitCase{"friction_and_cohesion_zero", ".FAM", FamiliesWithLine(kFriction1, "0"), true},
         LimitCase{"friction_just_below_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707"), true},
         // Seven decimals as the family editor writes them: 1.5707963 is 90 degrees, 1.5707962 below.
@@ -117,14 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"cohesion_at_the_editors_limit", ".FAM", FamiliesWithLine(kCohesion1, "100000"), true},
         LimitCase{"cohesion_beyond_the_editors_limit", ".FAM", FamiliesWithLine(kCohesion3, "100000.5"), false,
                   "planar_tetrahedron.FAM, famiglia 3, 100000.5"},
-        LimitCase{"cohesion_1e300", ".FAM", FamiliesWithLine(kCohesion1, "1e300"), false, "famiglia 1, 1e+300"},
+        LimitCase{"cohesion_1e300", ".FAM", FamiliesWithLine(kCohesion1, "1e300"), false, "famiglia 1, 1e+300", "",
+                  kMendFamilies},
         // The face within the chain's limits.
         LimitCase{"face_dip_120", ".PAR", "2.5\r\n0\r\n120\r\n0\r\n10\r\n5\r\n", false,
-                  "planar_tetrahedron.PAR (\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+                  "planar_tetrahedron.PAR (\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))", "",
+                  kMendFace},
         LimitCase{"face_height_0", ".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n0\r\n", false,
                   "(\"0\" altezza del fronte non maggiore di zero)"},
         // The block-pyramid code: one digit 0, 1 or 2 for each of the 3 families and one for the face.
-        LimitCase{"code_9999", ".RJP", "9999\r\n 1 \r\n", false, "\"9999\""},
+        LimitCase{"code_9999", ".RJP", "9999\r\n 1 \r\n", false, "\"9999\"", "",
+                  "Il codice della piramide di blocco deve avere una cifra 0, 1 o 2 per ogni famiglia"},
         LimitCase{"code_empty", ".RJP", "\r\n 1 \r\n", false, "planar_tetrahedron.RJP"},
         LimitCase{"code_without_face_digit", ".RJP", "000\r\n 1 \r\n", false, "\"000\""},
         LimitCase{"code_with_a_digit_too_many", ".RJP", "00110\r\n 1 \r\n", false, "\"00110\""},
@@ -132,6 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"code_of_random_bytes", ".RJP", std::string(3000, '\x8F') + "\r\n 1 \r\n", false, "...\""},
         LimitCase{"code_with_twos", ".RJP", "0221\r\n 1 \r\n", true}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// A file blksafe cannot write or clear (here a folder holds its name): the file, the system's
+// reason and what to do; no report is left.
+TEST(FilesNotWritten, AreToldWithWhatToDo) {
+    const std::string freeTheFolder =
+        "Rendere scrivibile la cartella del file indicato o liberare spazio sul disco, poi ripetere il calcolo "
+        "dei blocchi.";
+    for (const char* ext : {".FOR", ".FOS"}) {
+        DataSetCopy ds("planar_tetrahedron", ext + 1);
+        fs::remove(ds.Path(ext));
+        fs::create_directories(ds.Path(ext) + "/inside");
+        const auto outcome = ds.Run();
+        ASSERT_FALSE(outcome.ok) << ext;
+        EXPECT_NE(outcome.message.find(ds.Path(ext)), std::string::npos) << outcome.message;
+        EXPECT_EQ(outcome.message.substr(outcome.message.rfind('\n') + 1), freeTheFolder) << outcome.message;
+        EXPECT_TRUE(fs::is_directory(ds.Path(".FOS")) || !ds.Has(".FOS")) << ext;
+    }
+}
 
 // Every number of a report line is finite: no "nan" or "inf" text anywhere.
 void ExpectFiniteReport(const DataSetCopy& ds) {
