@@ -88,24 +88,62 @@ std::string CodeFormMessage(int familyCount) {
            "\n" + Translate("Cifre del codice:") + " " + std::to_string(std::max(familyCount, 0) + 1);
 }
 
-std::string FaceDigitMessage(char typedDigit, char pyramidDigit) {
-    // Face digit 1: the rock below the face's plane; 0: above it (an overhang or a roof).
+std::string FaceDigitMessage(char typedDigit, char pyramidDigit, FaceAttitude attitude) {
+    // Face digit 1: the rock on the side away from the face's upward normal; 0: the side it points
+    // to, which for a vertical face is the side of its dip direction.
+    const bool vertical = attitude == FaceAttitude::Vertical;
+    const bool horizontal = attitude == FaceAttitude::Horizontal;
     std::string told;
-    if (typedDigit == '1')
+    if (typedDigit == '1' && vertical)
+        told = Translate(
+            "Con la cifra del fronte 1 la roccia sta dietro il fronte verticale, dalla parte opposta "
+            "alla sua direzione di immersione: con questa Block Pyramid non vi si forma alcun blocco.");
+    else if (typedDigit == '1' && horizontal)
+        told = Translate(
+            "Con la cifra del fronte 1 la roccia sta sotto il fronte orizzontale (un fondo di scavo): "
+            "con questa Block Pyramid non vi si forma alcun blocco.");
+    else if (typedDigit == '1')
         told = Translate("Con la cifra del fronte 1 la roccia sta sotto il piano del fronte, dietro il fronte (un "
                          "pendio o una parete): con questa Block Pyramid non vi si forma alcun blocco.");
+    else if (typedDigit == '0' && vertical)
+        told = Translate(
+            "Con la cifra del fronte 0 la roccia sta davanti al fronte verticale, dalla parte della "
+            "sua direzione di immersione: con questa Block Pyramid non vi si forma alcun blocco.");
     else if (typedDigit == '0')
         told = Translate("Con la cifra del fronte 0 la roccia sta sopra il piano del fronte (un fronte a "
                          "strapiombo o una volta): con questa Block Pyramid non vi si forma alcun blocco.");
     else
-        told = Translate("Il fronte delimita sempre i blocchi: la cifra del fronte (l'ultima del codice) e' 0 o 1.");
-    const std::string offer =
-        pyramidDigit == '0'
-            ? Translate("Questa Block Pyramid forma blocchi solo se la roccia sta sopra il piano del fronte (un "
-                        "fronte a strapiombo o una volta): allora la cifra del fronte e' 0.")
-            : Translate("Questa Block Pyramid forma blocchi solo se la roccia sta sotto il piano del fronte, "
-                        "dietro il fronte (un pendio o una parete): allora la cifra del fronte e' 1.");
+        told = Translate(
+            "Il fronte delimita sempre i blocchi: la cifra del fronte (l'ultima del codice) \xE8 0 o 1.");
+    std::string offer;
+    if (pyramidDigit == '0' && vertical)
+        offer =
+            Translate("Questa Block Pyramid forma blocchi solo se la roccia sta davanti al fronte verticale, "
+                      "dalla parte della sua direzione di immersione: allora la cifra del fronte \xE8 0.");
+    else if (pyramidDigit == '0')
+        offer = Translate(
+            "Questa Block Pyramid forma blocchi solo se la roccia sta sopra il piano del fronte (un "
+            "fronte a strapiombo o una volta): allora la cifra del fronte \xE8 0.");
+    else if (vertical)
+        offer = Translate(
+            "Questa Block Pyramid forma blocchi solo se la roccia sta dietro il fronte verticale, "
+            "dalla parte opposta alla sua direzione di immersione: allora la cifra del fronte \xE8 1.");
+    else if (horizontal)
+        offer = Translate(
+            "Questa Block Pyramid forma blocchi solo se la roccia sta sotto il fronte orizzontale (un "
+            "fondo di scavo): allora la cifra del fronte \xE8 1.");
+    else
+        offer =
+            Translate("Questa Block Pyramid forma blocchi solo se la roccia sta sotto il piano del fronte, "
+                      "dietro il fronte (un pendio o una parete): allora la cifra del fronte \xE8 1.");
     return told + "\n" + offer;
+}
+
+std::string EmptyPyramidMessage() {
+    return Translate(
+        "La Block Pyramid di questo codice \xE8 vuota: nessuna direzione sta dalla parte indicata di "
+        "ogni piano delle sue famiglie, quindi il diagramma non ne riporta il codice. Scegliere un "
+        "codice del diagramma.");
 }
 
 std::string CrossesFaceMessage() {
@@ -173,11 +211,14 @@ KinematicResult KinematicAnalysis(KinematicContext& context) {
             break;
         std::string told;
         if (judgement.verdict == CodeVerdict::NotRemovable) {
-            told = Translate("La Block Pyramid indicata non e' rimuovibile!");
+            told = Translate("La Block Pyramid indicata non \xE8 rimuovibile!");
             helpAnchor = "codes";
         } else if (judgement.verdict == CodeVerdict::WrongFace) {
-            told = FaceDigitMessage(judgement.code.back(), judgement.faceDigit);
+            told = FaceDigitMessage(judgement.code.back(), judgement.faceDigit, FaceAttitudeOf(planes.back()));
             helpAnchor = "face_digit";
+        } else if (judgement.verdict == CodeVerdict::EmptyPyramid) {
+            told = EmptyPyramidMessage();
+            helpAnchor = "codes";
         } else if (judgement.verdict == CodeVerdict::CrossesFace) {
             told = CrossesFaceMessage();
             helpAnchor = "crossing_pyramids";

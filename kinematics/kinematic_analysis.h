@@ -87,8 +87,12 @@ std::string CodeFormMessage(int familyCount);
 
 // The message that sends back a code whose face digit puts the blocks outside the rock: on which
 // side of the face the typed digit puts the rock, and the pyramid's own digit (`pyramidDigit`)
-// offered for the case where the rock lies on that side.
-std::string FaceDigitMessage(char typedDigit, char pyramidDigit);
+// offered for the case where the rock lies on that side. The sides are told as the face's
+// attitude has them: above and below an inclined face, behind and in front of a vertical one.
+std::string FaceDigitMessage(char typedDigit, char pyramidDigit, FaceAttitude attitude);
+
+// The message that sends back a well-formed code whose pyramid is empty.
+std::string EmptyPyramidMessage();
 
 // The message that sends back a pyramid lying on both sides of the face.
 std::string CrossesFaceMessage();

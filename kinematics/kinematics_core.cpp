@@ -480,7 +480,7 @@ CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<Pyram
             if (const std::optional<char> digit = FaceDigitOfPartialCode(*planes, familyDigits))
                 JudgeFaceDigit(judgement, *digit);
             else
-                judgement.verdict = CodeVerdict::NoMatch;
+                judgement.verdict = CodeVerdict::EmptyPyramid;
         }
         return judgement;
     }
@@ -494,7 +494,11 @@ CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<Pyram
             return judgement;
         }
     }
+    // Every pyramid with an interior is listed: a code that is not names an empty one.
     judgement.verdict = CodeVerdict::NoMatch;
+    if (planes != nullptr && planes->size() == static_cast<std::size_t>(familyCount) + 1 &&
+        !PyramidHasInterior({planes->begin(), planes->end() - 1}, familyDigits))
+        judgement.verdict = CodeVerdict::EmptyPyramid;
     return judgement;
 }
 
@@ -606,6 +610,16 @@ char BlockFaceDigit(const std::vector<Vec3>& familyNormals, const std::string& c
     if (BlockIsFinite(planes, code + '0'))
         return '0';
     return '\0';
+}
+
+FaceAttitude FaceAttitudeOf(const Vec3& faceNormal) {
+    const double length = Length(faceNormal);
+    const double limit = std::sin(kFaceDipResolution * kDegree) * length;
+    if (std::fabs(faceNormal.z) <= limit)
+        return FaceAttitude::Vertical;
+    if (std::hypot(faceNormal.x, faceNormal.y) <= limit)
+        return FaceAttitude::Horizontal;
+    return FaceAttitude::Inclined;
 }
 
 void SetFaceDigits(std::vector<PyramidListEntry>& list, const CodePlanes& planes) {

@@ -257,6 +257,7 @@ enum class CodeVerdict {
     Empty,        // no code given: accepted with sliding code 0 after its message
     NotRemovable, // family digits of a listed pyramid with sliding code -1: message, ask again
     NoMatch,      // family digits without a "2" that match no listed pyramid: message, ask again
+    EmptyPyramid, // well-formed family digits whose pyramid is empty (judged on the planes): message
     WrongFace,    // a listed pyramid with a face digit that puts its blocks outside the rock: message
     CrossesFace,  // a pyramid on both sides of the face: no face digit makes a finite block; message
     Malformed     // not one digit 0, 1 or 2 per family followed by the face digit: message, ask again
@@ -281,9 +282,9 @@ bool IsRunnableCodeForm(const std::string& code, int familyCount);
 // "2" (taken without the removability check, with sliding code 0). The pyramid must lie on one
 // side of the face (a listed one: its face digit is known; else CrossesFace), and the face digit
 // must be its own (a "2" there is read as a "0" by the maps, so it is refused too). A code whose
-// family digits hold a "2" is judged on its other planes when `planes` are given (an empty
-// pyramid matches nothing); without them it is taken as it stands. Blanks at either end are
-// dropped.
+// family digits hold a "2" is judged on its other planes when `planes` are given; without them it
+// is taken as it stands. With `planes`, a code whose pyramid has no interior is EmptyPyramid.
+// Blanks at either end are dropped.
 CodeJudgement JudgePyramidCode(const std::string& typed, const std::vector<PyramidListEntry>& list,
                                int familyCount, const CodePlanes* planes = nullptr);
 
@@ -302,6 +303,12 @@ bool BlockIsFinite(const CodePlanes& planes, const std::string& code);
 // The face digit of every entry of a listing: BlockFaceDigit with the family normals and the
 // face's (`planes`, the face last).
 void SetFaceDigits(std::vector<PyramidListEntry>& list, const CodePlanes& planes);
+
+// The face's dip is kept to seven decimals of degrees (B.PAR): a face within half a unit of that
+// decimal of 90, or of 0, is vertical, or horizontal, and its sides are told as such.
+inline constexpr double kFaceDipResolution = 0.5e-7; // degrees
+enum class FaceAttitude { Inclined, Vertical, Horizontal };
+FaceAttitude FaceAttitudeOf(const Vec3& faceNormal);
 
 // Whether the joint pyramid of these normals and code (digits 0 and 1) holds a direction strictly
 // inside every half-space: no non-negative combination of its half-space normals is zero.

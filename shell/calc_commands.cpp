@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
 #include "shell/main_window.h"
+#include "shell/shell_core.h"
 #include "texts/translate.h"
 
 #include <QMenuBar>
@@ -419,6 +420,11 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
     const auto slash = base.rfind('/');
     const std::string newBase =
         (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + platform::TextToFileName(*newName);
+    // A name the hand-over files cannot carry (a tab, a line end) is told as a name; nothing is written.
+    if (!UsableDataSetName(newBase)) {
+        context.window.RefuseDataSetName(newBase);
+        return;
+    }
     // The overwrite question is about the data set where it is made.
     if (FileExists(newBase + ".ril")) {
         if (platform::MessageBox(Translate("File gia' esistente: desiderate che venga sovrascritto?"), Title(),

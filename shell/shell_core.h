@@ -46,9 +46,9 @@ std::string DuplicateSurveyName(const std::string& dialogName);
 bool UsableDataSetName(const std::string& base);
 // The message of a base path that is not usable (Italian, a key of the text table).
 inline constexpr const char* kUnusableDataSetName =
-    "Il nome del set di dati finisce con uno spazio o il suo percorso contiene un carattere di controllo (per "
-    "esempio un ritorno a capo nel nome di una cartella): i programmi di calcolo non lo ritroverebbero. "
-    "Scegliere un altro nome o un'altra cartella.";
+    "Il nome del set di dati finisce con uno spazio o il suo percorso contiene un carattere di controllo "
+    "(per esempio una tabulazione nel nome o un ritorno a capo nel nome di una cartella): i programmi di "
+    "calcolo non lo ritroverebbero. Scegliere un altro nome o un'altra cartella.";
 
 // The base path of a survey-file name: a final ".ril" (any case) dropped.
 std::string BasePathOf(const std::string& surveyName);

@@ -136,12 +136,43 @@ Refusal CheckTextField(std::string_view text, std::string_view type, double mini
     return Refusal::None;
 }
 
+namespace {
+
+// 15 significant digits as a plain decimal: the exponent of the general form is moved into the
+// point (1e-07 gives 0.0000001, 1e+20 gives 100000000000000000000).
+std::string PlainDecimal(double value) {
+    const std::string text = FormatGeneral(value, 15);
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos)
+        return text;
+    const bool negative = text[0] == '-';
+    const std::string mantissa = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    const std::size_t point = mantissa.find('.');
+    std::string digits = mantissa;
+    if (point != std::string::npos)
+        digits.erase(point, 1);
+    const long long at = static_cast<long long>(point == std::string::npos ? mantissa.size() : point) +
+                         static_cast<long long>(NumericPrefix(text.substr(e + 1)));
+    const auto size = static_cast<long long>(digits.size());
+    std::string plain;
+    if (at <= 0)
+        plain = "0." + std::string(static_cast<std::size_t>(-at), '0') + digits;
+    else if (at >= size)
+        plain = digits + std::string(static_cast<std::size_t>(at - size), '0');
+    else
+        plain = digits.substr(0, static_cast<std::size_t>(at)) + "." +
+                digits.substr(static_cast<std::size_t>(at));
+    return negative ? "-" + plain : plain;
+}
+
+} // namespace
+
 std::string FieldRangeNumber(double value) {
-    return FormatGeneral(value, 15);
+    return PlainDecimal(value);
 }
 
 std::string GridRangeNumber(double value) {
-    std::string text = FormatGeneral(value, 15);
+    std::string text = PlainDecimal(value);
     if (text.rfind("0.", 0) == 0)
         text.erase(0, 1);
     else if (text.rfind("-0.", 0) == 0)
@@ -153,11 +184,11 @@ std::string RefusalMessage(Refusal refusal, const std::string& minimum, const st
     switch (refusal) {
     case Refusal::OutOfRange:
         return Translate(
-                   "Vi e' un errore di digitazione del valore introdotto o il valore \xE8 fuori dal range "
+                   "Vi \xE8 un errore di digitazione del valore introdotto o il valore \xE8 fuori dal range "
                    "previsto; deve infatti appartenere all'intervallo:") +
                "\r\n" + minimum + "; " + maximum;
     case Refusal::NotAdmissible:
-        return Translate("Il dato inserito non e' compreso tra quelli ammissibili.");
+        return Translate("Il dato inserito non \xE8 compreso tra quelli ammissibili.");
     case Refusal::NonNumeric:
         return Translate("Non sono ammessi caratteri alfanumerici in un campo di tipo numerico.");
     case Refusal::DecimalComma:

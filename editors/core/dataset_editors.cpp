@@ -129,7 +129,7 @@ int FaceFieldOf(const std::string& reason) {
 
 void EditTit(const EditorContext& context) {
     if (context.dataSet.empty()) {
-        Message(context, Translate("Non e' possibile editare dati prima di aver aperto un file."), false);
+        Message(context, Translate("Non \xE8 possibile editare dati prima di aver aperto un file."), false);
         return;
     }
     const std::string path = context.dataSet + ".tit";
@@ -191,8 +191,11 @@ void EdizioneParametri(const EditorContext& context) {
         const Status status = dataset::CheckFaceParameters(WrittenFace(FaceFromFields(texts, kept)), path);
         if (status.ok())
             return std::nullopt;
-        return ConfirmRefusal{FaceFieldOf(status.reason),
-                              ComposeDetail(Translate("riga"), 0, status.item, Translate(status.reason))};
+        // The refusal quotes the field as typed (an empty field: nothing), not the value it stands for.
+        const int field = FaceFieldOf(status.reason);
+        const auto at = static_cast<std::size_t>(field);
+        const std::string typed = at < texts.size() ? std::string(TrimBlanks(texts[at])) : std::string();
+        return ConfirmRefusal{field, ComposeDetail(Translate("riga"), 0, typed, Translate(status.reason))};
     };
     ShowMask(exchange, context.ui.showForm);
     const bool confirmed = exchange.Confirmed();

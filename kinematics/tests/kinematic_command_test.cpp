@@ -151,16 +151,26 @@ TEST_F(CommandRun, FaceDigitThatPutsTheBlocksOutsideTheRockIsSentBack) {
     Run();
     const auto log = Log();
     ASSERT_EQ(log.size(), 5u);
+    // A vertical face has no side above or below: the sides are told by its dip direction.
     for (std::size_t i : {1u, 3u}) {
         EXPECT_EQ(log[i].kind, "msgbox");
         EXPECT_EQ(log[i].title, "ATTENZIONE!");
-        std::string told = k::FaceDigitMessage(i == 1 ? '0' : '2', '1');
-        told.replace(told.find('\n'), 1, "\\n"); // the transcript writes a line end as \n
-        EXPECT_EQ(log[i].text, told);
-        EXPECT_NE(log[i].text.find("solo se la roccia sta sotto il piano del fronte"), std::string::npos);
-        EXPECT_EQ(log[i].text.substr(log[i].text.size() - 5), "e' 1.");
+        EXPECT_NE(
+            log[i].text.find("\\nQuesta Block Pyramid forma blocchi solo se la roccia sta dietro il fronte "
+                             "verticale, dalla parte opposta alla sua direzione di immersione: allora la "
+                             "cifra del fronte \xC3\xA8 1."),
+            std::string::npos)
+            << log[i].text;
+        EXPECT_EQ(log[i].text.find("sopra"), std::string::npos) << log[i].text;
+        EXPECT_EQ(log[i].text.find("sotto"), std::string::npos) << log[i].text;
     }
-    EXPECT_NE(log[1].text.find("Con la cifra del fronte 0 la roccia sta sopra il piano del fronte"), std::string::npos);
+    EXPECT_EQ(
+        log[1].text.rfind("Con la cifra del fronte 0 la roccia sta davanti al fronte verticale, dalla parte "
+                          "della sua direzione di immersione",
+                          0),
+        0u)
+        << log[1].text;
+    EXPECT_EQ(log[3].text.rfind("Il fronte delimita sempre i blocchi", 0), 0u) << log[3].text;
     // The code and the sliding code the example ships with.
     EXPECT_EQ(ReadAll(base_ + ".RJP"), ReadAll(example + ".RJP"));
 }
@@ -229,6 +239,131 @@ TEST_F(CommandRun, F1OpensTheHelpAtTheSectionOfTheDialogAndItsMessages) {
     EXPECT_EQ(shown, "face_digit");
 }
 
+namespace {
+
+// A families file as the family editor writes it: nine header lines, the rows (pole and family
+// mean pole as plunge and counter-clockwise angle from east in radians, friction, cohesion), the
+// family count. `planes` holds dip and dip direction in degrees.
+void WriteFamilies(const std::string& path, const std::vector<std::pair<double, double>>& planes) {
+    const auto number = [](double v) {
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 7).ptr;
+        return std::string(buffer, end) + "\r\n";
+    };
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+        text += "\r\n";
+    text += std::to_string(planes.size()) + "\r\n";
+    for (const auto& [dip, direction] : planes) {
+        const double plunge = (90 - dip) * M_PI / 180;
+        const double angle = std::fmod(std::fmod(90 - direction, 360) + 360, 360) * M_PI / 180;
+        text += number(plunge) + number(angle) + number(plunge) + number(angle) + number(0.5) + number(0);
+    }
+    text += std::to_string(planes.size()) + "\r\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+k::Vec3 UpwardNormalOf(double dip, double direction) {
+    const double d = dip * M_PI / 180, a = direction * M_PI / 180;
+    return {std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
+}
+
+} // namespace
+
+// For every attitude of the face the code dialog tells the side of the rock in that face's terms:
+// above and below an inclined face, behind and in front of a vertical one (the side away from its
+// dip direction and the side of it), below a horizontal one as the floor of an excavation. Three
+// families turned with the face and a fourth typed as "2"; the pyramids lying on one side of the
+// face, and their digits, are found by sampling their directions.
+TEST_F(CommandRun, FaceDigitBoxTellsTheSideOfTheRockForEveryAttitudeOfTheFace) {
+    const std::string told0 = "Con la cifra del fronte 0 la roccia sta ",
+                      told1 = "Con la cifra del fronte 1 la roccia sta ";
+    const std::string offer = "\\nQuesta Block Pyramid forma blocchi solo se la roccia sta ";
+    const struct {
+        double dip, direction;
+        const char* rockBehind;  // where the rock is with face digit 1 (the pyramid on the open side)
+        const char* rockInFront; // with face digit 0
+    } faces[] = {
+        {90, 0, "dietro il fronte verticale, dalla parte opposta alla sua direzione di immersione",
+         "davanti al fronte verticale, dalla parte della sua direzione di immersione"},
+        {90, 90, "dietro il fronte verticale, dalla parte opposta alla sua direzione di immersione",
+         "davanti al fronte verticale, dalla parte della sua direzione di immersione"},
+        {90, 135, "dietro il fronte verticale, dalla parte opposta alla sua direzione di immersione",
+         "davanti al fronte verticale, dalla parte della sua direzione di immersione"},
+        {90, 180, "dietro il fronte verticale, dalla parte opposta alla sua direzione di immersione",
+         "davanti al fronte verticale, dalla parte della sua direzione di immersione"},
+        {90, 270, "dietro il fronte verticale, dalla parte opposta alla sua direzione di immersione",
+         "davanti al fronte verticale, dalla parte della sua direzione di immersione"},
+        {60, 200, "sotto il piano del fronte, dietro il fronte (un pendio o una parete)",
+         "sopra il piano del fronte (un fronte a strapiombo o una volta)"},
+        {0, 0, "sotto il fronte orizzontale (un fondo di scavo)",
+         "sopra il piano del fronte (un fronte a strapiombo o una volta)"},
+    };
+    for (const auto& face : faces) {
+        SCOPED_TRACE(std::to_string(face.dip) + " " + std::to_string(face.direction));
+        const double d = face.direction;
+        const std::vector<std::pair<double, double>> planes = {
+            {40, d + 20}, {55, d + 140}, {70, d + 260}, {30, d + 75}};
+        WriteFamilies(base_ + ".FAM", planes);
+        std::ofstream(base_ + ".PAR", std::ios::binary | std::ios::trunc)
+            << "2.7\r\n0\r\n"
+            << face.dip << "\r\n"
+            << face.direction << "\r\n40\r\n20\r\n";
+        std::vector<k::Vec3> families;
+        for (std::size_t m = 0; m < 3; ++m)
+            families.push_back(UpwardNormalOf(planes[m].first, planes[m].second));
+        // A pyramid on one side of the face for each digit: opposite pyramids lie on opposite sides.
+        std::string open[2];
+        for (const char* code : {"000", "001", "010", "011", "100", "101", "110", "111"}) {
+            const char digit = FaceDigitBySampling(families, code, UpwardNormalOf(face.dip, face.direction));
+            if (digit != '\0' && open[digit - '0'].empty())
+                open[digit - '0'] = code;
+        }
+        ASSERT_FALSE(open[0].empty() || open[1].empty());
+        for (const char digit : {'0', '1'}) {
+            const char wrong = digit == '0' ? '1' : '0';
+            fs::remove(folder_ / "log.txt");
+            currentDataSet_ = base_;
+            Answers(open[digit - '0'] + "2" + wrong + "\nOK\n<cancel>\n");
+            Run();
+            const auto log = Log();
+            ASSERT_EQ(log.size(), 3u);
+            const std::string& text = log[1].text;
+            EXPECT_EQ(
+                text.rfind((wrong == '0' ? told0 + face.rockInFront : told1 + face.rockBehind) + ":", 0), 0u)
+                << text;
+            EXPECT_NE(text.find(offer + (digit == '0' ? face.rockInFront : face.rockBehind) +
+                                ": allora la cifra del fronte \xC3\xA8 " + digit + "."),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
+
+// A code of one digit 0 or 1 per family and the face digit whose pyramid is empty (no direction
+// on the given side of every plane: x, y, z >= 0 and x + y + z <= 0) is told so, not as a code of
+// the wrong form; with a "2" for a fifth family as without it.
+TEST_F(CommandRun, WellFormedCodeOfAnEmptyPyramidHasItsOwnMessage) {
+    WriteFamilies(base_ + ".FAM", {{90, 90}, {90, 0}, {0, 90}, {54.7356103, 45}, {30, 300}});
+    std::ofstream(base_ + ".PAR", std::ios::binary) << "2.7\r\n0\r\n90\r\n180\r\n40\r\n20\r\n";
+    for (const char* typed : {"000101", "000100", "000121"}) {
+        fs::remove(folder_ / "log.txt");
+        currentDataSet_ = base_;
+        Answers(std::string(typed) + "\nOK\n<cancel>\n");
+        Run();
+        const auto log = Log();
+        ASSERT_EQ(log.size(), 3u) << typed;
+        EXPECT_EQ(log[1].kind, "msgbox");
+        EXPECT_EQ(log[1].text,
+                  "La Block Pyramid di questo codice \xC3\xA8 vuota: nessuna direzione sta dalla parte "
+                  "indicata di ogni piano delle sue famiglie, quindi il diagramma non ne riporta il "
+                  "codice. Scegliere un codice del diagramma.")
+            << typed;
+        EXPECT_EQ(log[2].kind, "form:pyrinp");
+        EXPECT_FALSE(fs::exists(base_ + ".RJP"));
+    }
+}
+
 TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {
     CopyDataSet("scripted", {".FAM", ".PAR", ".tit"});
     std::ofstream(base_ + ".mr") << "old regions\r\n";
@@ -247,7 +382,7 @@ TEST_F(CommandRun, RejectedCodesAskAgainWithTheDiagramOnScreen) {
     EXPECT_EQ(log[0].text, "Codice della Block Pyramid:");
     EXPECT_EQ(log[1].kind, "msgbox");
     EXPECT_EQ(log[1].title, "ATTENZIONE!");
-    EXPECT_EQ(log[1].text, "La Block Pyramid indicata non e' rimuovibile!");
+    EXPECT_EQ(log[1].text, "La Block Pyramid indicata non \xC3\xA8 rimuovibile!");
     for (std::size_t i : {3u, 5u}) {
         EXPECT_EQ(log[i].kind, "msgbox");
         EXPECT_NE(log[i].text.find("una cifra 0, 1 o 2 per ogni famiglia, seguita dalla cifra del fronte"),
@@ -300,9 +435,13 @@ TEST_F(CommandRun, CodeWithATwoIsJudgedOnThePlanesItKeeps) {
     Run();
     log = Log();
     ASSERT_EQ(log.size(), 3u);
-    std::string told = k::FaceDigitMessage('0', '1');
-    told.replace(told.find('\n'), 1, "\\n"); // the transcript writes a line end as \n
-    EXPECT_EQ(log[1].text, told);
+    // The rock above a horizontal face is a roof; below it, the floor of an excavation.
+    EXPECT_EQ(
+        log[1].text,
+        "Con la cifra del fronte 0 la roccia sta sopra il piano del fronte (un fronte a strapiombo o una "
+        "volta): con questa Block Pyramid non vi si forma alcun blocco.\\nQuesta Block Pyramid forma blocchi "
+        "solo se la roccia sta sotto il fronte orizzontale (un fondo di scavo): allora la cifra del fronte "
+        "\xC3\xA8 1.");
     EXPECT_EQ(ReadAll(base_ + ".RJP"), "021202222221\r\n 0 \r\n");
 }
 
@@ -357,7 +496,7 @@ TEST_F(CommandRun, TypedCodesAgainstTheBlockPyramidFile) {
         {"011 1", form, nullptr}, // a blank inside
         {"01a1", form, nullptr},
         {"2", form, nullptr}, // a "2" alone
-        {"1100", "non e' rimuovibile", nullptr},
+        {"1100", "non \xC3\xA8 rimuovibile", nullptr},
         {"0121", "attraversa il fronte", nullptr}, // families 1 and 2 only: a wedge
         {"2222", "attraversa il fronte", nullptr}, // no plane: every direction
         {"", "non \xC3\xA8 ancora stata definita", "\r\n 0 \r\n"},

@@ -617,8 +617,9 @@ TEST(KinematicsCode, JudgingTypedCodes) {
     EXPECT_EQ(k::JudgePyramidCode("", {}, 0).verdict, k::CodeVerdict::Empty);
 }
 
-// Codes holding a "2" judged on the planes they keep: the three axis planes and the plane
-// x + y + z = 0 as families, the face horizontal (upward normal z).
+// Codes holding a "2" judged on the planes they keep, and codes the list does not hold told
+// apart when their pyramid is empty: the three axis planes and the plane x + y + z = 0 as
+// families, the face horizontal (upward normal z).
 TEST(KinematicsCode, CodesHoldingATwoJudgedOnTheirPlanes) {
     const double r = 1 / std::sqrt(3.0);
     const k::CodePlanes planes{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}, {0, 0, 1}};
@@ -636,8 +637,11 @@ TEST(KinematicsCode, CodesHoldingATwoJudgedOnTheirPlanes) {
         {"01220", k::CodeVerdict::CrossesFace, 0},
         {"01221", k::CodeVerdict::CrossesFace, 0},
         {"22220", k::CodeVerdict::CrossesFace, 0}, // no plane: every direction
-        // x, y, z >= 0 and x + y + z <= 0: only the origin, no pyramid at all.
-        {"00011", k::CodeVerdict::NoMatch, 0},
+        // x, y, z >= 0 and x + y + z <= 0: only the origin, no pyramid at all: told as empty.
+        {"00011", k::CodeVerdict::EmptyPyramid, 0},
+        {"00010", k::CodeVerdict::EmptyPyramid, 0},
+        // x, y >= 0, z <= 0, x + y + z >= 0 holds (1, 1, -1): not empty, only not in the (empty) list.
+        {"00110", k::CodeVerdict::NoMatch, 0},
     };
     for (const Case& c : cases) {
         const k::CodeJudgement j = k::JudgePyramidCode(c.typed, {}, 4, &planes);
@@ -651,6 +655,25 @@ TEST(KinematicsCode, CodesHoldingATwoJudgedOnTheirPlanes) {
     EXPECT_FALSE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "0001"));
     EXPECT_FALSE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "1110"));
     EXPECT_TRUE(k::PyramidHasInterior({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r, r, r}}, "0011"));
+}
+
+// A face is vertical, or horizontal, when its dip is 90, or 0, to the seven decimals of B.PAR.
+TEST(KinematicsCode, FaceAttitudeAtTheDipsSevenDecimals) {
+    const struct {
+        double dip;
+        k::FaceAttitude attitude;
+    } cases[] = {
+        {90, k::FaceAttitude::Vertical},         {89.99999996, k::FaceAttitude::Vertical},
+        {89.9999999, k::FaceAttitude::Inclined}, {60, k::FaceAttitude::Inclined},
+        {0.0000001, k::FaceAttitude::Inclined},  {0.00000004, k::FaceAttitude::Horizontal},
+        {0, k::FaceAttitude::Horizontal},
+    };
+    for (const auto& c : cases)
+        for (const double direction : {0.0, 45.0, 90.0, 180.0, 270.0, 359.9999999}) {
+            const double d = c.dip * std::numbers::pi / 180, a = direction * std::numbers::pi / 180;
+            const k::Vec3 normal{std::sin(d) * std::sin(a), std::sin(d) * std::cos(a), std::cos(d)};
+            EXPECT_EQ(k::FaceAttitudeOf(normal), c.attitude) << c.dip << " " << direction;
+        }
 }
 
 // Under a horizontal roof (dip exactly 0), families 1 and 2 (dip 70 towards east and west, tilted

@@ -149,7 +149,9 @@ TEST_F(Chain, ExampleDataSetThenAPseudoRandomOne) {
 TEST_F(Chain, FaceDigitOfTheExampleCode) {
     fs::remove(data_ / "galleria.RJP");
     ASSERT_EQ(Run("CalcoloAnalisiBlocchi\n0110\nOK\n0112\nOK\n0111\nfine\n"), 0) << log_;
-    const std::string told = "dietro il fronte (un pendio o una parete): allora la cifra del fronte e' 1.";
+    const std::string told =
+        "dietro il fronte verticale, dalla parte opposta alla sua direzione di immersione: "
+        "allora la cifra del fronte \xC3\xA8 1."; // the log is UTF-8
     std::size_t boxes = 0;
     for (std::size_t at = log_.find(told); at != std::string::npos; at = log_.find(told, at + 1))
         ++boxes;

@@ -521,6 +521,27 @@ TEST_F(Shell, DataSetNamesTheHandOverFilesCannotCarryAreRefusedAtOpening) {
     EXPECT_EQ(Snapshot(data), before);
 }
 
+// A new data set named with a tab for the pseudo-random maps: the name is refused as a name (the
+// tab shown as "?"), not as a failed write of the hand-over file, and nothing is written.
+TEST_F(Shell, PseudoRandomDataSetNameHoldingATabIsRefusedAsAName) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    const auto before = Snapshot(data);
+    ASSERT_EQ(Run({b}, "CalcoliMappePseudoCasuali\ncas\tuale\nOK\nAbout\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(
+        boxes[0][2],
+        "Il nome del set di dati finisce con uno spazio o il suo percorso contiene un carattere di controllo "
+        "(per esempio una tabulazione nel nome o un ritorno a capo nel nome di una cartella): i programmi di "
+        "calcolo non lo ritroverebbero. Scegliere un altro nome o un'altra cartella.\\n\"" +
+            (data / "cas?uale").string() + "\"")
+        << log_;
+    EXPECT_EQ(CaptionAt("About"), "ORVELT - galleria");
+    EXPECT_EQ(Snapshot(data), before);
+}
+
 // Messages name files as the file system holds them, in folders whose names Windows-1252 cannot
 // hold too, and their details come in the chosen language: a failed step with its reason, and a
 // new data set whose name a folder holds already.
@@ -562,7 +583,7 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
 }
 
 const char* const kGermanStep = "Das Programm hat die erwartete Datei nicht erzeugt";
-const char* const kGermanReason = "\"120\" Neigung der Böschung außerhalb der Grenzen (0 bis 90 Grad)";
+const char* const kGermanReason = "\"120\" Neigung der Wand außerhalb der Grenzen (0 bis 90 Grad)";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, NamedFolders,

@@ -19,6 +19,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -275,7 +277,11 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 // title's "!" is added by the programs).
 TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
     const TextTable table = ShippedTable();
-    const std::vector<std::string> otherVariety = {"ficheiro", "registo", "ecr\xE3", "sec\xE7\xE3o", "tirante"};
+    // Portugal's words where Brazil's "arquivo" has its own: controle, caractere, digite, tela ...
+    const std::vector<std::string> otherVariety = {
+        "ficheiro", "registo", "ecr\xE3", "sec\xE7\xE3o", "tirante", "controlo", "car\xE1" "cter", "introduz",
+        "demasiad", "vol\xFAmico", "tro\xE7o", "abcissa", " gerir", "pregagem", "guarda", " prime ",
+        "\xE0 escala", "folha de c\xE1lculo", "aplica\xE7\xE3o padr\xE3o"};
     for (int i = 1; i <= table.RecordCount(); ++i) {
         const auto& c = table.Record(i).columns;
         const std::string italian = ToLowerAscii(c[0]), portuguese = ToLowerAscii(c[5]);
@@ -287,7 +293,8 @@ TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
         for (const std::string& word : otherVariety)
             EXPECT_EQ(portuguese.find(word), std::string::npos) << c[5];
         EXPECT_EQ(italian.find("n\xE8 "), std::string::npos) << c[0];
-        EXPECT_EQ(c[1].find("Frontparameter"), std::string::npos) << c[1];
+        for (const char* name : {"Frontparameter", "Ortsbrust", "Parameter der Wand", "Front "})
+            EXPECT_EQ(c[1].find(name), std::string::npos) << c[1];
         // A question the programs close after a file name has its "?" added in the code too.
         const std::string spanish = c[3] + (c[0] == "ATTENZIONE" ? "!" : "");
         for (const auto& [open, close] : {std::pair<std::string, std::string>{"\xA1", "!"}, {"\xBF", "?"}}) {
@@ -298,10 +305,11 @@ TEST(ShippedTextsTest, OneWordForFileAndEachLanguagesOwnSpelling) {
     }
     const std::string portuguese = ToLowerAscii(Bytes(kSource + "/share/" + HelpFileName(47, "por")));
     EXPECT_NE(portuguese.find("arquivo"), std::string::npos);
-    for (const char* word : {"ficheiro", "registo", "ecr\xC3\xA3", "sec\xC3\xA7\xC3\xA3o", "tirante"})
-        EXPECT_EQ(portuguese.find(word), std::string::npos) << word;
+    for (const std::string& word : otherVariety)
+        EXPECT_EQ(portuguese.find(platform::Cp1252ToUtf8(word)), std::string::npos) << word;
     EXPECT_EQ(Bytes(kSource + "/share/" + HelpFileName(47, "ita")).find("n\xC3\xA8 "), std::string::npos);
-    EXPECT_EQ(Bytes(kSource + "/share/" + HelpFileName(47, "deu")).find("Frontparameter"), std::string::npos);
+    for (const char* name : {"Frontparameter", "Ortsbrust", "Parameter der Wand", "Front "})
+        EXPECT_EQ(Bytes(kSource + "/share/" + HelpFileName(47, "deu")).find(name), std::string::npos) << name;
     const std::string spanish = Bytes(kSource + "/share/" + HelpFileName(47, "esp"));
     EXPECT_EQ(Occurrences(spanish, "!") - Occurrences(spanish, "<!"), Occurrences(spanish, "\xC2\xA1"));
     EXPECT_EQ(Occurrences(spanish, "?"), Occurrences(spanish, "\xC2\xBF"));
@@ -437,11 +445,15 @@ TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDig
               "pendio o una parete): con questa Block Pyramid non vi si forma alcun blocco.",
               "Con la cifra del fronte 0 la roccia sta sopra il piano del fronte (un fronte a strapiombo o "
               "una volta): con questa Block Pyramid non vi si forma alcun blocco.",
-              "Il fronte delimita sempre i blocchi: la cifra del fronte (l'ultima del codice) e' 0 o 1.",
+              "Il fronte delimita sempre i blocchi: la cifra del fronte (l'ultima del codice) \xE8 0 o 1.",
               "Questa Block Pyramid forma blocchi solo se la roccia sta sopra il piano del fronte (un fronte "
-              "a strapiombo o una volta): allora la cifra del fronte e' 0.",
+              "a strapiombo o una volta): allora la cifra del fronte \xE8 0.",
               "Questa Block Pyramid forma blocchi solo se la roccia sta sotto il piano del fronte, dietro il "
-              "fronte (un pendio o una parete): allora la cifra del fronte e' 1."})
+              "fronte (un pendio o una parete): allora la cifra del fronte \xE8 1.",
+              "Questa Block Pyramid forma blocchi solo se la roccia sta dietro il fronte verticale, dalla "
+              "parte opposta alla sua direzione di immersione: allora la cifra del fronte \xE8 1.",
+              "Questa Block Pyramid forma blocchi solo se la roccia sta sotto il fronte orizzontale (un "
+              "fondo di scavo): allora la cifra del fronte \xE8 1."})
             EXPECT_NE(faceDigit.find(text(refusal, language)), std::string::npos) << where << ": " << refusal;
         EXPECT_NE(crossing.find(
                       text("Questa Block Pyramid attraversa il fronte: con nessuna cifra del fronte vi si "
@@ -482,24 +494,79 @@ TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDig
                    language)})
             EXPECT_NE(messages.find(told), std::string::npos) << where << ": " << told;
 
-        // Each new section is named, by its heading, where the reader comes from.
+        // Each new section is named, by its heading, where the reader comes from, as a link to it.
         const auto heading = [](const std::string& section) {
             const std::size_t start = section.find("</a>") + 4;
             return section.substr(start, section.find("</h3>") - start);
         };
         const struct {
             const char* from;
-            const std::string* section;
-        } references[] = {{"notes", &ownMode},
-                          {"codes", &faceDigit},
-                          {"topic1016", &faceDigit},
-                          {"topic1016", &crossing},
-                          {"topic1020", &messages}};
+            const char* to;
+        } references[] = {{"notes", "own_mode"},
+                          {"codes", "face_digit"},
+                          {"topic1016", "face_digit"},
+                          {"topic1016", "crossing_pyramids"},
+                          {"topic1020", "block_messages"}};
         for (const auto& r : references) {
-            ASSERT_NE(r.section->find("</h3>"), std::string::npos) << where;
-            EXPECT_NE(HelpSection(page, r.from).find(heading(*r.section) + ")"), std::string::npos)
-                << where << ": " << r.from << " does not name " << heading(*r.section);
+            const std::string section = HelpSection(page, r.to);
+            ASSERT_NE(section.find("</h3>"), std::string::npos) << where;
+            const std::string link = std::string("<a href=\"#") + r.to + "\">" + heading(section) + "</a>)";
+            EXPECT_NE(HelpSection(page, r.from).find(link), std::string::npos)
+                << where << ": " << r.from << " has no " << link;
         }
+    }
+}
+
+// Italian writes "\xE8", never "e'", for "is" (a key is the text the Italian user reads), and no
+// text shows a number in exponent form (a range reads "0.000001; 1000", not "1e-06; 1000").
+TEST(ShippedTextsTest, ItalianAccentsAndNumbersWithoutExponent) {
+    const TextTable table = ShippedTable();
+    const std::regex apostropheVerb("(^|[ (])e'( |$)"), exponent("[0-9][eE][-+]?[0-9]");
+    for (int i = 1; i <= table.RecordCount(); ++i) {
+        const auto& c = table.Record(i).columns;
+        EXPECT_FALSE(std::regex_search(c[0], apostropheVerb)) << c[0];
+        for (const std::string& text : c)
+            EXPECT_FALSE(std::regex_search(text, exponent)) << text;
+    }
+    for (const char* suffix : {"ita", "deu", "fra", "esp", "eng", "por"}) {
+        const std::string page = HelpText(suffix);
+        EXPECT_FALSE(std::regex_search(page, exponent)) << suffix;
+        if (std::string(suffix) == "ita") {
+            EXPECT_FALSE(std::regex_search(page, apostropheVerb));
+        }
+    }
+}
+
+// Every cross-reference of a help page ("(see The face digit and the rock's side)" in its
+// language) is a link to the section it names, and every link of the page leads to an anchor
+// that exists: the heading of that anchor's section, or its title in the contents.
+TEST(ShippedHelpTest, CrossReferencesAreLinksToTheSectionsTheyName) {
+    const std::map<std::string, std::string> see = {{"ita", "vedi"}, {"deu", "siehe"}, {"fra", "voir"},
+                                                    {"esp", "ver"},  {"eng", "see"},   {"por", "ver"}};
+    for (const auto& [suffix, word] : see) {
+        SCOPED_TRACE(suffix);
+        const std::string page = Bytes(kSource + "/share/" + HelpFileName(47, suffix));
+        std::map<std::string, std::set<std::string>> titles; // anchor: its heading and contents title
+        const std::regex heading("<a name=\"([^\"]+)\" id=\"\\1\"></a>([^<]*)</h3>"),
+            contents("<li><a href=\"#([^\"]+)\">([^<]*)</a></li>");
+        for (const std::regex* r : {&heading, &contents})
+            for (std::sregex_iterator m(page.begin(), page.end(), *r), end; m != end; ++m)
+                titles[(*m)[1].str()].insert((*m)[2].str());
+        EXPECT_GT(titles.size(), 40u);
+        const std::regex href("href=\"#([^\"]*)\"");
+        for (std::sregex_iterator m(page.begin(), page.end(), href), end; m != end; ++m)
+            EXPECT_NE(page.find("name=\"" + (*m)[1].str() + "\""), std::string::npos) << (*m)[0].str();
+        int references = 0;
+        const std::regex link("^<a href=\"#([^\"]+)\">([^<]*)</a>\\)");
+        for (std::size_t at = page.find("(" + word + " "); at != std::string::npos;
+             at = page.find("(" + word + " ", at + 1)) {
+            ++references;
+            const std::string rest = page.substr(at + word.size() + 2, 300);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(rest, m, link)) << rest;
+            EXPECT_TRUE(titles[m[1].str()].count(m[2].str())) << m[0].str() << " does not name its section";
+        }
+        EXPECT_GE(references, 10);
     }
 }
 

@@ -101,7 +101,8 @@ TEST(TitlesEditorTest, WithoutADataSetNothingIsShownOrWritten) {
     EdizioneFamiglie(bench.Context());
     EXPECT_EQ(bench.shown, 0);
     ASSERT_EQ(bench.messages.size(), 4u);
-    EXPECT_EQ(bench.messages[0], "ATTENZIONE!: Non e' possibile editare dati prima di aver aperto un file.");
+    EXPECT_EQ(bench.messages[0],
+              "ATTENZIONE!: Non \xE8 possibile editare dati prima di aver aperto un file.");
     EXPECT_EQ(bench.messages[1],
               "critical ATTENZIONE!: Occorre definire il nome del file prima di poter editare i dati.");
 }
@@ -170,9 +171,11 @@ TEST(FaceEditorTest, ConfirmRefusesAFaceTheChainRefusesAndKeepsTheFormOpen) {
         {{"0", "80", "120", "40", "20"}, 0, "\"0\" peso di volume non maggiore di zero"},
         {{"27", "80", "120", "40", "0"}, 4, "\"0\" altezza del fronte non maggiore di zero"},
         {{"27", "80", "120", "0", "20"}, 3, "\"0\" larghezza del fronte non maggiore di zero"},
-        // Written with seven decimals this width is 0.
-        {{"27", "80", "120", "0.00000004", "20"}, 3, "\"0\" larghezza del fronte non maggiore di zero"},
-        {{"0.0000004", "80", "120", "40", "20"}, 0, "\"0\" peso di volume non maggiore di zero"},
+        // Written with seven decimals this width is 0: the refusal quotes what was typed.
+        {{"27", "80", "120", "0.00000004", "20"},
+         3,
+         "\"0.00000004\" larghezza del fronte non maggiore di zero"},
+        {{"0.0000004", "80", "120", "40", "20"}, 0, "\"0.0000004\" peso di volume non maggiore di zero"},
     };
     const std::string stored = "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n";
     for (const bool shippedLimits : {true, false}) {
@@ -211,6 +214,39 @@ TEST(FaceEditorTest, ConfirmRefusesAFaceTheChainRefusesAndKeepsTheFormOpen) {
             EXPECT_EQ(bench.shown, 1);
             EXPECT_EQ(bench.folder.Read("set.PAR"), stored);
         }
+    }
+}
+
+// An empty or blank unit weight passes the field check and is refused by the face check, which
+// quotes nothing: the user typed no value (the 0 it stands for is not shown as if typed).
+TEST(FaceEditorTest, AnEmptyUnitWeightIsRefusedWithoutAQuotedValue) {
+    for (const char* typed : {"", "   "}) {
+        SCOPED_TRACE(std::string("\"") + typed + "\"");
+        EditorBench bench;
+        const std::string stored = "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n";
+        bench.folder.Write("set.PAR", stored);
+        std::vector<std::string> told;
+        std::string name;
+        bench.form = [&](DialogExchange& ex) {
+            name = ex.CurrentFieldNames[0];
+            FieldFormModel model(ex, {[&](const std::string& text, const std::string& title, bool) {
+                                          told.push_back(title + ": " + text);
+                                      },
+                                      {}});
+            const char* fields[] = {typed, "80", "120", "40", "20"};
+            for (int k = 0; k < 5; ++k)
+                model.SetText(k, fields[k]);
+            model.ButtonClick(0);
+            EXPECT_FALSE(model.Closed());
+            EXPECT_EQ(model.RefusedField(), 0);
+            model.ButtonClick(1);
+            return ex.MaskResult;
+        };
+        EdizioneParametri(bench.Context());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(name.rfind("Peso di volume", 0), 0u) << name;
+        EXPECT_EQ(told[0], name + ": peso di volume non maggiore di zero");
+        EXPECT_EQ(bench.folder.Read("set.PAR"), stored);
     }
 }
 

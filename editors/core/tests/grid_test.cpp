@@ -60,6 +60,24 @@ TEST(CheckGridCellTest, RangeMessageWritesTheBoundsAsTheGridDoes) {
     EXPECT_EQ(GridRangeNumber(-100000), "-100000");
     const std::string text = RefusalMessage(Refusal::OutOfRange, GridRangeNumber(0), GridRangeNumber(90));
     EXPECT_TRUE(text.ends_with("\r\n 0;  90")) << text;
+    // Bounds of any size as plain decimals, never in exponent form, in the grid and in the field form.
+    const struct {
+        double value;
+        const char* grid;
+        const char* field;
+    } plain[] = {
+        {0.000001, " .000001", "0.000001"},
+        {0.0000001, " .0000001", "0.0000001"},
+        {-0.0000015, "-.0000015", "-0.0000015"},
+        {100000, " 100000", "100000"},
+        {1e20, " 100000000000000000000", "100000000000000000000"},
+        {1234567.25, " 1234567.25", "1234567.25"},
+        {-1.5e15, "-1500000000000000", "-1500000000000000"},
+    };
+    for (const auto& p : plain) {
+        EXPECT_EQ(GridRangeNumber(p.value), p.grid);
+        EXPECT_EQ(FieldRangeNumber(p.value), p.field);
+    }
     // A decimal comma is told to be typed as a point.
     const std::string comma = RefusalMessage(Refusal::DecimalComma, "", "");
     EXPECT_NE(comma, RefusalMessage(Refusal::NonNumeric, "", ""));
@@ -370,11 +388,15 @@ TEST(GridClipboardTest, PasteWithARefusedValueOrBeyondRow500WritesNothing) {
         std::vector<const char*> told;         // in the one box
     };
     const Case cases[] = {
-        {"refused values", 499, "10\tx\tA\r\n99\tnamelong\tZ\r\n",
+        {"refused values",
+         499,
+         "10\tx\tA\r\n99\tnamelong\tZ\r\n",
          {"riga 500, colonna 1 (Dip): \"99\"", "riga 500, colonna 2 (Name): \"namelong\"",
-          "riga 500, colonna 3 (Code): \"Z\"", "Dip: Vi e' un errore", "eccede la lunghezza ammessa.\r\n",
-          "non e' compreso"}},
-        {"refused value and a line beyond row 500", 499, "10\tx\tA\r\n1,5\r\n30\r\n",
+          "riga 500, colonna 3 (Code): \"Z\"", "Dip: Vi \xE8 un errore", "eccede la lunghezza ammessa.\r\n",
+          "non \xE8 compreso"}},
+        {"refused value and a line beyond row 500",
+         499,
+         "10\tx\tA\r\n1,5\r\n30\r\n",
          {"riga 500, colonna 1 (Dip): \"1,5\"", "separatore decimale"}},
         {"beyond row 500", 499, "10\tx\tA\r\n20\ty\tB\r\n30", {"superiore a 500"}},
     };
