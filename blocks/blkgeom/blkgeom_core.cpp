@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "base/fixedcol.h"
 #include "blocks/geometry/boxindex.h"
@@ -387,9 +389,15 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 fields.faceA = static_cast<int>(j) + 1;
                 fields.faceB = otherFace;
                 std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, {block.id}, blocks, &boxes, tol);
+                // Copies of a block in one place cut the edge at one point many times: the sections
+                // there are told once.
+                std::optional<std::pair<Vector3, bool>> last;
                 for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
                     const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
-                    if (!HiddenInUnion(M, VecSub(B, A), blocks, boxes, tol)) {
+                    if (!last || !(last->first == M)) {
+                        last = std::make_pair(M, HiddenInUnion(M, VecSub(B, A), blocks, boxes, tol));
+                    }
+                    if (!last->second) {
                         Segment segment = fields;
                         segment.p1 = cuts[m].point;
                         segment.p2 = cuts[m + 1].point;

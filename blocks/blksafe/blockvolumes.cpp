@@ -108,6 +108,17 @@ int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol) {
 
 namespace {
 
+// The faces of each block 1..blockCount, in their order.
+std::vector<std::vector<const FacePolygon*>> FacesOfBlocks(const std::vector<FacePolygon>& faces, int blockCount) {
+    std::vector<std::vector<const FacePolygon*>> of(static_cast<std::size_t>(std::max(blockCount, 0)));
+    for (const FacePolygon& f : faces) {
+        if (f.block >= 1 && f.block <= blockCount) {
+            of[static_cast<std::size_t>(f.block - 1)].push_back(&f);
+        }
+    }
+    return of;
+}
+
 // The pieces of the edge a-b between the vertices of `points` that lie on it (within tol).
 std::vector<std::pair<Vector3, Vector3>> SplitEdge(const Vector3& a, const Vector3& b,
                                                    const std::vector<Vector3>& points, double tol) {
@@ -196,12 +207,12 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
                                double faceTol) {
     const double onFace = std::max(tol, faceTol);
     std::vector<bool> closed(static_cast<std::size_t>(blockCount), true);
+    const std::vector<std::vector<const FacePolygon*>> ofBlock = FacesOfBlocks(frameFaces, blockCount);
     for (int b = 1; b <= blockCount; ++b) {
+        const std::vector<const FacePolygon*>& faces = ofBlock[static_cast<std::size_t>(b - 1)];
         std::vector<Vector3> points;
-        for (const FacePolygon& f : frameFaces) {
-            if (f.block == b) {
-                points.insert(points.end(), f.vertices.begin(), f.vertices.end());
-            }
+        for (const FacePolygon* f : faces) {
+            points.insert(points.end(), f->vertices.begin(), f->vertices.end());
         }
         // Every edge piece must be met by one running the other way, unless it lies on the
         // excavation face (z = 0 of the face frame), which has no polygon, or its ends are one
@@ -209,10 +220,8 @@ std::vector<bool> ClosedBlocks(const std::vector<FacePolygon>& frameFaces, int b
         // A point that cuts an edge lies within tol of it (twice that covers the rounding).
         const PointsNear near(points);
         std::vector<std::pair<Vector3, Vector3>> open;
-        for (const FacePolygon& f : frameFaces) {
-            if (f.block != b) {
-                continue;
-            }
+        for (const FacePolygon* face : faces) {
+            const FacePolygon& f = *face;
             for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
                 const Vector3& from = f.vertices[k];
                 const Vector3& to = f.vertices[k + 1];
@@ -240,23 +249,19 @@ namespace {
 // corners there lie on z = 0 only up to the rounding of their coordinates (the lowest corner of all
 // blocks defines z = 0), so this cap is not zero: without it the volume gains or loses the face's
 // area times that offset, which matters for thin blocks.
-double FaceCapVolume(const std::vector<FacePolygon>& frameFaces, int b, double tol, double faceTol) {
+double FaceCapVolume(const std::vector<const FacePolygon*>& faces, double tol, double faceTol) {
     // Only edges near the face can be on the outline or meet one of its pieces: a piece's partner has
     // its ends within tol of the piece's, a point that cuts it lies within tol of it.
     const double near = faceTol + 2.0 * tol;
     const auto onFace = [](const Vector3& p, double within) { return std::fabs(p.z) <= within; };
     std::vector<Vector3> points;
-    for (const FacePolygon& f : frameFaces) {
-        if (f.block == b) {
-            std::copy_if(f.vertices.begin(), f.vertices.end(), std::back_inserter(points),
-                         [&](const Vector3& p) { return onFace(p, near); });
-        }
+    for (const FacePolygon* f : faces) {
+        std::copy_if(f->vertices.begin(), f->vertices.end(), std::back_inserter(points),
+                     [&](const Vector3& p) { return onFace(p, near); });
     }
     std::vector<std::pair<Vector3, Vector3>> open;
-    for (const FacePolygon& f : frameFaces) {
-        if (f.block != b) {
-            continue;
-        }
+    for (const FacePolygon* face : faces) {
+        const FacePolygon& f = *face;
         for (std::size_t k = 0; k + 1 < f.vertices.size(); ++k) {
             if (!onFace(f.vertices[k], near) || !onFace(f.vertices[k + 1], near)) {
                 continue;
@@ -290,9 +295,10 @@ std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFac
             sums[static_cast<std::size_t>(f.block - 1)] += FacePrismVolume(f.vertices);
         }
     }
+    const std::vector<std::vector<const FacePolygon*>> ofBlock = FacesOfBlocks(frameFaces, blockCount);
     for (int b = 1; b <= blockCount; ++b) {
         double& s = sums[static_cast<std::size_t>(b - 1)];
-        s = std::fabs(s + FaceCapVolume(frameFaces, b, tol, std::max(tol, faceTol)));
+        s = std::fabs(s + FaceCapVolume(ofBlock[static_cast<std::size_t>(b - 1)], tol, std::max(tol, faceTol)));
     }
     return sums;
 }

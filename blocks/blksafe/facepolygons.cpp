@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "blocks/blksafe/stability.h"
+#include "blocks/geometry/boxindex.h"
 #include "blocks/geometry/unionfaces.h"
 #include "blocks/geometry/convexblocksfile.h"
 #include "blocks/geometry/location.h"
@@ -645,13 +646,23 @@ double SetAsideTinyBlocks(std::vector<Segment>& segments, std::vector<ReportNote
         ends.push_back(s.p2);
     }
     const double floor = n > 0 ? CornerPrecision(BoxDiagonal(ends)) : 0.0;
-    for (std::size_t s = 0; s < n; ++s) {
-        for (std::size_t t = s + 1; t < n; ++t) {
+    // Ends that may coincide lie within the widest of those tolerances of each other: found by
+    // their boxes.
+    const double widest = std::max(kBlkgeomTolerance, floor);
+    std::vector<Box3> endBoxes;
+    for (const Vector3& p : ends) {
+        endBoxes.push_back({p, p});
+    }
+    const BoxIndex endIndex(endBoxes);
+    for (std::size_t e = 0; e < ends.size(); ++e) {
+        const std::size_t s = e / 2;
+        for (const std::size_t f : endIndex.Meeting(endBoxes[e].Grown(1.001 * widest))) {
+            const std::size_t t = f / 2;
+            if (t <= s || joined.Root(s) == joined.Root(t)) {
+                continue;
+            }
             const double tol = std::max(kBlkgeomTolerance * std::min({1.0, length[s], length[t]}), floor);
-            const Segment& a = segments[s];
-            const Segment& b = segments[t];
-            if (PointsCoincide(a.p1, b.p1, tol) || PointsCoincide(a.p1, b.p2, tol) ||
-                PointsCoincide(a.p2, b.p1, tol) || PointsCoincide(a.p2, b.p2, tol)) {
+            if (PointsCoincide(ends[e], ends[f], tol)) {
                 joined.Join(s, t);
             }
         }

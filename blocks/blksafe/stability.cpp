@@ -91,22 +91,35 @@ BlockStability WedgeStability(double weight, const SlidingPlane& plane1, const S
 std::vector<BlockStability> ComputeStability(const BlksafeInputs& inputs, const SlidingDecision& sliding,
                                              const std::vector<FacePolygon>& faces,
                                              const std::vector<double>& volumes) {
+    // The faces of each block, in their order.
+    std::vector<std::vector<const FacePolygon*>> ofBlock(volumes.size());
+    for (const FacePolygon& f : faces) {
+        if (f.block >= 1 && static_cast<std::size_t>(f.block) <= volumes.size()) {
+            ofBlock[static_cast<std::size_t>(f.block - 1)].push_back(&f);
+        }
+    }
+    const auto facesOf = [&](int block) -> const std::vector<const FacePolygon*>& {
+        static const std::vector<const FacePolygon*> none;
+        return block >= 1 && static_cast<std::size_t>(block) <= ofBlock.size()
+                   ? ofBlock[static_cast<std::size_t>(block - 1)]
+                   : none;
+    };
     auto planeOf = [&](int family, int block) {
         SlidingPlane p;
         const FamilyRow& row = inputs.families[static_cast<std::size_t>(family - 1)];
         p.normal = FamilyOutwardNormal(row, PyramidCharacter(inputs.pyramidCode, family));
         p.friction = row.friction;
         p.cohesion = row.cohesion;
-        for (const FacePolygon& f : faces) {
-            if (f.block == block && f.family == family) {
-                p.area += f.area;
+        for (const FacePolygon* f : facesOf(block)) {
+            if (f->family == family) {
+                p.area += f->area;
             }
         }
         return p;
     };
     const auto hasFace = [&](int block, int family) {
-        return std::any_of(faces.begin(), faces.end(),
-                           [&](const FacePolygon& f) { return f.block == block && f.family == family; });
+        const std::vector<const FacePolygon*>& of = facesOf(block);
+        return std::any_of(of.begin(), of.end(), [&](const FacePolygon* f) { return f->family == family; });
     };
     std::vector<BlockStability> results;
     results.reserve(volumes.size());

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace orvelt::geometry {
@@ -248,31 +249,75 @@ public:
         return out;
     }
 
-    // The corner's coordinates, exactly.
-    Exact3 Exact(const Vertex& v) const {
-        const Row& a = rows_[static_cast<std::size_t>(v.a)];
-        const Row& b = rows_[static_cast<std::size_t>(v.b)];
-        const Row& c = rows_[static_cast<std::size_t>(v.c)];
-        const auto q = [](double x) -> mpq_class { return mpq_class(x); };
-        // Cramer's rule on n . p = d, d = -row[3].
-        const auto det = [&](int i, int j, int k) -> mpq_class {
-            const auto at = [&](const Row& r, int col) -> mpq_class {
-                return col == 3 ? q(-r[3]) : q(r[static_cast<std::size_t>(col)]);
-            };
-            return at(a, i) * (at(b, j) * at(c, k) - at(b, k) * at(c, j)) -
-                   at(a, j) * (at(b, i) * at(c, k) - at(b, k) * at(c, i)) +
-                   at(a, k) * (at(b, i) * at(c, j) - at(b, j) * at(c, i));
+    // The corner's coordinates, exactly: Cramer's rule on n . p = d over the integers (each row
+    // scaled by a power of two that makes it whole, which leaves its plane as it is), one division
+    // a coordinate. A corner asked for again is taken from those already found.
+    const Exact3& Exact(const Vertex& v) const {
+        std::array<int, 3> key{v.a, v.b, v.c};
+        std::sort(key.begin(), key.end());
+        const auto known = exact_.find(key);
+        if (known != exact_.end()) {
+            return known->second;
+        }
+        const std::array<std::array<mpz_class, 4>, 3> m{WholeRow(key[0]), WholeRow(key[1]), WholeRow(key[2])};
+        // The determinant of the rows with columns i, j, k.
+        const auto det = [&](int i, int j, int k) -> mpz_class {
+            const auto at = [&](std::size_t r, int col) -> const mpz_class& { return m[r][static_cast<std::size_t>(col)]; };
+            return at(0, i) * (at(1, j) * at(2, k) - at(1, k) * at(2, j)) -
+                   at(0, j) * (at(1, i) * at(2, k) - at(1, k) * at(2, i)) +
+                   at(0, k) * (at(1, i) * at(2, j) - at(1, j) * at(2, i));
         };
-        const mpq_class d = det(0, 1, 2);
-        Exact3 p{det(3, 1, 2) / d, det(0, 3, 2) / d, det(0, 1, 3) / d};
-        return p;
+        const mpz_class d = det(0, 1, 2);
+        const auto coordinate = [&](mpz_class numerator) {
+            mpq_class x(std::move(numerator), d);
+            x.canonicalize();
+            return x;
+        };
+        Exact3 p{coordinate(det(3, 1, 2)), coordinate(det(0, 3, 2)), coordinate(det(0, 1, 3))};
+        return exact_.emplace(key, std::move(p)).first->second;
     }
 
     const Vector3& Normal(int plane) const { return normals_[static_cast<std::size_t>(plane)]; }
 
 private:
+    // Plane h's coefficients (n, d) times a power of two that makes every one a whole number.
+    std::array<mpz_class, 4> WholeRow(int h) const {
+        const Row& r = rows_[static_cast<std::size_t>(h)];
+        const std::array<double, 4> values{r[0], r[1], r[2], -r[3]};
+        // Each value is a 53-bit whole number times 2^(exponent - 53).
+        int lowest = 0;
+        bool any = false;
+        for (const double x : values) {
+            if (x != 0.0) {
+                int e = 0;
+                std::frexp(x, &e);
+                lowest = any ? std::min(lowest, e - 53) : e - 53;
+                any = true;
+            }
+        }
+        std::array<mpz_class, 4> whole;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (values[i] != 0.0) {
+                int e = 0;
+                const double f = std::frexp(values[i], &e);
+                mpz_class z(std::ldexp(f, 53)); // exact: a whole number below 2^53
+                mpz_mul_2exp(z.get_mpz_t(), z.get_mpz_t(), static_cast<mp_bitcnt_t>(e - 53 - lowest));
+                whole[i] = std::move(z);
+            }
+        }
+        return whole;
+    }
+
+    struct TripleHash {
+        std::size_t operator()(const std::array<int, 3>& t) const {
+            return (static_cast<std::size_t>(t[0]) * 1000003u + static_cast<std::size_t>(t[1])) * 1000003u +
+                   static_cast<std::size_t>(t[2]);
+        }
+    };
+
     std::vector<Row> rows_;
     std::vector<Vector3> normals_;
+    mutable std::unordered_map<std::array<int, 3>, Exact3, TripleHash> exact_;
     int box_ = 0;
 };
 

@@ -165,5 +165,33 @@ TEST(CentreOnBoundingBox, SingleSegmentAndEmptyList) {
     EXPECT_TRUE(empty.empty());
 }
 
+// A long edge lying on many short ones (the sections of its neighbours, far shorter than it) and
+// short ones beside it: every short one lying on it, wherever along it, joins it; those beside it,
+// a hair more than the tolerance away, stay.
+TEST(MergeSegments, LongEdgeJoinsShortSectionsAllAlongIt) {
+    const Vector3 dir{0.6, 0.0, 0.8};
+    const auto at = [&](double t, double off) { return Vector3{dir.x * t, off, dir.z * t}; };
+    SegmentList list{Seg(at(0.0, 0.0), at(100.0, 0.0), 1)};
+    for (int k = 0; k < 200; ++k) {
+        const double t = 0.5 * k + 0.01;
+        list.push_back(Seg(at(t, 0.0), at(t + 0.1, 0.0), 2));
+        list.push_back(Seg(at(t, 2.0 * tol), at(t + 0.1, 2.0 * tol), 3));
+    }
+    // One more reaching past the end lengthens it.
+    list.push_back(Seg(at(99.95, 0.0), at(100.5, 0.0), 4));
+    MergeSegments(list, tol);
+    int joined = 0, beside = 0;
+    for (const Segment& s : list) {
+        if (std::fabs(s.p1.y) < 1E-12 && std::fabs(s.p2.y) < 1E-12) {
+            ++joined;
+            EXPECT_NEAR(VecDistance(s.p1, s.p2), 100.5, 1E-9);
+        } else {
+            ++beside;
+        }
+    }
+    EXPECT_EQ(joined, 1);
+    EXPECT_EQ(beside, 200);
+}
+
 } // namespace
 } // namespace orvelt::geometry
