@@ -266,6 +266,32 @@ private:
     QRadioButton* options_[3];
 };
 
+// An option framed in the highlight colour while it has the focus: the focus shows from the start,
+// whatever the style draws and however the focus came to it.
+class FramedOption : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QRadioButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QRadioButton::focusOutEvent(event);
+        update();
+    }
+};
+
 } // namespace
 
 Linkage AskLinkage() {
@@ -280,7 +306,7 @@ Linkage AskLinkage() {
     const QStyle* style = dialog->style();
     int optionWidth = X(2055);
     for (int i = 0; i < 3; ++i) {
-        options[i] = new QRadioButton(Text(captions[i]), dialog.get());
+        options[i] = new FramedOption(Text(captions[i]), dialog.get());
         optionWidth = std::max(optionWidth, CaptionWidth(*options[i], options[i]->text()) +
                                                 style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                                                 style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 4);
