@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "base/fixedcol.h"
-#include "blocks/geometry/boxindex.h"
 #include "base/handover.h"
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "blocks/geometry/boxindex.h"
 #include "dataset/faceparametersfile.h"
 #include "platform/charset.h"
 
@@ -148,7 +148,8 @@ bool WithinOtherFaces(const Vector3& Q, const ConvexBlock& block, std::size_t f,
 
 // CutAtBlockFaces, passing over the blocks whose box the segment does not meet (without boxes
 // every block is tried).
-std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
+std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B,
+                                              const std::vector<int>& excluded,
                                               const std::vector<ConvexBlock>& blocks, const BoxIndex* boxes,
                                               double tol) {
     const Vector3 D = VecSub(B, A);

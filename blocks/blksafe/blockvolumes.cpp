@@ -109,7 +109,8 @@ int GroupFacesIntoBlocks(std::vector<FacePolygon>& faces, double tol) {
 namespace {
 
 // The faces of each block 1..blockCount, in their order.
-std::vector<std::vector<const FacePolygon*>> FacesOfBlocks(const std::vector<FacePolygon>& faces, int blockCount) {
+std::vector<std::vector<const FacePolygon*>> FacesOfBlocks(const std::vector<FacePolygon>& faces,
+                                                           int blockCount) {
     std::vector<std::vector<const FacePolygon*>> of(static_cast<std::size_t>(std::max(blockCount, 0)));
     for (const FacePolygon& f : faces) {
         if (f.block >= 1 && f.block <= blockCount) {
@@ -298,7 +299,8 @@ std::vector<double> ComputeBlockVolumes(const std::vector<FacePolygon>& frameFac
     const std::vector<std::vector<const FacePolygon*>> ofBlock = FacesOfBlocks(frameFaces, blockCount);
     for (int b = 1; b <= blockCount; ++b) {
         double& s = sums[static_cast<std::size_t>(b - 1)];
-        s = std::fabs(s + FaceCapVolume(ofBlock[static_cast<std::size_t>(b - 1)], tol, std::max(tol, faceTol)));
+        s = std::fabs(s +
+                      FaceCapVolume(ofBlock[static_cast<std::size_t>(b - 1)], tol, std::max(tol, faceTol)));
     }
     return sums;
 }

@@ -5,10 +5,10 @@
 #include "base/textfile.h"
 #include "blocks/blksafe/stability.h"
 #include "blocks/geometry/boxindex.h"
-#include "blocks/geometry/unionfaces.h"
 #include "blocks/geometry/convexblocksfile.h"
 #include "blocks/geometry/location.h"
 #include "blocks/geometry/polygon.h"
+#include "blocks/geometry/unionfaces.h"
 #include "blocks/geometry/vector3.h"
 
 #include <algorithm>

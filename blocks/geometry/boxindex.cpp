@@ -61,7 +61,8 @@ BoxIndex::BoxIndex(std::vector<Box3> boxes) : boxes_(std::move(boxes)) {
         return;
     }
     // Cells about as wide as a middling box, no more of them than a few per box.
-    std::nth_element(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2), sides.end());
+    std::nth_element(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2),
+                     sides.end());
     const double extent = std::max({all.hi.x - all.lo.x, all.hi.y - all.lo.y, all.hi.z - all.lo.z});
     cell_ = std::max(sides[sides.size() / 2], extent * 1E-6);
     if (!(cell_ > 0.0)) {

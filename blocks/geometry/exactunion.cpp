@@ -262,7 +262,9 @@ public:
         const std::array<std::array<mpz_class, 4>, 3> m{WholeRow(key[0]), WholeRow(key[1]), WholeRow(key[2])};
         // The determinant of the rows with columns i, j, k.
         const auto det = [&](int i, int j, int k) -> mpz_class {
-            const auto at = [&](std::size_t r, int col) -> const mpz_class& { return m[r][static_cast<std::size_t>(col)]; };
+            const auto at = [&](std::size_t r, int col) -> const mpz_class& {
+                return m[r][static_cast<std::size_t>(col)];
+            };
             return at(0, i) * (at(1, j) * at(2, k) - at(1, k) * at(2, j)) -
                    at(0, j) * (at(1, i) * at(2, k) - at(1, k) * at(2, i)) +
                    at(0, k) * (at(1, i) * at(2, j) - at(1, j) * at(2, i));

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <unordered_map>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace orvelt::geometry {
@@ -38,7 +38,8 @@ public:
             }
         }
         if (!lengths.empty()) {
-            std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+            std::nth_element(lengths.begin(),
+                             lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
                              lengths.end());
             cell_ = lengths[lengths.size() / 2];
         }
@@ -60,7 +61,8 @@ public:
 
     // The segments after `after` that may have an end within twice tol of the segment A-B, by
     // increasing number; every one after it when A-B is too long for the grid.
-    std::vector<std::size_t> Near(const Vector3& A, const Vector3& B, std::size_t after, std::size_t count) const {
+    std::vector<std::size_t> Near(const Vector3& A, const Vector3& B, std::size_t after,
+                                  std::size_t count) const {
         std::vector<std::size_t> found;
         const double steps = std::ceil(VecDistance(A, B) / cell_);
         if (!Finite(A) || !Finite(B) || !(steps <= static_cast<double>(count) + 1.0)) {

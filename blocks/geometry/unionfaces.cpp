@@ -117,7 +117,7 @@ Box3 BoxAlong(const std::vector<Vector3>& ring, const Vector3& n, double margin)
         box.Add({VecDot(u, p), VecDot(v, p), 0.0});
     }
     return box.Grown(margin + 1E-9 * std::max({std::fabs(box.lo.x), std::fabs(box.lo.y), std::fabs(box.hi.x),
-                                                 std::fabs(box.hi.y), 1.0}));
+                                               std::fabs(box.hi.y), 1.0}));
 }
 
 // How far two convex faces of a family (closed rings) overlap, seen along its normal n: the width
@@ -381,8 +381,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
                 others.push_back({s, f});
                 otherBoxes.push_back(BoxAround(welded[s][f]));
                 const Box3& b = otherBoxes.back();
-                scale = std::max({scale, std::fabs(b.lo.x), std::fabs(b.lo.y), std::fabs(b.lo.z), std::fabs(b.hi.x),
-                                  std::fabs(b.hi.y), std::fabs(b.hi.z)});
+                scale = std::max({scale, std::fabs(b.lo.x), std::fabs(b.lo.y), std::fabs(b.lo.z),
+                                  std::fabs(b.hi.x), std::fabs(b.hi.y), std::fabs(b.hi.z)});
             }
         }
     }
@@ -403,7 +403,8 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
         // than their distances from it: the first plane, in the order found, that the face lies on
         // and that holds a face it overlaps.
         std::vector<std::pair<std::size_t, std::size_t>> near; // plane, earlier face
-        for (const std::size_t t : otherIndex.Meeting(otherBoxes[o].Grown(precision + offPlane + 1E-9 * scale))) {
+        for (const std::size_t t :
+             otherIndex.Meeting(otherBoxes[o].Grown(precision + offPlane + 1E-9 * scale))) {
             if (t < o) {
                 near.emplace_back(static_cast<std::size_t>(sharedOf[others[t].solid][others[t].face]), t);
             }

@@ -46,7 +46,8 @@ std::string CopiesText(const std::vector<std::pair<double, double>>& offsets) {
         for (const auto& face : kFaces) {
             lines.push_back(orvelt::FormatI(3, 5));
             for (const int c : face) {
-                lines.push_back(orvelt::FormatF(kCorners[c][0] + dx, 15, 8) + orvelt::FormatF(kCorners[c][1], 15, 8) +
+                lines.push_back(orvelt::FormatF(kCorners[c][0] + dx, 15, 8) +
+                                orvelt::FormatF(kCorners[c][1], 15, 8) +
                                 orvelt::FormatF(kCorners[c][2] + dz, 15, 8));
             }
         }
@@ -105,8 +106,9 @@ TEST(ManyCopies, EveryCopyApartIsItsOwnWholeBlock) {
 
 TEST(ManyCopies, CopiesInOnePlaceAreOneBlock) {
     for (const int copies : {2, 7}) {
-        const Outcome out = RunOn(std::vector<std::pair<double, double>>(static_cast<std::size_t>(copies), {0.0, 0.0}),
-                                  "same" + std::to_string(copies));
+        const Outcome out =
+            RunOn(std::vector<std::pair<double, double>>(static_cast<std::size_t>(copies), {0.0, 0.0}),
+                  "same" + std::to_string(copies));
         EXPECT_EQ(out.segments, 6) << copies;
         ASSERT_EQ(out.report.blocks.size(), 1u) << copies;
         EXPECT_NEAR(Number(out.report.blocks[0].volume), TetrahedronVolume(), kShown) << copies;

@@ -48,7 +48,8 @@ std::vector<std::vector<double>> BlockRecords() {
             }
             std::size_t stop = text.find_first_of(" \r", begin);
             stop = stop == std::string::npos || stop > end ? end : stop;
-            numbers.push_back(orvelt::ParseNumber(std::string_view(text).substr(begin, stop - begin)).value_or(0.0));
+            numbers.push_back(
+                orvelt::ParseNumber(std::string_view(text).substr(begin, stop - begin)).value_or(0.0));
             i = stop;
         }
         if (!numbers.empty()) {
@@ -60,7 +61,6 @@ std::vector<std::vector<double>> BlockRecords() {
     return {records.begin() + 1, records.end() - 1};
 }
 
-
 // A data-set folder whose B.cvx holds `count` copies of the block, each `step` metres along x
 // from the one before (0: all in one place).
 struct CopiesFolder {
@@ -68,7 +68,8 @@ struct CopiesFolder {
     CopiesFolder(int count, double step) {
         const fs::path& dir = folder.path();
         for (const char* extension : {".FAM", ".PAR", ".RJP", ".tit"}) {
-            fs::copy_file(kFixture / (std::string("many_blocks") + extension), dir / (std::string("B") + extension));
+            fs::copy_file(kFixture / (std::string("many_blocks") + extension),
+                          dir / (std::string("B") + extension));
         }
         const std::vector<std::vector<double>> block = BlockRecords();
         std::vector<std::string> lines{orvelt::FormatI(count, 5)};
@@ -82,7 +83,8 @@ struct CopiesFolder {
                 }
             }
         }
-        lines.push_back(orvelt::FormatI(-1000000, 10) + orvelt::FormatI(count, 10) + orvelt::FormatI(count, 10));
+        lines.push_back(orvelt::FormatI(-1000000, 10) + orvelt::FormatI(count, 10) +
+                        orvelt::FormatI(count, 10));
         orvelt::WriteFileAtomic((dir / "B.cvx").string(), orvelt::JoinLinesCrLf(lines));
         orvelt::WriteRunRequest(orvelt::MakeRunRequest((dir / "B").string(), 0), dir.string());
     }
@@ -110,20 +112,34 @@ void RunBoth(benchmark::State& state, double step) {
     // Each program's time per block, in milliseconds.
     const double per = 1.0 / static_cast<double>(count);
     state.counters["blocks"] = count;
-    state.counters["blkgeom_ms_per_block"] = benchmark::Counter(geom * per, benchmark::Counter::kAvgIterations);
-    state.counters["blksafe_ms_per_block"] = benchmark::Counter(safe * per, benchmark::Counter::kAvgIterations);
+    state.counters["blkgeom_ms_per_block"] =
+        benchmark::Counter(geom * per, benchmark::Counter::kAvgIterations);
+    state.counters["blksafe_ms_per_block"] =
+        benchmark::Counter(safe * per, benchmark::Counter::kAvgIterations);
 }
 
 void BM_CopiesApart(benchmark::State& state) {
     RunBoth(state, 10.0);
 }
-BENCHMARK(BM_CopiesApart)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_CopiesApart)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CopiesInOnePlace(benchmark::State& state) {
     RunBoth(state, 0.0);
 }
-BENCHMARK(BM_CopiesInOnePlace)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiesInOnePlace)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

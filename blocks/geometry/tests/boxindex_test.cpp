@@ -41,7 +41,8 @@ TEST(BoxIndex, FindsWhatTryingEveryBoxFinds) {
             const Vector3 lo{1.5 * at(rng), layout == 1 ? 0.0 : 1.5 * at(rng), 1.5 * at(rng)};
             const double s = q % 10 == 0 ? 200.0 * size(rng) : 2.0 * size(rng);
             const Box3 query{lo, {lo.x + s, lo.y + s, lo.z + s}};
-            EXPECT_EQ(index.Meeting(query), AllMeeting(boxes, query)) << "layout " << layout << " query " << q;
+            EXPECT_EQ(index.Meeting(query), AllMeeting(boxes, query))
+                << "layout " << layout << " query " << q;
         }
         EXPECT_EQ(index.Holding({1, 1, 1}), AllMeeting(boxes, {{1, 1, 1}, {1, 1, 1}}));
         EXPECT_TRUE(index.Meeting({}).empty());
