@@ -108,48 +108,6 @@ Status LimitError(const ValueLines& reader, int value) {
                         "supera il limite del file (al massimo 300 righe o famiglie)");
 }
 
-// Line (from 1) of value k (0 to 5) of row i (from 0): nine header lines and the row count first.
-std::size_t RowValueLine(std::size_t i, std::size_t k) {
-    return kFamiliesHeaderLines + 2 + 6 * i + k;
-}
-
-// Whether a plunge lies within 0 to pi/2 as the file's seven decimals write it.
-bool PlungeWithinRange(double plunge) {
-    const double units = 1e7;
-    const double rounded = std::round(plunge * units);
-    return rounded >= 0 && rounded <= std::round(std::numbers::pi / 2 * units);
-}
-
-// Whether a friction angle lies within 0 to pi/2 as the three decimals that famgen rounds it to
-// write it (a family of members with a friction of 90 degrees is written 1.571).
-bool FrictionWithinRange(double friction) {
-    return friction >= 0 && RoundHalfUp(friction, 3) <= RoundHalfUp(std::numbers::pi / 2, 3);
-}
-
-// The angles of the rows within their ranges: every pole's plunge, and the plunge and friction of
-// the families 1 to `familyCount` (the rows after them carry no family).
-Status CheckAngles(const ValueLines& reader, const std::vector<FamilyRow>& rows, int familyCount) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const FamilyRow& row = rows[i];
-        const bool family = i < static_cast<std::size_t>(familyCount);
-        const struct {
-            bool good;
-            std::size_t k;
-            double value;
-            const char* reason;
-        } checks[] = {
-            {PlungeWithinRange(row.polePlunge), 0, row.polePlunge, kFamiliesPlungeOutOfRange},
-            {!family || PlungeWithinRange(row.familyPlunge), 2, row.familyPlunge, kFamiliesPlungeOutOfRange},
-            {!family || FrictionWithinRange(row.friction), 4, row.friction, kFamiliesFrictionOutOfRange},
-        };
-        for (const auto& check : checks)
-            if (!check.good)
-                return reader.Error(StatusCode::Malformed, RowValueLine(i, check.k), FormatShortest(check.value),
-                                    check.reason);
-    }
-    return Status::Success();
-}
-
 Status ReadFamilies(const std::vector<std::string>& lines, const std::string& path, FamiliesFile& families,
                     FamiliesScope scope) {
     FamiliesFile read;
@@ -208,8 +166,6 @@ Status ReadFamilies(const std::vector<std::string>& lines, const std::string& pa
         if (Status after = reader.NothingAfter(); !after)
             return after;
     }
-    if (Status angles = CheckAngles(reader, read.rows, read.familyCount); !angles)
-        return angles;
     families = std::move(read);
     return Status::Success();
 }

@@ -65,17 +65,14 @@ enum class FamiliesScope {
 inline constexpr const char* kFamiliesEmptyLine = "riga vuota: il file ha un valore per riga";
 inline constexpr const char* kFamiliesSeveralValues = "pi\xF9 di un valore sulla riga: il file ha un valore per riga";
 inline constexpr const char* kFamiliesValueAfterEnd = "valore in pi\xF9 dopo l'ultimo elenco dei membri";
-inline constexpr const char* kFamiliesPlungeOutOfRange = "inclinazione del polo fuori dei limiti (da 0 a pi/2 radianti)";
-inline constexpr const char* kFamiliesFrictionOutOfRange = "angolo di attrito fuori dei limiti (da 0 a pi/2 radianti)";
 
 // The file's whole layout, as famgen and the family editor write it: nine header lines, then one
 // value a line (blanks around it allowed). A line that is empty, holds two values (blanks, tabs or
 // commas between them) or a value that is no number is refused naming that line, so that no value
 // is ever read in another's place. Malformed also when a count is negative or not whole, M > N
-// (Whole scope), a member is not a pole row 1..N, a value is beyond kMaxDataValue, a plunge (of a
-// pole, or of a family's mean pole for rows 1..M) is outside 0 to pi/2, a family's friction angle
-// is outside 0 to pi/2 as its three decimals write it, or (Whole scope) a value follows the last
-// member list (empty lines after it are allowed); LimitExceeded when N or M is above
+// (Whole scope), a member is not a pole row 1..N, a value is beyond kMaxDataValue, or (Whole
+// scope) a value follows the last member list (empty lines after it are allowed); the programs
+// that compute with an angle check its range themselves. LimitExceeded when N or M is above
 // kMaxFamilyRows; EndOfFile when the file ends early. Callers with smaller tables (30 families,
 // ...) check the sizes.
 Status ReadFamiliesFile(const std::string& path, FamiliesFile& families,

@@ -219,12 +219,6 @@ TEST(FamiliesFile, AFileOffByOneValueIsRefusedNamingItsLine) {
          kFamiliesValueAfterEnd},
         // The 26th member of family 1 (73) is then read as family 2's count.
         {"a member count one short", [](auto& l) { l[462] = "25"; }, StatusCode::EndOfFile, 541, "", ""},
-        {"a pole's plunge beyond a right angle", [](auto& l) { l[10] = "1.5707964"; }, StatusCode::Malformed, 11,
-         "1.5707964", kFamiliesPlungeOutOfRange},
-        {"a family's plunge below 0", [](auto& l) { l[12] = "-.6108652"; }, StatusCode::Malformed, 13, "-0.6108652",
-         kFamiliesPlungeOutOfRange},
-        {"a family's friction beyond a right angle", [](auto& l) { l[14] = "1.6"; }, StatusCode::Malformed, 15, "1.6",
-         kFamiliesFrictionOutOfRange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,10 +233,6 @@ TEST(FamiliesFile, AFileOffByOneValueIsRefusedNamingItsLine) {
             EXPECT_EQ(status.reason, c.reason);
         }
     }
-    // Rows after the family count carry no family: their values are not checked as a family's.
-    std::vector<std::string> changed = lines;
-    changed[10 + 6 * 3 + 4] = "-5"; // friction of row 4
-    EXPECT_TRUE(ReadFamiliesText(JoinLinesCrLf(changed), "B.FAM", read));
 }
 
 TEST(SurveyRecord, WrittenInPrintZones) {

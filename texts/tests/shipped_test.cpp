@@ -88,8 +88,7 @@ TEST(ShippedTextsTest, NamedReasonsAndMessagesAreInEveryLanguage) {
     for (const std::string text : {kNotANumber, kDecimalCommaNumber, kNumberTooLarge, dataset::kFaceExtraValue,
                                    kPathNotCarried, dataset::kUnitWeightNotPositive, shell::kUnusableDataSetName,
                                    dataset::kFamiliesEmptyLine, dataset::kFamiliesSeveralValues,
-                                   dataset::kFamiliesValueAfterEnd, dataset::kFamiliesPlungeOutOfRange,
-                                   dataset::kFamiliesFrictionOutOfRange}) {
+                                   dataset::kFamiliesValueAfterEnd}) {
         const auto found = table.Find(text);
         ASSERT_TRUE(found.has_value()) << text;
         for (const std::string& column : table.Record(*found).columns)
