@@ -1,6 +1,5 @@
 #include "dataset/familiesfile.h"
 
-#include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "plot/varsub.h"
@@ -15,97 +14,157 @@ using plot::FormatNumberDot;
 
 namespace {
 
+// The values of the file, one a line, read in order; each failure names its line.
+class ValueLines {
+public:
+    ValueLines(const std::vector<std::string>& lines, const std::string& path) : lines_(lines), path_(path) {}
+
+    // Skips the nine header lines, keeping them.
+    void Header(std::vector<std::string>& header) {
+        for (std::size_t i = 0; i < kFamiliesHeaderLines && next_ < lines_.size(); ++i)
+            header[i] = lines_[next_++];
+    }
+
+    // The number of the next line; nullopt (failure set) when the line is not one number.
+    std::optional<double> Number() {
+        if (next_ >= lines_.size()) {
+            failure = Status::ReaderError(StatusCode::EndOfFile, path_, next_ + 1, {},
+                                          "il file finisce prima di un numero");
+            return std::nullopt;
+        }
+        line_ = ++next_;
+        const std::string text = Trimmed(lines_[line_ - 1]);
+        if (text.empty())
+            return Refuse({}, kFamiliesEmptyLine);
+        const auto value = ParseNumber(text);
+        if (!value) {
+            const char* reason = NumberRefusal(text);
+            if (reason != kDecimalCommaNumber && reason != kNumberTooLarge &&
+                text.find_first_of(" \t,") != std::string::npos)
+                reason = kFamiliesSeveralValues;
+            return Refuse(text, reason);
+        }
+        if (!(std::fabs(*value) <= kMaxDataValue))
+            return Refuse(FormatShortest(*value), "valore fuori dei limiti ammessi");
+        return value;
+    }
+
+    // Number(), which must be a whole number within int range.
+    std::optional<int> Integer() {
+        const auto value = Number();
+        if (!value)
+            return std::nullopt;
+        if (*value != std::floor(*value) || !FitsInt(*value)) {
+            Refuse(FormatShortest(*value), "non \xE8 un numero intero");
+            return std::nullopt;
+        }
+        return static_cast<int>(*value);
+    }
+
+    // Success when every line after the last one read is empty.
+    Status NothingAfter() const {
+        for (std::size_t at = next_; at < lines_.size(); ++at)
+            if (const std::string text = Trimmed(lines_[at]); !text.empty())
+                return Status::ReaderError(StatusCode::Malformed, path_, at + 1, text, kFamiliesValueAfterEnd);
+        return Status::Success();
+    }
+
+    // A failure at line `line` (from 1) for the value `item`.
+    Status Error(StatusCode code, std::size_t line, std::string item, const char* reason) const {
+        return Status::ReaderError(code, path_, line, std::move(item), reason);
+    }
+    // The line of the last value read, from 1.
+    std::size_t Line() const { return line_; }
+
+    Status failure;
+
+private:
+    static std::string Trimmed(std::string_view text) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            return {};
+        return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    }
+    std::nullopt_t Refuse(std::string item, const char* reason) {
+        failure = Status::ReaderError(StatusCode::Malformed, path_, line_, std::move(item), reason);
+        return std::nullopt;
+    }
+
+    const std::vector<std::string>& lines_;
+    const std::string& path_;
+    std::size_t next_ = 0; // index of the next line to read
+    std::size_t line_ = 0; // line of the last value, from 1
+};
+
 // A count or member number that cannot stand, named by its line and value (reason: a key of the
 // text table).
-Status CountError(const ItemReader& reader, const std::string& path, const char* reason, int value) {
-    return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(),
-                               FormatInteger(static_cast<long long>(value)), reason);
+Status CountError(const ValueLines& reader, const char* reason, int value) {
+    return reader.Error(StatusCode::Malformed, reader.Line(), FormatInteger(static_cast<long long>(value)), reason);
 }
 
-Status LimitError(const ItemReader& reader, const std::string& path, int value) {
+Status LimitError(const ValueLines& reader, int value) {
     static_assert(kMaxFamilyRows == 300, "the message names the limit");
-    return Status::ReaderError(StatusCode::LimitExceeded, path, reader.LastItemLine(),
-                               FormatInteger(static_cast<long long>(value)),
-                               "supera il limite del file (al massimo 300 righe o famiglie)");
+    return reader.Error(StatusCode::LimitExceeded, reader.Line(), FormatInteger(static_cast<long long>(value)),
+                        "supera il limite del file (al massimo 300 righe o famiglie)");
 }
 
-// A number item within kMaxDataValue.
-std::optional<double> ReadValue(ItemReader& reader, const std::string& path, Status& failure) {
-    auto number = reader.ReadNumber();
-    if (!number) {
-        failure = reader.status();
-        return std::nullopt;
-    }
-    if (!(std::fabs(*number) <= kMaxDataValue)) {
-        failure = Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(),
-                                      FormatShortest(*number), "valore fuori dei limiti ammessi");
-        return std::nullopt;
-    }
-    return number;
-}
-
-Status ReadFamilies(ItemReader& reader, const std::string& path, FamiliesFile& families, FamiliesScope scope) {
+Status ReadFamilies(const std::vector<std::string>& lines, const std::string& path, FamiliesFile& families,
+                    FamiliesScope scope) {
     FamiliesFile read;
-    for (std::size_t i = 0; i < kFamiliesHeaderLines; ++i) {
-        auto line = reader.ReadLine();
-        if (!line)
-            return reader.status();
-        read.header[i] = *line;
-    }
-    if (!reader.RefuseDecimalCommas())
-        return reader.status();
-    auto rowCount = reader.ReadInteger();
+    ValueLines reader(lines, path);
+    reader.Header(read.header);
+    auto rowCount = reader.Integer();
     if (!rowCount)
-        return reader.status();
+        return reader.failure;
     if (*rowCount < 0)
-        return CountError(reader, path, "numero di righe non valido", *rowCount);
+        return CountError(reader, "numero di righe non valido", *rowCount);
     if (*rowCount > kMaxFamilyRows)
-        return LimitError(reader, path, *rowCount);
+        return LimitError(reader, *rowCount);
     read.rows.resize(static_cast<std::size_t>(*rowCount));
     for (auto& row : read.rows) {
         double* values[] = {&row.polePlunge,  &row.poleAngle, &row.familyPlunge,
                             &row.familyAngle, &row.friction,  &row.cohesion};
         for (double* value : values) {
-            Status failure;
-            auto number = ReadValue(reader, path, failure);
+            auto number = reader.Number();
             if (!number)
-                return failure;
+                return reader.failure;
             *value = *number;
         }
     }
-    auto familyCount = reader.ReadInteger();
+    auto familyCount = reader.Integer();
     if (!familyCount)
-        return reader.status();
+        return reader.failure;
     if (*familyCount < 0)
-        return CountError(reader, path, "numero di famiglie non valido", *familyCount);
+        return CountError(reader, "numero di famiglie non valido", *familyCount);
     if (*familyCount > kMaxFamilyRows)
-        return LimitError(reader, path, *familyCount);
+        return LimitError(reader, *familyCount);
     read.familyCount = *familyCount;
     if (scope == FamiliesScope::Whole) {
         if (*familyCount > *rowCount)
-            return CountError(reader, path, "numero di famiglie maggiore del numero di righe", *familyCount);
-        Status failure;
-        auto maxAngle = ReadValue(reader, path, failure);
+            return CountError(reader, "numero di famiglie maggiore del numero di righe", *familyCount);
+        auto maxAngle = reader.Number();
         if (!maxAngle)
-            return failure;
+            return reader.failure;
         read.maxAngle = *maxAngle;
         read.members.resize(static_cast<std::size_t>(*familyCount));
         for (auto& list : read.members) {
-            auto size = reader.ReadInteger();
+            auto size = reader.Integer();
             if (!size)
-                return reader.status();
+                return reader.failure;
             if (*size < 0 || *size > *rowCount)
-                return CountError(reader, path, "numero di membri non valido", *size);
+                return CountError(reader, "numero di membri non valido", *size);
             list.reserve(static_cast<std::size_t>(*size));
             for (int k = 0; k < *size; ++k) {
-                auto member = reader.ReadInteger();
+                auto member = reader.Integer();
                 if (!member)
-                    return reader.status();
+                    return reader.failure;
                 if (*member < 1 || *member > *rowCount)
-                    return CountError(reader, path, "membro non valido", *member);
+                    return CountError(reader, "membro non valido", *member);
                 list.push_back(*member);
             }
         }
+        if (Status after = reader.NothingAfter(); !after)
+            return after;
     }
     families = std::move(read);
     return Status::Success();
@@ -114,16 +173,15 @@ Status ReadFamilies(ItemReader& reader, const std::string& path, FamiliesFile& f
 } // namespace
 
 Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, FamiliesScope scope) {
-    ItemReader reader = ItemReader::FromFile(path);
-    if (!reader.status())
-        return reader.status();
-    return ReadFamilies(reader, path, families, scope);
+    std::vector<std::string> lines;
+    if (Status status = ReadTextLines(path, lines); !status)
+        return status;
+    return ReadFamilies(lines, path, families, scope);
 }
 
 Status ReadFamiliesText(std::string_view bytes, const std::string& path, FamiliesFile& families,
                         FamiliesScope scope) {
-    ItemReader reader(SplitLines(bytes), path);
-    return ReadFamilies(reader, path, families, scope);
+    return ReadFamilies(SplitLines(bytes), path, families, scope);
 }
 
 std::string FamiliesFileText(const FamiliesFile& families) {

@@ -60,11 +60,21 @@ enum class FamiliesScope {
     ThroughFamilyCount // up to M: the maximum angle and the member lists stay unread
 };
 
-// Reads free number items (blanks, commas or line ends between them) after nine header lines.
-// Malformed when a count is negative or not whole, M > N (Whole scope), a member is not a pole
-// row 1..N, or a value is beyond kMaxDataValue; LimitExceeded when N or M is above
-// kMaxFamilyRows; EndOfFile when the file ends early. Callers with smaller tables (30
-// families, ...) check the sizes.
+// Italian reasons of a families file that is not laid out as its writers write it (keys of the
+// text table).
+inline constexpr const char* kFamiliesEmptyLine = "riga vuota: il file ha un valore per riga";
+inline constexpr const char* kFamiliesSeveralValues = "pi\xF9 di un valore sulla riga: il file ha un valore per riga";
+inline constexpr const char* kFamiliesValueAfterEnd = "valore in pi\xF9 dopo l'ultimo elenco dei membri";
+
+// The file's whole layout, as famgen and the family editor write it: nine header lines, then one
+// value a line (blanks around it allowed). A line that is empty, holds two values (blanks, tabs or
+// commas between them) or a value that is no number is refused naming that line, so that no value
+// is ever read in another's place. Malformed also when a count is negative or not whole, M > N
+// (Whole scope), a member is not a pole row 1..N, a value is beyond kMaxDataValue, or (Whole
+// scope) a value follows the last member list (empty lines after it are allowed); the programs
+// that compute with an angle check its range themselves. LimitExceeded when N or M is above
+// kMaxFamilyRows; EndOfFile when the file ends early. Callers with smaller tables (30 families,
+// ...) check the sizes.
 Status ReadFamiliesFile(const std::string& path, FamiliesFile& families,
                         FamiliesScope scope = FamiliesScope::Whole);
 // The same from the file's bytes; `path` only names the file in messages.

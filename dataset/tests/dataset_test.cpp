@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -161,11 +162,77 @@ TEST(DataSetReaders, TabsMissingValuesAndBlankLinesReadByTheRule) {
     FaceParameters face;
     EXPECT_EQ(ReadFaceParametersText("2.7\r\n0\r\n80\r\n120\r\n40\r\n", "B.PAR", face).code, StatusCode::EndOfFile);
 
+    // The families file holds one value a line: blanks and tabs around it are read past, and empty
+    // lines after the last member list.
     FamiliesFile families;
-    ASSERT_TRUE(ReadFamiliesText(header + "1\r\n\t0.5\t0.5\r\n\r\n0.5,0.5\r\n0.5 0.5\r\n1\r\n0\r\n1\r\n1\r\n", "B.FAM",
-                                 families));
+    ASSERT_TRUE(ReadFamiliesText(header + "1\r\n\t0.5\r\n 0.5 \r\n0.5\t\r\n0.5\r\n0.5\r\n0.5\r\n1\r\n0\r\n1\r\n1\r\n\r\n \r\n",
+                                 "B.FAM", families));
     EXPECT_EQ(families.rows[0], (FamilyRow{0.5, 0.5, 0.5, 0.5, 0.5, 0.5}));
     EXPECT_EQ(ReadFamiliesText(header + "1\r\n0.5\r\n0.5\r\n", "B.FAM", families).code, StatusCode::EndOfFile);
+}
+
+// A families file off by one value is refused at the line where it leaves its layout, never read
+// with every later value in another's place. The file is the example data set's, as famgen wrote
+// it: 75 rows (lines 11 to 460), three families (line 461), the maximum angle, then the member
+// lists, the first with its count of 26 on line 463, the last ending on line 540.
+TEST(FamiliesFile, AFileOffByOneValueIsRefusedNamingItsLine) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria.FAM", lines));
+    ASSERT_EQ(lines.size(), 540u);
+    ASSERT_EQ(lines[10], "0.2722714");
+    ASSERT_EQ(lines[11], "3.5761796");
+    ASSERT_EQ(lines[462], "26");
+    FamiliesFile read;
+    ASSERT_TRUE(ReadFamiliesText(JoinLinesCrLf(lines), "B.FAM", read));
+    ASSERT_EQ(read.familyCount, 3);
+
+    // Each case changes the file's lines and names the line and the reason of the refusal.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> change;
+        StatusCode code;
+        std::size_t line;
+        std::string item;
+        std::string reason;
+    };
+    const auto join = [](const char* between) {
+        return [between](std::vector<std::string>& l) {
+            l[10] += between + l[11];
+            l.erase(l.begin() + 11);
+        };
+    };
+    const Case cases[] = {
+        {"two values on one line of the rows", join(" "), StatusCode::Malformed, 11, "0.2722714 3.5761796",
+         kFamiliesSeveralValues},
+        {"a tab between two values", join("\t"), StatusCode::Malformed, 11, "0.2722714\t3.5761796",
+         kFamiliesSeveralValues},
+        {"a comma between two values", join(","), StatusCode::Malformed, 11, "0.2722714,3.5761796",
+         kFamiliesSeveralValues},
+        {"a blank line inside the rows", [](auto& l) { l.insert(l.begin() + 12, ""); }, StatusCode::Malformed, 13, "",
+         kFamiliesEmptyLine},
+        {"a blank line inside a member list", [](auto& l) { l.insert(l.begin() + 470, " "); }, StatusCode::Malformed,
+         471, "", kFamiliesEmptyLine},
+        {"two members on one line", [](auto& l) { l[463] += " " + l[464]; l.erase(l.begin() + 464); },
+         StatusCode::Malformed, 464, "3 9", kFamiliesSeveralValues},
+        {"a value missing at the end", [](auto& l) { l.pop_back(); }, StatusCode::EndOfFile, 540, "", ""},
+        {"a value left over at the end", [](auto& l) { l.push_back("75"); }, StatusCode::Malformed, 541, "75",
+         kFamiliesValueAfterEnd},
+        // The 26th member of family 1 (73) is then read as family 2's count.
+        {"a member count one short", [](auto& l) { l[462] = "25"; }, StatusCode::EndOfFile, 541, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> changed = lines;
+        c.change(changed);
+        const Status status = ReadFamiliesText(JoinLinesCrLf(changed), "B.FAM", read);
+        EXPECT_EQ(status.code, c.code) << status.Message();
+        EXPECT_EQ(status.path, "B.FAM");
+        EXPECT_EQ(status.line, c.line) << status.Message();
+        if (c.code == StatusCode::Malformed) {
+            EXPECT_EQ(status.item, c.item);
+            EXPECT_EQ(status.reason, c.reason);
+        }
+    }
 }
 
 TEST(SurveyRecord, WrittenInPrintZones) {
@@ -373,13 +440,15 @@ TEST(FamiliesFile, MalformedFilesAreReported) {
     withTail({"x"});
     EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::Malformed);
 
-    // Values separated by blanks and commas on one line read like one a line.
+    // Values separated by blanks and commas on one line are not the file's layout.
     std::vector<std::string> compact(9);
     compact.push_back("1, 0.5 0.5,0.5 0.5 0.5 0.5");
     compact.push_back("1 0 1 1");
     ASSERT_TRUE(WriteTextLines(path, compact));
-    ASSERT_TRUE(ReadFamiliesFile(path, families));
-    EXPECT_EQ(families.rows[0].cohesion, 0.5);
+    const Status refused = ReadFamiliesFile(path, families);
+    EXPECT_EQ(refused.code, StatusCode::Malformed);
+    EXPECT_EQ(refused.line, 10u);
+    EXPECT_EQ(refused.reason, kFamiliesSeveralValues);
 }
 
 // Nine header lines, the row count, `rows` rows of six values, then `tail`.
@@ -427,15 +496,16 @@ TEST(FamiliesFile, CountsAboveThreeHundredAreRefusedBeforeAnythingIsSized) {
 
 TEST(FamiliesFile, ValuesTooLargeToConvertAreMalformed) {
     FamiliesFile families;
-    // 1E300 radians is read (a conversion to degrees stays finite); 1E308 is refused, in a row
-    // and as the maximum angle.
-    ASSERT_TRUE(ReadFamiliesText(FamiliesText("1", 0, "") + "1E300 0 0 0 0 0\r\n1\r\n0\r\n1\r\n1\r\n", "g.FAM",
-                                 families));
-    EXPECT_TRUE(std::isfinite(DipFromPlunge(families.rows[0].polePlunge)));
-    const Status refused =
-        ReadFamiliesText(FamiliesText("1", 0, "") + "1E308 0 0 0 0 0\r\n1\r\n0\r\n1\r\n1\r\n", "g.FAM", families);
+    // An angle of 1E300 radians is read (a conversion to degrees stays finite); 1E308 is refused,
+    // in a row and as the maximum angle.
+    const std::string zeros = "0\r\n0\r\n0\r\n0\r\n";
+    ASSERT_TRUE(ReadFamiliesText(FamiliesText("1", 0, "") + "0\r\n1E300\r\n" + zeros + "1\r\n0\r\n1\r\n1\r\n",
+                                 "g.FAM", families));
+    EXPECT_TRUE(std::isfinite(DipDirectionFromAngle(families.rows[0].poleAngle)));
+    const Status refused = ReadFamiliesText(
+        FamiliesText("1", 0, "") + "0\r\n1E308\r\n" + zeros + "1\r\n0\r\n1\r\n1\r\n", "g.FAM", families);
     EXPECT_EQ(refused.code, StatusCode::Malformed);
-    EXPECT_EQ(refused.line, 11u); // nine header lines, the row count, then the row
+    EXPECT_EQ(refused.line, 12u); // nine header lines, the row count, then the row
     EXPECT_FALSE(refused.reason.empty());
     EXPECT_EQ(ReadFamiliesText(FamiliesText("1", 1, "1\r\n-1E308\r\n1\r\n1\r\n"), "g.FAM", families).code,
               StatusCode::Malformed);

@@ -56,23 +56,41 @@ void ReadTitlesIfPresent(const EditorContext& context) {
             context.memory.TitleLines[i + 1] = titles.lines[i];
 }
 
-// Shows the grid of the current DataBuffer until the user cancels or confirms at most 300 rows;
-// a longer table is shown again as it was handed back, so no row is lost. Returns the row count
-// confirmed, or -1 when cancelled.
-int ShowGridWithinTable(const EditorContext& context) {
-    DialogExchange& exchange = context.tables.exchange;
-    while (true) {
-        ShowMask(exchange, context.ui.showForm);
-        if (!exchange.Confirmed())
-            return -1;
-        const double n = NumericPrefix(exchange.DataBuffer[0]);
-        if (n <= kEditorTableRows)
-            return n > 0 ? static_cast<int>(n) : 0;
-        Message(context,
-                Translate("Non \xE8 possibile inserire un numero di righe superiore a") + " " +
-                    FormatInteger(kEditorTableRows),
-                true);
+// The row count a grid form hands back, or -1 after telling that it is more than the editor's
+// table holds (the form then stays open, so no row is lost).
+int ConfirmedRows(const EditorContext& context, const DialogExchange& exchange) {
+    const double n = NumericPrefix(exchange.DataBuffer[0]);
+    if (n <= kEditorTableRows)
+        return n > 0 ? static_cast<int>(n) : 0;
+    Message(context,
+            Translate("Non \xE8 possibile inserire un numero di righe superiore a") + " " + FormatInteger(kEditorTableRows),
+            true);
+    return -1;
+}
+
+bool Ask(const EditorContext& context, const std::string& text) {
+    return context.ui.question && context.ui.question(text, WarningTitle());
+}
+
+// A file its reader refuses: tells why and asks whether what the user enters now replaces it.
+// Without a Yes nothing is shown and the file stays as it is.
+bool ReplaceRefusedFile(const EditorContext& context, const Status& status) {
+    const std::string why = StatusMessage(status);
+    if (!context.ui.question) {
+        Message(context, why, true);
+        return false;
     }
+    return Ask(context, why + "\r\n\r\n" +
+                            Translate("Il contenuto del file andr\xE0 perso. Volete sostituire il file con i dati "
+                                      "che inserite ora") +
+                            "?");
+}
+
+// The file's write failure told once; false keeps the form open.
+bool Written(const EditorContext& context, const Status& status) {
+    if (!status.ok())
+        ReportFailure(context, status);
+    return status.ok();
 }
 
 double Cell(const DialogExchange& exchange, int row, int columns, int c) {
@@ -148,20 +166,19 @@ void EditTit(const EditorContext& context) {
         return;
     for (int i = 1; i <= 4; ++i)
         SetField(exchange, i, lines[static_cast<std::size_t>(i)]);
+    // Written on Conferma while the form is open; a cancelled form writes nothing.
+    exchange.SaveValues = [&context, &path, &lines](DialogExchange& ex) {
+        dataset::TitlesFile titles;
+        for (std::size_t i = 0; i < 4; ++i)
+            titles.lines[i] = GetField(ex, static_cast<int>(i) + 1);
+        if (!Written(context, WriteTitlesFile(path, titles)))
+            return false;
+        for (std::size_t i = 0; i < 4; ++i)
+            lines[i + 1] = titles.lines[i];
+        return true;
+    };
     ShowMask(exchange, context.ui.showForm);
-    const bool confirmed = exchange.Confirmed();
-    if (confirmed)
-        for (int i = 1; i <= 4; ++i)
-            lines[static_cast<std::size_t>(i)] = GetField(exchange, i);
     CloseMask(exchange);
-    if (!confirmed)
-        return; // a cancelled form writes nothing
-
-    dataset::TitlesFile titles;
-    for (std::size_t i = 0; i < 4; ++i)
-        titles.lines[i] = lines[i + 1];
-    if (Status s = WriteTitlesFile(path, titles); !s.ok())
-        ReportFailure(context, s);
 }
 
 void EdizioneParametri(const EditorContext& context) {
@@ -172,10 +189,15 @@ void EdizioneParametri(const EditorContext& context) {
     if (FileExists(path)) {
         dataset::FaceParameters face;
         const Status s = ReadFaceParametersFile(path, face);
-        if (!s.ok() && s.code != StatusCode::EndOfFile) {
+        const bool layout = s.code == StatusCode::EndOfFile || s.code == StatusCode::Malformed;
+        if (!s.ok() && !layout) {
             ReportFailure(context, s); // a file that cannot be read is not overwritten
             return;
         }
+        // A file of another layout is shown with the values read before the refusal, and
+        // replaced only when the user wants it so.
+        if (!s.ok() && !ReplaceRefusedFile(context, s))
+            return;
         p = {face.unitWeight,       face.parameter2, face.faceDip,
              face.faceDipDirection, face.faceWidth,  face.faceHeight};
     }
@@ -197,27 +219,25 @@ void EdizioneParametri(const EditorContext& context) {
         const std::string typed = at < texts.size() ? std::string(TrimBlanks(texts[at])) : std::string();
         return ConfirmRefusal{field, ComposeDetail(Translate("riga"), 0, typed, Translate(status.reason))};
     };
-    ShowMask(exchange, context.ui.showForm);
-    const bool confirmed = exchange.Confirmed();
-    dataset::FaceParameters face;
-    if (confirmed) {
+    // Written on Conferma while the form is open; a cancelled form writes nothing, so no face is
+    // made up for the data set.
+    exchange.SaveValues = [&context, &path, &p, kept](DialogExchange& ex) {
         std::vector<std::string> texts;
         for (int i = 1; i <= 5; ++i)
-            texts.push_back(GetField(exchange, i));
-        face = FaceFromFields(texts, kept);
-    }
+            texts.push_back(GetField(ex, i));
+        const dataset::FaceParameters face = FaceFromFields(texts, kept);
+        // A form that hands back a face the chain refuses: nothing is written or kept.
+        if (Status s = dataset::CheckFaceParameters(WrittenFace(face), path); !s.ok()) {
+            ReportFailure(context, s);
+            return false;
+        }
+        if (!Written(context, WriteFaceParametersFile(path, face)))
+            return false;
+        p = {face.unitWeight, face.parameter2, face.faceDip, face.faceDipDirection, face.faceWidth, face.faceHeight};
+        return true;
+    };
+    ShowMask(exchange, context.ui.showForm);
     CloseMask(exchange);
-    if (!confirmed)
-        return; // a cancelled form writes nothing: no face is made up for the data set
-    // A form that handed back a face the chain refuses: nothing is written or kept.
-    if (Status s = dataset::CheckFaceParameters(WrittenFace(face), path); !s.ok()) {
-        ReportFailure(context, s);
-        return;
-    }
-    p = {face.unitWeight, face.parameter2, face.faceDip, face.faceDipDirection, face.faceWidth, face.faceHeight};
-
-    if (Status s = WriteFaceParametersFile(path, face); !s.ok())
-        ReportFailure(context, s);
 }
 
 // Tells that the survey holds values that are no numbers: the reader's refusal of the first (as
@@ -267,7 +287,11 @@ void EdizioneRilievo(const EditorContext& context) {
     if (!OpenMask(exchange, context.masks, kSurveyMask))
         return;
     exchange.DataBuffer[0] = FormatInteger(count);
+    // Each row is the record of its number, so that a refused value is found after rows were
+    // inserted or deleted.
+    exchange.RowKeys.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int r = 1; r <= count; ++r) {
+        exchange.RowKeys[static_cast<std::size_t>(r)] = r;
         const dataset::SurveyRecord& rec = table[static_cast<std::size_t>(r)];
         const double values[7] = {rec.dip,         rec.dipDirection, rec.traceX,       rec.traceY,
                                   rec.traceLength, rec.friction,     10 * rec.cohesion};
@@ -284,27 +308,46 @@ void EdizioneRilievo(const EditorContext& context) {
         if (std::any_of(first, first + 7, [](const std::string& cell) { return !cell.empty(); }))
             shown.insert(shown.end(), first, first + 7);
     }
-    const int confirmed = ShowGridWithinTable(context);
-    const bool unchanged =
-        confirmed >= 0 && static_cast<std::size_t>(confirmed) * 7 == shown.size() &&
-        std::equal(shown.begin(), shown.end(), exchange.DataBuffer.begin() + 1);
-    if (confirmed >= 0) {
-        count = confirmed;
-        for (int r = 1; r <= count; ++r) {
-            table[static_cast<std::size_t>(r)] = {Cell(exchange, r, 7, 1),     Cell(exchange, r, 7, 2),
-                                                  Cell(exchange, r, 7, 3),     Cell(exchange, r, 7, 4),
-                                                  Cell(exchange, r, 7, 5),     Cell(exchange, r, 7, 6),
-                                                  Cell(exchange, r, 7, 7) / 10};
+    // On Conferma, while the form is open: confirmed as shown, the file stays as it is, byte for
+    // byte; otherwise it is written, after a question when cells of refused values are still empty
+    // (they would be written as 0).
+    exchange.SaveValues = [&](DialogExchange& ex) {
+        const int rows = ConfirmedRows(context, ex);
+        if (rows < 0)
+            return false;
+        const bool unchanged = static_cast<std::size_t>(rows) * 7 == shown.size() &&
+                               std::equal(shown.begin(), shown.end(), ex.DataBuffer.begin() + 1);
+        std::vector<dataset::SurveyRecord> records;
+        for (int r = 1; r <= rows; ++r)
+            records.push_back({Cell(ex, r, 7, 1), Cell(ex, r, 7, 2), Cell(ex, r, 7, 3), Cell(ex, r, 7, 4),
+                               Cell(ex, r, 7, 5), Cell(ex, r, 7, 6), Cell(ex, r, 7, 7) / 10});
+        if (!(existed && unchanged)) {
+            std::vector<std::string> empty;
+            for (const dataset::RefusedValue& value : refused) {
+                // The row the record's row has become (row 0 holds no record).
+                const int record = static_cast<int>(value.line - dataset::kSurveyHeaderLines);
+                const auto at = std::find(ex.RowKeys.begin(), ex.RowKeys.end(), record);
+                const int r = static_cast<int>(at - ex.RowKeys.begin());
+                if (at != ex.RowKeys.end() && r >= 1 && r <= rows &&
+                    TrimBlanks(ex.DataBuffer[static_cast<std::size_t>((r - 1) * 7 + value.column)]).empty())
+                    empty.push_back(ComposeDetail(Translate("riga"), value.line, value.token, Translate(value.reason)));
+            }
+            if (!empty.empty() &&
+                !Ask(context, Translate("Queste celle di valori del file che non si leggevano come numeri sono "
+                                        "ancora vuote e sarebbero scritte come 0:") +
+                                  "\r\n" + RefusedListing(empty) + Translate("Volete scriverle come 0") + "?"))
+                return false;
+            survey.records = records;
+            if (!Written(context, WriteSurveyFile(path, survey)))
+                return false;
         }
-    }
+        count = rows;
+        for (int r = 1; r <= rows; ++r)
+            table[static_cast<std::size_t>(r)] = records[static_cast<std::size_t>(r - 1)];
+        return true;
+    };
+    ShowMask(exchange, context.ui.showForm);
     CloseMask(exchange);
-    // Cancelled, or confirmed as shown: the file stays as it is, byte for byte.
-    if (confirmed < 0 || (existed && unchanged))
-        return;
-
-    survey.records.assign(table.begin() + 1, table.begin() + 1 + count);
-    if (Status s = WriteSurveyFile(path, survey); !s.ok())
-        ReportFailure(context, s);
 }
 
 FamilyEditRow FamilyRowFromFile(double plunge, double angle, double friction, double cohesion) {
@@ -360,24 +403,30 @@ void EdizioneFamiglie(const EditorContext& context) {
     const std::string path = context.dataSet + ".FAM";
     auto& table = context.tables.FamilyEditTable;
     int& count = context.memory.FamilyEditCount;
+    // A families file its reader refuses is replaced only when the user wants it so: the form then
+    // shows the families held, as for a data set without the file, and Conferma writes a new file.
+    bool replacing = false;
     if (FileExists(path)) {
         dataset::FamiliesFile families;
         if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
-            if (s.code == StatusCode::LimitExceeded)
+            if (s.code == StatusCode::LimitExceeded) {
                 TooManyRows(context, path);
-            else
+                return;
+            }
+            if (s.code != StatusCode::EndOfFile && s.code != StatusCode::Malformed) {
                 ReportFailure(context, s);
-            return;
+                return;
+            }
+            if (!ReplaceRefusedFile(context, s))
+                return;
+            replacing = true;
+        } else {
+            for (std::size_t i = 0; i < families.rows.size(); ++i) {
+                const dataset::FamilyRow& row = families.rows[i];
+                table[i + 1] = FamilyRowFromFile(row.familyPlunge, row.familyAngle, row.friction, row.cohesion);
+            }
+            count = families.familyCount;
         }
-        if (families.rows.size() > static_cast<std::size_t>(kEditorTableRows)) {
-            TooManyRows(context, path);
-            return;
-        }
-        for (std::size_t i = 0; i < families.rows.size(); ++i) {
-            const dataset::FamilyRow& row = families.rows[i];
-            table[i + 1] = FamilyRowFromFile(row.familyPlunge, row.familyAngle, row.friction, row.cohesion);
-        }
-        count = families.familyCount;
     }
 
     DialogExchange& exchange = context.tables.exchange;
@@ -387,62 +436,65 @@ void EdizioneFamiglie(const EditorContext& context) {
     // Each row is the family of its number: its member list stays with the row in the grid.
     exchange.RowKeys.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int f = 1; f <= count; ++f) {
-        exchange.RowKeys[static_cast<std::size_t>(f)] = f;
+        exchange.RowKeys[static_cast<std::size_t>(f)] = replacing ? 0 : f;
         const FamilyEditRow& row = table[static_cast<std::size_t>(f)];
         for (int c = 1; c <= 3; ++c)
             SetCell(exchange, f, 4, c, FormatNumberDot(row[static_cast<std::size_t>(c - 1)]));
         SetCell(exchange, f, 4, 4, FormatNumberDot(10 * row[3]));
     }
-    const int confirmed = ShowGridWithinTable(context);
-    std::vector<int> rowKeys = exchange.RowKeys;
-    if (confirmed >= 0) {
-        for (int f = 1; f <= kEditorTableRows; ++f) {
-            // Rows after the confirmed ones are no families any more (deleted in the dialog, or
-            // left beyond the family count of the file): emptied, so no recount can take them up.
-            table[static_cast<std::size_t>(f)] =
-                f <= confirmed ? FamilyEditRow{Cell(exchange, f, 4, 1), Cell(exchange, f, 4, 2),
-                                               Cell(exchange, f, 4, 3), Cell(exchange, f, 4, 4) / 10}
-                               : FamilyEditRow{0, 0, 0, 0};
+    // Written on Conferma while the form is open; a cancelled form touches no file.
+    exchange.SaveValues = [&](DialogExchange& ex) {
+        const int confirmed = ConfirmedRows(context, ex);
+        if (confirmed < 0)
+            return false;
+        std::vector<FamilyEditRow> edited(table.size(), FamilyEditRow{0, 0, 0, 0});
+        // Rows after the confirmed ones are no families any more (deleted in the dialog, or left
+        // beyond the family count of the file): emptied, so no recount can take them up.
+        for (int f = 1; f <= confirmed; ++f)
+            edited[static_cast<std::size_t>(f)] = {Cell(ex, f, 4, 1), Cell(ex, f, 4, 2), Cell(ex, f, 4, 3),
+                                                   Cell(ex, f, 4, 4) / 10};
+        std::vector<int> rowKeys = ex.RowKeys;
+        const int familyCount = CompactFamilies(edited, confirmed, &rowKeys);
+        ReadTitlesIfPresent(context);
+
+        dataset::FamiliesFile families;
+        if (!replacing && FileExists(path)) {
+            if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
+                if (s.code == StatusCode::LimitExceeded)
+                    TooManyRows(context, path);
+                else
+                    ReportFailure(context, s);
+                return false;
+            }
         }
-    }
+        // Member lists stay with their grid rows: a family whose values were edited keeps its list,
+        // inserted, deleted and moved rows carry theirs; a family typed anew has none until famgen
+        // assigns them.
+        families.members = MemberListsOfRows(families.members, rowKeys, familyCount);
+
+        // Rows: the old file's poles, more rows (pole 0) when there are more families than rows;
+        // the family values of rows 1 to the count, zeros after them.
+        const std::size_t rows = std::max(families.rows.size(), static_cast<std::size_t>(familyCount));
+        families.rows.resize(rows);
+        for (std::size_t i = 0; i < rows; ++i) {
+            dataset::FamilyRow& row = families.rows[i];
+            std::array<double, 4> v{0, 0, 0, 0};
+            if (i < static_cast<std::size_t>(familyCount))
+                v = FamilyFileValues(edited[i + 1]);
+            row.familyPlunge = v[0];
+            row.familyAngle = v[1];
+            row.friction = v[2];
+            row.cohesion = v[3];
+        }
+        families.familyCount = familyCount;
+        if (!Written(context, WriteFamiliesFile(path, families)))
+            return false;
+        table = std::move(edited);
+        count = familyCount;
+        return true;
+    };
+    ShowMask(exchange, context.ui.showForm);
     CloseMask(exchange);
-    if (confirmed < 0)
-        return;
-    count = CompactFamilies(table, confirmed, &rowKeys);
-    ReadTitlesIfPresent(context);
-
-    dataset::FamiliesFile families;
-    if (FileExists(path)) {
-        if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
-            if (s.code == StatusCode::LimitExceeded)
-                TooManyRows(context, path);
-            else
-                ReportFailure(context, s);
-            return;
-        }
-    }
-    // Member lists stay with their grid rows: a family whose values were edited keeps its list,
-    // inserted, deleted and moved rows carry theirs; a family typed anew has none until famgen
-    // assigns them.
-    families.members = MemberListsOfRows(families.members, rowKeys, count);
-
-    // Rows: the old file's poles, more rows (pole 0) when there are more families than rows; the
-    // family values of rows 1 to count, zeros after them.
-    const std::size_t rows = std::max(families.rows.size(), static_cast<std::size_t>(count));
-    families.rows.resize(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        dataset::FamilyRow& row = families.rows[i];
-        std::array<double, 4> v{0, 0, 0, 0};
-        if (i < static_cast<std::size_t>(count))
-            v = FamilyFileValues(table[i + 1]);
-        row.familyPlunge = v[0];
-        row.familyAngle = v[1];
-        row.friction = v[2];
-        row.cohesion = v[3];
-    }
-    families.familyCount = count;
-    if (Status s = WriteFamiliesFile(path, families); !s.ok())
-        ReportFailure(context, s);
 }
 
 } // namespace orvelt::editors

@@ -34,6 +34,8 @@ struct EditorTables {
 struct EditorUi {
     // Message box with OK: critical icon or none.
     std::function<void(const std::string& text, const std::string& title, bool critical)> message;
+    // Question box with Yes and No: true for Yes. Without it every question is answered No.
+    std::function<bool(const std::string& text, const std::string& title)> question;
     // Shows the form of the current mask modally (see ShowMask).
     FormRunner showForm;
 };
@@ -47,6 +49,10 @@ struct EditorContext {
     const EditorUi& ui;
 };
 
+// Each editor writes its file while its form is still open (SaveValues of the exchange area): a
+// file that cannot be written is told once and the form stays open with everything typed, to be
+// confirmed again or cancelled. A file that its reader refuses is told, and is replaced only when
+// the user answers Yes to replacing it and then confirms the form; otherwise it stays as it is.
 void EditTit(const EditorContext& context);
 void EdizioneParametri(const EditorContext& context);
 void EdizioneRilievo(const EditorContext& context);

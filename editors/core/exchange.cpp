@@ -103,6 +103,7 @@ void CloseMask(DialogExchange& exchange) {
     exchange.DataBuffer.assign(kDataBufferLast + 1, std::string());
     exchange.RowKeys.clear();
     exchange.ConfirmValues = nullptr;
+    exchange.SaveValues = nullptr;
 }
 
 } // namespace orvelt::editors

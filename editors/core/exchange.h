@@ -46,6 +46,12 @@ struct DialogExchange {
     // Field form: set by the editor after OpenMask; a refusal keeps the form open on its field.
     // CloseMask clears it.
     ConfirmCheck ConfirmValues;
+    // Set by the editor after OpenMask: what it does with the values once the form is confirmed and
+    // every check has passed, while the form is still open (DataBuffer, and for the grid element 0
+    // and RowKeys, hold the values handed back): it writes its file. False keeps the form open with
+    // everything as the user left it, the editor having said why once (a file that cannot be
+    // written, a question answered No); the user may confirm again or cancel. CloseMask clears it.
+    std::function<bool(DialogExchange&)> SaveValues;
 
     int CurrentMask = 0;
     int CurrentMaskKind = 0; // 1 field form; 2, 3, 4 grid form
@@ -87,7 +93,7 @@ std::string GetField(const DialogExchange& exchange, int i);
 using FormRunner = std::function<bool(DialogExchange&)>;
 bool ShowMask(DialogExchange& exchange, const FormRunner& showForm);
 
-// Empties DataBuffer (elements 0 to 75000) and RowKeys and drops ConfirmValues. ChoiceIndex and
+// Empties DataBuffer (elements 0 to 75000) and RowKeys and drops ConfirmValues and SaveValues. ChoiceIndex and
 // the current mask stay.
 void CloseMask(DialogExchange& exchange);
 

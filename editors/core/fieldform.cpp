@@ -154,6 +154,10 @@ void FieldFormModel::ButtonClick(int b) {
             exchange_.ChoiceIndex[static_cast<std::size_t>(k)] = selections_[static_cast<std::size_t>(k)];
         for (int k = 0; k < texts_; ++k)
             exchange_.DataBuffer[static_cast<std::size_t>(k)] = values_[static_cast<std::size_t>(k)];
+        // The editor writes its file while the form is open: a file that cannot be written keeps
+        // every value in the form.
+        if (exchange_.SaveValues && !exchange_.SaveValues(exchange_))
+            return;
         closed_ = true;
     } else if (b == 1) {
         closed_ = true;

@@ -56,6 +56,7 @@ public:
     // once: a field refused when it lost the focus just before the click (its text unchanged since)
     // is not told again. Then the editor's check of the values as a whole (ConfirmValues of the
     // exchange), whose refusal is told under the refused field's name and keeps the form open.
+    // Last the editor's SaveValues, whose failure keeps the form open as it stands.
     void ButtonClick(int b);
     // The text field (from 0) refused by the last confirm, or -1.
     int RefusedField() const { return refusedField_; }

@@ -522,6 +522,10 @@ void GridModel::Confirm() {
     rowCount_ = n;
     exchange_.DataBuffer[0] = FormatInteger(n);
     internalMove_ = false;
+    // The editor writes its file while the form is open: a file that cannot be written keeps
+    // every row in the form.
+    if (exchange_.SaveValues && !exchange_.SaveValues(exchange_))
+        return;
     closed_ = true;
 }
 

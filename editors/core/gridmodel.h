@@ -83,7 +83,8 @@ public:
     // A click on the help label shows its text.
     void LabelClick();
     // Button i: validates the cell under edit first; 0 confirm, 1 cancel, 2/3 insert/delete row
-    // (kinds 2 and 4) or help (kind 3), 4 and up help.
+    // (kinds 2 and 4) or help (kind 3), 4 and up help. A confirm hands the rows to the editor's
+    // SaveValues before the form closes; when it fails the form stays open as it stands.
     void ButtonClick(int i);
 
     // Writes `text` into a cell and checks it as a pasted value is checked (same message; a

@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "editors/core/cellrules.h"
 #include "plot/varsub.h"
 #include "texts/translate.h"
 
@@ -39,7 +40,42 @@ void FromOldCodePage(bool marked, std::string& text) {
         plot::OemToAnsiText(text);
 }
 
+struct FieldRange {
+    double lowest;
+    double highest;
+    const char* caption; // Italian, a key of the text table
+};
+
+FieldRange RangeOf(PenField field) {
+    switch (field) {
+    case PenField::Width:
+        return {0.0, kPenWidthHighest, "Spessore (mm)"};
+    case PenField::Left:
+        return {-kSheetMarginLimit, kSheetMarginLimit, "Sinistro"};
+    case PenField::Top:
+        break;
+    }
+    return {-kSheetMarginLimit, kSheetMarginLimit, "Superiore"};
+}
+
+// The value of a text the field's check accepted (empty: 0).
+double FieldValue(const std::string& text) {
+    return NumericPrefix(text);
+}
+
 } // namespace
+
+std::optional<std::string> PenFieldRefusal(PenField field, const std::string& text) {
+    const FieldRange range = RangeOf(field);
+    const Refusal refusal = CheckTextField(text, "0", range.lowest, range.highest);
+    if (refusal == Refusal::None)
+        return std::nullopt;
+    return RefusalMessage(refusal, FieldRangeNumber(range.lowest), FieldRangeNumber(range.highest));
+}
+
+std::string PenFieldTitle(PenField field) {
+    return Translate(RangeOf(field).caption);
+}
 
 std::string PenTableFilePath(const std::string& programFolder, int moduleNumber, const std::string& suffix) {
     return JoinPath(programFolder, "module" + ModuleNumberTwoDigits(moduleNumber) + suffix + ".CFG");
@@ -155,10 +191,8 @@ void PenTableEditorModel::ClickColour(int k) {
 }
 
 void PenTableEditorModel::SetWidthText(const std::string& text) {
-    if (currentPen_ > 0) {
-        const double width = NumericPrefix(text);
-        table_.pens[static_cast<std::size_t>(currentPen_)].width = std::isfinite(width) ? width : 0;
-    }
+    if (currentPen_ > 0 && !PenFieldRefusal(PenField::Width, text))
+        table_.pens[static_cast<std::size_t>(currentPen_)].width = FieldValue(text);
 }
 
 void PenTableEditorModel::ChooseFont(const std::string& font) {
@@ -182,8 +216,11 @@ bool PenTableEditorModel::DoubleClickColour(
 
 Status PenTableEditorModel::Confirm(const std::string& leftText, const std::string& topText,
                                     const std::string& path) {
-    table_.sheetOffsetX = NumericPrefix(leftText);
-    table_.sheetOffsetY = NumericPrefix(topText);
+    for (const auto& [field, text] : {std::pair{PenField::Left, &leftText}, std::pair{PenField::Top, &topText}})
+        if (const auto refusal = PenFieldRefusal(field, *text))
+            return Status::ReaderError(StatusCode::Malformed, {}, 0, *text, *refusal);
+    table_.sheetOffsetX = FieldValue(leftText);
+    table_.sheetOffsetY = FieldValue(topText);
     return WritePenTableDocument(path, table_);
 }
 

@@ -54,6 +54,19 @@ Status ReadPenTableDocument(const std::string& path, PenTableDocument& table);
 std::string PenTableDocumentText(const PenTableDocument& table);
 Status WritePenTableDocument(const std::string& path, const PenTableDocument& table);
 
+// The editor's number fields: the thickness of the current pen (mm) and the two sheet margins (cm).
+enum class PenField { Width, Left, Top };
+// Their ranges: a pen up to a centimetre wide, margins up to a metre either way.
+inline constexpr double kPenWidthHighest = 10.0;
+inline constexpr double kSheetMarginLimit = 100.0;
+
+// The check every entry form makes of a number field, when it is left and on Conferma: only the
+// characters of a number, a point as decimal separator, a value within the field's range; an empty
+// field is 0. nullopt when `text` is accepted, otherwise the message of the refusal.
+std::optional<std::string> PenFieldRefusal(PenField field, const std::string& text);
+// The field's caption, the title of its message.
+std::string PenFieldTitle(PenField field);
+
 // The editor's rules on the table it holds.
 class PenTableEditorModel {
 public:
@@ -69,7 +82,9 @@ public:
     const PenEntry& Pen() const { return table_.pens[static_cast<std::size_t>(currentPen_)]; }
 
     void ClickColour(int k);                    // 0 = not drawn
-    void SetWidthText(const std::string& text); // numeric-prefix value
+    // The text typed as thickness: the pen takes its value when the field's check accepts it, and
+    // keeps its width otherwise (the refusal is told when the field is left or confirmed).
+    void SetWidthText(const std::string& text);
     void ChooseFont(const std::string& font);
     // Double-click on colour k (1 to 15): the picker gets the colour value and returns the chosen
     // one (nullopt: closed without a choice); a different colour asks for the name with
@@ -77,7 +92,8 @@ public:
     // the colour changed.
     bool DoubleClickColour(int k, const std::function<std::optional<long>(long)>& pickColour,
                            const std::function<std::optional<std::string>(const std::string&)>& askName);
-    // Confirm: the margins from their box texts (numeric prefix), then the file is written whole.
+    // Confirm: the margins from their box texts, then the file is written whole. A margin the
+    // field's check refuses writes nothing (Malformed naming it).
     Status Confirm(const std::string& leftText, const std::string& topText, const std::string& path);
 
 private:

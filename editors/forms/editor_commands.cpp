@@ -24,7 +24,9 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace orvelt::editors {
 
@@ -38,6 +40,10 @@ EditorUi MakeUi(const EditorSession& session, QWidget* parent) {
     ui.message = [](const std::string& text, const std::string& title, bool critical) {
         platform::MessageBox(text, title, critical ? platform::MsgIcon::Critical : platform::MsgIcon::None,
                              platform::MsgButtons::OK);
+    };
+    ui.question = [](const std::string& text, const std::string& title) {
+        return platform::MessageBox(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
+               "Yes";
     };
     ui.showForm = [&session, parent](DialogExchange& exchange) {
         return RunEntryForm(exchange, parent, session.helpContextIds);
@@ -144,6 +150,8 @@ public:
             if (!loading_)
                 model_.ClickColour(k);
         });
+        for (QLineEdit* edit : {text1_, text2_, text3_})
+            edit->installEventFilter(this);
         connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) {
             if (!loading_)
                 model_.SetWidthText(FromQString(text));
@@ -193,6 +201,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A number field is checked when it is left, as in every entry form.
+        if (event->type() == QEvent::FocusOut && !checking_) {
+            const std::array<QLineEdit*, 3> edits = NumberFields();
+            for (std::size_t f = 0; f < edits.size(); ++f)
+                if (watched == edits[f] && Refused(f, false))
+                    break;
+        }
         if (event->type() == QEvent::MouseButtonDblClick) {
             const int k = colours_->id(static_cast<QAbstractButton*>(watched));
             if (k >= 0)
@@ -257,7 +272,34 @@ private:
             ShowColour(k);
     }
 
+    std::array<QLineEdit*, 3> NumberFields() const { return {text1_, text2_, text3_}; }
+
+    // Number field f (thickness, left, top) refused: its message, unless leaving it has just told
+    // it for the same text (`confirming`), and the focus back to it. False when it is accepted.
+    bool Refused(std::size_t f, bool confirming) {
+        const PenField fields[] = {PenField::Width, PenField::Left, PenField::Top};
+        QLineEdit* edit = NumberFields()[f];
+        const std::string text = FromQString(edit->text());
+        const auto refusal = PenFieldRefusal(fields[f], text);
+        if (!refusal) {
+            told_[f].reset();
+            return false;
+        }
+        checking_ = true;
+        if (!(confirming && told_[f] == text))
+            platform::MessageBox(*refusal, PenFieldTitle(fields[f]), platform::MsgIcon::Critical,
+                                 platform::MsgButtons::OK);
+        told_[f] = confirming ? std::nullopt : std::optional<std::string>(text);
+        edit->setFocus();
+        checking_ = false;
+        return true;
+    }
+
     void Conferma() {
+        // A refused number is never written: the form stays open on it, with everything as it is.
+        for (std::size_t f = 0; f < 3; ++f)
+            if (Refused(f, true))
+                return;
         if (Status s = model_.Confirm(FromQString(text2_->text()), FromQString(text3_->text()), path_);
             !s.ok()) {
             platform::MessageBox(StatusMessage(s), Translate("ATTENZIONE") + "!",
@@ -273,6 +315,8 @@ private:
     std::string path_;
     plot::Plotter* plotter_;
     bool loading_ = false;
+    bool checking_ = false; // a refusal is being told: the focus moves cause no check
+    std::array<std::optional<std::string>, 3> told_; // text of each field refused on leaving it
     QListWidget* list1_ = nullptr;
     QListWidget* list2_ = nullptr;
     QLineEdit* text1_ = nullptr;

@@ -1,6 +1,7 @@
 // famgen's files: the survey as poles, the families file and the cluster report, byte for byte
 // where the format is fixed, and the families plot against the projection it draws.
 #include "famgen/famgen_files.h"
+#include "tests/support/one_value_a_line.h"
 #include "famgen/families_plot.h"
 
 #include "base/textfile.h"
@@ -462,7 +463,7 @@ TEST_F(FilesTest, ExtremeValuesGiveAMessageOrTheRightResult) {
         text += std::string(angle) + " " + angle + " " + angle + " " + angle + " 0.5 1\r\n";
         text += "0.3 1.2 0 0 0 0\r\n1\r\n0.1\r\n2\r\n1\r\n2\r\n";
         const std::string base = (folder_ / "famiglie").string();
-        ASSERT_TRUE(WriteFileAtomic(base + ".FAM", text).ok());
+        ASSERT_TRUE(WriteFileAtomic(base + ".FAM", testing_support::OneValueALine(text)).ok());
         FamgenTables tables;
         ASSERT_TRUE(ReadFamgenFamilies(base, tables).ok());
         CallRecorder recorder;

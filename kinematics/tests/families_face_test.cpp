@@ -83,8 +83,8 @@ TEST(ReadFamiliesAndFace, ValuesInfiniteAfterConversionAreRefused) {
     }
 }
 
-TEST(ReadFamiliesAndFace, ItemsOnOneLineAndAShortFaceFile) {
-    // The families row is six items on one line between blanks and commas; the face file is short.
+TEST(ReadFamiliesAndFace, AShortFaceFileIsRefusedNamingIt) {
+    // The families file reads; the face file is short.
     k::FamiliesAndFace data;
     const orvelt::Status status = k::ReadFamiliesAndFace(Fixture("short_face"), data);
     EXPECT_EQ(status.code, orvelt::StatusCode::EndOfFile);

@@ -654,7 +654,7 @@ TEST_F(CommandRun, NoFamilyIsToldBeforeTheCodeDialog) {
         text += "\r\n"; // the header lines
     text += "20\r\n";
     for (int i = 0; i < 20; ++i)
-        text += "0 0 0.5 0.2 0.5 0\r\n";
+        text += "0\r\n0\r\n0.5\r\n0.2\r\n0.5\r\n0\r\n";
     std::ofstream(base_ + ".FAM", std::ios::binary) << text + "0\r\n";
     fs::copy_file(Fixture("twelve_families.PAR"), base_ + ".PAR");
     std::ofstream(base_ + ".RJP", std::ios::binary) << "001\r\n 0 \r\n";

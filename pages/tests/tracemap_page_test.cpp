@@ -1,5 +1,6 @@
 // The trace-map page without its window: data set, listing scan, report and drawn page.
 #include "pages/tracemap_page.h"
+#include "tests/support/one_value_a_line.h"
 
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -353,7 +354,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
     void Write(const std::string& name, const std::string& text) {
-        ASSERT_TRUE(WriteFileAtomic((folder_ / name).string(), text).ok());
+        const bool families = name.size() > 4 && name.substr(name.size() - 4) == ".FAM";
+        ASSERT_TRUE(
+            WriteFileAtomic((folder_ / name).string(), families ? testing_support::OneValueALine(text) : text).ok());
     }
     // Records 1 and 4 in family 1, record 4 also in family 2 (the later list wins), record 2 in no
     // family, record 3 in no family and parallel to the face, record 5 beyond the families file.

@@ -52,7 +52,7 @@ protected:
     void DataSet(const fs::path& base, const std::vector<std::string>& extensions) {
         for (const auto& ext : extensions) {
             if (ext == ".FAM")
-                Touch(base.string() + ext, std::string(9, '\n') + "1\n0 0 0.5 0.2 0.5 0\n1\n0\n0\n");
+                Touch(base.string() + ext, std::string(9, '\n') + "1\n0\n0\n0.5\n0.2\n0.5\n0\n1\n0\n0\n");
             else if (ext == ".PAR")
                 Touch(base.string() + ext, "2.6\n0\n70\n120\n30\n20\n");
             else if (ext == ".RJP")

@@ -166,7 +166,7 @@ TEST_F(TempFolder, ABlockPyramidCodeCountsTheFamilies) {
     std::string families(9, '\n');
     families += "3\n";
     for (int row = 0; row < 3; ++row)
-        families += "0.5 1 0.5 1 0.5 0\n";
+        families += "0.5\n1\n0.5\n1\n0.5\n0\n";
     Write("prova.FAM", families + "3\n0\n");
     EXPECT_EQ(FamilyCountOf(b + ".FAM"), 3);
     for (const char* code : {"01\r\n 1 \r\n", "011\r\n 1 \r\n", "01111\r\n 1 \r\n"}) {

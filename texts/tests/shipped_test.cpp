@@ -8,6 +8,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
+#include "dataset/familiesfile.h"
 #include "platform/charset.h"
 #include "shell/shell_core.h"
 
@@ -87,7 +88,9 @@ TEST(ShippedTextsTest, ReasonsOfFailedFileOperationsAreInEveryLanguage) {
 TEST(ShippedTextsTest, NamedReasonsAndMessagesAreInEveryLanguage) {
     const TextTable table = ShippedTable();
     for (const std::string text : {kNotANumber, kDecimalCommaNumber, kNumberTooLarge, dataset::kFaceExtraValue,
-                                   kPathNotCarried, dataset::kUnitWeightNotPositive, shell::kUnusableDataSetName}) {
+                                   kPathNotCarried, dataset::kUnitWeightNotPositive, shell::kUnusableDataSetName,
+                                   dataset::kFamiliesEmptyLine, dataset::kFamiliesSeveralValues,
+                                   dataset::kFamiliesValueAfterEnd}) {
         const auto found = table.Find(text);
         ASSERT_TRUE(found.has_value()) << text;
         for (const std::string& column : table.Record(*found).columns)

@@ -3,6 +3,7 @@
 // (V(A) + V(B) - V(A n B)) and the union's face areas with its own half-space clipping, independent
 // of the programs' point tests and face chains.
 #include "blocks/blkgeom/blkgeom_core.h"
+#include "tests/support/one_value_a_line.h"
 #include "blocks/blksafe/tests/halfspace_blocks.h"
 #include "blocks/blksafe/tests/report_reader.h"
 
@@ -60,7 +61,7 @@ std::string FamiliesText(double friction, double cohesion) {
                       cohesion);
         text += buffer;
     }
-    return text + "5\r\n0\r\n";
+    return orvelt::testing_support::OneValueALine(text + "5\r\n0\r\n");
 }
 
 struct Chain : DataSetCopy {

@@ -1,6 +1,7 @@
 // Capacities, malformed inputs and deterministic random damage: never a crash, never a stale or
 // partial report, never a number that is not finite.
 #include "blocks/blksafe/tests/report_reader.h"
+#include "tests/support/one_value_a_line.h"
 #include "platform/charset.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ std::string FamiliesText(int rows, int families) {
     for (int i = 0; i < rows; ++i)
         text += "0.9 1.5 0.9 1.5 0.5 0\r\n";
     text += std::to_string(families) + "\r\n0\r\n";
-    return text;
+    return orvelt::testing_support::OneValueALine(text);
 }
 
 std::string WireFrameText(int segments) {

@@ -4,6 +4,7 @@
 // here by exact clipping of convex polygons and inclusion and exclusion, and the surface they form
 // closes on the union's volume, computed here the same way from the blocks' half-spaces.
 #include "blocks/blkgeom/blkgeom_core.h"
+#include "tests/support/one_value_a_line.h"
 #include "blocks/blksafe/facepolygons.h"
 #include "blocks/blksafe/tests/halfspace_blocks.h"
 #include "blocks/blksafe/tests/report_reader.h"
@@ -257,7 +258,7 @@ std::string FamiliesText(const std::vector<P3>& normals) {
                       30 * std::atan(1.0) / 45, 1.0);
         text += buffer;
     }
-    return text + std::to_string(normals.size()) + "\r\n0\r\n";
+    return orvelt::testing_support::OneValueALine(text + std::to_string(normals.size()) + "\r\n0\r\n");
 }
 
 P3 Turned(P3 n, P3 axis, double angle) {

@@ -8,12 +8,14 @@
 #include "dataset/familiesfile.h"
 #include "support.h"
 #include "texts/translate.h"
+#include "tests/support/full_disk.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <utility>
+#include <optional>
 
 namespace orvelt::editors {
 namespace {
@@ -27,10 +29,37 @@ struct EditorBench {
         ui.message = [this](const std::string& text, const std::string& title, bool critical) {
             messages.push_back((critical ? "critical " : "") + title + ": " + text);
         };
+        ui.question = [this](const std::string& text, const std::string& title) {
+            messages.push_back("question " + title + ": " + text);
+            const bool yes = !answers.empty() && answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return yes;
+        };
+        // As the forms do, a confirm hands the values to the editor's SaveValues (unless `form`
+        // drives a form model, which does it itself); when it fails the form stays open and `form`
+        // acts on it again.
         ui.showForm = [this](DialogExchange& ex) {
-            ++shown;
-            seen = ex.DataBuffer;
-            ex.MaskResult = form ? form(ex) : 1;
+            const auto editorSave = ex.SaveValues;
+            for (int acts = 0; acts < 10; ++acts) {
+                ++shown;
+                seen = ex.DataBuffer;
+                bool called = false, saved = false;
+                if (editorSave)
+                    ex.SaveValues = [&](DialogExchange& e) {
+                        called = true;
+                        return saved = editorSave(e);
+                    };
+                ex.MaskResult = form ? form(ex) : 1;
+                ex.SaveValues = editorSave;
+                if (ex.MaskResult != 0 || !editorSave)
+                    return true;
+                if (!called)
+                    saved = editorSave(ex);
+                if (saved)
+                    return true;
+            }
+            ex.MaskResult = 1;
             return true;
         };
     }
@@ -55,6 +84,7 @@ struct EditorBench {
     std::function<int(DialogExchange&)> form;
     std::vector<std::string> seen;
     std::vector<std::string> messages;
+    std::vector<bool> answers; // of the questions, in order; No when none is left
     int shown = 0;
 };
 
@@ -373,7 +403,7 @@ TEST(SurveyEditorTest, MoreThan300RowsAreNeitherReadNorTakenBack) {
     EXPECT_EQ(bench.messages.size(), 1u);
     EXPECT_EQ(bench.folder.Read("set.ril"), big);
 
-    // A grid confirmed with 301 rows is shown again with those rows, until the user gives fewer.
+    // A grid confirmed with 301 rows stays open with those rows, until the user gives fewer.
     EditorBench grid;
     grid.form = [&grid](DialogExchange& ex) {
         if (grid.shown == 1)
@@ -667,8 +697,8 @@ TEST(FamilyEditorTest, MemberListsStayWithTheirGridRows) {
     }
 }
 
-// More confirmed rows than the table holds: the grid is shown again as it was handed back, and the
-// rows keep their lists through the second showing.
+// More confirmed rows than the table holds: the grid stays open as it was handed back, and the
+// rows keep their lists through the second confirm.
 TEST(FamilyEditorTest, MemberListsSurviveTheGridShownAgain) {
     EditorBench bench;
     bench.folder.Write("set.FAM", FourFamilies::Text());
@@ -785,6 +815,199 @@ TEST(FamilyEditorTest, ConversionsRoundTheDisplayToAThousandthOfADegree) {
     const auto back = FamilyFileValues({45, 134.873, 30, 1.5});
     EXPECT_NEAR(back[0], 45 * d, 1e-12);
     EXPECT_NEAR(back[1], (90 - 134.873) * d, 1e-12);
+}
+
+// ---- refused files and files that cannot be written ---------------------------------------------
+
+// The survey's refused values are empty cells: Conferma with one of them still empty asks before it
+// is written as 0; No keeps the form open and the file as it is, Yes writes it. A refused value the
+// user typed again is written without a question.
+TEST(SurveyEditorTest, RefusedCellsStillEmptyAreWrittenAsZeroOnlyAfterAYes) {
+    const std::string header = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\nh9\r\n";
+    const std::string refused = header + "45,5 120 1 2 3 30 1\r\n50 60 1 2 3 30 1\r\n";
+    const std::string row2 = "55            60            1             2             3             30            1\r\n";
+    struct Case {
+        const char* name;
+        std::string dip1; // the refused cell as the user leaves it
+        std::vector<bool> answers;
+        bool asked;
+        std::string file; // afterwards
+    };
+    const Case cases[] = {
+        {"left empty, No", "", {false}, true, refused},
+        {"left empty, Yes", "", {true}, true,
+         header + "0             120           1             2             3             30            1\r\n" + row2},
+        {"typed again", "45.5", {}, false,
+         header + "45.5          120           1             2             3             30            1\r\n" + row2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorBench bench;
+        bench.folder.Write("set.ril", refused);
+        bench.answers = c.answers;
+        int acts = 0;
+        // Row 2 changed; a form kept open is then cancelled.
+        bench.form = [&](DialogExchange& ex) {
+            if (++acts > 1)
+                return 1;
+            return EditorBench::Confirm(ex, {{c.dip1, "120", "1", "2", "3", "30", "10"},
+                                             {"55", "60", "1", "2", "3", "30", "10"}});
+        };
+        EdizioneRilievo(bench.Context());
+        EXPECT_EQ(bench.folder.Read("set.ril"), c.file);
+        EXPECT_EQ(acts, c.answers.empty() || c.answers[0] ? 1 : 2);
+        ASSERT_EQ(bench.messages.size(), c.asked ? 2u : 1u); // the refusal told on opening, the question
+        if (c.asked) {
+            EXPECT_NE(bench.messages[1].find("question"), std::string::npos);
+            EXPECT_NE(bench.messages[1].find("riga 10: \"45,5\""), std::string::npos) << bench.messages[1];
+        }
+    }
+}
+
+// A families file off by one value (as a hand edit leaves it): the family editor tells the refusal
+// with the file, the line and the reason, and leaves the file byte for byte unless the user answers
+// Yes to replacing it; then the families typed are written as a new file.
+TEST(FamilyEditorTest, AFileOffByOneValueIsToldAndLeftByteIdentical) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria.FAM", lines).ok());
+    const auto off = [&lines](const std::function<void(std::vector<std::string>&)>& change) {
+        std::vector<std::string> changed = lines;
+        change(changed);
+        return JoinLinesCrLf(changed);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* told; // the line and the reason, in the message
+    };
+    const Case cases[] = {
+        {"two values on one line",
+         off([](auto& l) { l[10] += " " + l[11]; l.erase(l.begin() + 11); }),
+         "riga 11: \"0.2722714 3.5761796\" pi\xF9 di un valore sulla riga"},
+        {"a tab between two values", off([](auto& l) { l[10] += "\t" + l[11]; l.erase(l.begin() + 11); }),
+         "riga 11: \"0.2722714\t3.5761796\" pi\xF9 di un valore sulla riga"},
+        {"a blank line in the list", off([](auto& l) { l.insert(l.begin() + 12, ""); }), "riga 13: riga vuota"},
+        {"a value missing at the end", off([](auto& l) { l.pop_back(); }), "riga 540: il file finisce"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorBench bench;
+        bench.folder.Write("set.FAM", c.text);
+        bench.form = [](DialogExchange& ex) { return EditorBench::Confirm(ex, {{"45", "120", "30", "10"}}); };
+        EdizioneFamiglie(bench.Context());
+        EXPECT_EQ(bench.shown, 0);
+        EXPECT_EQ(bench.folder.Read("set.FAM"), c.text);
+        ASSERT_EQ(bench.messages.size(), 1u);
+        EXPECT_NE(bench.messages[0].find(bench.folder.File("set.FAM")), std::string::npos) << bench.messages[0];
+        EXPECT_NE(bench.messages[0].find(c.told), std::string::npos) << bench.messages[0];
+    }
+
+    // Yes: the form shows the families held (none after a new data set) and Conferma writes a new
+    // file of the two typed, without poles or members.
+    EditorBench bench;
+    bench.folder.Write("set.FAM", cases[0].text);
+    bench.answers = {true};
+    bench.form = [](DialogExchange& ex) {
+        EXPECT_EQ(ex.DataBuffer[0], "0");
+        return EditorBench::Confirm(ex, {{"45", "120", "30", "10"}, {"60", "200", "35", "0"}});
+    };
+    EdizioneFamiglie(bench.Context());
+    dataset::FamiliesFile written;
+    ASSERT_TRUE(ReadFamiliesFile(bench.folder.File("set.FAM"), written).ok());
+    EXPECT_EQ(written.rows.size(), 2u);
+    EXPECT_EQ(written.familyCount, 2);
+    EXPECT_EQ(written.members, (std::vector<std::vector<int>>{{}, {}}));
+    EXPECT_NEAR(written.rows[1].familyPlunge, 30 * std::numbers::pi / 180, 1e-7); // dip 60
+    EXPECT_EQ(written.rows[0].polePlunge, 0);
+}
+
+// Survey grid, family grid, face form and titles form on a full disk, each the real form's model:
+// Conferma tells once that the file cannot be written and the form stays open with what was typed,
+// the file byte for byte as it was; Conferma again once the disk has room writes it and closes.
+TEST(EditorsOnAFullDisk, TheFormStaysOpenWithTheTypedValuesUntilTheFileIsWritten) {
+    const std::string header = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    const std::string kept = "Galleria\r\nnord\r\n\r\n\r\n";
+    std::string galleria;
+    ASSERT_TRUE(ReadFileBytes(std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria.FAM", galleria).ok());
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string stored;
+        std::function<void(const EditorContext&)> edit;
+        std::vector<std::string> typed;         // grid: one row's cells (row 1); field form: the fields
+        std::function<void(const std::string&)> check; // the file written
+    };
+    const Case cases[] = {
+        {"survey grid", "set.ril", header + "45 120 1 2 3 30 1.5\r\n", EdizioneRilievo,
+         {"50", "200", "0", "0", "5", "35", "12"},
+         [&](const std::string& file) {
+             EXPECT_EQ(file, header + "50            200           0             0             5             35  "
+                                      "          1.2\r\n");
+         }},
+        {"family grid", "set.FAM", galleria, EdizioneFamiglie, {"60", "200", "35", "0"},
+         [&](const std::string& file) {
+             dataset::FamiliesFile read;
+             ASSERT_TRUE(dataset::ReadFamiliesText(file, "set.FAM", read).ok());
+             EXPECT_EQ(read.familyCount, 3);
+             EXPECT_NEAR(read.rows[0].familyPlunge, 30 * std::numbers::pi / 180, 1e-7); // dip 60
+             EXPECT_NEAR(read.rows[0].friction, 35 * std::numbers::pi / 180, 1e-7);
+             EXPECT_EQ(read.members[0].size(), 26u); // family 1 keeps its members
+         }},
+        {"face form", "set.PAR", "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n", EdizioneParametri,
+         {"27", "80", "150", "40", "25"},
+         [](const std::string& file) { EXPECT_EQ(file, "2.7\r\n0\r\n80\r\n150\r\n40\r\n25\r\n"); }},
+        {"titles form", "set.tit", kept, EditTit, {"Galleria sud", "km 3,5", "", ""},
+         [](const std::string& file) { EXPECT_EQ(file, "Galleria sud\r\nkm 3,5\r\n\r\n\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorBench bench;
+        bench.folder.Write(c.file, c.stored);
+        bool acted = false;
+        const auto note = [&bench](const std::string& text, const std::string& title, bool) {
+            bench.messages.push_back(title + ": " + text);
+        };
+        bench.ui.showForm = [&](DialogExchange& ex) {
+            acted = true;
+            std::optional<orvelt::testing_support::FullDisk> full;
+            if (ex.CurrentMaskKind == 1) {
+                FieldFormModel form(ex, {note, {}});
+                for (std::size_t k = 0; k < c.typed.size(); ++k)
+                    form.SetText(static_cast<int>(k), c.typed[k]);
+                full.emplace();
+                form.ButtonClick(0);
+                EXPECT_FALSE(form.Closed());
+                for (std::size_t k = 0; k < c.typed.size(); ++k)
+                    EXPECT_EQ(form.Text(static_cast<int>(k)), c.typed[k]);
+                EXPECT_EQ(bench.folder.Read(c.file), c.stored);
+                EXPECT_EQ(bench.messages.size(), 1u);
+                full->Lift();
+                form.ButtonClick(0);
+                EXPECT_TRUE(form.Closed());
+            } else {
+                GridModel grid(ex, {note, [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}});
+                grid.Start();
+                for (std::size_t k = 0; k < c.typed.size(); ++k)
+                    grid.WriteCellChecked(1, static_cast<int>(k) + 1, c.typed[k]);
+                full.emplace();
+                grid.ButtonClick(0);
+                EXPECT_FALSE(grid.Closed());
+                for (std::size_t k = 0; k < c.typed.size(); ++k)
+                    EXPECT_EQ(grid.CellText(1, static_cast<int>(k) + 1), c.typed[k]);
+                EXPECT_EQ(bench.folder.Read(c.file), c.stored);
+                EXPECT_EQ(bench.messages.size(), 1u);
+                full->Lift();
+                grid.ButtonClick(0);
+                EXPECT_TRUE(grid.Closed());
+            }
+            return true;
+        };
+        c.edit(bench.Context());
+        EXPECT_TRUE(acted);
+        ASSERT_EQ(bench.messages.size(), 1u);
+        EXPECT_NE(bench.messages[0].find(bench.folder.File(c.file)), std::string::npos) << bench.messages[0];
+        c.check(bench.folder.Read(c.file));
+    }
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST(PenTableFileTest, A150LineTableIsWrittenBackWith152Lines) {
     EXPECT_EQ(table.sheetOffsetX, 0);
 
     PenTableEditorModel model(table);
-    ASSERT_TRUE(model.Confirm("", "abc", path).ok());
+    ASSERT_TRUE(model.Confirm("", "", path).ok()); // empty margins are 0
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines(path, lines).ok());
     ASSERT_EQ(lines.size(), 153u); // 152 lines and the mark of Windows-1252 texts
@@ -128,10 +128,10 @@ TEST(PenTableEditorTest, ElementsColoursWidthsAndFonts) {
     ASSERT_TRUE(model.SelectElement(3)); // the fourth entry is pen 4... pen 5 is not listed
     EXPECT_EQ(model.CurrentPen(), 4);
     model.ClickColour(0);
-    model.SetWidthText("abc");
+    model.SetWidthText("abc"); // refused: the pen keeps its width
     ASSERT_TRUE(model.SelectElement(4));
     EXPECT_EQ(model.CurrentPen(), 6);
-    model.SetWidthText("0.35mm");
+    model.SetWidthText("0.35");
     model.ChooseFont("Liberation Serif");
 
     // The same colour again leaves the name alone; another colour with a cancelled name box
@@ -152,7 +152,7 @@ TEST(PenTableEditorTest, ElementsColoursWidthsAndFonts) {
     PenTableDocument written;
     ASSERT_TRUE(ReadPenTableDocument(path, written).ok());
     EXPECT_EQ(written.pens[4].paletteIndex, 0);
-    EXPECT_EQ(written.pens[4].width, 0);
+    EXPECT_EQ(written.pens[4].width, 1);
     EXPECT_EQ(written.pens[6].width, 0.35);
     EXPECT_EQ(written.pens[6].fontName, "Liberation Serif");
     EXPECT_EQ(written.colours[3].value, 255);
@@ -160,6 +160,68 @@ TEST(PenTableEditorTest, ElementsColoursWidthsAndFonts) {
     EXPECT_EQ(written.sheetOffsetX, 2);
     EXPECT_EQ(written.sheetOffsetY, 1.5);
     EXPECT_EQ(PenTableFilePath("/bin", 47, "eng"), "/bin/module47eng.CFG");
+}
+
+// The thickness and margin boxes refuse what every entry form refuses, with its messages: a
+// decimal comma, letters, a blank inside, a value beyond the box's range (1e400 too); a refused
+// thickness leaves the pen's width as it was, a refused margin writes nothing.
+TEST(PenTableEditorTest, NumberFieldsRefuseAsEveryEntryForm) {
+    struct Case {
+        PenField field;
+        const char* text;
+        const char* told; // part of the refusal's message; nullptr: taken
+        double value;     // the value taken
+    };
+    const Case cases[] = {
+        {PenField::Width, "0.35", nullptr, 0.35},
+        {PenField::Width, "", nullptr, 0},
+        {PenField::Width, " 10 ", nullptr, 10},
+        {PenField::Width, "1E-1", nullptr, 0.1},
+        {PenField::Width, "2,5", "separatore decimale", 0},
+        {PenField::Width, "0,5", "separatore decimale", 0},
+        {PenField::Width, "1e400", "0; 10", 0},
+        {PenField::Width, "10.5", "0; 10", 0},
+        {PenField::Width, "-0.25", "0; 10", 0},
+        {PenField::Width, "0.35mm", "alfanumerici", 0},
+        {PenField::Width, "abc", "alfanumerici", 0},
+        {PenField::Left, "-2", nullptr, -2},
+        {PenField::Left, "1.5", nullptr, 1.5},
+        {PenField::Left, "2,5", "separatore decimale", 0},
+        {PenField::Top, "1 5", "alfanumerici", 0},
+        {PenField::Top, "1e400", "-100; 100", 0},
+        {PenField::Top, "-100", nullptr, -100},
+        {PenField::Top, "100.01", "-100; 100", 0},
+    };
+    TempFolder folder("pentabletokens");
+    const std::string path = folder.Write("module47ita.CFG", Table150());
+    PenTableDocument table;
+    ASSERT_TRUE(ReadPenTableDocument(path, table).ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto refusal = PenFieldRefusal(c.field, c.text);
+        EXPECT_EQ(refusal.has_value(), c.told != nullptr);
+        if (refusal && c.told) {
+            EXPECT_NE(refusal->find(c.told), std::string::npos) << *refusal;
+        }
+        PenTableEditorModel model(table);
+        const std::string before = folder.Read("module47ita.CFG");
+        if (c.field == PenField::Width) {
+            model.SetWidthText(c.text);
+            EXPECT_EQ(model.Pen().width, c.told ? 0.25 : c.value); // pen 1 was 0.25 mm
+            continue;
+        }
+        const std::string other = "0";
+        const Status status = c.field == PenField::Left ? model.Confirm(c.text, other, path)
+                                                        : model.Confirm(other, c.text, path);
+        EXPECT_EQ(status.ok(), c.told == nullptr) << status.Message();
+        if (c.told) {
+            EXPECT_EQ(folder.Read("module47ita.CFG"), before);
+            continue;
+        }
+        PenTableDocument written;
+        ASSERT_TRUE(ReadPenTableDocument(path, written).ok());
+        EXPECT_EQ(c.field == PenField::Left ? written.sheetOffsetX : written.sheetOffsetY, c.value);
+    }
 }
 
 } // namespace

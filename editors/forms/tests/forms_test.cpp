@@ -10,6 +10,7 @@
 #include "texts/startup.h"
 #include "texts/translate.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/full_disk.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -226,6 +228,43 @@ TEST_F(ScriptedForms, PenTableEditorConfirmsTheEditedTable) {
     ASSERT_EQ(lines.size(), 153u); // 152 lines and the mark of Windows-1252 texts
     EXPECT_EQ(lines[152], kPenTableTextMark);
     EXPECT_EQ(lines[1], "0"); // the first element is no longer drawn
+}
+
+// The thickness box on screen refuses "2,5" as every entry form does: Conferma shows the one
+// refusal, titled with the box's caption, and the form stays open with the file as it was; the box
+// mended, Conferma writes 2.5 and closes the form.
+TEST_F(ScriptedForms, PenTableEditorRefusesADecimalCommaAndStaysOpen) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    Language().languageSuffix = "ita";
+    fs::copy_file(std::string(ORVELT_SOURCE_DIR) + "/share/module47ita.CFG", dir_ / "module47ita.CFG");
+    const std::string stored = Read("module47ita.CFG");
+    QWidget main;
+    Editacfg(state_, &main);
+    QPointer<QWidget> form = main.findChild<QWidget*>("Editacfg");
+    ASSERT_FALSE(form.isNull());
+    const auto boxes = form->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(boxes.size(), 1); // the thickness; the margins are in their frame
+    QLineEdit* thickness = boxes.front();
+    QAbstractButton* confirm = nullptr;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->text() == "&Conferma")
+            confirm = b;
+    ASSERT_NE(confirm, nullptr);
+    Script("OK\n");
+    thickness->setText("2,5");
+    confirm->click();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Read("answers.txt"), ""); // one box
+    EXPECT_EQ(Read("module47ita.CFG"), stored);
+    EXPECT_NE(Log().find("msgbox\tSpessore (mm)\tNei campi numerici il separatore decimale"), std::string::npos)
+        << Log();
+    thickness->setText("2.5");
+    confirm->click();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines((dir_ / "module47ita.CFG").string(), lines).ok());
+    EXPECT_EQ(lines[2], "2.5"); // the width of the first element's pen
 }
 
 // Contrast ratio of two colours (relative luminance of the sRGB channels, as for readable text).
@@ -669,6 +708,49 @@ QAbstractButton* ButtonNamed(QWidget& form, const std::string& italian) {
         if (b->text() == platform::ToQString(Translate(italian)))
             return b;
     return nullptr;
+}
+
+// The face form on screen on a full disk: Conferma tells once that the file cannot be written and
+// the form stays open with what was typed, the file as it was; once the disk has room, Conferma
+// writes it and the form closes.
+TEST_F(ScriptedForms, FaceFormOnScreenStaysOpenOnAFullDisk) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    const std::string stored = "2.6\r\n0\r\n70\r\n120\r\n30\r\n20\r\n";
+    std::ofstream(dir_ / "set.PAR", std::ios::binary) << stored;
+    const char* typed[] = {"27", "80", "150", "40", "25"};
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr);
+        [&] {
+            const auto edits = form->findChildren<QLineEdit*>();
+            ASSERT_EQ(edits.size(), 5);
+            QAbstractButton* confirm = nullptr;
+            for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                if (b->text() == "&Conferma")
+                    confirm = b;
+            ASSERT_NE(confirm, nullptr);
+            for (int k = 0; k < 5; ++k)
+                edits[k]->setText(typed[k]);
+            Script("OK\n");
+            {
+                testing_support::FullDisk full;
+                QTest::mouseClick(confirm, Qt::LeftButton);
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(Read("answers.txt"), ""); // one box
+                for (int k = 0; k < 5; ++k)
+                    EXPECT_EQ(edits[k]->text().toStdString(), typed[k]);
+                EXPECT_EQ(Read("set.PAR"), stored);
+            }
+            QTest::mouseClick(confirm, Qt::LeftButton);
+            acted = true;
+        }();
+        if (!acted)
+            static_cast<QDialog*>(form)->reject(); // the form never waits for a person
+    });
+    EdizioneParametri(state_, tables_, nullptr);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(Read("set.PAR"), "2.7\r\n0\r\n80\r\n150\r\n40\r\n25\r\n");
 }
 
 // F1 in a modal form (face parameters) on a screen whose work area is smaller than the help
