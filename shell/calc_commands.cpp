@@ -9,6 +9,7 @@
 #include "platform/encoding.h"
 #include "shell/main_window.h"
 #include "shell/shell_core.h"
+#include "texts/startsteps.h"
 #include "texts/translate.h"
 
 #include <QMenuBar>
@@ -40,6 +41,12 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing) {
 std::string RealMapsRefusedMessage(const Status& refusal) {
     return Translate("Il calcolo delle mappe reali non \xE8 stato eseguito: correggere il file indicato e ripetere il "
                      "calcolo. Le mappe precedenti restano come erano.") +
+           "\n" + StatusMessage(refusal);
+}
+
+std::string PseudoRandomMapsRefusedMessage(const Status& refusal) {
+    return Translate("La generazione di mappe pseudocasuali non \xE8 stata eseguita: correggere il file indicato e "
+                     "ripetere la generazione. Nessun file \xE8 stato scritto o rimosso.") +
            "\n" + StatusMessage(refusal);
 }
 
@@ -260,13 +267,26 @@ bool RemoveOutputs(const std::vector<std::string>& outputs) {
     return true;
 }
 
+// A program that a signal ended: one box naming it, what ended it and what to do; true when so.
+bool TellSignalEnd(const std::optional<Status>& reason) {
+    if (!reason || reason->code != StatusCode::ProgramEnded) return false;
+    platform::MessageBox(ProgramEndedMessage(*reason), Title(), platform::MsgIcon::Critical);
+    return true;
+}
+
 // One outside step of a chain: its outputs are removed before it starts, so that nothing of an
 // earlier run can pass for its result; after it, each output must be there. A step that cannot
-// start (RunAndWait has told) or that leaves an output missing ends the chain, named in a message.
+// start (RunAndWait has told), that a signal ended or that leaves an output missing ends the chain,
+// named in a message.
 bool RunStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
     if (!RemoveOutputs(outputs)) return false;
     std::optional<Status> reason;
     if (!context.run(program, reason)) return false;
+    if (TellSignalEnd(reason)) {
+        // What a run cut short left must not pass for its result.
+        for (const std::string& output : outputs) RemoveFileIfPresent(output);
+        return false;
+    }
     for (const std::string& output : outputs) {
         if (!FileExists(output)) {
             // A program that has shown its failure itself gets no second box.
@@ -378,6 +398,7 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
         ChainRunning running(context.window);
         std::optional<Status> reason;
         context.run("famgen", reason);
+        TellSignalEnd(reason);
     }
     if (FileBytesIfPresent(base + ".FAM") == before) return;
     InvalidateAll(base, {".RJP", ".mr"}, "dacancellare");
@@ -406,6 +427,12 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
     if (!Check(base, CalcCommand::PseudoRandomMaps,
                {Prerequisite::Name, Prerequisite::Families, Prerequisite::FaceParameters, Prerequisite::BlockPyramid}))
         return;
+    // scatgen reads the survey and the families of B: a file it would refuse is told before the
+    // new name is asked for, and nothing is written or removed.
+    if (const auto refused = RefusedMapInput(base)) {
+        platform::MessageBox(PseudoRandomMapsRefusedMessage(*refused), Title(), platform::MsgIcon::Critical);
+        return;
+    }
     const auto typed = platform::InputBox(Translate("Inserire un nuovo nome per il file contenente i nuovi set di dati "
                                                     "generati casualmente:"),
                                           Translate("NUOVO NOME FILE"));

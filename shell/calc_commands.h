@@ -25,6 +25,10 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing);
 // command is not run, the earlier maps stay, and the file's own reason follows.
 std::string RealMapsRefusedMessage(const Status& refusal);
 
+// The pseudo-random maps command's message when scatgen would refuse the current data set's survey
+// or families: nothing is written or removed, and the file's own reason follows.
+std::string PseudoRandomMapsRefusedMessage(const Status& refusal);
+
 // The block calculation's message after maps that failed: compute them again, and why.
 std::string MapsAgainMessage(const MapsFailure& failure);
 

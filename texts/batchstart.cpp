@@ -74,8 +74,8 @@ bool RunProgramAndWait(const std::string& program) {
         }
     }
     if (!started) {
-        BatchMessageBox(Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program),
-                        Translate("ATTENZIONE") + "!", MsgIcon::Critical, MsgButtons::OK);
+        BatchMessageBox(CannotStartMessage(program), Translate("ATTENZIONE") + "!", MsgIcon::Critical,
+                        MsgButtons::OK);
     }
     return started;
 }

@@ -70,4 +70,27 @@ std::string FinishUpdate(const std::string& programFolder, const std::string& la
     return {};
 }
 
+std::string CannotStartMessage(const std::string& program) {
+    return Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program) + "\n" +
+           Translate("Controllare che il programma sia installato nella cartella dei programmi.");
+}
+
+std::string ProgramEndedMessage(const Status& signal) {
+    const std::size_t slash = signal.path.rfind('/');
+    const std::string name = slash == std::string::npos ? signal.path : signal.path.substr(slash + 1);
+    // What ended it, in the user's words, and what to do about that.
+    std::string advice;
+    if (signal.reason == kEndedByFileSizeLimit || signal.reason == kEndedByTimeLimit)
+        advice = Translate("Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo di "
+                           "calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere il comando.");
+    else if (signal.reason == kEndedByCrash)
+        advice = Translate("Ripetere il comando; se il programma si interrompe di nuovo, conservare i file del gruppo "
+                           "di dati e segnalare il problema.");
+    else
+        advice = Translate("Ripetere il comando; se il programma viene fermato di nuovo, chiudere altri programmi "
+                           "per lasciare pi\xF9 memoria.");
+    return Translate("Il programma si \xE8 fermato prima della fine:") + " " + platform::FileNameText(name) + "\n" +
+           Translate(StatusText(signal.code)) + ": " + signal.item + " (" + Translate(signal.reason) + ")\n" + advice;
+}
+
 } // namespace orvelt

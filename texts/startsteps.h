@@ -3,6 +3,7 @@
 // the program, or an empty string; the caller shows it and ends in its own way.
 #pragma once
 
+#include "base/status.h"
 #include "texts/translate.h"
 
 #include <functional>
@@ -26,5 +27,12 @@ std::string LoadLanguageTexts(LanguageState& state, const std::string& programFo
 
 // The last step of an update: the last-folder file for the chosen language.
 std::string FinishUpdate(const std::string& programFolder, const std::string& languageSuffix);
+
+// The text that a program cannot be started, naming it, and what to do (in the chosen language).
+std::string CannotStartMessage(const std::string& program);
+
+// The text of a program that a signal ended (`signal` as SignalEnd gives it): the program by its
+// file name, what ended it, and what to do about that, in the chosen language.
+std::string ProgramEndedMessage(const Status& signal);
 
 } // namespace orvelt

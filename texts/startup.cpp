@@ -205,11 +205,6 @@ private:
 
 } // namespace
 
-std::string CannotStartMessage(const std::string& program) {
-    return Translate("Impossibile avviare il programma") + " " + platform::FileNameText(program) + "\n" +
-           Translate("Controllare che il programma sia installato nella cartella dei programmi.");
-}
-
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
                 std::optional<Status>& reason, bool tellStartFailure) {
     reason.reset();
@@ -240,7 +235,7 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
         return false;
     }
     if (end.signalled())
-        platform::MessageBox(StatusMessage(SignalEnd(program, end.code)), Translate("ATTENZIONE") + "!",
+        platform::MessageBox(ProgramEndedMessage(SignalEnd(program, end.code)), Translate("ATTENZIONE") + "!",
                              platform::MsgIcon::Critical, platform::MsgButtons::OK);
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "base/status.h"
 
+#include "texts/startsteps.h"
 #include "texts/translate.h"
 
 #include <optional>
@@ -52,8 +53,5 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
 // false a program that cannot be started shows no box: the caller tells it within its own message.
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
                 std::optional<Status>& reason, bool tellStartFailure = true);
-
-// The text that a program cannot be started, naming it, and what to do (in the chosen language).
-std::string CannotStartMessage(const std::string& program);
 
 } // namespace orvelt

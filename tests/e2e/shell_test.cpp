@@ -240,6 +240,59 @@ TEST_F(StepFailures, RefusedSurveyOrFamiliesLeaveTheEarlierMapsAsTheyWere) {
     }
 }
 
+// The pseudo-random maps command on a data set whose survey or families scatgen would refuse: one
+// box, before the new name is asked for, with the file's reason; the data set made before from it
+// stays byte for byte, and the current data set stays current.
+TEST_F(StepFailures, RefusedSurveyOrFamiliesLeaveTheEarlierPseudoRandomMapsAsTheyWere) {
+    folder_.SetLanguage(5);
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    const std::string n = (data / "casuale").string();
+    ASSERT_EQ(Run({b}, "CalcoliMappePseudoCasuali\ncasuale\nclose\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    std::map<std::string, std::string> made;
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tri", ".tro", ".p", ".mr"}) {
+        ASSERT_TRUE(fs::exists(n + ext)) << ext;
+        made[ext] = ReadAll(n + ext);
+    }
+    const std::string survey = ReadAll(b + ".ril");
+    const std::string families = ReadAll(b + ".FAM");
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const struct {
+        std::string survey, families;
+        std::string reason; // after the file's name
+    } cases[] = {
+        {replaced(survey, "\r\n74.4 ", "\r\n7x.4 "), families, ".ril (line 10: \"7x.4\" is not a number)"},
+        {survey, replaced(families, "\r\n0.2722714\r\n", "\r\n0.27a\r\n"), ".FAM (line 11: \"0.27a\" is not a number)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteAll(b + ".ril", c.survey);
+        WriteAll(b + ".FAM", c.families);
+        // A families file that cannot be read is told when the data set opens, and again by the command.
+        const bool told = c.families != families;
+        ASSERT_EQ(Run({b}, std::string(told ? "OK\n" : "") + "CalcoliMappePseudoCasuali\nOK\nAbout\nOK\nfine\n"), 0)
+            << log_;
+        auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), told ? 2u : 1u) << log_;
+        if (told) boxes.erase(boxes.begin());
+        EXPECT_EQ(boxes[0][2].rfind("The pseudo-random maps were not generated: correct the file named below and "
+                                    "generate them again. No file was written or removed.\\n",
+                                    0),
+                  0u)
+            << log_;
+        EXPECT_NE(boxes[0][2].find(b + c.reason), std::string::npos) << boxes[0][2];
+        for (const auto& [ext, bytes] : made) EXPECT_EQ(ReadAll(n + ext), bytes) << ext;
+        EXPECT_FALSE(PlotWindowShown());
+        EXPECT_EQ(CaptionAt("About"), "ORVELT - galleria");
+    }
+}
+
 // A face out of the editor's limits is told when the data set is opened, with its reason; each
 // command that needs the face then says, in one box, that it must be mended, and nothing is
 // written from it: no block-pyramid code, no trace-map input, no wire frame, report or face polygons.

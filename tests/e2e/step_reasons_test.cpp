@@ -162,6 +162,44 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
     }
 }
 
+// A program of the other commands that crashes: one box naming it, what ended it and what to do;
+// the families command keeps the code and the maps, and a map step leaves no output behind.
+TEST_F(StepReasons, AProgramThatCrashesInTheOtherCommandsIsToldOnce) {
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* ext : {".FAM", ".RJP", ".mr", ".FOS"}) kept.emplace_back(ext, ReadAll(base_ + ext));
+    const std::string crashed = "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)\\n"
+                                "Ripetere il comando; se il programma si interrompe di nuovo, conservare i file del "
+                                "gruppo di dati e segnalare il problema.";
+    const struct {
+        const char* program;
+        const char* command;
+        std::vector<const char*> absent; // outputs of the step, not left half written
+    } cases[] = {
+        {"famgen", "CalcoliGenerazioneFamiglie", {}},
+        {"famgen", "StampaFamiglie", {}},
+        {"solidview", "StampaBlocchi", {}},
+        {"tracemap", "CalcoliMappeReali", {".tro", ".p", ".mr"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const auto& [ext, bytes] : kept) WriteAll(base_ + ext, bytes);
+        Crash(c.program);
+        ASSERT_EQ(Run(std::string(c.command) + "\nOK\nfine\n"), 0) << log_;
+        Restore(c.program);
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
+        EXPECT_EQ(boxes[0][2], "Il programma si \xC3\xA8 fermato prima della fine: " + std::string(c.program) + "\\n" +
+                                   crashed);
+        for (const char* ext : c.absent) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+        if (c.absent.empty()) {
+            for (const auto& [ext, bytes] : kept) EXPECT_EQ(ReadAll(base_ + ext), bytes) << ext;
+        }
+    }
+}
+
 // Maps on which tracemap itself finds no region for the chosen pyramid (its regions file holds its
 // block headers and no region): the block command says so in one information box, with what the
 // user may do, and starts no step.
