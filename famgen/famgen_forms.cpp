@@ -266,31 +266,34 @@ private:
     QRadioButton* options_[3];
 };
 
-// An option framed in the highlight colour while it has the focus: the focus shows from the start,
-// whatever the style draws and however the focus came to it.
-class FramedOption : public QRadioButton {
+// A control framed in the highlight colour while it has the focus: the focus shows from the start,
+// whatever the style draws for it and however the focus came to it.
+template <class Control>
+class FocusFramed : public Control {
 public:
-    using QRadioButton::QRadioButton;
+    using Control::Control;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        QRadioButton::paintEvent(event);
-        if (!hasFocus())
+        Control::paintEvent(event);
+        if (!this->hasFocus())
             return;
         QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.setPen(QPen(this->palette().color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(this->rect().adjusted(1, 1, -1, -1));
     }
     void focusInEvent(QFocusEvent* event) override {
-        QRadioButton::focusInEvent(event);
-        update();
+        Control::focusInEvent(event);
+        this->update();
     }
     void focusOutEvent(QFocusEvent* event) override {
-        QRadioButton::focusOutEvent(event);
-        update();
+        Control::focusOutEvent(event);
+        this->update();
     }
 };
+
+using FramedOption = FocusFramed<QRadioButton>;
 
 } // namespace
 
@@ -352,29 +355,12 @@ namespace {
 
 // frecce's picture button: Enter and Return press it as Space does; the arrow keys neither press
 // it nor move the focus, so the button that shows the focus is the one a key presses. The button
-// with the focus is framed in the highlight colour, whatever the style draws for a flat button.
-class ArrowButton : public QToolButton {
+// with the focus is framed, whatever the style draws for a flat button.
+class ArrowButton : public FocusFramed<QToolButton> {
 public:
-    using QToolButton::QToolButton;
+    using FocusFramed::FocusFramed;
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        QToolButton::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QToolButton::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QToolButton::focusOutEvent(event);
-        update();
-    }
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Return:

@@ -258,11 +258,11 @@ bool InvalidateAll(const std::string& base, const std::vector<const char*>& exte
 }
 
 // The outputs of a step go before it starts, so that nothing of an earlier run can pass for its
-// result; false (after a message) when one cannot be removed.
-bool RemoveOutputs(const std::vector<std::string>& outputs) {
+// result; false (after `report`'s message) when one cannot be removed.
+bool RemoveOutputs(const std::vector<std::string>& outputs, bool (*report)(const Status&) = Report) {
     for (const std::string& output : outputs)
         if (!RemoveFileIfPresent(output))
-            return Report(
+            return report(
                 Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
     return true;
 }
@@ -306,20 +306,11 @@ bool ReportBlockFiles(const Status& status) {
     return false;
 }
 
-// The outputs of a step of the block calculation go before it starts.
-bool RemoveBlockOutputs(const std::vector<std::string>& outputs) {
-    for (const std::string& output : outputs)
-        if (!RemoveFileIfPresent(output))
-            return ReportBlockFiles(
-                Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
-    return true;
-}
-
 // One program of the block calculation: its outputs go before it starts and must be there after
 // it. A program that a signal ended, or that left an output missing, ends the chain with one box
 // naming it, what ended it and what to do; a program that has shown its failure itself gets none.
 bool RunBlockStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
-    if (!RemoveBlockOutputs(outputs)) return false;
+    if (!RemoveOutputs(outputs, ReportBlockFiles)) return false;
     std::optional<Status> reason;
     if (!context.run(program, reason)) return false;
     const bool signalled = reason && reason->code == StatusCode::ProgramEnded;
@@ -339,7 +330,7 @@ bool RunBlockStep(CalcContext& context, const std::string& program, const std::v
 bool RunRegionSplit(CalcContext& context, const std::string& base) {
     const std::string listingPath = base + ".cvo";
     const std::vector<std::string> outputs = {listingPath, base + ".cvx"};
-    if (!RemoveBlockOutputs(outputs)) return false;
+    if (!RemoveOutputs(outputs, ReportBlockFiles)) return false;
     std::optional<Status> reason;
     if (!context.run("regsplit", reason)) return false;
     if (reason && !reason->ok()) {

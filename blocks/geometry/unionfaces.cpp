@@ -124,7 +124,9 @@ Box3 BoxAlong(const std::vector<Vector3>& ring, const Vector3& n, double margin)
 // of their common part, the least over its edges of how far its corners reach from the edge's line
 // (0 when they are apart or only touch).
 double OverlapWidth(const std::vector<Vector3>& a, const std::vector<Vector3>& b, const Vector3& n) {
-    const auto [u, v] = PlaneAxes(n);
+    const std::pair<Vector3, Vector3> axes = PlaneAxes(n);
+    const Vector3& u = axes.first;
+    const Vector3& v = axes.second;
     using P = std::pair<double, double>;
     const auto flat = [&](const std::vector<Vector3>& ring) {
         std::vector<P> out;
