@@ -394,6 +394,11 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 // there are told once.
                 std::optional<std::pair<Vector3, bool>> last;
                 for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
+                    // A section without length is no edge (the sort of the segments removes it):
+                    // copies in one place give one such section for each copy at each end.
+                    if (PointsCoincide(cuts[m].point, cuts[m + 1].point, tol)) {
+                        continue;
+                    }
                     const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
                     if (!last || !(last->first == M)) {
                         last = std::make_pair(M, HiddenInUnion(M, VecSub(B, A), blocks, boxes, tol));

@@ -72,6 +72,17 @@ std::vector<std::string> StabilityReportLines(const StabilityReportData& data, c
     w.Center();
 
     const std::vector<int> enclosing = EnclosingFaces(data.faces, data.tolerance);
+    // Each block's faces and each face's holes, by increasing number, listed once.
+    std::vector<std::vector<std::size_t>> facesOfBlock(data.blocks.size());
+    std::vector<std::vector<std::size_t>> holesOfFace(data.faces.size());
+    for (std::size_t fi = 0; fi < data.faces.size(); ++fi) {
+        if (enclosing[fi] >= 0) {
+            holesOfFace[static_cast<std::size_t>(enclosing[fi])].push_back(fi);
+        } else if (data.faces[fi].block >= 1 &&
+                   static_cast<std::size_t>(data.faces[fi].block) <= data.blocks.size()) {
+            facesOfBlock[static_cast<std::size_t>(data.faces[fi].block) - 1].push_back(fi);
+        }
+    }
     if (data.sliding.invalidCode) {
         // clang-format off
         w.Text(Translate("Il codice di scivolamento non indica uno o due piani di famiglie esistenti: i blocchi sono considerati in caduta libera."));
@@ -112,20 +123,15 @@ std::vector<std::string> StabilityReportLines(const StabilityReportData& data, c
         w.EmptyLine();
 
         int j = 0;
-        for (std::size_t fi = 0; fi < data.faces.size(); ++fi) {
+        for (const std::size_t fi : facesOfBlock[b]) { // a hole is described with the face around it
             const FacePolygon& f = data.faces[fi];
-            if (f.block != block || enclosing[fi] >= 0) {
-                continue; // a hole is described with the face around it
-            }
             ++j;
             // The face and its holes: the area without the holes, the vertices of every loop.
             double area = f.area;
             std::vector<const FacePolygon*> loops{&f};
-            for (std::size_t h = 0; h < data.faces.size(); ++h) {
-                if (enclosing[h] == static_cast<int>(fi)) {
-                    area += data.faces[h].area;
-                    loops.push_back(&data.faces[h]);
-                }
+            for (const std::size_t h : holesOfFace[fi]) {
+                area += data.faces[h].area;
+                loops.push_back(&data.faces[h]);
             }
             std::size_t rows = 0;
             for (const FacePolygon* loop : loops) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -158,21 +159,54 @@ void SortAndDedupSegments(SegmentList& list, double tol) {
         }
         return PointGreater(b.p2, a.p2);
     });
+    // Each pass runs from the first pair out of order: a segment moves right while it goes after its
+    // neighbour, then the pass goes on at the next pair out of order. The pairs out of order are kept
+    // in a set, so a pass costs its exchanges, not the length of the list.
     const std::size_t count = list.size();
-    for (std::size_t a = 1; a < count; ++a) {
+    const auto outOfOrder = [&](std::size_t j) {
+        const Segment& s = list[j];
+        const Segment& next = list[j + 1];
+        return PointsCoincide(s.p1, next.p1, tol) ? PointGreater(s.p2, next.p2) : PointGreater(s.p1, next.p1);
+    };
+    std::set<std::size_t> pending;
+    for (std::size_t j = 0; j + 1 < count; ++j) {
+        if (outOfOrder(j)) {
+            pending.insert(pending.end(), j);
+        }
+    }
+    std::vector<std::size_t> touched;
+    for (std::size_t a = 1; a < count && !pending.empty(); ++a) {
+        const std::size_t limit = count - a; // pairs 0 .. limit - 1 in this pass
+        touched.clear();
         bool swapped = false;
-        for (std::size_t j = 0; j + a < count; ++j) {
-            Segment& s = list[j];
-            Segment& next = list[j + 1];
-            const bool exchange = PointsCoincide(s.p1, next.p1, tol) ? PointGreater(s.p2, next.p2)
-                                                                     : PointGreater(s.p1, next.p1);
-            if (exchange) {
-                SwapSegment(s, next);
-                swapped = true;
+        std::size_t from = 0;
+        while (true) {
+            const auto next = pending.lower_bound(from);
+            if (next == pending.end() || *next >= limit) {
+                break;
             }
+            std::size_t j = *next;
+            while (j < limit && outOfOrder(j)) {
+                SwapSegment(list[j], list[j + 1]);
+                swapped = true;
+                if (j > 0) {
+                    touched.push_back(j - 1);
+                }
+                touched.push_back(j);
+                ++j;
+            }
+            touched.push_back(j);
+            from = j + 1;
         }
         if (!swapped) {
             break;
+        }
+        for (const std::size_t j : touched) {
+            if (j + 1 < count && outOfOrder(j)) {
+                pending.insert(j);
+            } else {
+                pending.erase(j);
+            }
         }
     }
     for (std::size_t j = 0; j + 1 < count; ++j) {

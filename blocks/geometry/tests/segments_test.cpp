@@ -69,6 +69,89 @@ TEST(SortAndDedupSegments, ManyEdgesFromBothFacesLeaveOneEachInOrder) {
         EXPECT_TRUE(s.p1.x < s.p2.x || (s.p1.x == s.p2.x && s.p1.y <= s.p2.y)) << "oriented p1 <= p2";
 }
 
+// Segments whose ends lie a little less than the tolerance apart along lines, so that "coincide" chains
+// without being transitive, zero-length ones among them: the order and the copies left are those of
+// exchange passes over the whole list until one changes nothing, written out here.
+TEST(SortAndDedupSegments, ChainsOfNearPointsSettleAsPassesOverTheWholeListDo) {
+    const auto greater = [](const Vector3& p, const Vector3& q) {
+        return p.x != q.x ? p.x > q.x : p.y != q.y ? p.y > q.y : p.z > q.z;
+    };
+    const auto near = [](const Vector3& p, const Vector3& q) {
+        return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol && std::fabs(p.z - q.z) <= tol;
+    };
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        std::uniform_int_distribution<int> step(0, 12), axis(0, 2), corner(0, 3);
+        const auto point = [&] {
+            const int c = corner(random);
+            Vector3 p{static_cast<double>(c), static_cast<double>(c % 2), 0.0};
+            const double d = 0.7 * tol * static_cast<double>(step(random));
+            (axis(random) == 0 ? p.x : axis(random) == 1 ? p.y : p.z) += d;
+            return p;
+        };
+        SegmentList list;
+        for (int i = 0; i < 300; ++i) {
+            const Vector3 a = point();
+            list.push_back(Seg(a, i % 5 == 0 ? a : point(), i));
+        }
+        SegmentList expected = list;
+        for (Segment& s : expected) {
+            if (greater(s.p1, s.p2)) {
+                std::swap(s.p1, s.p2);
+            }
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](const Segment& a, const Segment& b) {
+            return a.p1 != b.p1 ? greater(b.p1, a.p1) : greater(b.p2, a.p2);
+        });
+        for (std::size_t pass = 1; pass < expected.size(); ++pass) {
+            bool swapped = false;
+            for (std::size_t j = 0; j + pass < expected.size(); ++j) {
+                Segment& s = expected[j];
+                Segment& t = expected[j + 1];
+                if (near(s.p1, t.p1) ? greater(s.p2, t.p2) : greater(s.p1, t.p1)) {
+                    std::swap(s, t);
+                    swapped = true;
+                }
+            }
+            if (!swapped) {
+                break;
+            }
+        }
+        std::vector<bool> gone(expected.size());
+        for (std::size_t j = 0; j + 1 < expected.size(); ++j) {
+            gone[j] = near(expected[j].p1, expected[j + 1].p1) && near(expected[j].p2, expected[j + 1].p2);
+        }
+        for (std::size_t j = 0; j < expected.size(); ++j) {
+            gone[j] = gone[j] || near(expected[j].p1, expected[j].p2);
+        }
+        // What is left, each one removed replaced by the last one, which is tested in turn.
+        SegmentList left;
+        std::vector<std::size_t> at(expected.size());
+        for (std::size_t j = 0; j < expected.size(); ++j) {
+            at[j] = j;
+        }
+        std::size_t i = 0;
+        while (i < at.size()) {
+            if (gone[at[i]]) {
+                at[i] = at.back();
+                at.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        for (const std::size_t j : at) {
+            left.push_back(expected[j]);
+        }
+        SortAndDedupSegments(list, tol);
+        ASSERT_EQ(list.size(), left.size()) << "round " << round;
+        for (std::size_t j = 0; j < left.size(); ++j) {
+            EXPECT_EQ(list[j].blockA, left[j].blockA) << "round " << round << ", slot " << j;
+            EXPECT_EQ(list[j].p1, left[j].p1);
+            EXPECT_EQ(list[j].p2, left[j].p2);
+        }
+    }
+}
+
 struct MergeCase {
     const char* name;
     SegmentList input;
