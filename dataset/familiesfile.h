@@ -43,7 +43,7 @@ bool PoleAngleInRange(double radians);
 
 // Row i: values (1) and (2) describe pole i (survey record i); values (3) to (6) family i, for
 // i from 1 to the family count only. Plunge = pi/2 - dip; angle = pi/2 - dip direction,
-// counter-clockwise from east (any range: the family editor writes -3 pi/2 to pi/2).
+// counter-clockwise from east (the family editor writes -3 pi/2 to pi/2, famgen 0 to 2 pi).
 struct FamilyRow {
     double polePlunge = 0;
     double poleAngle = 0;
