@@ -33,7 +33,8 @@ public:
             return std::nullopt;
         }
         line_ = ++next_;
-        const std::string text = Trimmed(lines_[line_ - 1]);
+        text_ = Trimmed(lines_[line_ - 1]);
+        const std::string& text = text_;
         if (text.empty())
             return Refuse({}, kFamiliesEmptyLine);
         const auto value = ParseNumber(text);
@@ -73,8 +74,9 @@ public:
     Status Error(StatusCode code, std::size_t line, std::string item, const char* reason) const {
         return Status::ReaderError(code, path_, line, std::move(item), reason);
     }
-    // The line of the last value read, from 1.
+    // The line of the last value read, from 1, and its text as the file holds it.
     std::size_t Line() const { return line_; }
+    const std::string& Text() const { return text_; }
 
     Status failure;
 
@@ -94,6 +96,7 @@ private:
     const std::string& path_;
     std::size_t next_ = 0; // index of the next line to read
     std::size_t line_ = 0; // line of the last value, from 1
+    std::string text_;     // the last value's line, trimmed
 };
 
 // A count or member number that cannot stand, named by its line and value (reason: a key of the
@@ -124,11 +127,18 @@ Status ReadFamilies(const std::vector<std::string>& lines, const std::string& pa
     for (auto& row : read.rows) {
         double* values[] = {&row.polePlunge,  &row.poleAngle, &row.familyPlunge,
                             &row.familyAngle, &row.friction,  &row.cohesion};
-        for (double* value : values) {
+        for (std::size_t v = 0; v < std::size(values); ++v) {
             auto number = reader.Number();
             if (!number)
                 return reader.failure;
-            *value = *number;
+            *values[v] = *number;
+            // Plunges and angles as their writers produce them; the block calculation refuses a
+            // friction or cohesion itself, telling the family.
+            const bool inRange = v == 0 || v == 2 ? PlungeInRange(*number)
+                                 : v == 1 || v == 3 ? PoleAngleInRange(*number)
+                                                    : true;
+            if (!inRange)
+                return reader.Error(StatusCode::Malformed, reader.Line(), reader.Text(), kFamiliesAngleOutOfRange);
         }
     }
     auto familyCount = reader.Integer();
@@ -215,6 +225,36 @@ bool FrictionBelowRightAngle(double radians) {
     // Compared in units of the seventh decimal, as the file writes them.
     const double units = 1e7;
     return radians >= 0.0 && std::round(radians * units) < std::round(std::numbers::pi / 2 * units);
+}
+
+const char* FamilyMaterialRefusal(double friction, double cohesion) {
+    if (!FrictionBelowRightAngle(friction))
+        return kFamilyFrictionOutOfRange;
+    if (!(cohesion >= 0.0))
+        return kFamilyCohesionNegative;
+    if (!(cohesion <= kFamilyCohesionHighest))
+        return kFamilyCohesionTooLarge;
+    return nullptr;
+}
+
+namespace {
+
+// Whether `radians` lies from `lowest` to `highest` in units of the seventh decimal, as the file
+// writes them: a limit written rounded is still taken.
+bool WithinSeventhDecimal(double radians, double lowest, double highest) {
+    const double units = 1e7;
+    const double at = std::round(radians * units);
+    return at >= std::round(lowest * units) && at <= std::round(highest * units);
+}
+
+} // namespace
+
+bool PlungeInRange(double radians) {
+    return WithinSeventhDecimal(radians, 0.0, std::numbers::pi / 2);
+}
+
+bool PoleAngleInRange(double radians) {
+    return WithinSeventhDecimal(radians, -3 * std::numbers::pi / 2, 2 * std::numbers::pi);
 }
 
 double DipFromPlunge(double plunge) {

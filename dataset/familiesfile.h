@@ -32,9 +32,18 @@ inline constexpr double kFamilyCohesionHighest = 100000.0;
 // least 0 and, as seven decimals tell it, less than a right angle (1.5707963 is a right angle).
 bool FrictionBelowRightAngle(double radians);
 
+// Why a family's friction angle (radians) and cohesion cannot be taken, as the family editor and the
+// block calculation refuse them; nullptr when both can. The reason is a key of the text table.
+const char* FamilyMaterialRefusal(double friction, double cohesion);
+
+// Whether a plunge (0 to pi/2) or an angle counter-clockwise from east (-3 pi/2, the family editor's
+// lowest, to 2 pi, famgen's highest) lies in the range its writers produce, as seven decimals tell it.
+bool PlungeInRange(double radians);
+bool PoleAngleInRange(double radians);
+
 // Row i: values (1) and (2) describe pole i (survey record i); values (3) to (6) family i, for
 // i from 1 to the family count only. Plunge = pi/2 - dip; angle = pi/2 - dip direction,
-// counter-clockwise from east (any range: the family editor writes -3 pi/2 to pi/2).
+// counter-clockwise from east (the family editor writes -3 pi/2 to pi/2, famgen 0 to 2 pi).
 struct FamilyRow {
     double polePlunge = 0;
     double poleAngle = 0;
@@ -65,6 +74,12 @@ enum class FamiliesScope {
 inline constexpr const char* kFamiliesEmptyLine = "riga vuota: il file ha un valore per riga";
 inline constexpr const char* kFamiliesSeveralValues = "pi\xF9 di un valore sulla riga: il file ha un valore per riga";
 inline constexpr const char* kFamiliesValueAfterEnd = "valore in pi\xF9 dopo l'ultimo elenco dei membri";
+inline constexpr const char* kFamiliesAngleOutOfRange = "valore fuori dei limiti ammessi";
+inline constexpr const char* kFamilyFrictionOutOfRange =
+    "L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi";
+inline constexpr const char* kFamilyCohesionNegative = "La coesione non pu\xF2 essere negativa";
+inline constexpr const char* kFamilyCohesionTooLarge =
+    "La coesione supera il limite dell'editor delle famiglie (100000)";
 
 // The file's whole layout, as famgen and the family editor write it: nine header lines, then one
 // value a line (blanks around it allowed). A line that is empty, holds two values (blanks, tabs or

@@ -163,26 +163,15 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
     for (int k = 1; k <= in.FamilyCount(); ++k) {
         const FamilyRow& row = in.families[static_cast<std::size_t>(k - 1)];
         const std::string family = Translate("famiglia") + " " + std::to_string(k);
-        if (!dataset::FrictionBelowRightAngle(row.friction)) {
-            // clang-format off
-            throw BlksafeFailure(Translate("L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi") +
-                                 ": " + platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0",
-                                 FailureAdvice::MendFamilies);
-            // clang-format on
-        }
-        if (!(row.cohesion >= 0.0)) {
-            throw BlksafeFailure(Translate("La coesione non pu\xF2 essere negativa") + ": " +
-                                     platform::FileNameText(famPath) + ", " + family + ", " +
-                                     FormatShortest(row.cohesion),
-                                 FailureAdvice::MendFamilies);
-        }
-        if (!(row.cohesion <= dataset::kFamilyCohesionHighest)) {
-            // clang-format off
-            throw BlksafeFailure(Translate("La coesione supera il limite dell'editor delle famiglie (100000)") + ": " +
-                                 platform::FileNameText(famPath) + ", " + family + ", " + FormatShortest(row.cohesion),
-                                 FailureAdvice::MendFamilies);
-            // clang-format on
-        }
+        const char* reason = dataset::FamilyMaterialRefusal(row.friction, row.cohesion);
+        if (!reason)
+            continue;
+        // The friction in degrees, the cohesion as stored.
+        const std::string value = reason == dataset::kFamilyFrictionOutOfRange
+                                      ? FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0"
+                                      : FormatShortest(row.cohesion);
+        throw BlksafeFailure(Translate(reason) + ": " + platform::FileNameText(famPath) + ", " + family + ", " + value,
+                             FailureAdvice::MendFamilies);
     }
 }
 

@@ -235,6 +235,53 @@ TEST(FamiliesFile, AFileOffByOneValueIsRefusedNamingItsLine) {
     }
 }
 
+// A plunge or an angle outside what famgen and the family editor write is refused naming its line
+// and value; each limit, as seven decimals write it, is taken. Lines 11 to 14 of the example's
+// families file hold row 1: the pole's plunge and angle, then family 1's plunge and angle. Limits by hand: pi/2 = 1.57079633, -3 pi/2 = -4.71238898,
+// 2 pi = 6.28318531; the editor's dips 0 to 90 and dip directions 0 to 360 give plunges 0 to pi/2
+// and angles pi/2 - 2 pi to pi/2, famgen's angles 0 to below 2 pi.
+TEST(FamiliesFile, AValueOutsideItsRangeIsRefusedNamingItsLine) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria.FAM", lines));
+    const std::string angle = "valore fuori dei limiti ammessi";
+    struct Case {
+        std::size_t line;
+        const char* value;
+        std::string reason; // empty: taken
+    };
+    const Case cases[] = {
+        {11, "0", ""},           {11, "-0.0000001", angle}, {11, "1.5707963", ""},  {11, "1.5707964", angle},
+        {13, "0", ""},           {13, "-0.1", angle},       {13, "1.5707963", ""},  {13, "1.6", angle},
+        {12, "-4.712389", ""},   {12, "-4.7123891", angle}, {12, "6.2831853", ""},  {12, "6.2831854", angle},
+        {14, "-4.712389", ""},   {14, "-5", angle},         {14, "6.2831853", ""},  {14, "7", angle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + ": " + c.value);
+        std::vector<std::string> changed = lines;
+        changed[c.line - 1] = c.value;
+        FamiliesFile read;
+        const Status status = ReadFamiliesText(JoinLinesCrLf(changed), "B.FAM", read);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(status.ok()) << status.Message();
+            continue;
+        }
+        EXPECT_EQ(status.code, StatusCode::Malformed);
+        EXPECT_EQ(status.path, "B.FAM");
+        EXPECT_EQ(status.line, c.line);
+        EXPECT_EQ(status.item, c.value);
+        EXPECT_EQ(status.reason, c.reason);
+    }
+
+    // The block calculation reads up to the family count: the same refusal; a friction of a right
+    // angle it refuses itself, naming the family.
+    std::vector<std::string> changed = lines;
+    changed[14] = "1.5707963";
+    FamiliesFile read;
+    EXPECT_TRUE(ReadFamiliesText(JoinLinesCrLf(changed), "B.FAM", read, FamiliesScope::ThroughFamilyCount).ok());
+    changed[12] = "-0.1";
+    EXPECT_EQ(ReadFamiliesText(JoinLinesCrLf(changed), "B.FAM", read, FamiliesScope::ThroughFamilyCount).line, 13u);
+}
+
 TEST(SurveyRecord, WrittenInPrintZones) {
     EXPECT_EQ(SurveyRecordLine({45, 120, 0, 0, 0, 0, 0}),
               "45            120           0             0             0             0             0");
@@ -380,7 +427,7 @@ TEST(FaceParametersFile, TheChainTakesAFaceWithinTheEditorsLimits) {
 FamiliesFile SmallFamilies() {
     FamiliesFile families;
     families.rows = {{0.3996804, 3.4836772, 0.6108652, 5.0614548, 0.616, 1.333},
-                     {1.5707963, 0, -0.7831816, 0, 0, 0},
+                     {1.5707963, 0, 0, -0.7831816, 0, 0},
                      {0.25, 6.2831853, 0, 0, 0, 0}};
     families.familyCount = 2;
     families.maxAngle = 0;
@@ -395,7 +442,7 @@ TEST(FamiliesFile, WrittenOneValueALineAndReadBack) {
     const std::string expected = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
                                  "3\r\n"
                                  "0.3996804\r\n3.4836772\r\n0.6108652\r\n5.0614548\r\n0.616\r\n1.333\r\n"
-                                 "1.5707963\r\n0\r\n-.7831816\r\n0\r\n0\r\n0\r\n"
+                                 "1.5707963\r\n0\r\n0\r\n-.7831816\r\n0\r\n0\r\n"
                                  "0.25\r\n6.2831853\r\n0\r\n0\r\n0\r\n0\r\n"
                                  "2\r\n0\r\n2\r\n1\r\n3\r\n1\r\n2\r\n";
     EXPECT_EQ(RawBytes(folder.file("g.FAM")), expected);
@@ -496,12 +543,13 @@ TEST(FamiliesFile, CountsAboveThreeHundredAreRefusedBeforeAnythingIsSized) {
 
 TEST(FamiliesFile, ValuesTooLargeToConvertAreMalformed) {
     FamiliesFile families;
-    // An angle of 1E300 radians is read (a conversion to degrees stays finite); 1E308 is refused,
-    // in a row and as the maximum angle.
+    // An angle of 1E300 radians lies beyond what any writer writes; 1E308 is refused, in a row and
+    // as the maximum angle.
     const std::string zeros = "0\r\n0\r\n0\r\n0\r\n";
-    ASSERT_TRUE(ReadFamiliesText(FamiliesText("1", 0, "") + "0\r\n1E300\r\n" + zeros + "1\r\n0\r\n1\r\n1\r\n",
-                                 "g.FAM", families));
-    EXPECT_TRUE(std::isfinite(DipDirectionFromAngle(families.rows[0].poleAngle)));
+    EXPECT_EQ(ReadFamiliesText(FamiliesText("1", 0, "") + "0\r\n1E300\r\n" + zeros + "1\r\n0\r\n1\r\n1\r\n",
+                               "g.FAM", families)
+                  .line,
+              12u);
     const Status refused = ReadFamiliesText(
         FamiliesText("1", 0, "") + "0\r\n1E308\r\n" + zeros + "1\r\n0\r\n1\r\n1\r\n", "g.FAM", families);
     EXPECT_EQ(refused.code, StatusCode::Malformed);

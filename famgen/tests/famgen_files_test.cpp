@@ -456,7 +456,7 @@ TEST_F(FilesTest, ExtremeValuesGiveAMessageOrTheRightResult) {
         EXPECT_TRUE(tables.poles.empty());
     }
 
-    // Family angles of any size within what the families reader takes (1e300).
+    // Family angles beyond what famgen and the family editor write are refused at their line.
     for (const char* angle : {"1e300", "-1e300", "123456789012345", "-7.5"}) {
         SCOPED_TRACE(angle);
         std::string text = header + "2\r\n";
@@ -465,15 +465,9 @@ TEST_F(FilesTest, ExtremeValuesGiveAMessageOrTheRightResult) {
         const std::string base = (folder_ / "famiglie").string();
         ASSERT_TRUE(WriteFileAtomic(base + ".FAM", testing_support::OneValueALine(text)).ok());
         FamgenTables tables;
-        ASSERT_TRUE(ReadFamgenFamilies(base, tables).ok());
-        CallRecorder recorder;
-        DrawFamiliesPlot(tables, recorder, Identity);
-        ASSERT_FALSE(recorder.calls.empty());
-        for (const Call& call : recorder.calls)
-            EXPECT_TRUE(std::isfinite(call.x) && std::isfinite(call.y)) << call.kind;
-        const WholeAttitude attitude = MeanPlaneAttitude(tables.families.means[0]);
-        EXPECT_TRUE(attitude.dipDirection >= 0 && attitude.dipDirection <= 360) << attitude.dipDirection;
-        EXPECT_TRUE(attitude.dip >= 0 && attitude.dip <= 360) << attitude.dip;
+        const Status status = ReadFamgenFamilies(base, tables);
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(status.line, 11u) << status.Message();
     }
     // -7.5 radians is -7.5 + 2 pi = -1.2168 rad: 90 - (-69.72 rounded to -70) = 160 degrees.
     EXPECT_EQ(MeanPlaneAttitude({0.5, -7.5}).dipDirection, 160);

@@ -90,7 +90,9 @@ TEST(ShippedTextsTest, NamedReasonsAndMessagesAreInEveryLanguage) {
     for (const std::string text : {kNotANumber, kDecimalCommaNumber, kNumberTooLarge, dataset::kFaceExtraValue,
                                    kPathNotCarried, dataset::kUnitWeightNotPositive, shell::kUnusableDataSetName,
                                    dataset::kFamiliesEmptyLine, dataset::kFamiliesSeveralValues,
-                                   dataset::kFamiliesValueAfterEnd}) {
+                                   dataset::kFamiliesValueAfterEnd, dataset::kFamiliesAngleOutOfRange,
+                                   dataset::kFamilyFrictionOutOfRange, dataset::kFamilyCohesionNegative,
+                                   dataset::kFamilyCohesionTooLarge}) {
         const auto found = table.Find(text);
         ASSERT_TRUE(found.has_value()) << text;
         for (const std::string& column : table.Record(*found).columns)
