@@ -40,7 +40,8 @@ public:
         const auto value = ParseNumber(text);
         if (!value) {
             const char* reason = NumberRefusal(text);
-            if (reason != kDecimalCommaNumber && reason != kNumberTooLarge &&
+            // Compared as texts: a literal's address may differ from one unit to another.
+            if (std::string_view(reason) != kDecimalCommaNumber && std::string_view(reason) != kNumberTooLarge &&
                 text.find_first_of(" \t,") != std::string::npos)
                 reason = kFamiliesSeveralValues;
             return Refuse(text, reason);
