@@ -8,6 +8,7 @@
 #include "blocks/geometry/vector3.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace orvelt::solidview {
@@ -132,6 +133,12 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
         }
         if (!n.whole) {
             failure = Status::ReaderError(StatusCode::Malformed, path, line, std::string(n.text), kNotWhole);
+            return std::nullopt;
+        }
+        // More records than a file can hold lines.
+        if (n.value > static_cast<double>(std::numeric_limits<int>::max())) {
+            failure = Status::ReaderError(StatusCode::Malformed, path, line, std::string(n.text),
+                                          "valore fuori dei limiti ammessi");
             return std::nullopt;
         }
         return static_cast<long long>(n.value);
