@@ -276,7 +276,7 @@ TEST(RegionSplitRun, WholeRegionBlockIsTheUnionOnMapsMadeOutside) {
 // hand, from the triangle's corners), not a block whose face on family 2 lies on the other trace.
 TEST(RegionSplitRun, EveryBlockOfAPieceOnTwoNearTracesOfOneFamilyIsItsPrism) {
     DataSetFolder folder;
-    folder.Load("piece_prism");
+    folder.Load("near_trace_prism");
     const RunSummary run = RunRegionSplit(folder.Files());
     ASSERT_FALSE(run.stopped);
     ASSERT_EQ(run.regions.size(), 1u);
