@@ -1,6 +1,8 @@
 #include "blocks/blkgeom/blkgeom_core.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -146,27 +148,117 @@ bool WithinOtherFaces(const Vector3& Q, const ConvexBlock& block, std::size_t f,
     return true;
 }
 
-// CutAtBlockFaces, passing over the blocks whose box the segment does not meet (without boxes
-// every block is tried).
+// The blocks gathered into groups of exact copies (the same corners and normals, bit for bit), with
+// the boxes of the groups. Copies in one place cut a segment at the same points, hold a point alike
+// and fill the same wedge around an edge, so each group is tried once, not once per copy.
+struct CopyGroups {
+    std::vector<std::vector<std::size_t>> members; // block numbers of each group, increasing
+    BoxIndex boxes;                                // the box of each group
+};
+
+// The bits of a value: a total order in which only identical values are equal.
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// A strict order of blocks by their faces, in which exact copies are equal.
+bool FacesBefore(const ConvexBlock& a, const ConvexBlock& b) {
+    if (a.faces.size() != b.faces.size()) {
+        return a.faces.size() < b.faces.size();
+    }
+    for (std::size_t f = 0; f < a.faces.size(); ++f) {
+        const BlockFace& fa = a.faces[f];
+        const BlockFace& fb = b.faces[f];
+        if (fa.vertices.size() != fb.vertices.size()) {
+            return fa.vertices.size() < fb.vertices.size();
+        }
+        for (std::size_t k = 0; k <= fa.vertices.size(); ++k) {
+            const Vector3& p = k < fa.vertices.size() ? fa.vertices[k] : fa.normal;
+            const Vector3& q = k < fb.vertices.size() ? fb.vertices[k] : fb.normal;
+            const std::uint64_t x[3] = {Bits(p.x), Bits(p.y), Bits(p.z)};
+            const std::uint64_t y[3] = {Bits(q.x), Bits(q.y), Bits(q.z)};
+            for (int c = 0; c < 3; ++c) {
+                if (x[c] != y[c]) {
+                    return x[c] < y[c];
+                }
+            }
+        }
+    }
+    return false;
+}
+
+CopyGroups GroupCopies(const std::vector<ConvexBlock>& blocks, const BoxIndex& blockBoxes) {
+    std::vector<std::size_t> order(blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return FacesBefore(blocks[a], blocks[b]); });
+    CopyGroups groups;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || FacesBefore(blocks[order[k - 1]], blocks[order[k]])) {
+            groups.members.emplace_back();
+        }
+        groups.members.back().push_back(order[k]);
+    }
+    // Groups numbered by their first block, as the blocks are.
+    std::sort(groups.members.begin(), groups.members.end());
+    std::vector<Box3> boxes;
+    for (const auto& members : groups.members) {
+        boxes.push_back(blockBoxes.BoxOf(members.front()));
+    }
+    groups.boxes = BoxIndex(std::move(boxes));
+    return groups;
+}
+
+// The first block of the group that is not excluded; none when all are.
+std::optional<std::size_t> FirstNotExcluded(const std::vector<std::size_t>& members,
+                                            const std::vector<ConvexBlock>& blocks,
+                                            const std::vector<int>& excluded) {
+    for (const std::size_t i : members) {
+        if (!IsExcluded(blocks[i].id, excluded)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// CutAtBlockFaces, passing over the groups whose box the segment does not meet. One block of each
+// group is tried and its cuts are told once for each copy that is not excluded, up to `repeat` times
+// (without groups every block is tried). A cut told twice keeps a point of it when the other meets
+// an end, as every copy does.
 std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B,
                                               const std::vector<int>& excluded,
-                                              const std::vector<ConvexBlock>& blocks, const BoxIndex* boxes,
-                                              double tol) {
+                                              const std::vector<ConvexBlock>& blocks, const CopyGroups* groups,
+                                              std::size_t repeat, double tol) {
     const Vector3 D = VecSub(B, A);
-    std::vector<std::size_t> tried;
-    if (boxes != nullptr) {
-        tried = boxes->Meeting(SegmentBox(A, B));
+    std::vector<std::pair<std::size_t, std::size_t>> tried; // block, copies told
+    if (groups != nullptr) {
+        for (const std::size_t g : groups->boxes.Meeting(SegmentBox(A, B))) {
+            std::size_t first = blocks.size(), copies = 0;
+            for (const std::size_t i : groups->members[g]) {
+                if (!IsExcluded(blocks[i].id, excluded)) {
+                    first = copies == 0 ? i : first;
+                    if (++copies == repeat) {
+                        break;
+                    }
+                }
+            }
+            if (copies > 0) {
+                tried.emplace_back(first, copies);
+            }
+        }
     } else {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            tried.push_back(i);
+            if (!IsExcluded(blocks[i].id, excluded)) {
+                tried.emplace_back(i, 1);
+            }
         }
     }
     std::vector<IntersectionPoint> cuts;
-    for (const std::size_t i : tried) {
+    for (const auto& [i, copies] : tried) {
         const ConvexBlock& block = blocks[i];
-        if (IsExcluded(block.id, excluded)) {
-            continue;
-        }
+        const std::size_t before = cuts.size();
         for (std::size_t f = 0; f < block.faces.size(); ++f) {
             const BlockFace& face = block.faces[f];
             // Signed distances of the ends from the face's plane: no cut when both lie in the plane
@@ -188,6 +280,12 @@ std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B
             cut.block = block.id;
             cut.face = static_cast<int>(f) + 1;
             cuts.push_back(cut);
+        }
+        const std::size_t found = cuts.size() - before;
+        for (std::size_t c = 1; c < copies; ++c) {
+            for (std::size_t k = 0; k < found; ++k) {
+                cuts.push_back(cuts[before + k]);
+            }
         }
     }
     // Equal t keep the order found (by block, then by face).
@@ -215,7 +313,7 @@ std::vector<IntersectionPoint> CutWithinBoxes(const Vector3& A, const Vector3& B
 std::vector<IntersectionPoint> CutAtBlockFaces(const Vector3& A, const Vector3& B,
                                                const std::vector<int>& excluded,
                                                const std::vector<ConvexBlock>& blocks, double tol) {
-    return CutWithinBoxes(A, B, excluded, blocks, nullptr, tol);
+    return CutWithinBoxes(A, B, excluded, blocks, nullptr, 1, tol);
 }
 
 namespace {
@@ -223,16 +321,16 @@ namespace {
 // Appends the sections of A-B that the drop test keeps.
 template <typename DropTest>
 void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>& excluded,
-                     const std::vector<ConvexBlock>& blocks, const BoxIndex& boxes, DropTest drop,
+                     const std::vector<ConvexBlock>& blocks, const CopyGroups& groups, DropTest drop,
                      const Segment& fields, SegmentList& segments, double tol) {
-    std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, excluded, blocks, &boxes, tol);
+    std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, excluded, blocks, &groups, blocks.size(), tol);
     for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
         const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
         cuts[m].keep = true;
         // A point outside a block's box is neither inside it nor on one of its faces.
-        for (const std::size_t i : boxes.Holding(M)) {
-            const ConvexBlock& block = blocks[i];
-            if (!IsExcluded(block.id, excluded) && drop(M, block, cuts[m].point, cuts[m + 1].point)) {
+        for (const std::size_t g : groups.boxes.Holding(M)) {
+            const auto i = FirstNotExcluded(groups.members[g], blocks, excluded);
+            if (i && drop(M, blocks[*i], cuts[m].point, cuts[m + 1].point)) {
                 cuts[m].keep = false;
                 break;
             }
@@ -253,7 +351,7 @@ void AddKeptSections(const Vector3& A, const Vector3& B, const std::vector<int>&
 // each block that holds M fills a wedge bounded by its faces through M; the section is kept where
 // the wedges together leave a crease.
 bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexBlock>& blocks,
-                   const BoxIndex& boxes, double tol) {
+                   const CopyGroups& groups, double tol) {
     Vector3 along = e;
     if (!VecNormalize(along)) {
         return false;
@@ -268,10 +366,12 @@ bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexB
     };
     std::vector<std::vector<Across>> wedges;
     std::vector<double> rays;
-    for (const std::size_t i : boxes.Holding(M)) {
+    // The blocks holding M, each copy counted: copies fill one wedge.
+    std::size_t holding = 0;
+    for (const std::size_t g : groups.boxes.Holding(M)) {
         std::vector<Across> wedge;
         bool outside = false;
-        for (const BlockFace& face : blocks[i].faces) {
+        for (const BlockFace& face : blocks[groups.members[g].front()].faces) {
             const double d = SignedDistanceToFace(M, face);
             if (d > tol) {
                 outside = true;
@@ -294,9 +394,10 @@ bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexB
             return true; // strictly inside a block
         }
         wedges.push_back(std::move(wedge));
+        holding += groups.members[g].size();
     }
     // The edge's own block alone: an edge of a convex block turns a corner.
-    if (wedges.size() < 2) {
+    if (holding < 2) {
         return false;
     }
     for (const auto& wedge : wedges) {
@@ -357,7 +458,7 @@ bool HiddenInUnion(const Vector3& M, const Vector3& e, const std::vector<ConvexB
 } // namespace
 
 void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
-    const BoxIndex boxes = BlockBoxes(blocks, tol);
+    const CopyGroups groups = GroupCopies(blocks, BlockBoxes(blocks, tol));
     for (const ConvexBlock& block : blocks) {
         for (std::size_t j = 0; j < block.faces.size(); ++j) {
             const auto& V = block.faces[j].vertices;
@@ -389,7 +490,8 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                 fields.blockB = block.id;
                 fields.faceA = static_cast<int>(j) + 1;
                 fields.faceB = otherFace;
-                std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, {block.id}, blocks, &boxes, tol);
+                // Sections without length are passed over, so two of each copy's cuts tell what all do.
+                std::vector<IntersectionPoint> cuts = CutWithinBoxes(A, B, {block.id}, blocks, &groups, 2, tol);
                 // Copies of a block in one place cut the edge at one point many times: the sections
                 // there are told once.
                 std::optional<std::pair<Vector3, bool>> last;
@@ -401,7 +503,7 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
                     }
                     const Vector3 M = VecScale(VecAdd(cuts[m].point, cuts[m + 1].point), 0.5);
                     if (!last || !(last->first == M)) {
-                        last = std::make_pair(M, HiddenInUnion(M, VecSub(B, A), blocks, boxes, tol));
+                        last = std::make_pair(M, HiddenInUnion(M, VecSub(B, A), blocks, groups, tol));
                     }
                     if (!last->second) {
                         Segment segment = fields;
@@ -417,6 +519,7 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
 
 void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
     const BoxIndex boxes = BlockBoxes(blocks, tol);
+    const CopyGroups groups = GroupCopies(blocks, boxes);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         // Faces of blocks whose boxes do not meet have no segment in common.
         std::vector<std::size_t> meeting = boxes.Meeting(boxes.BoxOf(i));
@@ -435,7 +538,7 @@ void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& s
                     fields.faceA = static_cast<int>(j) + 1;
                     fields.faceB = static_cast<int>(j2) + 1;
                     AddKeptSections(
-                        P1, P2, {blocks[i].id, blocks[i2].id}, blocks, boxes,
+                        P1, P2, {blocks[i].id, blocks[i2].id}, blocks, groups,
                         [tol](const Vector3& M, const ConvexBlock& other, const Vector3&, const Vector3&) {
                             return PointStrictlyInsideBlock(M, other, tol);
                         },

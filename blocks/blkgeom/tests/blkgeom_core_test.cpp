@@ -450,6 +450,33 @@ TEST(BuildWireFrame, TwoOverlappingCubes) {
     EXPECT_EQ(crossings, 6);
 }
 
+// Copies in one place of each cube, in among each other: the wire frame of the two cubes, each
+// section told once, and the crossings between a copy of one cube and a copy of the other.
+TEST(BuildWireFrame, CopiesOfTwoOverlappingCubes) {
+    const auto cubes = ReadConvexBlocks(Fixture("two_overlapping_cubes.cvx"));
+    ASSERT_EQ(cubes.size(), 2u);
+    const std::vector<std::size_t> arrangements[] = {{0, 0, 1}, {0, 1, 0, 0, 1}, {1, 1, 1, 0, 0}};
+    for (const auto& arrangement : arrangements) {
+        std::vector<ConvexBlock> blocks;
+        for (const std::size_t c : arrangement) {
+            blocks.push_back(cubes[c]);
+            blocks.back().id = static_cast<int>(blocks.size());
+        }
+        const auto cubeOf = [&](int id) { return arrangement[static_cast<std::size_t>(id - 1)]; };
+        const SegmentList segments = BuildWireFrame(blocks, FacePlaneNormal(90, 0));
+        ASSERT_EQ(segments.size(), 30u) << arrangement.size();
+        EXPECT_NEAR(TotalLength(segments), 2 * (9 * 2 + 3 * 1) + 6 * 1, 1E-9);
+        int crossings = 0;
+        for (const auto& s : segments) {
+            if (cubeOf(s.blockA) != cubeOf(s.blockB)) {
+                ++crossings;
+                EXPECT_NEAR(geometry::VecDistance(s.p1, s.p2), 1.0, 1E-9);
+            }
+        }
+        EXPECT_EQ(crossings, 6);
+    }
+}
+
 TEST(BuildWireFrame, TetrahedronEdges) {
     auto blocks = ReadConvexBlocks(Fixture("tetrahedron.cvx"));
     const SegmentList segments = BuildWireFrame(blocks, FacePlaneNormal(45, 30));
