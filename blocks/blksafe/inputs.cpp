@@ -166,8 +166,9 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
         const char* reason = dataset::FamilyMaterialRefusal(row.friction, row.cohesion);
         if (!reason)
             continue;
-        // The friction in degrees, the cohesion as stored.
-        const std::string value = reason == dataset::kFamilyFrictionOutOfRange
+        // The friction in degrees, the cohesion as stored (reasons compared as text: a literal's
+        // address may differ from one unit to another).
+        const std::string value = std::string_view(reason) == dataset::kFamilyFrictionOutOfRange
                                       ? FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0"
                                       : FormatShortest(row.cohesion);
         throw BlksafeFailure(Translate(reason) + ": " + platform::FileNameText(famPath) + ", " + family + ", " + value,
