@@ -1,15 +1,14 @@
 #include "blocks/geometry/convexblocksfile.h"
 
 #include "base/numbers.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace orvelt::geometry {
@@ -17,19 +16,8 @@ namespace {
 
 // A folder of its own for the files this test program writes, removed at its end.
 const std::filesystem::path& ScratchFolder() {
-    struct Folder {
-        std::filesystem::path path;
-        Folder() {
-            std::string pattern = (std::filesystem::temp_directory_path() / "convexblocks_XXXXXX").string();
-            path = ::mkdtemp(pattern.data());
-        }
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Folder folder;
-    return folder.path;
+    static const testing_support::UniqueTempFolder folder("convexblocks");
+    return folder.path();
 }
 
 std::string WriteCvx(const std::string& name, const std::string& text) {
