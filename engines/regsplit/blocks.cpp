@@ -799,8 +799,10 @@ TracePlanes::TracePlanes(const std::vector<RegionProfile>& profiles, const Analy
             const int f = profile.sideFamily[k];
             if (f < 1 || f > planes.npf)
                 continue;
-            const Vec3 p = FacePointTo3D(profile.vertices[k].x, profile.vertices[k].y,
-                                         planes.zenith[Ix(planes.npf + 1)], planes.azimuth[Ix(planes.npf + 1)]);
+            const Vec2& a = profile.vertices[k];
+            const Vec2& b = profile.vertices[(k + 1) % profile.vertices.size()];
+            const Vec3 p = FacePointTo3D((a.x + b.x) / 2, (a.y + b.y) / 2, planes.zenith[Ix(planes.npf + 1)],
+                                         planes.azimuth[Ix(planes.npf + 1)]);
             const double d = Dot(PlaneNormal(planes, f), p);
             if (!std::isfinite(d))
                 continue;
@@ -917,8 +919,7 @@ namespace {
 // middle.
 struct Trace {
     double a = 0, b = 0, d = 0, length = 0, across = 0;
-    bool on = false;     // the side lies on the trace
-    bool unsure = false; // its line through its ends leaves the trace within the region
+    bool on = false; // the side lies on the trace
 };
 
 // What placing one region's corners needs: the traces of its sides and the corners that move.
@@ -932,14 +933,6 @@ CornerPlan PlanCorners(const RegionProfile& profile, const AnalysisPlanes& plane
     CornerPlan plan;
     if (n < 3 || profile.sideFamily.size() < n)
         return plan;
-    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-    for (const Vec2& v : profile.vertices) {
-        lo[0] = std::min(lo[0], v.x);
-        lo[1] = std::min(lo[1], v.y);
-        hi[0] = std::max(hi[0], v.x);
-        hi[1] = std::max(hi[1], v.y);
-    }
-    const double size = std::max(hi[0] - lo[0], hi[1] - lo[1]);
     const auto next = [n](std::size_t i) { return (i + 1) % n; };
     const auto prev = [n](std::size_t i) { return (i + n - 1) % n; };
     std::vector<Trace>& trace = plan.trace;
@@ -963,50 +956,12 @@ CornerPlan PlanCorners(const RegionProfile& profile, const AnalysisPlanes& plane
         t.d = t.a * (p.x + q.x) / 2 + t.b * (p.y + q.y) / 2;
         t.across = std::abs(t.a * (q.x - p.x) + t.b * (q.y - p.y));
         t.on = t.length > 0 && t.across <= kOnFamilyTrace;
-        t.unsure = t.on && t.across / t.length * size > kOnFamilyTrace;
     }
-    // Only a side whose line runs on into the region carries piece sides beyond its ends: a side
-    // at a concave corner, and a side whose line meets the contour again away from its own two
-    // corners (it crosses the region further on).
-    double area = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2& p = profile.vertices[i];
-        const Vec2& q = profile.vertices[next(i)];
-        area += p.x * q.y - q.x * p.y;
-    }
-    std::vector<char> extended(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2& before = profile.vertices[prev(i)];
-        const Vec2& at = profile.vertices[i];
-        const Vec2& after = profile.vertices[next(i)];
-        const double turn = (at.x - before.x) * (after.y - at.y) - (at.y - before.y) * (after.x - at.x);
-        if (!(turn * area > 0))
-            extended[prev(i)] = extended[i] = 1;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const Trace& t = trace[i];
-        if (!t.unsure || extended[i])
-            continue;
-        // The side's line through its ends strays from the trace by up to `reach` within the region.
-        const double reach = kOnFamilyTrace + t.across / t.length * size;
-        for (std::size_t k = next(next(i)); k != prev(i) && !extended[i]; k = next(k)) {
-            const double s1 = t.a * profile.vertices[k].x + t.b * profile.vertices[k].y - t.d;
-            const double s2 = t.a * profile.vertices[next(k)].x + t.b * profile.vertices[next(k)].y - t.d;
-            if (std::min(s1, s2) <= reach && std::max(s1, s2) >= -reach)
-                extended[i] = 1;
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        trace[i].unsure = trace[i].unsure && extended[i];
-    // The corners that move onto their traces' crossing: those of an unsure side, and the far
-    // corners of its neighbours, so that a neighbour's plane, which runs through its first corner,
-    // meets the unsure side's plane where their traces cross.
+    // Every corner between two sides on traces moves onto their traces' crossing, so that each
+    // such side runs along its trace and the plane through any point of it is the trace's plane.
     plan.moves.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool near = trace[prev(prev(i))].unsure || trace[prev(i)].unsure || trace[i].unsure ||
-                          trace[next(i)].unsure;
-        plan.moves[i] = trace[prev(i)].on && trace[i].on && near;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        plan.moves[i] = trace[prev(i)].on && trace[i].on;
     return plan;
 }
 
@@ -1045,7 +1000,7 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
         int family;
         double low, high;
         bool placed = false; // a corner moves onto it
-        // The offsets of the first corners of its sides that stay where they are.
+        // The offsets of the corners of its sides that stay where they are.
         double stayLow = 1e300, stayHigh = -1e300;
         int unknown = -1; // its offset's number among those fitted
     };
@@ -1071,19 +1026,24 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
     }
     if (!anyPlaced)
         return regions;
-    // A side's plane runs through its first corner, and a trace's plane through the middle of its
-    // sides' planes (TracePlanes). A trace with sides whose first corners stay therefore keeps the
-    // middle of those corners' offsets, and the corners that move onto it go there; the offsets of
-    // the other traces that corners move onto are fitted, each from the middle of its sides, so
-    // that every region measures it from the same line.
-    for (std::size_t r = 0; r < regions.size(); ++r)
-        for (std::size_t i = 0; i < plans[r].moves.size(); ++i)
-            if (traceOf[r][i] >= 0 && !plans[r].moves[i]) {
-                FamilyTrace& t = traceAt(r, i);
-                const double d = plans[r].trace[i].a * regions[r].vertices[i].x + plans[r].trace[i].b * regions[r].vertices[i].y;
-                t.stayLow = std::min(t.stayLow, d);
-                t.stayHigh = std::max(t.stayHigh, d);
-            }
+    // A side's plane runs through its middle, and a trace's plane through the middle of its sides'
+    // planes (TracePlanes). A trace with corners that stay therefore keeps the middle of those
+    // corners' offsets, and the corners that move onto it go there: a side with one corner that
+    // stays then runs along its trace. The offsets of the other traces that corners move onto are
+    // fitted, each from the middle of its sides, so that every region measures it from the same line.
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const std::size_t n = plans[r].moves.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (traceOf[r][i] >= 0)
+                for (const std::size_t corner : {i, (i + 1) % n})
+                    if (!plans[r].moves[corner]) {
+                        FamilyTrace& t = traceAt(r, i);
+                        const Vec2& v = regions[r].vertices[corner];
+                        const double d = plans[r].trace[i].a * v.x + plans[r].trace[i].b * v.y;
+                        t.stayLow = std::min(t.stayLow, d);
+                        t.stayHigh = std::max(t.stayHigh, d);
+                    }
+    }
     int m = 0;
     for (FamilyTrace& t : traces)
         if (t.placed && t.stayLow > t.stayHigh)
@@ -1281,7 +1241,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         listing.Line(I(p, 5) + F(xyz[Ix(p)].x, 12, 5) + F(xyz[Ix(p)].y, 12, 5) + F(xyz[Ix(p)].z, 12, 5));
     }
 
-    // Plane table: the plane of each side's family through its first vertex, then the free
+    // Plane table: the plane of each side's family through its middle, then the free
     // surfaces through their vertex.
     std::vector<BlockPlane> planeSet(static_cast<std::size_t>(np));
     listing.Line(" Cos dir.:a,b,c, & dist.:d) dei" + I(ns, 4) + " piani roccia +" + I(nsl, 4) + " sup. lib.");
@@ -1293,12 +1253,19 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         pl.b = n.y;
         pl.c = n.z;
         const int p = k <= ns ? region.contourOrder[Ix(k)] : region.freeSurfaceVertex[Ix(k - ns)];
-        pl.d = pl.a * xyz[Ix(p)].x + pl.b * xyz[Ix(p)].y + pl.c * xyz[Ix(p)].z;
-        // Sides on one trace are one plane (TracePlanes): through their own first vertices their
-        // planes would agree only to the precision of the map's points, and two blocks' faces on
-        // that plane would lie a hair apart. Sides taken as one line by the decomposition but on
-        // two traces (a step of a few millimetres between them) keep their own planes, so that
-        // every block's face lies on the plane through its piece's side.
+        Vec3 at = xyz[Ix(p)];
+        if (k <= ns) {
+            // A side's plane runs through the side's middle: the prism of a piece along it stands
+            // on the side as drawn, not on a line turned about one of its ends.
+            const Vec3& q = xyz[Ix(region.contourOrder[Ix(k + 1)])];
+            at = {(at.x + q.x) / 2, (at.y + q.y) / 2, (at.z + q.z) / 2};
+        }
+        pl.d = pl.a * at.x + pl.b * at.y + pl.c * at.z;
+        // Sides on one trace are one plane (TracePlanes): through their own middles their planes
+        // would agree only to the precision of the map's points, and two blocks' faces on that
+        // plane would lie a hair apart. Sides taken as one line by the decomposition but on two
+        // traces (a step of a few tenths of a millimetre between them) keep their own planes, so
+        // that every block's face lies on the plane through its piece's side.
         if (k <= ns)
             pl.d = traces.Offset(f, pl.d);
         listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) + F(pl.d, 12, 5));

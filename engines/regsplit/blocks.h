@@ -84,29 +84,28 @@ inline constexpr double kOnFamilyTrace = 1.5e-4;
 // steps, and never more than a tenth of either side.
 inline constexpr double kCornerOntoTraces = 3e-4;
 
-// The profiles with their corners on the traces of their sides' families. The direction of a short
-// side between two points written to four decimals is far less sure than its family's, and the
-// piece side that extends it across the region would end off its family's trace. A side is on a
-// trace of its family when its ends lie within kOnFamilyTrace of one; it is unsure when its line
-// runs on into the region (it has a concave corner, or its line meets the contour again further
-// on) and leaves its trace there by more than kOnFamilyTrace. The corners of an unsure side and
-// the far corners of its neighbours, between two sides on traces, move to where their traces
-// cross (when that is within kCornerOntoTraces), the traces' offsets being those that move these
-// corners least: so two traces at a narrow angle cross near the corner as written. A trace that
-// several regions' sides lie on has one offset for all of them, and a trace with sides whose
-// first corners stay keeps the middle of those corners' offsets, where TracePlanes puts its
-// plane: so the corners placed on a trace are the corners of the blocks' faces there, and corners
-// at a narrow angle to it do not slide along it from one region to the next. The nodes as read
-// that a side joins move with its corners, keeping their distance from it, so that the coverage
-// search starts from the moved contour. Corners stay as they are with more than one free surface.
+// The profiles with their corners on the traces of their sides' families. The direction of a side
+// between two points written to four decimals is far less sure than its family's: the plane of
+// the family through one end of it would stand off the other end, and a piece side that extends
+// it across the region would end off its family's trace. A side is on a trace of its family when
+// its ends lie within kOnFamilyTrace of one. Every corner between two sides on traces moves to
+// where the traces cross (when that is within kCornerOntoTraces), so that each such side runs
+// along its trace. The traces' offsets are those that move these corners least: so two traces at
+// a narrow angle cross near the corner as written. A trace that several regions' sides lie on has
+// one offset for all of them, and a trace with corners that stay keeps the middle of those
+// corners' offsets, where TracePlanes puts its plane: so the corners placed on a trace are the
+// corners of the blocks' faces there, and corners at a narrow angle to it do not slide along it
+// from one region to the next. The nodes as read that a side joins move with its corners, keeping
+// their distance from it, so that the coverage search starts from the moved contour. Corners stay
+// as they are with more than one free surface.
 std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> profiles, const AnalysisPlanes& planes);
 // The same for one region on its own.
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes);
 
-// One plane for each trace of the regions of a code. A side's plane runs through a point of the
-// map, written to four decimals, so the planes of one trace through its points lie up to 1.42E-4 m
+// One plane for each trace of the regions of a code. A side's plane runs through its middle, a
+// point of the map written to four decimals, so the planes of one trace's sides lie up to 1.42E-4 m
 // apart, and the faces of blocks on it (of one region or of several) would not meet exactly. The
-// offsets of each family's planes through the sides' first points are gathered; those that follow
+// offsets of each family's planes through the sides' middles are gathered; those that follow
 // each other within kWithin are one trace, whose plane runs through the middle of them.
 class TracePlanes {
 public:
@@ -123,11 +122,11 @@ private:
 };
 
 // Farthest a corner of a convex block lies from the plane of its family through the middle of the
-// side of its piece that the corner's face stands on: the side's plane runs through its trace, at
-// most half of TracePlanes::kWithin from the side's own first corner, and the side's line, which
-// the piece's corners lie on, strays from its trace by at most kOnFamilyTrace within the region
-// (beyond that its corners move onto the traces). So a block is its piece's prism to within this
-// shift of each face.
+// side of its piece that the corner's face stands on. A side whose corners moved onto its trace
+// runs along it, and its pieces' sides too, so their planes are one. Otherwise the side's plane
+// runs through its trace, at most half of TracePlanes::kWithin from the side's own middle, and the
+// side's line, which the piece's corners lie on, strays from its trace by at most kOnFamilyTrace
+// within the region. So a block is its piece's prism to within this shift of each face.
 inline constexpr double kPieceSideOffPlane = kOnFamilyTrace + TracePlanes::kWithin / 2;
 
 // 3D places of the contour vertices, the plane table and the whole block construction of one

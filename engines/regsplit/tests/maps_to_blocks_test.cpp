@@ -182,44 +182,16 @@ std::vector<double> ListedAreas(const std::vector<std::string>& listing, const s
     return areas;
 }
 
-// Area of a convex polygon given by its corners in any order, on a plane of unit normal n.
-double ConvexArea(std::vector<V3> corners, const V3& n) {
-    if (corners.size() < 3)
-        return 0;
-    V3 c{0, 0, 0};
-    for (const V3& p : corners)
-        for (std::size_t k = 0; k < 3; ++k)
-            c[k] += p[k] / static_cast<double>(corners.size());
-    V3 u{corners[0][0] - c[0], corners[0][1] - c[1], corners[0][2] - c[2]};
-    const double l = std::sqrt(Dot(u, u));
-    if (!(l > 0))
-        return 0;
-    u = {u[0] / l, u[1] / l, u[2] / l};
-    const V3 w = Cross(n, u);
-    const auto angle = [&](const V3& p) {
-        const V3 d{p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-        return std::atan2(Dot(d, w), Dot(d, u));
-    };
-    std::sort(corners.begin(), corners.end(), [&](const V3& p, const V3& q) { return angle(p) < angle(q); });
-    double area = 0;
-    for (std::size_t m = 0; m < corners.size(); ++m) {
-        const V3& p = corners[m];
-        const V3& q = corners[(m + 1) % corners.size()];
-        area += Dot(n, Cross({p[0] - c[0], p[1] - c[1], p[2] - c[2]}, {q[0] - c[0], q[1] - c[1], q[2] - c[2]})) / 2;
-    }
-    return std::abs(area);
-}
-
 // The prism of a piece: the half-space of each side's family plane through the side (its middle)
 // that holds the piece, and the rock behind the face; its volume by brute force over plane triples.
 // Also where the block's corners lie against those planes: every side of a convex piece is a face
 // of its prism, and the block's face on its family's plane carries at least three corners, each off
-// the prism's plane by as much as the face is (the two planes are parallel). The block's volume can
-// differ from the prism's only by those shifts times the faces' areas.
+// the prism's plane by as much as the face is (the two planes are parallel). A corner counts as on
+// a side's face within a millimetre, and within a quarter of the piece's shortest side on a piece
+// smaller than that, where every corner is near every plane.
 struct PrismFit {
     double volume = 0;
-    double farthest = 0;  // largest distance of a corner on a side's face from that side's plane
-    double shifted = 0;   // sum over the sides of the face's area times that distance
+    double farthest = 0; // largest distance of a corner on a side's face from that side's plane
     bool everySideAFace = true;
 };
 
@@ -227,11 +199,15 @@ PrismFit FitPrism(const std::vector<V2>& piece, const std::vector<int>& families
                   const std::vector<orvelt::regsplit::Vec3>& corners) {
     PrismFit fit;
     V3 centre{0, 0, 0};
-    for (const V2& v : piece) {
-        const V3 p = FaceTo3D(v);
+    double shortest = 1e300;
+    for (std::size_t s = 0; s < piece.size(); ++s) {
+        const V3 p = FaceTo3D(piece[s]);
         for (std::size_t c = 0; c < 3; ++c)
             centre[c] += p[c] / static_cast<double>(piece.size());
+        const V2& q = piece[(s + 1) % piece.size()];
+        shortest = std::min(shortest, std::hypot(q[0] - piece[s][0], q[1] - piece[s][1]));
     }
+    const double onFace = std::min(1e-3, shortest / 4);
     std::vector<HalfSpace> prism{{{-kFaceNormal[0], -kFaceNormal[1], -kFaceNormal[2]}, 0.0}};
     for (std::size_t s = 0; s < piece.size(); ++s) {
         const auto& fam = kFamilies[static_cast<std::size_t>(families[s] - 1)];
@@ -240,19 +216,17 @@ PrismFit FitPrism(const std::vector<V2>& piece, const std::vector<int>& families
         const double d = (Dot(n, a) + Dot(n, b)) / 2;
         const double inward = Dot(n, centre) > d ? 1 : -1;
         prism.push_back({{inward * n[0], inward * n[1], inward * n[2]}, inward * d});
-        // The corners on this side's face: those within a millimetre of its plane.
-        std::vector<V3> on;
+        int on = 0;
         double off = 0;
         for (const auto& v : corners) {
             const double distance = std::abs(Dot(n, {v.x, v.y, v.z}) - d);
-            if (distance < 1e-3) {
-                on.push_back({v.x, v.y, v.z});
+            if (distance < onFace) {
+                ++on;
                 off = std::max(off, distance);
             }
         }
-        fit.everySideAFace = fit.everySideAFace && on.size() >= 3;
+        fit.everySideAFace = fit.everySideAFace && on >= 3;
         fit.farthest = std::max(fit.farthest, off);
-        fit.shifted += ConvexArea(on, n) * off;
     }
     fit.volume = PolytopeVolume(prism);
     return fit;
@@ -394,7 +368,7 @@ TEST(MapsToBlocks, AnAbsorbedFirstPieceDoesNotEndTheRegionsOfTheCode) {
 TEST(MapsToBlocks, RandomMapsOfSeveralPiecesGiveSimpleCoveredRegionsAndBlocksInTheirPrisms) {
     std::mt19937 random(15);
     int regionsChecked = 0, blocksChecked = 0, absorbedFirst = 0;
-    for (int trial = 0; trial < 400; ++trial) {
+    for (int trial = 0; trial < 3000; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         std::vector<MapTrace> traces;
         const int pieces = 2 + static_cast<int>(random() % 3);
@@ -567,7 +541,7 @@ TEST(MapsToBlocks, RandomMapsOfSeveralPiecesGiveSimpleCoveredRegionsAndBlocksInT
                 const PrismFit fit = FitPrism(piece, sideFamilies, block.vertices);
                 EXPECT_TRUE(fit.everySideAFace);
                 EXPECT_LE(fit.farthest, orvelt::regsplit::kPieceSideOffPlane);
-                EXPECT_NEAR(block.volume, fit.volume, 1e-4 * fit.volume + 1.01 * fit.shifted);
+                EXPECT_NEAR(block.volume, fit.volume, 1e-4 * fit.volume);
                 ++blocksChecked;
             }
         }

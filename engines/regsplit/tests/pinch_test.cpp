@@ -237,10 +237,12 @@ TEST(PinchedRegions, EveryRingIsDecomposedAndTheWholeBlockIsTheUnionOfItsBlocks)
             ASSERT_LT(in, parts.size()) << "a piece outside the region";
             piecesOf[in].push_back(p);
         }
+        // Corners move onto the crossing of their sides' traces, whose directions follow from
+        // angles written to six decimals: by some nanometres here, a hair of area.
         for (std::size_t r = 0; r < parts.size(); ++r) {
             const CoverDifference d = CompareCover(parts[r], piecesOf[r]);
-            EXPECT_LE(d.uncovered, 1e-9) << "part " << r + 1;
-            EXPECT_LE(d.outside, 1e-9) << "part " << r + 1;
+            EXPECT_LE(d.uncovered, 1e-7) << "part " << r + 1;
+            EXPECT_LE(d.outside, 1e-7) << "part " << r + 1;
         }
 
         // Every piece's block formed, in one group of the convex blocks file.
