@@ -520,10 +520,16 @@ void AddBlockEdges(const std::vector<ConvexBlock>& blocks, SegmentList& segments
 void AddIntersectionLines(const std::vector<ConvexBlock>& blocks, SegmentList& segments, double tol) {
     const BoxIndex boxes = BlockBoxes(blocks, tol);
     const CopyGroups groups = GroupCopies(blocks, boxes);
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
+    // Exact copies meet other blocks along the same lines, and each other only along their own
+    // edges: the first block of each group meets the first block of every later group.
+    for (std::size_t g = 0; g < groups.members.size(); ++g) {
+        const std::size_t i = groups.members[g].front();
         // Faces of blocks whose boxes do not meet have no segment in common.
-        std::vector<std::size_t> meeting = boxes.Meeting(boxes.BoxOf(i));
-        std::erase_if(meeting, [i](std::size_t i2) { return i2 <= i; });
+        std::vector<std::size_t> meeting = groups.boxes.Meeting(groups.boxes.BoxOf(g));
+        std::erase_if(meeting, [g](std::size_t g2) { return g2 <= g; });
+        for (std::size_t& g2 : meeting) {
+            g2 = groups.members[g2].front();
+        }
         for (std::size_t j = 0; j < blocks[i].faces.size(); ++j) {
             for (const std::size_t i2 : meeting) {
                 for (std::size_t j2 = 0; j2 < blocks[i2].faces.size(); ++j2) {

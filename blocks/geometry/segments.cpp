@@ -153,12 +153,32 @@ void SortAndDedupSegments(SegmentList& list, double tol) {
     // First the exact order of (p1, p2), stable; then passes of neighbour exchanges: by p2 where the
     // p1 coincide, otherwise by p1. "Coincide" is not transitive, so the passes settle what the exact
     // order leaves open; after it they end within a few passes instead of one per segment.
-    std::stable_sort(list.begin(), list.end(), [](const Segment& a, const Segment& b) {
+    const auto exactBefore = [](const Segment& a, const Segment& b) {
         if (PointGreater(b.p1, a.p1) || PointGreater(a.p1, b.p1)) {
             return PointGreater(b.p1, a.p1);
         }
         return PointGreater(b.p2, a.p2);
-    });
+    };
+    std::stable_sort(list.begin(), list.end(), exactBefore);
+    // Segments with the same ends (copies of a block give one per copy) compare alike with every
+    // other: the passes carry each of them along the same way, one pass after the other, and leave
+    // them together in their order. The last of each run goes through the passes for all of them,
+    // so that others do not cross every copy, and the earlier ones are put back before it.
+    SegmentList copies; // in the exact order, as the list
+    {
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            if (j + 1 < list.size() && !exactBefore(list[j], list[j + 1])) {
+                copies.push_back(list[j]);
+                continue;
+            }
+            if (kept != j) {
+                list[kept] = list[j];
+            }
+            ++kept;
+        }
+        list.resize(kept);
+    }
     // Each pass runs from the first pair out of order: a segment moves right while it goes after its
     // neighbour, then the pass goes on at the next pair out of order. The pairs out of order are kept
     // in a set, so a pass costs its exchanges, not the length of the list.
@@ -209,7 +229,17 @@ void SortAndDedupSegments(SegmentList& list, double tol) {
             }
         }
     }
-    for (std::size_t j = 0; j + 1 < count; ++j) {
+    if (!copies.empty()) {
+        SegmentList all;
+        all.reserve(list.size() + copies.size());
+        for (const Segment& s : list) {
+            const auto [first, last] = std::equal_range(copies.begin(), copies.end(), s, exactBefore);
+            all.insert(all.end(), first, last);
+            all.push_back(s);
+        }
+        list = std::move(all);
+    }
+    for (std::size_t j = 0; j + 1 < list.size(); ++j) {
         if (PointsCoincide(list[j].p1, list[j + 1].p1, tol) &&
             PointsCoincide(list[j].p2, list[j + 1].p2, tol)) {
             MarkRemoved(list[j]);

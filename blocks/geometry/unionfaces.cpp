@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -246,6 +248,51 @@ int FamilyOfFace(const std::vector<Vector3>& face, const std::vector<Vector3>& n
     return best;
 }
 
+// A strict order of solids by their planes and corners, bit for bit, in which only exact copies
+// are equal.
+bool SolidBefore(const BlockSolid& a, const BlockSolid& b) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const auto before = [&](const Vector3& p, const Vector3& q) -> int {
+        const std::uint64_t x[3] = {bits(p.x), bits(p.y), bits(p.z)};
+        const std::uint64_t y[3] = {bits(q.x), bits(q.y), bits(q.z)};
+        for (int c = 0; c < 3; ++c) {
+            if (x[c] != y[c]) {
+                return x[c] < y[c] ? -1 : 1;
+            }
+        }
+        return 0;
+    };
+    if (a.planes.size() != b.planes.size()) {
+        return a.planes.size() < b.planes.size();
+    }
+    for (std::size_t k = 0; k < a.planes.size(); ++k) {
+        if (const int c = before(a.planes[k].first, b.planes[k].first); c != 0) {
+            return c < 0;
+        }
+        if (bits(a.planes[k].second) != bits(b.planes[k].second)) {
+            return bits(a.planes[k].second) < bits(b.planes[k].second);
+        }
+    }
+    if (a.faces.size() != b.faces.size()) {
+        return a.faces.size() < b.faces.size();
+    }
+    for (std::size_t f = 0; f < a.faces.size(); ++f) {
+        if (a.faces[f].size() != b.faces[f].size()) {
+            return a.faces[f].size() < b.faces[f].size();
+        }
+        for (std::size_t k = 0; k < a.faces[f].size(); ++k) {
+            if (const int c = before(a.faces[f][k], b.faces[f][k]); c != 0) {
+                return c < 0;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<FacePolygon> UnionFacesOfDistinct(const std::vector<BlockSolid>& solids,
+                                              const std::vector<Vector3>& normals, double precision,
+                                              double cornerStep);
+
 } // namespace
 
 std::vector<int> BlocksOnNoFamily(const std::vector<BlockSolid>& solids, const std::vector<Vector3>& normals,
@@ -267,6 +314,33 @@ std::vector<int> BlocksOnNoFamily(const std::vector<BlockSolid>& solids, const s
 std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
                                     const std::vector<Vector3>& normals, double precision,
                                     double cornerStep) {
+    // Exact copies of a block add nothing to the union: it is taken of the first of each, in the
+    // blocks' order, so that the parts are numbered as they would be without the copies.
+    std::vector<std::size_t> order(solids.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return SolidBefore(solids[a], solids[b]); });
+    std::vector<char> copy(solids.size(), 0);
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        copy[order[k]] = !SolidBefore(solids[order[k - 1]], solids[order[k]]);
+    }
+    if (std::find(copy.begin(), copy.end(), 1) == copy.end()) {
+        return UnionFacesOfDistinct(solids, normals, precision, cornerStep);
+    }
+    std::vector<BlockSolid> distinct;
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        if (!copy[s]) {
+            distinct.push_back(solids[s]);
+        }
+    }
+    return UnionFacesOfDistinct(distinct, normals, precision, cornerStep);
+}
+
+namespace {
+
+std::vector<FacePolygon> UnionFacesOfDistinct(const std::vector<BlockSolid>& solids,
+                                              const std::vector<Vector3>& normals, double precision,
+                                              double cornerStep) {
     const WeldedCorners corners(solids, precision);
     std::vector<std::vector<std::vector<Vector3>>> welded(solids.size());
     for (std::size_t s = 0; s < solids.size(); ++s) {
@@ -595,5 +669,7 @@ std::vector<FacePolygon> UnionFaces(const std::vector<BlockSolid>& solids,
     }
     return faces;
 }
+
+} // namespace
 
 } // namespace orvelt::geometry

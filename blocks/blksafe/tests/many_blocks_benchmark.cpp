@@ -1,6 +1,6 @@
 // blkgeom and blksafe on many copies of one block (fixtures/many_blocks: a tetrahedron with a face
 // on the excavation face): copies 10 m apart along the face, 500 to 10,000 of them, and copies on
-// top of each other, 10 to 200. Each program's whole run is timed and shown per block: it stays
+// top of each other, 10 to 2000. Each program's whole run is timed and shown per block: it stays
 // about the same whatever the number of blocks when the cost grows with the blocks, not their square.
 #include "blocks/blkgeom/blkgeom_core.h"
 #include "blocks/blksafe/blksafe.h"
@@ -138,6 +138,8 @@ BENCHMARK(BM_CopiesInOnePlace)
     ->Arg(50)
     ->Arg(100)
     ->Arg(200)
+    ->Arg(1000)
+    ->Arg(2000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -80,8 +80,10 @@ TEST(SortAndDedupSegments, ChainsOfNearPointsSettleAsPassesOverTheWholeListDo) {
         return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol && std::fabs(p.z - q.z) <= tol;
     };
     std::mt19937 random(11);
-    for (int round = 0; round < 20; ++round) {
-        std::uniform_int_distribution<int> step(0, 12), axis(0, 2), corner(0, 3);
+    // From round 20 on every segment comes several times, as copies of a block in one place give
+    // it, the copies in among the others.
+    for (int round = 0; round < 40; ++round) {
+        std::uniform_int_distribution<int> step(0, 12), axis(0, 2), corner(0, 3), times(1, round < 20 ? 1 : 12);
         const auto point = [&] {
             const int c = corner(random);
             Vector3 p{static_cast<double>(c), static_cast<double>(c % 2), 0.0};
@@ -92,8 +94,12 @@ TEST(SortAndDedupSegments, ChainsOfNearPointsSettleAsPassesOverTheWholeListDo) {
         SegmentList list;
         for (int i = 0; i < 300; ++i) {
             const Vector3 a = point();
-            list.push_back(Seg(a, i % 5 == 0 ? a : point(), i));
+            const Vector3 b = i % 5 == 0 ? a : point();
+            for (int c = times(random); c > 0; --c)
+                list.push_back(Seg(a, b, static_cast<int>(list.size())));
         }
+        if (round >= 20)
+            std::shuffle(list.begin(), list.end(), random);
         SegmentList expected = list;
         for (Segment& s : expected) {
             if (greater(s.p1, s.p2)) {
