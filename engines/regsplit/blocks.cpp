@@ -919,13 +919,16 @@ namespace {
 // middle.
 struct Trace {
     double a = 0, b = 0, d = 0, length = 0, across = 0;
-    bool on = false; // the side lies on the trace
+    bool on = false;     // the side lies on the trace
+    bool unsure = false; // its line through its ends leaves the trace within the region
 };
 
 // What placing one region's corners needs: the traces of its sides and the corners that move.
 struct CornerPlan {
     std::vector<Trace> trace;
-    std::vector<char> moves;
+    std::vector<char> moves;   // the corner moves onto its traces' crossing
+    std::vector<char> fits;    // the traces' offsets are fitted to move it least
+    std::vector<double> reach; // how far it may move
 };
 
 CornerPlan PlanCorners(const RegionProfile& profile, const AnalysisPlanes& planes, const Vec3& e1, const Vec3& e2) {
@@ -933,6 +936,14 @@ CornerPlan PlanCorners(const RegionProfile& profile, const AnalysisPlanes& plane
     CornerPlan plan;
     if (n < 3 || profile.sideFamily.size() < n)
         return plan;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const Vec2& v : profile.vertices) {
+        lo[0] = std::min(lo[0], v.x);
+        lo[1] = std::min(lo[1], v.y);
+        hi[0] = std::max(hi[0], v.x);
+        hi[1] = std::max(hi[1], v.y);
+    }
+    const double size = std::max(hi[0] - lo[0], hi[1] - lo[1]);
     const auto next = [n](std::size_t i) { return (i + 1) % n; };
     const auto prev = [n](std::size_t i) { return (i + n - 1) % n; };
     std::vector<Trace>& trace = plan.trace;
@@ -956,12 +967,57 @@ CornerPlan PlanCorners(const RegionProfile& profile, const AnalysisPlanes& plane
         t.d = t.a * (p.x + q.x) / 2 + t.b * (p.y + q.y) / 2;
         t.across = std::abs(t.a * (q.x - p.x) + t.b * (q.y - p.y));
         t.on = t.length > 0 && t.across <= kOnFamilyTrace;
+        t.unsure = t.on && t.across / t.length * size > kOnFamilyTrace;
     }
-    // Every corner between two sides on traces moves onto their traces' crossing, so that each
-    // such side runs along its trace and the plane through any point of it is the trace's plane.
-    plan.moves.assign(n, 0);
+    // Only a side whose line runs on into the region carries piece sides beyond its ends: a side
+    // at a concave corner, and a side whose line meets the contour again away from its own two
+    // corners (it crosses the region further on).
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& p = profile.vertices[i];
+        const Vec2& q = profile.vertices[next(i)];
+        area += p.x * q.y - q.x * p.y;
+    }
+    std::vector<char> extended(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2& before = profile.vertices[prev(i)];
+        const Vec2& at = profile.vertices[i];
+        const Vec2& after = profile.vertices[next(i)];
+        const double turn = (at.x - before.x) * (after.y - at.y) - (at.y - before.y) * (after.x - at.x);
+        if (!(turn * area > 0))
+            extended[prev(i)] = extended[i] = 1;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Trace& t = trace[i];
+        if (!t.unsure || extended[i])
+            continue;
+        // The side's line through its ends strays from the trace by up to `reach` within the region.
+        const double reach = kOnFamilyTrace + t.across / t.length * size;
+        for (std::size_t k = next(next(i)); k != prev(i) && !extended[i]; k = next(k)) {
+            const double s1 = t.a * profile.vertices[k].x + t.b * profile.vertices[k].y - t.d;
+            const double s2 = t.a * profile.vertices[next(k)].x + t.b * profile.vertices[next(k)].y - t.d;
+            if (std::min(s1, s2) <= reach && std::max(s1, s2) >= -reach)
+                extended[i] = 1;
+        }
+    }
     for (std::size_t i = 0; i < n; ++i)
+        trace[i].unsure = trace[i].unsure && extended[i];
+    // Every corner between two sides on traces moves onto their traces' crossing, so that each
+    // such side runs along its trace and the plane through any point of it is the trace's plane:
+    // by as much as the rounding of its point explains. The corners of an unsure side and the far
+    // corners of its neighbours, whose lines must reach across the region on their traces, move
+    // by up to kCornerOntoTraces, and the offsets of their traces are fitted to them.
+    plan.moves.assign(n, 0);
+    plan.fits.assign(n, 0);
+    plan.reach.assign(n, kOnFamilyTrace);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool near = trace[prev(prev(i))].unsure || trace[prev(i)].unsure || trace[i].unsure ||
+                          trace[next(i)].unsure;
         plan.moves[i] = trace[prev(i)].on && trace[i].on;
+        plan.fits[i] = plan.moves[i] && near;
+        if (near)
+            plan.reach[i] = kCornerOntoTraces;
+    }
     return plan;
 }
 
@@ -1000,7 +1056,7 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
         int family;
         double low, high;
         bool placed = false; // a corner moves onto it
-        // The offsets of the corners of its sides that stay where they are.
+        // The offsets of the first corners of its sides that are not fitted.
         double stayLow = 1e300, stayHigh = -1e300;
         int unknown = -1; // its offset's number among those fitted
     };
@@ -1026,24 +1082,19 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
     }
     if (!anyPlaced)
         return regions;
-    // A side's plane runs through its middle, and a trace's plane through the middle of its sides'
-    // planes (TracePlanes). A trace with corners that stay therefore keeps the middle of those
-    // corners' offsets, and the corners that move onto it go there: a side with one corner that
-    // stays then runs along its trace. The offsets of the other traces that corners move onto are
-    // fitted, each from the middle of its sides, so that every region measures it from the same line.
-    for (std::size_t r = 0; r < regions.size(); ++r) {
-        const std::size_t n = plans[r].moves.size();
-        for (std::size_t i = 0; i < n; ++i)
-            if (traceOf[r][i] >= 0)
-                for (const std::size_t corner : {i, (i + 1) % n})
-                    if (!plans[r].moves[corner]) {
-                        FamilyTrace& t = traceAt(r, i);
-                        const Vec2& v = regions[r].vertices[corner];
-                        const double d = plans[r].trace[i].a * v.x + plans[r].trace[i].b * v.y;
-                        t.stayLow = std::min(t.stayLow, d);
-                        t.stayHigh = std::max(t.stayHigh, d);
-                    }
-    }
+    // A trace with sides whose first corners are not fitted keeps the middle of those corners'
+    // offsets, and the corners that move onto it go there; the offsets of the other traces that
+    // corners move onto are fitted, each from the middle of its sides, so that every region
+    // measures it from the same line. TracePlanes then puts each trace's plane through the middle
+    // of its sides, which run along it.
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        for (std::size_t i = 0; i < plans[r].fits.size(); ++i)
+            if (traceOf[r][i] >= 0 && !plans[r].fits[i]) {
+                FamilyTrace& t = traceAt(r, i);
+                const double d = plans[r].trace[i].a * regions[r].vertices[i].x + plans[r].trace[i].b * regions[r].vertices[i].y;
+                t.stayLow = std::min(t.stayLow, d);
+                t.stayHigh = std::max(t.stayHigh, d);
+            }
     int m = 0;
     for (FamilyTrace& t : traces)
         if (t.placed && t.stayLow > t.stayHigh)
@@ -1074,7 +1125,7 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
     for (std::size_t r = 0; r < regions.size(); ++r) {
         const std::size_t n = plans[r].moves.size();
         for (std::size_t i = 0; i < n; ++i)
-            if (const int up = unknownOf(r, (i + n - 1) % n), uq = unknownOf(r, i); plans[r].moves[i] && up >= 0 && uq >= 0)
+            if (const int up = unknownOf(r, (i + n - 1) % n), uq = unknownOf(r, i); plans[r].fits[i] && up >= 0 && uq >= 0)
                 joined.Join(static_cast<std::size_t>(up), static_cast<std::size_t>(uq));
     }
     // Each offset's group and its number within it.
@@ -1099,7 +1150,7 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
         const std::size_t n = plan.moves.size();
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t p = (i + n - 1) % n;
-            if (plan.moves[i]) {
+            if (plan.fits[i]) {
                 // |move|^2 = (ep^2 - 2 c ep eq + eq^2) / sin^2 with ep, eq the two traces' offsets
                 // from the corner and c the cosine of the angle between them; the sine squared is
                 // taken no less than that of a microradian. A trace whose offset is kept adds its
@@ -1171,7 +1222,7 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
             const Vec2 move{(ep * t2.b - eq * t1.b) / det, (t1.a * eq - t2.a * ep) / det};
             const double shift = std::hypot(move.x, move.y);
             if (std::isfinite(shift) && shift > kOnCrossing &&
-                shift <= std::min({kCornerOntoTraces, 0.1 * t1.length, 0.1 * t2.length})) {
+                shift <= std::min({plan.reach[i], 0.1 * t1.length, 0.1 * t2.length})) {
                 moved[i] = {profile.vertices[i].x + move.x, profile.vertices[i].y + move.y};
                 any = true;
             }
