@@ -1315,7 +1315,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         // Sides on one trace are one plane (TracePlanes): through their own middles their planes
         // would agree only to the precision of the map's points, and two blocks' faces on that
         // plane would lie a hair apart. Sides taken as one line by the decomposition but on two
-        // traces (a step of a few tenths of a millimetre between them) keep their own planes, so
+        // traces (a step of a few millimetres between them) keep their own planes, so
         // that every block's face lies on the plane through its piece's side.
         if (k <= ns)
             pl.d = traces.Offset(f, pl.d);

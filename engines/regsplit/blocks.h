@@ -88,16 +88,20 @@ inline constexpr double kCornerOntoTraces = 3e-4;
 // between two points written to four decimals is far less sure than its family's: the plane of
 // the family through one end of it would stand off the other end, and a piece side that extends
 // it across the region would end off its family's trace. A side is on a trace of its family when
-// its ends lie within kOnFamilyTrace of one. Every corner between two sides on traces moves to
-// where the traces cross (when that is within kCornerOntoTraces), so that each such side runs
-// along its trace. The traces' offsets are those that move these corners least: so two traces at
-// a narrow angle cross near the corner as written. A trace that several regions' sides lie on has
-// one offset for all of them, and a trace with corners that stay keeps the middle of those
-// corners' offsets, where TracePlanes puts its plane: so the corners placed on a trace are the
-// corners of the blocks' faces there, and corners at a narrow angle to it do not slide along it
-// from one region to the next. The nodes as read that a side joins move with its corners, keeping
-// their distance from it, so that the coverage search starts from the moved contour. Corners stay
-// as they are with more than one free surface.
+// its ends lie within kOnFamilyTrace of one; it is unsure when its line runs on into the region
+// (it has a concave corner, or its line meets the contour again further on) and leaves its trace
+// there by more than kOnFamilyTrace. Every corner between two sides on traces moves to where the
+// traces cross, so that each such side runs along its trace: by up to kOnFamilyTrace, what the
+// rounding of its point explains, and by up to kCornerOntoTraces for the corners of an unsure side
+// and the far corners of its neighbours. The offsets of the traces those corners move onto are
+// the ones that move them least: so two traces at a narrow angle cross near the corner as written.
+// A trace that several regions' sides lie on has one offset for all of them, and a trace with
+// other sides keeps the middle of their first corners' offsets: so the corners placed on a trace
+// are the corners of the blocks' faces there, and corners at a narrow angle to it do not slide
+// along it from one region to the next. No corner moves by more than a tenth of either of its
+// sides. The nodes as read that a side joins move with its corners, keeping their distance from
+// it, so that the coverage search starts from the moved contour. Corners stay as they are with
+// more than one free surface.
 std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> profiles, const AnalysisPlanes& planes);
 // The same for one region on its own.
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes);
