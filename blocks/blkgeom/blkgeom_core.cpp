@@ -1,8 +1,6 @@
 #include "blocks/blkgeom/blkgeom_core.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -156,11 +154,6 @@ struct CopyGroups {
     BoxIndex boxes;                                // the box of each group
 };
 
-// The bits of a value: a total order in which only identical values are equal.
-std::uint64_t Bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
-
 // A strict order of blocks by their faces, in which exact copies are equal.
 bool FacesBefore(const ConvexBlock& a, const ConvexBlock& b) {
     if (a.faces.size() != b.faces.size()) {
@@ -175,12 +168,8 @@ bool FacesBefore(const ConvexBlock& a, const ConvexBlock& b) {
         for (std::size_t k = 0; k <= fa.vertices.size(); ++k) {
             const Vector3& p = k < fa.vertices.size() ? fa.vertices[k] : fa.normal;
             const Vector3& q = k < fb.vertices.size() ? fb.vertices[k] : fb.normal;
-            const std::uint64_t x[3] = {Bits(p.x), Bits(p.y), Bits(p.z)};
-            const std::uint64_t y[3] = {Bits(q.x), Bits(q.y), Bits(q.z)};
-            for (int c = 0; c < 3; ++c) {
-                if (x[c] != y[c]) {
-                    return x[c] < y[c];
-                }
+            if (const int c = CompareBits(p, q); c != 0) {
+                return c < 0;
             }
         }
     }

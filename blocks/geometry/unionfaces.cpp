@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -251,26 +249,15 @@ int FamilyOfFace(const std::vector<Vector3>& face, const std::vector<Vector3>& n
 // A strict order of solids by their planes and corners, bit for bit, in which only exact copies
 // are equal.
 bool SolidBefore(const BlockSolid& a, const BlockSolid& b) {
-    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    const auto before = [&](const Vector3& p, const Vector3& q) -> int {
-        const std::uint64_t x[3] = {bits(p.x), bits(p.y), bits(p.z)};
-        const std::uint64_t y[3] = {bits(q.x), bits(q.y), bits(q.z)};
-        for (int c = 0; c < 3; ++c) {
-            if (x[c] != y[c]) {
-                return x[c] < y[c] ? -1 : 1;
-            }
-        }
-        return 0;
-    };
     if (a.planes.size() != b.planes.size()) {
         return a.planes.size() < b.planes.size();
     }
     for (std::size_t k = 0; k < a.planes.size(); ++k) {
-        if (const int c = before(a.planes[k].first, b.planes[k].first); c != 0) {
+        if (const int c = CompareBits(a.planes[k].first, b.planes[k].first); c != 0) {
             return c < 0;
         }
-        if (bits(a.planes[k].second) != bits(b.planes[k].second)) {
-            return bits(a.planes[k].second) < bits(b.planes[k].second);
+        if (const int c = CompareBits(a.planes[k].second, b.planes[k].second); c != 0) {
+            return c < 0;
         }
     }
     if (a.faces.size() != b.faces.size()) {
@@ -281,7 +268,7 @@ bool SolidBefore(const BlockSolid& a, const BlockSolid& b) {
             return a.faces[f].size() < b.faces[f].size();
         }
         for (std::size_t k = 0; k < a.faces[f].size(); ++k) {
-            if (const int c = before(a.faces[f][k], b.faces[f][k]); c != 0) {
+            if (const int c = CompareBits(a.faces[f][k], b.faces[f][k]); c != 0) {
                 return c < 0;
             }
         }

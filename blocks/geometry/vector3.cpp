@@ -1,8 +1,10 @@
 #include "blocks/geometry/vector3.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "blocks/geometry/records.h"
@@ -63,6 +65,21 @@ void SwapVec(Vector3& a, Vector3& b) {
 
 void SwapInteger(int& a, int& b) {
     std::swap(a, b);
+}
+
+int CompareBits(double a, double b) {
+    const std::uint64_t x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+    return x == y ? 0 : x < y ? -1 : 1;
+}
+
+int CompareBits(const Vector3& a, const Vector3& b) {
+    if (const int c = CompareBits(a.x, b.x); c != 0) {
+        return c;
+    }
+    if (const int c = CompareBits(a.y, b.y); c != 0) {
+        return c;
+    }
+    return CompareBits(a.z, b.z);
 }
 
 void SwapPoint(IntersectionPoint& a, IntersectionPoint& b) {

@@ -48,6 +48,10 @@ bool VecNormalize(Vector3& a);
 bool PointsCoincide(const Vector3& a, const Vector3& b, double tol);
 // True when a and b, or a and -b, coincide coordinate by coordinate within tol (parallel unit vectors).
 bool VecSameOrOpposite(const Vector3& a, const Vector3& b, double tol);
+// A total order of values and of points by their bits: -1, 0 or 1, and 0 only for the same bits,
+// so that exact copies (of a block, of a corner) are equal and nothing else is.
+int CompareBits(double a, double b);
+int CompareBits(const Vector3& a, const Vector3& b);
 
 // Exchange of two values (vectors; 16-bit integers of the records).
 void SwapVec(Vector3& a, Vector3& b);
