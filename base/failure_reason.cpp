@@ -30,6 +30,11 @@ std::optional<Status> ParseFailureReason(std::string_view text) {
     const std::vector<std::string> lines = SplitLines(text);
     if (!lines.empty() && lines[0] == kShownMarker)
         return Status::Success();
+    if (!lines.empty() && lines[0] == kLeftByUser) {
+        Status left;
+        left.reason = kLeftByUser;
+        return left;
+    }
     if (lines.size() < 6)
         return std::nullopt;
     const auto code = ParseInteger(TrimBlanks(lines[0]));
@@ -60,6 +65,13 @@ void LeaveFailureShown() {
     if (path == nullptr || *path == '\0')
         return;
     (void)WriteFileAtomic(path, std::string(kShownMarker) + "\r\n");
+}
+
+void LeaveLeftByUser() {
+    const char* path = std::getenv(kFailureReasonVariable);
+    if (path == nullptr || *path == '\0')
+        return;
+    (void)WriteFileAtomic(path, std::string(kLeftByUser) + "\r\n");
 }
 
 void LeaveFailureReason(StatusCode code, const std::string& path, const std::string& item,

@@ -32,6 +32,15 @@ void LeaveFailureShown();
 // True for the reason a program leaves with LeaveFailureShown.
 inline bool FailureShown(const std::optional<Status>& reason) { return reason && reason->ok(); }
 
+// A program the user left before it wrote anything (no failure: nothing was asked of it yet) leaves
+// this: the program that started it tells that the step was not done. Read back as a Status whose
+// code is Ok and whose reason is kLeftByUser.
+inline constexpr const char* kLeftByUser = "left";
+void LeaveLeftByUser();
+inline bool LeftByUser(const std::optional<Status>& reason) {
+    return reason && reason->ok() && reason->reason == kLeftByUser;
+}
+
 // The reason left in `path`; nullopt when there is none.
 std::optional<Status> ReadFailureReason(const std::string& path);
 

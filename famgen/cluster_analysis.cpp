@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvelt::famgen {
 
@@ -29,7 +30,8 @@ void DrawLevel(WorkForm& screen, const std::vector<Pole>& poles, const Level& le
                             NumberColourEntry(static_cast<int>(c + 1)));
 }
 
-void BuildHierarchy(const FamgenTables& tables, const std::string& programFolder, WorkForm& screen,
+// Builds the hierarchy and its level files; false when the user left the screen meanwhile.
+bool BuildHierarchy(const FamgenTables& tables, const std::string& programFolder, WorkForm& screen,
                     Linkage linkage) {
     LabelForm curlevel("curlevel", 1);
     const Status status =
@@ -40,6 +42,8 @@ void BuildHierarchy(const FamgenTables& tables, const std::string& programFolder
                     screen.PoleMark(tables.poles[static_cast<std::size_t>(pole - 1)], 0.01, 15,
                                     NumberColourEntry(*mergedSlot));
                 PumpMessages();
+                if (screen.Left())
+                    return Status::Error(StatusCode::ReadError, {}); // stops the build; not told
                 curlevel.SetLabel(0, "n. cluster: " + SignedText(static_cast<long long>(level.size())));
             }
             if (Status written = WriteLevelFile(programFolder, level); !written)
@@ -48,8 +52,11 @@ void BuildHierarchy(const FamgenTables& tables, const std::string& programFolder
                 curlevel.Show();
             return Status::Success();
         });
+    if (screen.Left())
+        return false;
     if (!status)
         FileFailure(status);
+    return true;
 }
 
 // A reply with a decimal comma is told to use a point before the box comes back.
@@ -60,18 +67,20 @@ void TellDecimalPoint(const std::optional<std::string>& reply, const std::string
             title, platform::MsgIcon::Exclamation);
 }
 
-// The level input box, until an accepted reply. A refused reply is told before the box comes
-// back: what was typed (nothing for an empty or cancelled box) and that a level is a whole number
-// of clusters from 1 to the number of poles.
-int AskLevel(const FamgenTables& tables, const std::string& programFolder) {
+// The level input box, until an accepted reply; nullopt when cancelled (the user leaves). A refused
+// reply is told before the box comes back: what was typed (nothing for an empty box) and that a
+// level is a whole number of clusters from 1 to the number of poles.
+std::optional<int> AskLevel(const FamgenTables& tables, const std::string& programFolder) {
     const int poleCount = static_cast<int>(tables.poles.size());
     for (;;) {
         const auto reply = AskNumberBox(
             Translate("Numero di cluster di partenza per la ricerca del livello ottimale di aggregazione:"),
             Translate("LIVELLO DI AGGREGAZIONE"));
-        if (auto level = AcceptLevelReply(reply.value_or(""), programFolder, poleCount))
+        if (!reply)
+            return std::nullopt;
+        if (auto level = AcceptLevelReply(*reply, programFolder, poleCount))
             return *level;
-        const std::string typed(TrimBlanks(reply.value_or("")));
+        const std::string typed(TrimBlanks(*reply));
         std::string told = typed.empty() ? std::string() : Translate("Valore non accettato") + ": \"" + typed + "\"\n";
         told += Translate("Il numero di cluster di partenza deve essere un numero intero da 1 al numero dei poli:") +
                 " " + FormatInteger(poleCount) + ".";
@@ -129,7 +138,7 @@ Families RefineWithinAskedAngle(WorkForm& screen, const std::vector<Pole>& poles
 
 } // namespace
 
-void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, WorkForm& screen) {
+bool RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, WorkForm& screen) {
     const std::vector<Pole>& poles = tables.poles;
     const int poleCount = static_cast<int>(poles.size());
     screen.SetUp();
@@ -138,10 +147,15 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
         screen.PoleMark(pole, 0.01, 15, -1);
     PumpMessages();
 
-    BuildHierarchy(tables, programFolder, screen, AskLinkage());
+    const std::optional<Linkage> linkage = screen.Left() ? std::nullopt : AskLinkage();
+    if (!linkage || !BuildHierarchy(tables, programFolder, screen, *linkage))
+        return false;
 
     for (;;) {
-        int n = AskLevel(tables, programFolder);
+        const std::optional<int> asked = screen.Left() ? std::nullopt : AskLevel(tables, programFolder);
+        if (!asked)
+            return false;
+        int n = *asked;
         // Level browser.
         screen.Clear();
         screen.ProjectionCircle();
@@ -155,7 +169,9 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
                     FileFailure(status);
                 DrawLevel(screen, poles, level);
                 PumpMessages();
-                const Arrow arrow = AskArrow();
+                const Arrow arrow = screen.Left() ? Arrow::Leave : AskArrow();
+                if (arrow == Arrow::Leave)
+                    return false;
                 if (arrow == Arrow::Ok)
                     break;
                 n = arrow == Arrow::Reduce ? std::max(n - 1, 1) : std::min(n + 1, poleCount);
@@ -188,7 +204,9 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
                                .size())));
             drawChoice();
             PumpMessages();
-            const Arrow arrow = AskArrow();
+            const Arrow arrow = screen.Left() ? Arrow::Leave : AskArrow();
+            if (arrow == Arrow::Leave)
+                return false;
             if (arrow == Arrow::Ok)
                 break;
             k = arrow == Arrow::Reduce ? std::max(k - 1, 1) : std::min(k + 1, levelCount);
@@ -218,9 +236,12 @@ void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, 
         });
 
         numbers.reset();
-        if (AskConfirm()) {
+        const Confirmation answer = screen.Left() ? Confirmation::Leave : AskConfirm();
+        if (answer == Confirmation::Leave)
+            return false;
+        if (answer == Confirmation::Confirm) {
             tables.families = std::move(families);
-            return;
+            return true;
         }
     }
 }

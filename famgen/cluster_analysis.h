@@ -11,8 +11,10 @@ namespace orvelt::famgen {
 
 class WorkForm;
 
-// Fills tables.families. The level files are written into programFolder; a level file that cannot
-// be written or read ends the program with an error message.
-void RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, WorkForm& screen);
+// Fills tables.families and returns true when the user confirms. Returns false, with tables.families
+// untouched, when the user leaves before confirming: Esc or the close box of the screen or of a
+// question, Cancel in the level box. The level files are written into programFolder; a level file
+// that cannot be written or read ends the program with an error message.
+bool RunClusterAnalysis(FamgenTables& tables, const std::string& programFolder, WorkForm& screen);
 
 } // namespace orvelt::famgen

@@ -1,12 +1,17 @@
 #include "famgen/famgen_forms.h"
 
 #include "base/numbers.h"
+#include "base/textfile.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
+#include "platform/help.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "texts/language.h"
 #include "texts/translate.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QIcon>
@@ -58,23 +63,27 @@ QFont FormFont(const QWidget& widget) {
     return font;
 }
 
-// The forms have no control box: Escape does not close them, one of their buttons answers.
-class FixedDialog : public QDialog {
+// The panels curlevel and NumeriCluster only show numbers: Esc does not hide them.
+class Panel : public QDialog {
 public:
     using QDialog::QDialog;
     void reject() override {}
 };
 
-// A small dialog with a fixed border, no control box, bold 8.25 point font.
-std::unique_ptr<QDialog> MakeDialog(const char* name, int widthTwips, int heightTwips, bool titled) {
+// A small dialog with a fixed border and bold 8.25 point font. A titled one has a close box; Esc,
+// Alt+F4 and the close box reject a question, which leaves famgen. F1 opens the help.
+std::unique_ptr<QDialog> MakeDialog(const char* name, int widthTwips, int heightTwips, bool titled,
+                                    bool panel = false) {
     Qt::WindowFlags flags =
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint;
     if (titled)
-        flags |= Qt::WindowTitleHint;
+        flags |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     else
         flags |= Qt::FramelessWindowHint;
-    std::unique_ptr<QDialog> dialog = std::make_unique<FixedDialog>(nullptr, flags);
+    std::unique_ptr<QDialog> dialog =
+        panel ? std::make_unique<Panel>(nullptr, flags) : std::make_unique<QDialog>(nullptr, flags);
     dialog->setObjectName(name);
+    platform::F1OpensHelpSection(*dialog, FamiliesHelpFile(), [] { return std::string(kFamiliesHelpAnchor); });
     // The focus frame shows from the start, not only after the first Tab: the user sees what a key
     // will press.
     dialog->setAttribute(Qt::WA_KeyboardFocusChange);
@@ -114,7 +123,8 @@ int ButtonWidth(const QPushButton& button, int designed) {
     return std::max(designed, CaptionWidth(button, button.text()) + 16);
 }
 
-// The next scripted line that is one of the answers `known` accepts (lower-cased), logged.
+// The next scripted line that is one of the answers `known` accepts, or "<cancel>" (Esc, the
+// close box), lower-cased, logged. "F1" asks for the help and the form takes the next line.
 std::optional<std::string> ScriptedFormAnswer(const char* form,
                                               const std::function<bool(const std::string&)>& known) {
     if (!platform::ScriptedMode())
@@ -122,7 +132,9 @@ std::optional<std::string> ScriptedFormAnswer(const char* form,
     for (;;) {
         auto answer = platform::ScriptedAnswer(std::string("form:") + form, form, "");
         const std::string line = ToLowerAscii(TrimBlanks(*answer));
-        if (known(line))
+        if (line == "f1")
+            ShowFamiliesHelp();
+        else if (known(line) || line == "<cancel>")
             return line;
     }
 }
@@ -140,6 +152,16 @@ QColor PaletteColour(int entry) {
 
 int NumberColourEntry(int c) {
     return 1 + (c % 15);
+}
+
+std::string FamiliesHelpFile() {
+    const std::string folder =
+        Language().programFolder.empty() ? platform::ProgramFolder() : Language().programFolder;
+    return JoinPath(folder, HelpFileName(47, FallbackSuffix(folder, 47, LanguageSuffix(), ".html")));
+}
+
+void ShowFamiliesHelp() {
+    platform::ShowHelpSection(FamiliesHelpFile(), kFamiliesHelpAnchor);
 }
 
 // ---- workform ----
@@ -232,6 +254,21 @@ void WorkForm::resizeEvent(QResizeEvent*) {
         Render(size());
 }
 
+void WorkForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        left_ = true;
+    else if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier)
+        ShowFamiliesHelp();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// The screen stays until the program ends; closing it tells the analysis to leave.
+void WorkForm::closeEvent(QCloseEvent* event) {
+    left_ = true;
+    event->ignore();
+}
+
 // ---- seldistanza ----
 
 namespace {
@@ -297,10 +334,13 @@ using FramedOption = FocusFramed<QRadioButton>;
 
 } // namespace
 
-Linkage AskLinkage() {
+std::optional<Linkage> AskLinkage() {
     if (auto answer = ScriptedFormAnswer(
-            "seldistanza", [](const std::string& line) { return line == "1" || line == "2" || line == "3"; }))
+            "seldistanza", [](const std::string& line) { return line == "1" || line == "2" || line == "3"; })) {
+        if (*answer == "<cancel>")
+            return std::nullopt;
         return static_cast<Linkage>((*answer)[0] - '0');
+    }
     auto dialog = MakeDialog("seldistanza", 2205, 1800, true);
     dialog->setWindowTitle(Text("DISTANZA"));
     const char* captions[] = {"Vicino prossimo", "Vicino lontano", "Media di gruppo"};
@@ -327,7 +367,8 @@ Linkage AskLinkage() {
                                 TitleWidth(*dialog)});
     dialog->setFixedSize(width, Y(1800));
     QObject::connect(confirm, &QPushButton::clicked, dialog.get(), &QDialog::accept);
-    dialog->exec();
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
     for (int i = 0; i < 3; ++i)
         if (options[i]->isChecked())
             return static_cast<Linkage>(i + 1);
@@ -386,6 +427,8 @@ Arrow AskArrow() {
             return line == "reduce" || line == "riduci" || line == "increase" || line == "aumenta" ||
                    line == "ok";
         })) {
+        if (*answer == "<cancel>")
+            return Arrow::Leave;
         if (*answer == "reduce" || *answer == "riduci")
             return Arrow::Reduce;
         if (*answer == "increase" || *answer == "aumenta")
@@ -425,20 +468,26 @@ Arrow AskArrow() {
             button->setFocus(Qt::OtherFocusReason);
     }
     PlaceTopRight(*dialog);
-    dialog->exec();
+    if (dialog->exec() != QDialog::Accepted)
+        return Arrow::Leave;
     return choice;
 }
 
 // ---- the input boxes ----
 
 std::optional<std::string> AskNumberBox(const std::string& prompt, const std::string& title) {
-    if (auto answer = platform::ScriptedAnswer("inputbox", title, prompt)) {
+    while (auto answer = platform::ScriptedAnswer("inputbox", title, prompt)) {
+        if (EqualsIgnoreCase(TrimBlanks(*answer), "F1")) {
+            ShowFamiliesHelp();
+            continue;
+        }
         if (EqualsIgnoreCase(TrimBlanks(*answer), "<cancel>"))
             return std::nullopt;
         return answer;
     }
     QInputDialog box;
     box.setObjectName("inputbox");
+    platform::F1OpensHelpSection(box, FamiliesHelpFile(), [] { return std::string(kFamiliesHelpAnchor); });
     box.setWindowTitle(platform::ToQString(title));
     box.setLabelText(platform::ToQString(prompt));
     box.setTextValue(QString());
@@ -465,10 +514,11 @@ std::optional<std::string> AskNumberBox(const std::string& prompt, const std::st
 
 // ---- okoesc ----
 
-bool AskConfirm() {
+Confirmation AskConfirm() {
     if (auto answer = ScriptedFormAnswer(
             "okoesc", [](const std::string& line) { return line == "conferma" || line == "ritorna"; }))
-        return *answer == "conferma";
+        return *answer == "conferma" ? Confirmation::Confirm
+                                     : *answer == "ritorna" ? Confirmation::Back : Confirmation::Leave;
     auto dialog = MakeDialog("okoesc", 2400, 480, false);
     bool confirmed = true;
     // Side by side, each as wide as designed or as its translated caption needs.
@@ -484,15 +534,16 @@ bool AskConfirm() {
         d->accept();
     });
     PlaceTopRight(*dialog);
-    dialog->exec();
-    return confirmed;
+    if (dialog->exec() != QDialog::Accepted)
+        return Confirmation::Leave;
+    return confirmed ? Confirmation::Confirm : Confirmation::Back;
 }
 
 // ---- curlevel, NumeriCluster ----
 
 LabelForm::LabelForm(const char* name, int labelCount) {
     const bool numbers = labelCount == 2;
-    dialog_ = MakeDialog(name, numbers ? 1995 : 1695, numbers ? 840 : 465, false);
+    dialog_ = MakeDialog(name, numbers ? 1995 : 1695, numbers ? 840 : 465, false, true);
     dialog_->move(WorkArea().topLeft() + QPoint(X(numbers ? 330 : 150), Y(numbers ? 255 : 480)));
     for (int i = 0; i < labelCount && i < 2; ++i) {
         labels_[i] = new QLabel(dialog_.get());

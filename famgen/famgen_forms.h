@@ -6,9 +6,12 @@
 //                     2 farthest neighbour, 3 group average);
 //   form:frecce       "reduce", "increase" or "ok" (also "riduci", "aumenta"): the arrow pressed;
 //   form:okoesc       "conferma" or "ritorna": the button pressed.
+// On each of them "<cancel>" is Esc or the close box (famgen is left), and "F1" asks for the
+// help of the families command (logged as kind help) before the form takes the next line.
 // Answers are compared without regard to case; a line that is none of a form's answers is
 // logged and the form takes the next line, as a person must press one of its buttons.
-// The two input boxes (level and maximum angle) take their text, or <cancel>, as kind inputbox.
+// The two input boxes (level and maximum angle) take their text, or <cancel>, as kind inputbox;
+// "F1" there too asks for the help first.
 #pragma once
 
 #include "famgen/famgen_core.h"
@@ -39,6 +42,8 @@ int NumberColourEntry(int c);
 class WorkForm : public QWidget {
 public:
     WorkForm();
+    // True once the user has left the screen: Esc, or its close (Alt+F4, the window system).
+    bool Left() const { return left_; }
     // Sizes the back buffer to the screen and shows the form maximised.
     void SetUp();
     void Clear();
@@ -58,6 +63,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Shape {
@@ -71,22 +78,34 @@ private:
     void Paint(const Shape& shape);
     QImage buffer_;
     std::vector<Shape> shapes_; // everything drawn since the last Clear, in order
+    bool left_ = false;
 };
 
 // Modal forms; each returns the answer of the person or of the script. Each opens with the focus
 // framed where the user sees it: seldistanza on the checked option (an arrow key checks the option
 // it moves to; Enter confirms), frecce on OK, okoesc on "&Conferma"; Enter presses what has the focus.
-Linkage AskLinkage();                      // seldistanza
-enum class Arrow { Reduce, Increase, Ok }; // frecce
+// Esc, Alt+F4 and seldistanza's close box leave famgen before anything is written (nullopt,
+// Arrow::Leave, Confirmation::Leave). F1 opens the help at the families command (FamiliesHelp).
+std::optional<Linkage> AskLinkage();              // seldistanza
+enum class Arrow { Reduce, Increase, Ok, Leave }; // frecce
 Arrow AskArrow();
 // The 32 by 32 pixel picture of frecce's arrow button (left for reduce, down for OK, right for
 // increase), drawn across the whole picture so that it reads at the button's size.
 QPixmap ArrowPicture(Arrow arrow);
-bool AskConfirm(); // okoesc: true "&Conferma", false "&Ritorna"
+enum class Confirmation { Confirm, Back, Leave }; // okoesc: "&Conferma", "&Ritorna", Esc
+Confirmation AskConfirm();
+
+// The help page of the chosen language in the program folder (with the main program's fall-backs)
+// and the anchor of the families command's section in it.
+std::string FamiliesHelpFile();
+inline constexpr const char* kFamiliesHelpAnchor = "topic1015";
+// Opens that section.
+void ShowFamiliesHelp();
 
 // The level and maximum-angle input boxes: without default text, 20 twips from the left and top
 // edges of the screen's work area, clear of the projection, and below the level or cluster-count
-// panel when one of them stands there. The text typed, or nothing when cancelled.
+// panel when one of them stands there. The text typed, or nothing when cancelled (Cancel, Esc,
+// the close box).
 // Scripted kind: inputbox (the text, or <cancel>).
 std::optional<std::string> AskNumberBox(const std::string& prompt, const std::string& title);
 

@@ -1,6 +1,7 @@
 // famgen: the family generator. Started by orvelt32 with no arguments after it has written
 // temporan; line 2 of temporan 0 generates the families (clustering screen, B.FAM, B.TBF), any
 // other value draws the families plot of B.FAM and waits until its window is closed.
+#include "base/failure_reason.h"
 #include "base/handover.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -31,21 +32,33 @@ std::string TranslateText(std::string_view text) {
     return Translate(text);
 }
 
-void GenerateMode(const std::string& base) {
+void RemoveReport(const std::string& base) {
     if (Status status = RemoveStaleReport(base); !status)
         Stop(status);
+}
+
+// The report of an earlier run goes when this run writes families or stops on the survey; a run
+// the user leaves before confirming keeps both files as they were.
+void GenerateMode(const std::string& base) {
     FamgenTables tables;
     if (Status status = ReadSurveyPoles(base, tables); !status) {
+        RemoveReport(base);
         if (status.code == StatusCode::LimitExceeded)
             platform::FatalError(Translate("Troppi record nel rilievo (al massimo 300)") + ": " +
                                  platform::FileNameText(status.path),
                                  platform::WarningTitle());
         Stop(status);
     }
-    if (tables.poles.empty())
+    if (tables.poles.empty()) {
+        RemoveReport(base);
         return; // nothing to cluster: nothing is written
+    }
     WorkForm screen;
-    RunClusterAnalysis(tables, platform::ProgramFolder(), screen);
+    if (!RunClusterAnalysis(tables, platform::ProgramFolder(), screen)) {
+        LeaveLeftByUser();
+        return;
+    }
+    RemoveReport(base);
     if (Status status = WriteFamgenFamilies(base, tables); !status)
         Stop(status);
     if (Status status = WriteClusterReport(base, tables, TranslateText); !status)

@@ -57,6 +57,12 @@ std::string MapsAgainMessage(const MapsFailure& failure) {
            (failure.record.empty() ? "" : "\n" + failure.record);
 }
 
+std::string FamiliesNotGeneratedMessage() {
+    return Translate("Le famiglie non sono state generate: la cluster analysis \xE8 stata lasciata prima della "
+                     "conferma. Il file delle famiglie, il suo tabulato e i risultati che ne dipendono restano come "
+                     "erano.");
+}
+
 std::string NoRegionMessage() {
     return Translate("Le mappe delle tracce non hanno trovato alcuna regione massima per il cinematismo "
                      "selezionato: con questa piramide non si forma alcun blocco su queste mappe. Per cercare "
@@ -385,11 +391,18 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
     // The code and the maps rest on the families: they go only when famgen changed the families
     // file. A refused survey or a closed form writes none, and the user keeps both.
     const std::optional<std::string> before = FileBytesIfPresent(base + ".FAM");
+    std::optional<Status> reason;
     {
         ChainRunning running(context.window);
-        std::optional<Status> reason;
         context.run("famgen", reason);
         TellSignalEnd(reason);
+    }
+    if (LeftByUser(reason)) {
+        // Left before confirming: famgen wrote nothing, and nothing else goes.
+        std::string title = Translate("&Generazione Famiglie");
+        std::erase(title, '&');
+        platform::MessageBox(FamiliesNotGeneratedMessage(), title, platform::MsgIcon::Information);
+        return;
     }
     if (FileBytesIfPresent(base + ".FAM") == before) return;
     InvalidateAll(base, {".RJP", ".mr"}, "dacancellare");

@@ -32,6 +32,10 @@ std::string PseudoRandomMapsRefusedMessage(const Status& refusal);
 // The block calculation's message after maps that failed: compute them again, and why.
 std::string MapsAgainMessage(const MapsFailure& failure);
 
+// The families command's information when the user left famgen before confirming: no family was
+// generated, and the families file, its report and what rests on them stay as they were.
+std::string FamiliesNotGeneratedMessage();
+
 // The block calculation's information when the maps found no region for the chosen pyramid: no
 // block forms on these maps, and what the user may do.
 std::string NoRegionMessage();

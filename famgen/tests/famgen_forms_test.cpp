@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -215,7 +216,7 @@ TEST(FamgenFormsTest, LinkageArrowKeysCheckTheOptionTheyMoveTo) {
                 form->findChild<QPushButton*>()->click();
             }
         });
-        EXPECT_EQ(AskLinkage(), c.expected) << c.name;
+        EXPECT_EQ(AskLinkage(), std::optional(c.expected)) << c.name;
     }
 }
 
@@ -226,12 +227,12 @@ TEST(FamgenFormsTest, LinkageIsTheCheckedOptionGroupAverageByDefault) {
                 return b; // the confirm button, option 3 left as preselected
         return nullptr;
     });
-    EXPECT_EQ(AskLinkage(), Linkage::Average);
+    EXPECT_EQ(AskLinkage(), std::optional(Linkage::Average));
     ClickWhenShown("seldistanza", [](const QList<QAbstractButton*>& buttons) -> QAbstractButton* {
         qobject_cast<QRadioButton*>(buttons[0])->setChecked(true);
         return buttons[3];
     });
-    EXPECT_EQ(AskLinkage(), Linkage::Nearest);
+    EXPECT_EQ(AskLinkage(), std::optional(Linkage::Nearest));
 }
 
 // okoesc opens on "&Conferma": Enter confirms.
@@ -258,14 +259,148 @@ TEST(FamgenFormsTest, ConfirmFormOpensOnConferma) {
             form->findChildren<QPushButton*>()[0]->click();
         }
     });
-    EXPECT_TRUE(AskConfirm());
+    EXPECT_EQ(AskConfirm(), Confirmation::Confirm);
 }
 
 TEST(FamgenFormsTest, ConfirmOrBack) {
     ClickWhenShown("okoesc", [](const QList<QAbstractButton*>& buttons) { return buttons[1]; });
-    EXPECT_FALSE(AskConfirm());
+    EXPECT_EQ(AskConfirm(), Confirmation::Back);
     ClickWhenShown("okoesc", [](const QList<QAbstractButton*>& buttons) { return buttons[0]; });
-    EXPECT_TRUE(AskConfirm());
+    EXPECT_EQ(AskConfirm(), Confirmation::Confirm);
+}
+
+// Every question of the clustering screen can be left before anything is written: Esc, and the
+// window system's close (the close box of the titled linkage dialog, Alt+F4 on any) answer "leave".
+TEST(FamgenFormsTest, EscAndTheCloseBoxLeaveEveryQuestion) {
+    enum class How { Esc, Close };
+    const struct {
+        const char* form;
+        How how;
+        std::function<bool()> left; // asks the question; true when its answer is "leave"
+    } cases[] = {
+        {"seldistanza", How::Esc, [] { return !AskLinkage(); }},
+        {"seldistanza", How::Close, [] { return !AskLinkage(); }},
+        {"frecce", How::Esc, [] { return AskArrow() == Arrow::Leave; }},
+        {"frecce", How::Close, [] { return AskArrow() == Arrow::Leave; }},
+        {"okoesc", How::Esc, [] { return AskConfirm() == Confirmation::Leave; }},
+        {"okoesc", How::Close, [] { return AskConfirm() == Confirmation::Leave; }},
+        {"inputbox", How::Esc, [] { return !AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
+        {"inputbox", How::Close, [] { return !AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.form) + (c.how == How::Esc ? " Esc" : " close");
+        QTimer::singleShot(0, [&c, &name] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr) << name;
+            EXPECT_EQ(form->objectName(), c.form);
+            if (std::string(c.form) == "seldistanza") { // the titled dialog shows its close box
+                EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowCloseButtonHint)) << name;
+            }
+            if (c.how == How::Esc) {
+                form->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(form)) << name;
+                QWidget* focused = QApplication::focusWidget();
+                QTest::keyClick(focused != nullptr ? focused : form, Qt::Key_Escape);
+            } else {
+                form->close(); // what the close box and Alt+F4 ask of the window
+            }
+            if (form->isVisible()) { // still open: end it without a person
+                ADD_FAILURE() << name << ": the form is still open";
+                const auto buttons = form->findChildren<QAbstractButton*>();
+                if (auto* box = qobject_cast<QDialog*>(form); box && buttons.isEmpty())
+                    box->accept();
+                else if (!buttons.isEmpty())
+                    buttons.back()->click();
+            }
+        });
+        EXPECT_TRUE(c.left()) << name;
+    }
+}
+
+// Esc and the window system's close on the clustering screen tell the analysis to leave; the
+// screen itself stays until the program ends.
+TEST(ClusteringScreenTest, EscAndCloseLeaveTheScreen) {
+    for (const bool esc : {true, false}) {
+        WorkForm screen;
+        screen.SetUp();
+        ASSERT_FALSE(screen.Left());
+        if (esc) {
+            screen.activateWindow();
+            QTest::keyClick(&screen, Qt::Key_Escape);
+        } else {
+            screen.close();
+        }
+        EXPECT_TRUE(screen.Left()) << (esc ? "Esc" : "close");
+        EXPECT_TRUE(screen.isVisible()) << (esc ? "Esc" : "close");
+    }
+}
+
+// F1 in every question of the clustering screen and on the screen itself opens the help window at
+// the families command's section (the anchor idmap.txt gives the command), in the chosen language;
+// the question stays open.
+TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
+    namespace fs = std::filesystem;
+    const testing_support::UniqueTempFolder folder("famgen-forms-help");
+    for (const char* name : {"texts01.txt", "texts47.txt", "module47eng.html", "idmap.txt"})
+        fs::copy_file(fs::path(ORVELT_BIN_DIR) / name, folder.path() / name);
+    std::ofstream(folder.path() / "language.cfg", std::ios::binary) << " 5 \r\n";
+    InitLanguage(false, folder.path().string());
+    // The command's help context, read from idmap.txt: the number after its label line.
+    std::string anchor;
+    {
+        std::ifstream idmap(folder.path() / "idmap.txt");
+        for (std::string label, number; std::getline(idmap, label) && std::getline(idmap, number);)
+            if (label.rfind("CalcoliGenerazioneFamiglie", 0) == 0)
+                anchor = "topic" + std::to_string(std::stoi(number));
+    }
+    ASSERT_EQ(anchor, "topic1015");
+
+    const auto helpShown = [] () -> std::string {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* help = qobject_cast<QTextBrowser*>(w); help && help->objectName() == "HelpWindow" &&
+                                                             help->isVisible()) {
+                const std::string shown = help->source().fileName().toStdString() + "#" +
+                                          help->source().fragment().toStdString();
+                help->close();
+                return shown;
+            }
+        return "<none>";
+    };
+    const struct {
+        const char* form;
+        std::function<void()> ask;
+    } cases[] = {
+        {"seldistanza", [] { AskLinkage(); }},
+        {"frecce", [] { AskArrow(); }},
+        {"okoesc", [] { AskConfirm(); }},
+        {"inputbox", [] { AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        bool openAfterF1 = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr) << c.form;
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form)) << c.form;
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : form, Qt::Key_F1);
+            shown = helpShown();
+            openAfterF1 = form->isVisible();
+            if (auto* box = qobject_cast<QDialog*>(form); box && box->objectName() == "inputbox")
+                box->reject();
+            else if (const auto buttons = form->findChildren<QAbstractButton*>(); !buttons.isEmpty())
+                buttons.back()->click();
+        });
+        c.ask();
+        EXPECT_EQ(shown, "module47eng.html#" + anchor) << c.form;
+        EXPECT_TRUE(openAfterF1) << c.form;
+    }
+    WorkForm screen;
+    screen.SetUp();
+    QTest::keyClick(&screen, Qt::Key_F1);
+    EXPECT_EQ(helpShown(), "module47eng.html#" + anchor);
+    EXPECT_FALSE(screen.Left());
 }
 
 // The arrow pictures fill their 32 by 32 pixels and point the way of their answer: across the

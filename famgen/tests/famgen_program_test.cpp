@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -26,7 +27,7 @@ using testing_support::ReadAll;
 class FamgenProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_.Install({"famgen", "texts01.txt", "texts47.txt", "module47ita.CFG"});
+        folder_.Install({"famgen", "texts01.txt", "texts47.txt", "module47ita.CFG", "module47ita.html"});
         SetLanguage(1);
     }
     void SetLanguage(int code) { folder_.SetLanguage(code); }
@@ -162,9 +163,9 @@ TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {
     const std::string base = Galleria();
     ASSERT_EQ(
         Run(0, {"2",
-                // level input: cancel, a word, 0, 2.5, 2,5 and 999 are refused, each told in a
+                // level input: nothing, a word, 0, 2.5, 2,5 and 999 are refused, each told in a
                 // box answered OK; 5 is accepted
-                "<cancel>", "OK", "abc", "OK", "0", "OK", "2.5", "OK", "2,5", "OK", "999", "OK", "5", "reduce",
+                "", "OK", "abc", "OK", "0", "OK", "2.5", "OK", "2,5", "OK", "999", "OK", "5", "reduce",
                 "reduce", "bogus",
                 "ok",                                   // browser: level 3 (bogus is not an answer)
                 "reduce", "ok",                         // two families
@@ -175,7 +176,7 @@ TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {
         0)
         << log_;
     EXPECT_EQ(Logged("inputbox").size(), 7u + 3 + 1 + 1);
-    // Each refused level is told: what was typed (nothing for the cancelled box), and that the
+    // Each refused level is told: what was typed (nothing for the empty box), and that the
     // level is a whole number from 1 to the 75 poles; never a decimal example.
     const auto boxes = Logged("msgbox");
     ASSERT_EQ(boxes.size(), 6u) << log_;
@@ -201,6 +202,50 @@ TEST_F(FamgenProgramTest, RefusedRepliesAskAgainAndRitornaDiscardsTheChoice) {
             ++seen[static_cast<std::size_t>(pole)];
     for (int p = 1; p <= 75; ++p)
         EXPECT_EQ(seen[static_cast<std::size_t>(p)], 1) << p;
+}
+
+// Each way out of the clustering screen before its confirmation: famgen ends without writing, the
+// families file, the report and the titles stay byte for byte, and no box is shown.
+TEST_F(FamgenProgramTest, LeavingBeforeTheConfirmationWritesNothing) {
+    const struct {
+        const char* where;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"linkage dialog", {"<cancel>"}},
+        {"level box", {"3", "<cancel>"}},
+        {"level browser", {"3", "3", "reduce", "<cancel>"}},
+        {"cluster choice", {"3", "3", "ok", "<cancel>"}},
+        {"confirmation", {"3", "3", "ok", "ok", "30", "<cancel>"}},
+        {"level box after Ritorna", {"3", "3", "ok", "ok", "30", "ritorna", "<cancel>"}},
+    };
+    const std::string base = Galleria();
+    ASSERT_TRUE(WriteFileAtomic(base + ".TBF", "report of the families file\r\n").ok());
+    std::map<std::string, std::string> before;
+    for (const char* ext : {".FAM", ".TBF", ".tit", ".ril"})
+        before[ext] = ReadAll(base + ext);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(Run(0, c.answers), 0) << log_;
+        EXPECT_TRUE(Logged("msgbox").empty()) << log_;
+        for (const auto& [ext, bytes] : before)
+            EXPECT_EQ(ReadAll(base + ext), bytes) << ext;
+    }
+}
+
+// F1 in each of famgen's questions asks for the help of the families command, then the question
+// takes its answer; the run goes on as without it.
+TEST_F(FamgenProgramTest, F1InEveryQuestionOpensTheFamiliesHelp) {
+    const std::string base = Galleria();
+    fs::remove(base + ".FAM");
+    ASSERT_EQ(Run(0, {"F1", "3", "F1", "3", "F1", "ok", "F1", "ok", "F1", "30", "F1", "conferma"}), 0) << log_;
+    const auto help = Logged("help");
+    ASSERT_EQ(help.size(), 6u) << log_;
+    for (const std::string& line : help)
+        EXPECT_EQ(line, "help\tmodule47ita.html\ttopic1015\t");
+    // The answers after each F1 were taken: the families of level 3 are written.
+    dataset::FamiliesFile file;
+    ASSERT_TRUE(dataset::ReadFamiliesFile(base + ".FAM", file).ok());
+    EXPECT_EQ(file.familyCount, 3);
 }
 
 // In English: the report's texts, and the message of a decimal comma.

@@ -448,6 +448,30 @@ TEST_F(Shell, RefusedSurveyKeepsTheCodeAndTheMaps) {
     for (const auto& [ext, bytes] : before) EXPECT_EQ(ReadAll(b + ext), bytes) << ext;
 }
 
+// famgen left before its confirmation (Esc in the linkage dialog, Cancel in the level box, Esc on
+// the confirmation): one information box says the families were not generated, and the families,
+// their report, the code and the maps stay byte for byte.
+TEST_F(Shell, FamgenLeftBeforeConfirmingTellsAndKeepsEverything) {
+    const fs::path data = folder_.Root() / "dati";
+    CopyExample(data);
+    const std::string b = (data / "galleria").string();
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    WriteAll(b + ".TBF", "report of the families\r\n");
+    std::map<std::string, std::string> before;
+    for (const char* ext : {".FAM", ".TBF", ".RJP", ".mr", ".tro", ".tit"}) before[ext] = ReadAll(b + ext);
+    for (const char* answers : {"<cancel>\n", "3\n<cancel>\n", "3\n3\nok\nok\n30\n<cancel>\n"}) {
+        SCOPED_TRACE(answers);
+        ASSERT_EQ(Run({b}, std::string("CalcoliGenerazioneFamiglie\n") + answers + "OK\nfine\n"), 0) << log_;
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_EQ(boxes[0][1], "Generazione Famiglie");
+        EXPECT_EQ(boxes[0][2], "Le famiglie non sono state generate: la cluster analysis " + kE +
+                                   " stata lasciata prima della conferma. Il file delle famiglie, il suo tabulato e "
+                                   "i risultati che ne dipendono restano come erano.");
+        for (const auto& [ext, bytes] : before) EXPECT_EQ(ReadAll(b + ext), bytes) << ext;
+    }
+}
+
 // A survey saved by a spreadsheet (values separated by tabs, some with blanks too) gives famgen
 // the same families as the survey of blanks.
 TEST_F(Shell, TabSeparatedSurveyGivesTheSameFamilies) {

@@ -522,6 +522,130 @@ TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDig
     }
 }
 
+// A text as the user reads it: no access-key "&", no blanks at its ends.
+std::string ShownText(std::string text) {
+    std::erase(text, '&');
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// True when the bytes at `at` and just before `at + size` are no part of a word around them.
+bool WholeWords(const std::string& text, std::size_t at, std::size_t size) {
+    const auto letter = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
+    return (at == 0 || !letter(static_cast<unsigned char>(text[at - 1])) ||
+            !letter(static_cast<unsigned char>(text[at]))) &&
+           (at + size == text.size() || !letter(static_cast<unsigned char>(text[at + size])) ||
+            !letter(static_cast<unsigned char>(text[at + size - 1])));
+}
+
+// Every text the help quotes as the programs show it, between the quotation marks of its language
+// (« » in Italian, French and Spanish, „ “ in German, “ ” in English and Portuguese), is a passage
+// of one text of that language in the text tables, or is made of such texts and of what the
+// programs fill in: file names, numbers, signal and program names, punctuation. Lines of a listing
+// are file contents, shown as code, not quoted.
+TEST(ShippedHelpTest, EveryQuotedMessageIsATextOfItsLanguage) {
+    const TextTable table = ShippedTable();
+    const char* suffixes[] = {"ita", "deu", "fra", "esp", "eng", "por"}; // the order of the table's columns
+    const std::pair<std::string, std::string> marks[] = {{"\xC2\xAB", "\xC2\xBB"},         {"\xE2\x80\x9E", "\xE2\x80\x9C"},
+                                                         {"\xC2\xAB", "\xC2\xBB"},         {"\xC2\xAB", "\xC2\xBB"},
+                                                         {"\xE2\x80\x9C", "\xE2\x80\x9D"}, {"\xE2\x80\x9C", "\xE2\x80\x9D"}};
+    // What the programs fill into their texts.
+    const std::regex filled("B\\.[A-Za-z]+|SIG[A-Z]+|\\b(regsplit|blkgeom|blksafe|tracemap|famgen)\\b|[0-9]+");
+    const std::regex onlyJoints("[\x1F\\s.,:;()\\-]*");
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(suffixes[language]);
+        std::vector<std::string> texts;
+        for (int i = 1; i <= table.RecordCount(); ++i) {
+            const std::string text =
+                ShownText(platform::Cp1252ToUtf8(table.Record(i).columns[static_cast<std::size_t>(language)]));
+            if (text.size() >= 2)
+                texts.push_back(text);
+        }
+        std::sort(texts.begin(), texts.end(),
+                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        std::string page = HelpText(suffixes[language]);
+        for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&gt;", ">"}, {"&lt;", "<"}})
+            for (std::size_t at = page.find(entity); at != std::string::npos; at = page.find(entity, at + 1))
+                page.replace(at, entity.size(), character);
+        const auto& [open, close] = marks[language];
+        int quotes = 0;
+        for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+            const std::size_t end = page.find(close, at + open.size());
+            ASSERT_NE(end, std::string::npos) << page.substr(at, 80);
+            const std::string quoted = ShownText(page.substr(at + open.size(), end - at - open.size()));
+            ++quotes;
+            std::string rest = quoted;
+            for (const std::string& text : texts)
+                for (std::size_t found = rest.find(text); found != std::string::npos;
+                     found = rest.find(text, found + 1))
+                    if (WholeWords(rest, found, text.size()))
+                        rest.replace(found, text.size(), "\x1F");
+            rest = std::regex_replace(rest, filled, "");
+            // Or a passage of one text (the start of a long message, the part a sentence names).
+            const bool passage = std::any_of(texts.begin(), texts.end(), [&quoted](const std::string& text) {
+                for (std::size_t found = text.find(quoted); found != std::string::npos;
+                     found = text.find(quoted, found + 1))
+                    if (WholeWords(text, found, quoted.size()))
+                        return true;
+                return false;
+            });
+            EXPECT_TRUE(!quoted.empty() && (passage || std::regex_match(rest, onlyJoints)))
+                << "not a text of the programs: " << quoted;
+        }
+        EXPECT_GE(quotes, 30);
+        // An apostrophe never opens a quote: every quote is seen here.
+        EXPECT_FALSE(std::regex_search(page, std::regex("(^|[\\s(>])'[^\\s]"))) << "a quote between apostrophes";
+    }
+}
+
+// The families command's section (the topic idmap.txt gives CalcoliGenerazioneFamiglie) walks a
+// first-time user through the clustering screen in every language: each step named by the caption
+// the screen shows for it in that language, and the way out that writes nothing with the words of
+// its message.
+TEST(ShippedHelpTest, FamiliesSectionExplainsEachStepOfTheClusteringScreen) {
+    std::string anchor;
+    {
+        std::ifstream idmap(kBin + "/idmap.txt");
+        for (std::string label, number; std::getline(idmap, label) && std::getline(idmap, number);)
+            if (label.rfind("CalcoliGenerazioneFamiglie", 0) == 0)
+                anchor = "topic" + std::to_string(std::stoi(number));
+    }
+    ASSERT_FALSE(anchor.empty());
+    const TextTable table = ShippedTable();
+    const char* suffixes[] = {"ita", "deu", "fra", "esp", "eng", "por"};
+    const std::vector<std::string> steps = {
+        "DISTANZA", "Vicino prossimo", "Vicino lontano", "Media di gruppo", "&Conferma", // linkage
+        "LIVELLO DI AGGREGAZIONE",                                                       // level
+        "riduci      OK    aumenta",                                                     // arrows
+        "n. cluster", "n. min. poli",                                                    // families
+        "CLUSTERING NON GERARCHICO",                                                     // angle
+        "&Ritorna"};
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(suffixes[language]);
+        const std::string section = HelpSection(HelpText(suffixes[language]), anchor);
+        ASSERT_FALSE(section.empty());
+        const auto text = [&table, language](const std::string& italian) {
+            const auto found = table.Find(italian);
+            EXPECT_TRUE(found.has_value()) << italian;
+            return found ? platform::Cp1252ToUtf8(table.Record(*found).columns[static_cast<std::size_t>(language)])
+                         : std::string();
+        };
+        for (const std::string& step : steps) {
+            // The arrows' label is three words apart: each is named.
+            std::istringstream words(text(step));
+            const bool apart = step.find("   ") != std::string::npos;
+            for (std::string word; apart ? static_cast<bool>(words >> word) : static_cast<bool>(std::getline(words, word));)
+                EXPECT_NE(section.find(ShownText(word)), std::string::npos) << step << ": " << word;
+        }
+        const std::string left = text("Le famiglie non sono state generate: la cluster analysis \xE8 stata lasciata "
+                                      "prima della conferma. Il file delle famiglie, il suo tabulato e i risultati "
+                                      "che ne dipendono restano come erano.");
+        EXPECT_NE(section.find(ShownText(left.substr(0, left.find(':')))), std::string::npos) << left;
+        for (const char* key : {"F1", "Alt+F4", "B.FAM", "90"})
+            EXPECT_NE(section.find(key), std::string::npos) << key;
+    }
+}
+
 // Italian writes "\xE8", never "e'", for "is" (a key is the text the Italian user reads), and no
 // text shows a number in exponent form (a range reads "0.000001; 1000", not "1e-06; 1000").
 TEST(ShippedTextsTest, ItalianAccentsAndNumbersWithoutExponent) {
