@@ -57,10 +57,11 @@ std::string MapsAgainMessage(const MapsFailure& failure) {
            (failure.record.empty() ? "" : "\n" + failure.record);
 }
 
-std::string FamiliesNotGeneratedMessage() {
-    return Translate("Le famiglie non sono state generate: la cluster analysis \xE8 stata lasciata prima della "
+CalcBox FamiliesNotGeneratedBox() {
+    return {Translate("Le famiglie non sono state generate: la cluster analysis \xE8 stata lasciata prima della "
                      "conferma. Il file delle famiglie, il suo tabulato e i risultati che ne dipendono restano come "
-                     "erano.");
+                     "erano."),
+            platform::MsgIcon::Information};
 }
 
 std::string NoRegionMessage() {
@@ -401,7 +402,8 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
         // Left before confirming: famgen wrote nothing, and nothing else goes.
         std::string title = Translate("&Generazione Famiglie");
         std::erase(title, '&');
-        platform::MessageBox(FamiliesNotGeneratedMessage(), title, platform::MsgIcon::Information);
+        const CalcBox box = FamiliesNotGeneratedBox();
+        platform::MessageBox(box.text, title, box.icon);
         return;
     }
     if (FileBytesIfPresent(base + ".FAM") == before) return;

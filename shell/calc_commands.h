@@ -32,10 +32,6 @@ std::string PseudoRandomMapsRefusedMessage(const Status& refusal);
 // The block calculation's message after maps that failed: compute them again, and why.
 std::string MapsAgainMessage(const MapsFailure& failure);
 
-// The families command's information when the user left famgen before confirming: no family was
-// generated, and the families file, its report and what rests on them stay as they were.
-std::string FamiliesNotGeneratedMessage();
-
 // The block calculation's information when the maps found no region for the chosen pyramid: no
 // block forms on these maps, and what the user may do.
 std::string NoRegionMessage();
@@ -45,6 +41,10 @@ struct CalcBox {
     std::string text;
     platform::MsgIcon icon;
 };
+// The families command's information when the user left famgen before confirming: no family was
+// generated, and the families file, its report and what rests on them stay as they were.
+CalcBox FamiliesNotGeneratedBox();
+
 // The block calculation's one box before any step for maps that give no blocks: the information of
 // NoRegionMessage when they found no region, else MapsAgainMessage as a failure.
 CalcBox MapsBox(const MapsFailure& failure);

@@ -41,10 +41,19 @@ TEST(FailureReason, ShownIsToldApartFromAReason) {
     ::unsetenv(orvelt::kFailureReasonVariable);
     const auto shown = orvelt::ReadFailureReason(file);
     EXPECT_TRUE(orvelt::FailureShown(shown));
+    EXPECT_FALSE(orvelt::LeftByUser(shown));
     const auto reason = orvelt::ParseFailureReason("4\r\nshown\r\n0\r\n\r\nspazio su disco esaurito\r\n\r\n");
     ASSERT_TRUE(reason);
     EXPECT_FALSE(orvelt::FailureShown(reason));
     EXPECT_FALSE(orvelt::FailureShown(std::nullopt));
+    // A program the user left before it wrote anything: told apart from both.
+    ::setenv(orvelt::kFailureReasonVariable, file.c_str(), 1);
+    orvelt::LeaveLeftByUser();
+    ::unsetenv(orvelt::kFailureReasonVariable);
+    EXPECT_TRUE(orvelt::LeftByUser(orvelt::ReadFailureReason(file)));
+    EXPECT_FALSE(orvelt::LeftByUser(reason));
+    EXPECT_FALSE(orvelt::LeftByUser(orvelt::ParseFailureReason("4\r\nleft\r\n0\r\n\r\nleft\r\n\r\n")));
+    EXPECT_FALSE(orvelt::LeftByUser(std::nullopt));
 }
 
 TEST(FailureReason, NothingWithoutTheVariableOrForSuccess) {

@@ -164,6 +164,19 @@ TEST(BlockBoxes, NameTheStepWhatEndedItAndWhatToDo) {
 
 // Maps that found no region are the answer for the pyramid: information, saying what the user may
 // do, never a stop; maps that stopped are a failure to mend.
+// famgen left before its confirmation is no failure: information, in the text tables, saying that
+// nothing was generated and that the earlier files stay.
+TEST(FamiliesBoxes, LeftBeforeConfirmingIsInformation) {
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    const CalcBox left = FamiliesNotGeneratedBox();
+    EXPECT_EQ(left.icon, platform::MsgIcon::Information);
+    EXPECT_TRUE(table.Find(left.text).has_value());
+    for (const char* says : {"non sono state generate", "restano come erano"})
+        EXPECT_NE(left.text.find(says), std::string::npos) << says;
+}
+
 TEST(BlockBoxes, MapsWithoutARegionAreInformation) {
     TextTable table;
     table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
