@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QInputDialog>
 #include <QPushButton>
@@ -270,9 +271,10 @@ TEST(FamgenFormsTest, ConfirmOrBack) {
 }
 
 // Every question of the clustering screen can be left before anything is written: Esc, and the
-// window system's close (the close box of the titled linkage dialog, Alt+F4 on any) answer "leave".
+// window system's close (the close box of the titled linkage dialog, Alt+F4 on any) answer "leave";
+// so does Cancel in the level box.
 TEST(FamgenFormsTest, EscAndTheCloseBoxLeaveEveryQuestion) {
-    enum class How { Esc, Close };
+    enum class How { Esc, Close, Cancel };
     const struct {
         const char* form;
         How how;
@@ -286,9 +288,11 @@ TEST(FamgenFormsTest, EscAndTheCloseBoxLeaveEveryQuestion) {
         {"okoesc", How::Close, [] { return AskConfirm() == Confirmation::Leave; }},
         {"inputbox", How::Esc, [] { return !AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
         {"inputbox", How::Close, [] { return !AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
+        {"inputbox", How::Cancel, [] { return !AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
     };
     for (const auto& c : cases) {
-        const std::string name = std::string(c.form) + (c.how == How::Esc ? " Esc" : " close");
+        const std::string name =
+            std::string(c.form) + (c.how == How::Esc ? " Esc" : c.how == How::Close ? " close" : " Cancel");
         QTimer::singleShot(0, [&c, &name] {
             QWidget* form = QApplication::activeModalWidget();
             ASSERT_NE(form, nullptr) << name;
@@ -301,8 +305,14 @@ TEST(FamgenFormsTest, EscAndTheCloseBoxLeaveEveryQuestion) {
                 EXPECT_TRUE(QTest::qWaitForWindowActive(form)) << name;
                 QWidget* focused = QApplication::focusWidget();
                 QTest::keyClick(focused != nullptr ? focused : form, Qt::Key_Escape);
-            } else {
+            } else if (c.how == How::Close) {
                 form->close(); // what the close box and Alt+F4 ask of the window
+            } else {
+                auto* buttons = form->findChild<QDialogButtonBox*>();
+                if (QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr)
+                    cancel->click();
+                else
+                    ADD_FAILURE() << name << ": no Cancel button";
             }
             if (form->isVisible()) { // still open: end it without a person
                 ADD_FAILURE() << name << ": the form is still open";

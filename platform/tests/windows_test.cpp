@@ -313,7 +313,8 @@ using HelpTest = ScriptedTest;
 
 // The shipped help pages: the same anchors in all six languages, a topic for every context number
 // of idmap.txt, the pages on reading the results, and for each calculation command more than a
-// sentence (what it needs, what it writes, how to read it, what to do after its messages).
+// sentence (what it needs, what it writes, how to read it, what to do after its messages; for the
+// families, the steps of the clustering screen too).
 TEST(HelpPages, SixLanguagesShareTheirAnchorsAndExplainTheChain) {
     const std::string share = std::string(ORVELT_SOURCE_DIR) + "/share/";
     std::set<std::string> topics;
@@ -349,7 +350,8 @@ TEST(HelpPages, SixLanguagesShareTheirAnchorsAndExplainTheChain) {
             std::size_t paragraphs = 0;
             for (std::size_t p = section.find("<p>"); p != std::string::npos; p = section.find("<p>", p + 1))
                 ++paragraphs;
-            EXPECT_EQ(paragraphs, 4u) << suffix << ": " << command;
+            // The families command also walks through its clustering screen.
+            EXPECT_EQ(paragraphs, std::string(command) == "topic1015" ? 5u : 4u) << suffix << ": " << command;
         }
     }
 }
