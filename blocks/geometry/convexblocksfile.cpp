@@ -21,8 +21,6 @@ constexpr const char* kCvxUnreadable = "Il file dei blocchi convessi (cvx) non \
 constexpr const char* kFlatFace = "Un blocco ha una faccia senza area. Blocco";
 constexpr const char* kNotWhole = "non \xE8 un numero intero";
 constexpr const char* kOutOfLimits = "valore fuori dei limiti ammessi";
-constexpr const char* kHeldDiffers = "il numero di blocchi formati non corrisponde ai blocchi del gruppo";
-constexpr const char* kExpectedDiffers = "il numero di blocchi previsti non corrisponde alla prima riga del gruppo";
 
 [[noreturn]] void Fail(bool pastEnd, const std::string& cause, const std::string& detail = {},
                        const std::string& item = {}, const std::string& reason = {}) {
@@ -199,11 +197,11 @@ const char* CvxEndRecordRefusal(const std::vector<CvxNumber>& endRecord, long lo
     }
     if (endRecord[1].value != static_cast<double>(held)) {
         item = std::string(endRecord[1].text);
-        return kHeldDiffers;
+        return kCvxHeldDiffers;
     }
     if (endRecord[2].value != static_cast<double>(expected)) {
         item = std::string(endRecord[2].text);
-        return kExpectedDiffers;
+        return kCvxExpectedDiffers;
     }
     return nullptr;
 }

@@ -84,6 +84,12 @@ std::optional<std::vector<CvxNumber>> CvxLineNumbers(std::string_view line, CvxR
 // a vertex, whatever its text holds).
 bool IsCvxEndRecord(const std::vector<CvxNumber>& numbers);
 
+// Why an end record is refused whose second field is not the number of blocks its group holds, or
+// whose third is not the number its group's first line announced (Italian, keys of the text table).
+inline constexpr const char* kCvxHeldDiffers = "il numero di blocchi formati non corrisponde ai blocchi del gruppo";
+inline constexpr const char* kCvxExpectedDiffers =
+    "il numero di blocchi previsti non corrisponde alla prima riga del gruppo";
+
 // Why the end record of a group is refused, or nullptr when it agrees with its group: its second
 // field is the number of blocks the group holds (`held`), its third the number the group's first
 // line announced (`expected`). `item` gets the field that disagrees, as the line holds it. Reasons
