@@ -97,7 +97,9 @@ std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vecto
         if (!error.reason().empty()) {
             text += " (" + ComposeDetail(Translate("riga"), 0, error.item(), Translate(error.reason())) + ")";
         }
-        throw BlksafeFailure(text, FailureAdvice::RepeatBlocks);
+        // A coordinate beyond the limit says what to do in its reason.
+        throw BlksafeFailure(text, error.reason() == geometry::kBeyondCoordinateLimit ? FailureAdvice::InReason
+                                                                                       : FailureAdvice::RepeatBlocks);
     }
     Box solidBox, wireBox;
     for (const geometry::ConvexBlock& b : blocks) {

@@ -35,7 +35,10 @@ constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo s
     } else if (!status.detail.empty()) {
         text += " (" + status.detail + ")";
     }
-    throw BlksafeFailure(text, AdviceForFile(status.path.empty() ? path : status.path, status.code));
+    // A coordinate beyond the limit says what to do in its reason.
+    throw BlksafeFailure(text, status.reason == geometry::kBeyondCoordinateLimit
+                                   ? FailureAdvice::InReason
+                                   : AdviceForFile(status.path.empty() ? path : status.path, status.code));
 }
 
 double Number(ItemReader& r, const Translator& Translate, const std::string& path) {

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // refuses them.
                       BrokenCase{"wireframe_corner_minus_1e300", ".FAC", kFarCornerInWireFrame.c_str(),
                                  "planar_tetrahedron.FAC (riga 2: \"-1e+300\" coordinata oltre il limite di "
-                                 "solidview (10000 km dall'origine): ripetere il calcolo dei blocchi)"},
+                                 "solidview (10000 km dall'origine): ripetere il calcolo dei blocchi)\tOK"},
                       BrokenCase{"wireframe_corner_moved_1e15", ".FAC", kMovedCornerInWireFrame.c_str(),
                                  "(riga 3: \"1000000000000002\" coordinata oltre il limite di solidview"},
                       BrokenCase{"convex_block_moved_1e15", ".cvx", kFarCornerInBlocks.c_str(),
