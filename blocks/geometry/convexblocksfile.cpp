@@ -241,7 +241,8 @@ std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
             blocks.push_back(std::move(block));
         }
         if (!ended) {
-            file.EndRecord(file.Next(), expected, held); // every expected block formed: the end record follows
+            // Every expected block formed: the end record follows.
+            file.EndRecord(file.Next(), expected, held);
         }
     } while (!file.AtEnd());
     return blocks;
