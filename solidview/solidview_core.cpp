@@ -29,7 +29,7 @@ Status ReadFailure(const std::string& path, const ItemReader& reader) {
 
 // A coordinate the viewer can draw.
 bool Drawable(double value) {
-    return std::abs(value) <= kDrawableLimit; // false for NaN too
+    return geometry::WithinCoordinateLimit(value); // false for NaN too
 }
 
 // A count below 0 on line `line` of the file.
@@ -120,6 +120,15 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
         numbers = std::move(*read);
         return true;
     };
+    // The end record of a group: its counts agree with the group.
+    const auto endRecord = [&](long long expected, long long held) {
+        std::string item;
+        if (const char* reason = geometry::CvxEndRecordRefusal(numbers, expected, held, item)) {
+            failure = Status::ReaderError(StatusCode::Malformed, path, line, item, reason);
+            return false;
+        }
+        return true;
+    };
     // A count: one whole number, not below 0.
     const auto count = [&]() -> std::optional<long long> {
         if (numbers.size() != 1) {
@@ -154,13 +163,17 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
         if (!expected)
             return failure;
         bool endRecordRead = false;
+        long long held = 0;
         for (long long block = 1; block <= *expected; ++block) {
             if (!record())
                 return failure;
             if (geometry::IsCvxEndRecord(numbers)) {
+                if (!endRecord(*expected, held))
+                    return failure;
                 endRecordRead = true;
                 break;
             }
+            ++held;
             const auto faces = count();
             if (!faces)
                 return failure;
@@ -189,6 +202,8 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
                 return failure;
             if (!geometry::IsCvxEndRecord(numbers))
                 return notARecord();
+            if (!endRecord(*expected, held))
+                return failure;
         }
     } while (next < lines.size());
     box = result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/status.h"
+#include "blocks/geometry/convexblocksfile.h"
 #include "blocks/geometry/records.h"
 
 #include <array>
@@ -22,13 +23,12 @@ inline constexpr double PrintRight = 19.5;
 inline constexpr double PrintTop = 28.0;
 
 // Coordinates (metres) the viewer can draw: a vertex or an end point farther from the origin than
-// this on any axis, or not a number, refuses the file. Far beyond any face the suite computes.
-inline constexpr double kDrawableLimit = 1E7;
+// this on any axis, or not a number, refuses the file. The limit of every block program.
+inline constexpr double kDrawableLimit = geometry::kCoordinateLimit;
 
 // Reasons of a refused value (keys of the text table): a coordinate beyond kDrawableLimit, a
 // negative count.
-inline constexpr const char* kBeyondDrawable =
-    "coordinata oltre il limite di solidview (10000 km dall'origine): ripetere il calcolo dei blocchi";
+inline constexpr const char* kBeyondDrawable = geometry::kBeyondCoordinateLimit;
 inline constexpr const char* kValueNotAllowed = "valore fuori dei limiti ammessi";
 // Why a wire frame with a value after its last segment is refused (a key of the text table).
 inline constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo segmento del file";
@@ -58,8 +58,9 @@ Status ReadPyramidCode(const std::string& path, std::string& code);
 Status ReadTitles(const std::string& path, std::array<std::string, 10>& titles);
 // B.cvx: the extent of every vertex, group after group, the origin included. An empty file, or one
 // that ends inside a group, fails (EndOfFile). Blank lines after the last group are the end. A
-// negative count (blocks, faces, vertices) or a coordinate the viewer cannot draw (kDrawableLimit)
-// is refused (Malformed, with its line, the value and the reason).
+// negative count (blocks, faces, vertices), a coordinate the viewer cannot draw (kDrawableLimit) or
+// an end record whose counts disagree with its group (geometry::CvxEndRecordRefusal) is refused
+// (Malformed, with its line, the value and the reason).
 Status ReadBlockBox(const std::string& path, BlockBox& box);
 // B.FAC: the segment count, then eleven items a segment (x1 y1 z1 x2 y2 z2 blockA blockB faceA faceB
 // flag). The table grows with the segments read, so a count above what the file holds ends early

@@ -72,15 +72,34 @@ struct Box {
 };
 
 // The convex blocks of B.cvx moved as blkgeom moved the wire frame (the box around them centred
-// on the origin). Nothing when the file cannot be read or does not match the wire frame.
+// on the origin). Nothing when there is no file, it holds no group, or it does not match the wire
+// frame; a file that holds what blkgeom refuses (a value at its line, a flat face) fails as it
+// fails blkgeom.
 std::vector<BlockSolid> ReadSolids(const std::string& basePath, const std::vector<Segment>& segments,
-                                   double& cornerStep) {
+                                   double& cornerStep, const Translator& Translate) {
+    const std::string cvxPath = basePath + ".cvx";
     std::vector<geometry::ConvexBlock> blocks;
     try {
-        blocks = geometry::ReadConvexBlocks(basePath + ".cvx");
+        if (!FileExists(cvxPath)) {
+            return {};
+        }
+        blocks = geometry::ReadConvexBlocks(cvxPath);
         geometry::OrientFaceNormals(blocks);
-    } catch (const std::exception&) {
-        return {};
+    } catch (const geometry::ConvexBlocksError& error) {
+        // A file without any group fails with no cause of its own.
+        if (error.cause().empty()) {
+            return {};
+        }
+        std::string text = Translate(error.cause());
+        if (!error.detail().empty()) {
+            text += ": " + error.detail();
+        }
+        if (!error.reason().empty()) {
+            text += " (" + ComposeDetail(Translate("riga"), 0, error.item(), Translate(error.reason())) + ")";
+        }
+        // A coordinate beyond the limit says what to do in its reason.
+        throw BlksafeFailure(text, error.reason() == geometry::kBeyondCoordinateLimit ? FailureAdvice::InReason
+                                                                                       : FailureAdvice::RepeatBlocks);
     }
     Box solidBox, wireBox;
     for (const geometry::ConvexBlock& b : blocks) {
@@ -266,7 +285,7 @@ void RunBlksafeOnDataSet(const std::string& basePath, const Translator& Translat
 
     // Face polygons, through the face-polygon file.
     std::vector<ReportNote> notes;
-    inputs.solids = ReadSolids(basePath, inputs.segments, inputs.cornerStep);
+    inputs.solids = ReadSolids(basePath, inputs.segments, inputs.cornerStep, Translate);
     RefuseBlocksOnNoFamily(inputs, Translate);
     // Without the convex blocks the wire frame's groups too small to measure are noted; with them,
     // every convex block left out of the faces is noted once, by its number in B.cvx.

@@ -3,6 +3,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "blocks/geometry/convexblocksfile.h"
 #include "dataset/blockpyramidfile.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
@@ -34,7 +35,10 @@ constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo s
     } else if (!status.detail.empty()) {
         text += " (" + status.detail + ")";
     }
-    throw BlksafeFailure(text, AdviceForFile(status.path.empty() ? path : status.path, status.code));
+    // A coordinate beyond the limit says what to do in its reason.
+    throw BlksafeFailure(text, status.reason == geometry::kBeyondCoordinateLimit
+                                   ? FailureAdvice::InReason
+                                   : AdviceForFile(status.path.empty() ? path : status.path, status.code));
 }
 
 double Number(ItemReader& r, const Translator& Translate, const std::string& path) {
@@ -54,6 +58,15 @@ double Number(ItemReader& r, const Translator& Translate, const std::string& pat
     FailStatus(Translate,
                Status::ReaderError(StatusCode::Malformed, path, r.LastItemLine(), FormatShortest(value), reason),
                path);
+}
+
+// A coordinate within the limit of the block programs.
+double Coordinate(ItemReader& r, const Translator& Translate, const std::string& path) {
+    const double v = Number(r, Translate, path);
+    if (!geometry::WithinCoordinateLimit(v)) {
+        FailValue(Translate, r, v, geometry::kBeyondCoordinateLimit, path);
+    }
+    return v;
 }
 
 // A whole number that the wire frame's 16-bit fields hold.
@@ -113,8 +126,8 @@ std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const
     std::vector<Segment> segments;
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
         Segment s;
-        s.p1 = {Number(r, Translate, path), Number(r, Translate, path), Number(r, Translate, path)};
-        s.p2 = {Number(r, Translate, path), Number(r, Translate, path), Number(r, Translate, path)};
+        s.p1 = {Coordinate(r, Translate, path), Coordinate(r, Translate, path), Coordinate(r, Translate, path)};
+        s.p2 = {Coordinate(r, Translate, path), Coordinate(r, Translate, path), Coordinate(r, Translate, path)};
         s.blockA = WholeNumber(r, Translate, path);
         s.blockB = WholeNumber(r, Translate, path);
         s.faceA = WholeNumber(r, Translate, path);

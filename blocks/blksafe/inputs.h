@@ -17,8 +17,9 @@ FailureAdvice AdviceForFile(const std::string& path, StatusCode code);
 
 // The wire frame B.FAC: the segment count, then for each segment p1, p2, blockA, blockB, faceA,
 // faceB and the flag, read free-form. A count that the file cannot hold (checked before anything is
-// set aside for it), a decimal comma ("-0,5"), a text that is not a number, a count or field that is
-// not a whole number in range, a value after the last segment, or a file that ends early throws
+// set aside for it), a decimal comma ("-0,5"), a text that is not a number, a coordinate beyond the
+// block programs' limit (geometry::kCoordinateLimit), a count or field that is not a whole number in
+// range, a value after the last segment, or a file that ends early throws
 // BlksafeFailure, naming the line and the token where the reader has them.
 std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const std::string& path,
                                     const Translator& Translate);

@@ -104,12 +104,27 @@ public:
         }
         return static_cast<int>(n.value);
     }
-    // A vertex: three numbers on its line, which is not an end record.
+    // A vertex: three numbers within the limit on its line, which is not an end record.
     Vector3 Vertex(const std::vector<CvxNumber>& numbers) const {
         if (numbers.size() != 3 || IsCvxEndRecord(numbers)) {
             Malformed();
         }
+        for (const CvxNumber& n : numbers) {
+            if (!WithinCoordinateLimit(n.value)) {
+                Refuse(n, kBeyondCoordinateLimit);
+            }
+        }
         return {numbers[0].value, numbers[1].value, numbers[2].value};
+    }
+    // The end record of a group that announced `expected` blocks and holds `held`.
+    void EndRecord(const std::vector<CvxNumber>& numbers, int expected, int held) const {
+        if (!IsCvxEndRecord(numbers)) {
+            Malformed();
+        }
+        std::string item;
+        if (const char* reason = CvxEndRecordRefusal(numbers, expected, held, item)) {
+            Fail(false, kCvxUnreadable, Where(line_), item, reason);
+        }
     }
 
 private:
@@ -175,6 +190,22 @@ bool IsCvxEndRecord(const std::vector<CvxNumber>& numbers) {
            std::all_of(numbers.begin(), numbers.end(), [](const CvxNumber& n) { return n.whole; });
 }
 
+const char* CvxEndRecordRefusal(const std::vector<CvxNumber>& endRecord, long long expected, long long held,
+                                std::string& item) {
+    if (endRecord.size() != 3) {
+        return kCvxNotARecord;
+    }
+    if (endRecord[1].value != static_cast<double>(held)) {
+        item = std::string(endRecord[1].text);
+        return kCvxHeldDiffers;
+    }
+    if (endRecord[2].value != static_cast<double>(expected)) {
+        item = std::string(endRecord[2].text);
+        return kCvxExpectedDiffers;
+    }
+    return nullptr;
+}
+
 std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
     // Counts far beyond anything regsplit writes are taken for a damaged file; the tables themselves
     // grow only with what the file holds.
@@ -185,13 +216,16 @@ std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
     do {
         // A group: the number of blocks expected, then its blocks, then the end record.
         const int expected = file.Count(file.Next(), 0, kMostBlocks);
+        int held = 0;
         bool ended = false;
         for (int k = 0; k < expected; ++k) {
             const std::vector<CvxNumber>& s = file.Next();
             if (IsCvxEndRecord(s)) {
+                file.EndRecord(s, expected, held);
                 ended = true;
                 break;
             }
+            ++held;
             ConvexBlock block;
             block.id = static_cast<int>(blocks.size()) + 1;
             const int faces = file.Count(s, 4, kMostFaces);
@@ -206,8 +240,9 @@ std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath) {
             }
             blocks.push_back(std::move(block));
         }
-        if (!ended && !IsCvxEndRecord(file.Next())) {
-            file.Malformed(); // every expected block formed: the end record follows
+        if (!ended) {
+            // Every expected block formed: the end record follows.
+            file.EndRecord(file.Next(), expected, held);
         }
     } while (!file.AtEnd());
     return blocks;

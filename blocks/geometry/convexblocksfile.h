@@ -16,6 +16,21 @@ namespace orvelt::geometry {
 // through rounded corners, is off by some steps of 1E-8 m. No tolerance is finer than ten steps.
 inline constexpr double kCoordinateFloor = 1E-7;
 
+// Coordinates (metres) the block programs take: a corner or an end point farther from the origin
+// than this on any axis, or not a number, is refused where it is read, by blkgeom, blksafe and
+// solidview alike. Far beyond any face the suite computes, and far enough below the range of a
+// double that products of coordinates and their differences keep their meaning.
+inline constexpr double kCoordinateLimit = 1E7;
+
+// Why a coordinate beyond kCoordinateLimit is refused (Italian, a key of the text table).
+inline constexpr const char* kBeyondCoordinateLimit =
+    "coordinata oltre il limite di solidview (10000 km dall'origine): ripetere il calcolo dei blocchi";
+
+// Whether a coordinate lies within kCoordinateLimit (false for NaN).
+inline bool WithinCoordinateLimit(double value) {
+    return value >= -kCoordinateLimit && value <= kCoordinateLimit;
+}
+
 // A B.cvx that cannot be read, or a block with a flat face. cause is an Italian text (passed through
 // Translate when shown), detail what it is about (a line and the file, a block); pastEnd when the
 // file ended before what it announced. A value refused on its line adds the value as the file holds
@@ -69,11 +84,25 @@ std::optional<std::vector<CvxNumber>> CvxLineNumbers(std::string_view line, CvxR
 // a vertex, whatever its text holds).
 bool IsCvxEndRecord(const std::vector<CvxNumber>& numbers);
 
+// Why an end record is refused whose second field is not the number of blocks its group holds, or
+// whose third is not the number its group's first line announced (Italian, keys of the text table).
+inline constexpr const char* kCvxHeldDiffers = "il numero di blocchi formati non corrisponde ai blocchi del gruppo";
+inline constexpr const char* kCvxExpectedDiffers =
+    "il numero di blocchi previsti non corrisponde alla prima riga del gruppo";
+
+// Why the end record of a group is refused, or nullptr when it agrees with its group: its second
+// field is the number of blocks the group holds (`held`), its third the number the group's first
+// line announced (`expected`). `item` gets the field that disagrees, as the line holds it. Reasons
+// are Italian keys of the text table.
+const char* CvxEndRecordRefusal(const std::vector<CvxNumber>& endRecord, long long expected, long long held,
+                                std::string& item);
+
 // B.cvx into the block table (block n at index n - 1, id n), every face polygon closed. Each record
-// is one line: a count one whole number, a vertex three numbers (CvxLineNumbers), the end record
-// known by its fields (IsCvxEndRecord). A line that is none of what may stand there fails naming its
-// line, and a token that is no number is quoted as the file holds it. The tables grow with the file:
-// no count is trusted beyond what the file holds.
+// is one line: a count one whole number, a vertex three numbers (CvxLineNumbers) within
+// kCoordinateLimit, the end record known by its fields (IsCvxEndRecord) and agreeing with its group
+// (CvxEndRecordRefusal). A line that is none of what may stand there fails naming its line, and a
+// value refused is quoted as the file holds it. The tables grow with the file: no count is trusted
+// beyond what the file holds.
 std::vector<ConvexBlock> ReadConvexBlocks(const std::string& cvxPath);
 
 // Gives every face its outward unit normal, from the whole polygon, turned away from the vertex of

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,55 @@ TEST(SolidviewInput, ConvexBlocksTokensAsTheBlockProgramsReadThem) {
         if (c.code == StatusCode::Ok) {
             EXPECT_EQ(box, (BlockBox{-1000000.5, 0, 0, 0, 1, 2})) << c.text;
         }
+    }
+}
+
+// What the block programs refuse in B.cvx the viewer refuses with the same reason at the same line:
+// end records whose counts are not those of their group, corners beyond the limit; what they read,
+// it reads.
+TEST(SolidviewInput, ConvexBlocksRefusedWhereTheBlockProgramsRefuseThem) {
+    const TempFolder temp;
+    const std::string tetrahedron = "    4\r\n    3\r\n 0 0 0\r\n 1 0 0\r\n 0 1 0\r\n    3\r\n 0 0 0\r\n 1 0 0\r\n"
+                                    " 0 0 1\r\n    3\r\n 0 0 0\r\n 0 1 0\r\n 0 0 1\r\n    3\r\n 1 0 0\r\n"
+                                    " 0 1 0\r\n 0 0 1\r\n";
+    const std::string moved = "    4\r\n    3\r\n 1E15 0 0\r\n";
+    struct Case {
+        std::string text;
+        std::size_t line; // of the refusal; 0: read
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"    2\r\n" + tetrahedron + "  -1000000         1         2\r\n", 0, ""},
+        {"    2\r\n" + tetrahedron + "  -1000000         2         2\r\n", 19, geometry::kCvxHeldDiffers},
+        {"    1\r\n" + tetrahedron + "  -1000000         0         1\r\n", 19, geometry::kCvxHeldDiffers},
+        {"    1\r\n" + tetrahedron + "  -1000000         1         3\r\n", 19, geometry::kCvxExpectedDiffers},
+        {"    0\r\n  -1000000         0         0\r\n    0\r\n  -1000000         0         1\r\n", 4,
+         geometry::kCvxExpectedDiffers},
+        {"    1\r\n" + moved, 4, kBeyondDrawable},
+        {"    1\r\n    4\r\n    3\r\n 0 0 0\r\n 0 -1E300 0\r\n", 5, kBeyondDrawable},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (temp.path() / "B.cvx").string();
+        WriteAll(path, c.text);
+        BlockBox box;
+        const Status status = ReadBlockBox(path, box);
+        std::optional<geometry::ConvexBlocksError> error;
+        try {
+            geometry::ReadConvexBlocks(path);
+        } catch (const geometry::ConvexBlocksError& e) {
+            error = e;
+        }
+        if (c.line == 0) {
+            EXPECT_TRUE(status.ok()) << c.text << status.Message();
+            EXPECT_FALSE(error.has_value()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(status.code, StatusCode::Malformed) << c.text;
+        EXPECT_EQ(status.line, c.line) << c.text;
+        EXPECT_EQ(status.reason, c.reason) << c.text;
+        ASSERT_TRUE(error.has_value()) << c.text;
+        EXPECT_EQ(error->detail().substr(0, error->detail().find(',')), std::to_string(c.line)) << c.text;
+        EXPECT_EQ(error->reason(), c.reason) << c.text;
     }
 }
 

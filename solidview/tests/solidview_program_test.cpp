@@ -132,6 +132,10 @@ TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
          "B.cvx (line 4: \"1e+308\" coordinate beyond the limit of solidview (10000 km from the origin): "
          "repeat the block calculation)"},
         {"negative block count", "B.cvx", "   -2\r\n -1000000 1 1\r\n", "B.cvx (line 1: \"-2\""},
+        // a group announcing two blocks and holding one, whose end record says two formed
+        {"end record of two blocks after one", "B.cvx",
+         "    2\r\n    1\r\n    3\r\n 0 0 0\r\n 0 0 1\r\n 0 1 0\r\n -1000000 2 2\r\n",
+         "B.cvx (line 7: \"2\" the number of blocks formed does not match the blocks of the group)"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -130,6 +130,21 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
          "The convex blocks file (cvx) cannot be read. Line: 4, "},
         {"decimal comma quoted", "decimal_comma.cvx", nullptr, true, kGeneralEnglish, "B.cvx (\"1,5\" "},
         {"bad face count", "eleven_faces.cvx", nullptr, true, kGeneralEnglish, "(cvx) cannot be read"},
+        // Corners beyond the viewer's limit, refused at their line with the viewer's reason.
+        {"corner moved by 1E15 m", "corner_moved_1e15.cvx", nullptr, true, kGeneralEnglish,
+         "The convex blocks file (cvx) cannot be read. Line: 4, "},
+        {"corner moved by 1E15 m: why", "corner_moved_1e15.cvx", nullptr, true, kGeneralEnglish,
+         "B.cvx (\"1000000000000000.00000000\" coordinate beyond the limit of solidview (10000 km from the "
+         "origin): repeat the block calculation)"},
+        {"corner at 1E300", "corner_1e300.cvx", nullptr, true, kGeneralEnglish,
+         "The convex blocks file (cvx) cannot be read. Line: 5, "},
+        {"corner at 1E300: why", "corner_1e300.cvx", nullptr, true, kGeneralEnglish,
+         "B.cvx (\"1E300\" coordinate beyond the limit of solidview"},
+        // A group announcing two blocks and holding one, whose end record says two formed.
+        {"end record of two blocks after one", "two_announced_one_held.cvx", nullptr, true, kGeneralEnglish,
+         "The convex blocks file (cvx) cannot be read. Line: 33, "},
+        {"end record of two blocks after one: why", "two_announced_one_held.cvx", nullptr, true,
+         kGeneralEnglish, "B.cvx (\"2\" the number of blocks formed does not match the blocks of the group)"},
         {"missing end record", "missing_end_record.cvx", nullptr, true, kGeneralEnglish,
          "(cvx) cannot be read"},
         {"no convex blocks file", nullptr, nullptr, true, kGeneralEnglish, "B.cvx"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,8 +83,9 @@ TEST(BlksafeProgram, EnglishReport) {
 
 struct BrokenCase {
     const char* name;
-    const char* extension; // file replaced ("" none)
-    const char* bytes;     // its new bytes, or nullptr to remove it
+    const char* extension;       // file replaced ("" none)
+    const char* bytes;           // its new bytes, or nullptr to remove it
+    const char* says = nullptr;  // a part of the message, when the case checks it
 };
 
 class BrokenInputs : public ::testing::TestWithParam<BrokenCase> {};
@@ -102,7 +104,33 @@ TEST_P(BrokenInputs, LeaveNoReportAndSayWhy) {
     EXPECT_FALSE(ds.Has(".FOS")) << c.name;
     EXPECT_EQ(log.rfind("msgbox\tATTENZIONE!\tIl calcolo della stabilit", 0), 0u) << log;
     EXPECT_NE(log.find("\tOK\n"), std::string::npos) << log;
+    if (c.says != nullptr) {
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    }
 }
+
+// The planar tetrahedron's wire frame with the text of line `line` (from 1) replaced.
+std::string WireFrameWithLine(std::size_t line, const std::string& text) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(orvelt::ReadTextLines(std::string(ORVELT_SOURCE_DIR) +
+                                          "/blocks/blksafe/tests/fixtures/planar_tetrahedron/planar_tetrahedron.FAC",
+                                      lines)
+                    .ok());
+    lines.at(line - 1) = text;
+    return orvelt::JoinLinesCrLf(lines);
+}
+
+// A convex-blocks file of one tetrahedron whose first corner is `corner`, closed by `end`.
+std::string TetrahedronCvx(const std::string& corner, const std::string& end) {
+    return "    1\r\n    4\r\n    3\r\n" + corner + "\r\n 4 0 0\r\n 0 0 3\r\n    3\r\n 0 0 0\r\n 4 0 0\r\n" +
+           " 0 -4 3\r\n    3\r\n 0 0 0\r\n 0 0 3\r\n 0 -4 3\r\n    3\r\n 4 0 0\r\n 0 0 3\r\n 0 -4 3\r\n" +
+           end + "\r\n";
+}
+
+const std::string kFarCornerInWireFrame = WireFrameWithLine(2, "-1E300 2 -1.5");
+const std::string kMovedCornerInWireFrame = WireFrameWithLine(3, "2 1000000000000002 -1.5");
+const std::string kFarCornerInBlocks = TetrahedronCvx(" 1000000000000000 0 0", " -1000000 1 1");
+const std::string kEndRecordOfTwoBlocks = TetrahedronCvx(" 0 0 0", " -1000000 2 2");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenInputs,
@@ -111,7 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"word_in_families", ".FAM",
                                  "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\nabc\r\n"},
                       BrokenCase{"wireframe_ends_early", ".FAC", " 6 \r\n0 0 0\r\n1 0 0\r\n"},
-                      BrokenCase{"pyramid_file_one_line", ".RJP", "0011\r\n"}),
+                      BrokenCase{"pyramid_file_one_line", ".RJP", "0011\r\n"},
+                      // Values the arithmetic cannot take are refused at their line, as the viewer
+                      // refuses them.
+                      BrokenCase{"wireframe_corner_minus_1e300", ".FAC", kFarCornerInWireFrame.c_str(),
+                                 "planar_tetrahedron.FAC (riga 2: \"-1e+300\" coordinata oltre il limite di "
+                                 "solidview (10000 km dall'origine): ripetere il calcolo dei blocchi)\tOK"},
+                      BrokenCase{"wireframe_corner_moved_1e15", ".FAC", kMovedCornerInWireFrame.c_str(),
+                                 "(riga 3: \"1000000000000002\" coordinata oltre il limite di solidview"},
+                      BrokenCase{"convex_block_moved_1e15", ".cvx", kFarCornerInBlocks.c_str(),
+                                 "Riga: 4, "},
+                      BrokenCase{"convex_block_moved_1e15_why", ".cvx", kFarCornerInBlocks.c_str(),
+                                 "planar_tetrahedron.cvx (\"1000000000000000\" coordinata oltre il limite di "
+                                 "solidview (10000 km dall'origine)"},
+                      BrokenCase{"end_record_of_two_blocks_after_one", ".cvx", kEndRecordOfTwoBlocks.c_str(),
+                                 "Riga: 19, "},
+                      BrokenCase{"end_record_of_two_blocks_after_one_why", ".cvx",
+                                 kEndRecordOfTwoBlocks.c_str(),
+                                 "(\"2\" il numero di blocchi formati non corrisponde ai blocchi del gruppo)"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST(BlksafeProgram, NoRunRequestSaysWhy) {

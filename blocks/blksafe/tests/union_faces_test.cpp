@@ -356,7 +356,8 @@ struct UnionRun : DataSetCopy {
         for (const auto& block : c.blocks) {
             cvx += CvxBlock(block, scale);
         }
-        cvx += "  -1000000         1         1\r\n";
+        const std::string count = std::to_string(c.blocks.size());
+        cvx += " -1000000 " + count + " " + count + "\r\n";
         Write(".cvx", cvx);
         Write(".FAM", FamiliesText(c.normals));
         Write(".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -37,6 +39,12 @@ std::vector<std::string> Tetrahedron(const std::string& corner) {
     const std::string a2 = "     0.00000000     0.00000000     0.00000000";
     return {"    1", "    4", "    3", a, b, c, "    3", a2, b, d, "    3", a2, c, d, "    3", b, c, d,
             "  -1000000         1         1"};
+}
+
+// A text without its leading blanks and from its first blank on.
+std::string TrimFirst(const std::string& text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    return text.substr(start, text.find(' ', start) - start);
 }
 
 std::string Text(const std::vector<std::string>& lines) {
@@ -102,6 +110,18 @@ TEST(ReadConvexBlocks, BadTokensAreRefusedAtTheirOwnLine) {
         {8, "  -1000000         1         1", "", notARecord},      // an end record among the corners
         {19, "  -1000000.5         1         1", "", notARecord},   // a corner where the end record stands
         {19, "  -1000000         1         1    1", "", notARecord}, // an end record of four fields
+        // Corners beyond the block programs' limit, quoted as the file holds them.
+        {4, "1E300 0 0", "1E300", kBeyondCoordinateLimit},
+        {5, "     1.00000000 -1000000000000000.00000000     0.00000000", "-1000000000000000.00000000",
+         kBeyondCoordinateLimit},
+        {6, "     0.00000000     1.00000000 10000000.00000002", "10000000.00000002", kBeyondCoordinateLimit},
+        {18, "0 0 -1E300", "-1E300", kBeyondCoordinateLimit},
+        // End records whose counts are not those of their group (one block, one announced).
+        {19, "  -1000000         2         1", "2", kCvxHeldDiffers},
+        {19, "  -1000000         0         1", "0", kCvxHeldDiffers},
+        {19, "  -1000000        -1         1", "-1", kCvxHeldDiffers},
+        {19, "  -1000000         1         2", "2", kCvxExpectedDiffers},
+        {19, "  -1000000         1         0", "0", kCvxExpectedDiffers},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = Tetrahedron("     0.00000000     0.00000000     0.00000000");
@@ -118,6 +138,98 @@ TEST(ReadConvexBlocks, BadTokensAreRefusedAtTheirOwnLine) {
         EXPECT_NE(error->detail().find("bad.cvx"), std::string::npos) << c.text;
         EXPECT_EQ(error->item(), c.token) << c.text;
         EXPECT_EQ(error->reason(), c.reason) << c.text;
+    }
+}
+
+// Corners at the limit of the block programs are read, as they stand.
+TEST(ReadConvexBlocks, CornersAtTheLimitAreRead) {
+    for (const char* corner : {"10000000 -10000000 0", "1E7 0 -1E7", " 9999999.99999999 0 0"}) {
+        const auto blocks = ReadConvexBlocks(WriteCvx("limit.cvx", Text(Tetrahedron(corner))));
+        ASSERT_EQ(blocks.size(), 1u) << corner;
+        const Vector3& v = blocks[0].faces[0].vertices[0];
+        EXPECT_EQ(std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}), std::stod(TrimFirst(corner)))
+            << corner;
+    }
+}
+
+// A group of `expected` blocks of which `held` are written, closed by `end`; the file's lines, and
+// the number of the end record's line.
+struct Group {
+    int expected;
+    int held;
+    std::string end;
+};
+
+std::vector<std::string> GroupLines(const Group& g) {
+    std::vector<std::string> block = Tetrahedron("     0.00000000     0.00000000     0.00000000");
+    block.pop_back();                  // the tetrahedron's end record
+    block.erase(block.begin());        // and its count
+    std::vector<std::string> lines{std::to_string(g.expected)};
+    for (int k = 0; k < g.held; ++k) {
+        lines.insert(lines.end(), block.begin(), block.end());
+    }
+    lines.push_back(g.end);
+    return lines;
+}
+
+// The end record closes its group with the number of blocks the group holds and the number its first
+// line announced: a group read whole is read, one whose end record says otherwise is refused at the
+// end record, the field that disagrees quoted. A group announcing two blocks and holding one is
+// never read as one block when its end record says two formed.
+TEST(ReadConvexBlocks, EndRecordCountsAgreeWithTheirGroup) {
+    struct Case {
+        std::vector<Group> groups;
+        std::size_t refusedGroup; // 0: the file reads
+        std::string token;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{{2, 1, "  -1000000         1         2"}}, 0, "", ""},
+        {{{2, 2, "  -1000000         2         2"}}, 0, "", ""},
+        {{{3, 2, "  -1000000         2         3"}, {1, 1, "-1000000 1 1"}}, 0, "", ""},
+        {{{0, 0, "  -1000000         0         0"}, {2, 0, "  -1000000         0         2"}}, 0, "", ""},
+        {{{2, 1, "  -1000000         2         2"}}, 1, "2", kCvxHeldDiffers},
+        {{{2, 2, "  -1000000         1         2"}}, 1, "1", kCvxHeldDiffers},
+        {{{3, 2, "  -1000000         3         3"}}, 1, "3", kCvxHeldDiffers},
+        {{{2, 0, "  -1000000         1         2"}}, 1, "1", kCvxHeldDiffers},
+        {{{1, 1, "  -1000000         1         2"}}, 1, "2", kCvxExpectedDiffers},
+        {{{3, 1, "  -1000000         1         2"}}, 1, "2", kCvxExpectedDiffers},
+        {{{0, 0, "  -1000000         0         1"}}, 1, "1", kCvxExpectedDiffers},
+        {{{1, 1, "  -1000000         1         1"}, {2, 1, "  -1000000         2         2"}}, 2, "2",
+         kCvxHeldDiffers},
+        {{{2, 2, "  -1000000         2         2"}, {1, 0, "  -1000000         0         2"}}, 2, "2",
+         kCvxExpectedDiffers},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        std::size_t endLine = 0; // of the refused group
+        int held = 0;
+        for (std::size_t g = 0; g < c.groups.size(); ++g) {
+            const std::vector<std::string> group = GroupLines(c.groups[g]);
+            lines.insert(lines.end(), group.begin(), group.end());
+            held += c.groups[g].held;
+            if (g + 1 == c.refusedGroup) {
+                endLine = lines.size();
+            }
+        }
+        const std::string text = Text(lines);
+        std::optional<ConvexBlocksError> error;
+        std::vector<ConvexBlock> blocks;
+        try {
+            blocks = ReadConvexBlocks(WriteCvx("groups.cvx", text));
+        } catch (const ConvexBlocksError& e) {
+            error = e;
+        }
+        if (c.refusedGroup == 0) {
+            EXPECT_FALSE(error.has_value()) << text << error->what();
+            EXPECT_EQ(blocks.size(), static_cast<std::size_t>(held)) << text;
+            continue;
+        }
+        ASSERT_TRUE(error.has_value()) << text;
+        EXPECT_FALSE(error->pastEnd()) << text;
+        EXPECT_EQ(error->detail().substr(0, error->detail().find(',')), std::to_string(endLine)) << text;
+        EXPECT_EQ(error->item(), c.token) << text;
+        EXPECT_EQ(error->reason(), c.reason) << text;
     }
 }
 
