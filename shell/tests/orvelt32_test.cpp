@@ -218,7 +218,8 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
     Touch(work_ / "prova.FOS", "old report");
     FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
-    FakeProgram("regsplit", "touch '" + Work("prova.cvo") + "' '" + Work("prova.cvx") + "'");
+    // regsplit's convex blocks file is never empty when it ends well: one group's records at least.
+    FakeProgram("regsplit", "touch '" + Work("prova.cvo") + "'; printf '    1\\r\\n' > '" + Work("prova.cvx") + "'");
     // blkgeom that has shown its own box (no block forms) says so in its reason file.
     FakeProgram("blkgeom", "printf 'shown\\r\\n' > \"$ORVELT_REASON\"");
     FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
@@ -263,7 +264,8 @@ TEST_F(Orvelt32, BlockCalculationTellsTheAreaWithoutBlocks) {
                                      "  1234567.500000" + tail + "   12\r\n");
     FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
     FakeProgram("regsplit",
-                "cp '" + (root_ / "listing.cvo").string() + "' '" + Work("prova.cvo") + "'; touch '" + Work("prova.cvx") + "'");
+                "cp '" + (root_ / "listing.cvo").string() + "' '" + Work("prova.cvo") + "'; printf '    1\\r\\n' > '" +
+                    Work("prova.cvx") + "'");
     FakeProgram("blkgeom", "touch '" + Work("prova.FAC") + "'");
     FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
     const std::string told = "\\nRegione 3: area senza blocchi 0.270000 m\xC2\xB2\\nRegione 12: area senza blocchi "
