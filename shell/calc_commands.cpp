@@ -154,13 +154,9 @@ std::string BlockProgramFailedMessage(const std::string& program, const std::opt
                                            Translate(reason->reason) + ")",
                                        {}, advice);
     }
-    if (reason && reason->code == StatusCode::ProgramFailed) {
-        // The status, and the file it did not leave, when one is missing.
-        std::string cause = StatusMessage(*reason);
-        if (!missing.empty())
-            cause += "\n" + Translate("Il programma non ha prodotto il file atteso") + ": " + platform::FileNameText(missing);
-        return BlockStepStoppedMessage(program, cause, {}, ExitStatusAdvice());
-    }
+    // The status is all the program told: it is the cause.
+    if (reason && reason->code == StatusCode::ProgramFailed)
+        return BlockStepStoppedMessage(program, StatusMessage(*reason), {}, ExitStatusAdvice());
     if (reason && !reason->ok())
         return BlockStepStoppedMessage(program, StatusMessage(*reason), {},
                                        reason->code == StatusCode::WriteError ? FreeTheFolderAdvice() : std::string());
@@ -421,11 +417,7 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
     if (reason && !reason->ok()) {
         // Blocks of a run that a signal cut short must not pass for its result.
         if (reason->code == StatusCode::ProgramEnded) RemoveFileIfPresent(base + ".cvx");
-        std::string missing;
-        for (const std::string& output : outputs)
-            if (missing.empty() && !FileExists(output)) missing = output;
-        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, missing), Title(),
-                             platform::MsgIcon::Critical);
+        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, {}), Title(), platform::MsgIcon::Critical);
         return false;
     }
     std::vector<std::string> listing;
