@@ -250,7 +250,7 @@ bool HoldsNoBlock(const std::string& cvxPath) {
 std::string RegionSplitStopAdvice(const std::string& stop, const std::string& base) {
     // The maps' files by name, and the records of what regsplit finds wrong in them.
     static constexpr std::string_view kOnTheMaps[] = {"punti di intersezione", "regioni massime", "rifare le mappe",
-                                                      "della regione", "Reg. Max."};
+                                                      "Regione", "della regione", "Reg. Max."};
     bool maps = stop.find(base + ".p ") != std::string::npos || stop.find(base + ".mr ") != std::string::npos;
     for (const std::string_view says : kOnTheMaps) maps = maps || stop.find(says) != std::string::npos;
     return maps ? MapsAgainAdvice() : Translate("Correggere la causa indicata e ripetere il calcolo dei blocchi.");
