@@ -154,9 +154,13 @@ std::string BlockProgramFailedMessage(const std::string& program, const std::opt
                                            Translate(reason->reason) + ")",
                                        {}, advice);
     }
-    // The status is all the program told: it is the cause.
-    if (reason && reason->code == StatusCode::ProgramFailed)
-        return BlockStepStoppedMessage(program, StatusMessage(*reason), {}, ExitStatusAdvice());
+    if (reason && reason->code == StatusCode::ProgramFailed) {
+        // The status is all the program told: it is the cause, with the file it did not leave.
+        std::string cause = StatusMessage(*reason);
+        if (!missing.empty())
+            cause += "\n" + Translate("Il programma non ha prodotto il file atteso") + ": " + platform::FileNameText(missing);
+        return BlockStepStoppedMessage(program, cause, {}, ExitStatusAdvice());
+    }
     if (reason && !reason->ok())
         return BlockStepStoppedMessage(program, StatusMessage(*reason), {},
                                        reason->code == StatusCode::WriteError ? FreeTheFolderAdvice() : std::string());
@@ -417,7 +421,11 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
     if (reason && !reason->ok()) {
         // Blocks of a run that a signal cut short must not pass for its result.
         if (reason->code == StatusCode::ProgramEnded) RemoveFileIfPresent(base + ".cvx");
-        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, {}), Title(), platform::MsgIcon::Critical);
+        std::string missing;
+        for (const std::string& output : outputs)
+            if (missing.empty() && !FileExists(output)) missing = output;
+        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, missing), Title(),
+                             platform::MsgIcon::Critical);
         return false;
     }
     std::vector<std::string> listing;

@@ -94,9 +94,9 @@ std::string BlockStepStoppedMessage(const std::string& program, const std::strin
                                     const std::string& listingPath = {}, const std::string& advice = {});
 
 // The box of a program of the block calculation that failed with `reason` (what RunAndWait gave):
-// a signal (a limit the system sets, a crash) with what it means and what to do, an exit status, a
-// reason the program left (a file it could not write: free space or make the folder writable), or,
-// without any, the output `missing` it did not leave.
+// a signal (a limit the system sets, a crash) with what it means and what to do, an exit status
+// with the output `missing` it did not leave, a reason the program left (a file it could not write:
+// free space or make the folder writable), or, without any, the output `missing`.
 std::string BlockProgramFailedMessage(const std::string& program, const std::optional<Status>& reason,
                                       const std::string& missing);
 

@@ -139,7 +139,8 @@ TEST(BlockBoxes, NameTheStepWhatEndedItAndWhatToDo) {
         {SignalEnd("/p/blkgeom", SIGSEGV), ended + ": SIGSEGV (errore interno del programma)", crash},
         {SignalEnd("/p/blkgeom", SIGABRT), ended + ": SIGABRT (errore interno del programma)", crash},
         {ExitStatusEnd("/p/blkgeom", 1),
-         "Il programma \xE8 terminato con lo stato di uscita: " + platform::FileNameText("/p/blkgeom") + " (1)",
+         "Il programma \xE8 terminato con lo stato di uscita: " + platform::FileNameText("/p/blkgeom") +
+             " (1)\nIl programma non ha prodotto il file atteso: " + platform::FileNameText("/d/B.FAC"),
          "Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina di nuovo con "
          "questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il problema."},
         {SignalEnd("/p/blkgeom", SIGKILL),

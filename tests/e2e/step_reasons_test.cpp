@@ -155,11 +155,11 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         // A step that ends with a status, leaving neither its output nor a reason.
         {"blksafe ending with status 1", [&] { Replace("blksafe", "exit 1"); }, stopped + "blksafe.",
          "Il programma \xC3\xA8 terminato con lo stato di uscita: " + (folder_.Program() / "blksafe").string() +
-             " (1)",
+             " (1)\\nIl programma non ha prodotto il file atteso: " + base_ + ".FOS",
          exitStatus, {".FOS"}},
         {"polyfeed ending with status 1", [&] { Replace("polyfeed", "exit 1"); }, stopped + "polyfeed.",
          "Il programma \xC3\xA8 terminato con lo stato di uscita: " + (folder_.Program() / "polyfeed").string() +
-             " (1)",
+             " (1)\\nIl programma non ha prodotto il file atteso: " + base_ + ".cvi",
          exitStatus, {".cvx", ".FAC", ".FOS"}},
         // A convex blocks file left empty after regsplit, as by a write cut short.
         {"an empty convex blocks file", [&] {
@@ -188,7 +188,10 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         EXPECT_NE(text.find(c.reason), std::string::npos) << text << "\n" << c.reason;
         EXPECT_NE(text.find("\\n" + c.advice), std::string::npos) << text << "\n" << c.advice;
         EXPECT_EQ(text.find("cinematismo"), std::string::npos) << text;
-        EXPECT_EQ(text.find("Il programma non ha prodotto"), std::string::npos) << text;
+        // The output it did not leave is no cause, but beside the status that is one.
+        if (c.reason.find("stato di uscita") == std::string::npos) {
+            EXPECT_EQ(text.find("Il programma non ha prodotto"), std::string::npos) << text;
+        }
         EXPECT_EQ(text.find("sconosciuto"), std::string::npos) << text;
         for (const char* ext : c.absent) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
     }
