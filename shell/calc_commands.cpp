@@ -410,8 +410,9 @@ bool RunBlockStep(CalcContext& context, const std::string& program, const std::v
     return true;
 }
 
-// regsplit: its outputs, and its run to the end. A reason it left (a file it could not write) or
-// the stop its listing records is told in one box, and the chain ends.
+// regsplit: its outputs, and its run to the end. A reason it left (a file it could not write), the
+// stop its listing records or an empty convex blocks file is told in one box, and the chain ends;
+// regions not decomposed or left out and area no block covers are told in one box.
 bool RunRegionSplit(CalcContext& context, const std::string& base) {
     const std::string listingPath = base + ".cvo";
     const std::vector<std::string> outputs = {listingPath, base + ".cvx"};
@@ -448,24 +449,28 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
             return false;
         }
     const std::vector<SkippedRegion> skipped = listed ? SkippedRegions(listing) : std::vector<SkippedRegion>{};
-    const bool none = HoldsNoBlock(base + ".cvx");
-    if (!undecomposed.empty() || !skipped.empty()) {
-        // The regions without blocks, in one box; the blocks of the other regions go on. With none
-        // at all, there is nothing for blkgeom, and its answer (no block with this mechanism) would
-        // not be the reason.
-        std::string text;
-        if (!undecomposed.empty()) text = UndecomposedRegionsMessage(undecomposed, listingPath);
-        if (!skipped.empty()) text += (text.empty() ? "" : "\n\n") + SkippedRegionsMessage(skipped, listingPath);
-        platform::MessageBox(text, Title(), none ? platform::MsgIcon::Critical : platform::MsgIcon::Exclamation);
-        return !none;
-    }
-    // A file without a line that is not blank tells no region: its writing was cut short.
+    const std::vector<UncoveredRegion> uncovered = listed ? UncoveredRegions(listing) : std::vector<UncoveredRegion>{};
+    // A file without a line that is not blank tells no region: unless regions were left out, its
+    // writing was cut short.
     std::string bytes;
-    if (ReadFileBytes(base + ".cvx", bytes).ok() && bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (undecomposed.empty() && skipped.empty() && ReadFileBytes(base + ".cvx", bytes).ok() &&
+        bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
         platform::MessageBox(CutShortBlocksMessage(base + ".cvx"), Title(), platform::MsgIcon::Critical);
         return false;
     }
-    return true;
+    // Regions without blocks and area no block covers, in one box; the blocks of the other regions
+    // go on. With regions left without blocks and no block at all, there is nothing for blkgeom, and
+    // its answer (no block with this mechanism) would not be the reason.
+    std::vector<std::string> parts;
+    if (!undecomposed.empty()) parts.push_back(UndecomposedRegionsMessage(undecomposed, listingPath));
+    if (!skipped.empty()) parts.push_back(SkippedRegionsMessage(skipped, listingPath));
+    const bool stop = !parts.empty() && HoldsNoBlock(base + ".cvx");
+    if (!uncovered.empty()) parts.push_back(UncoveredAreaMessage(uncovered, listingPath));
+    if (parts.empty()) return true;
+    std::string text = parts.front();
+    for (std::size_t k = 1; k < parts.size(); ++k) text += "\n\n" + parts[k];
+    platform::MessageBox(text, Title(), stop ? platform::MsgIcon::Critical : platform::MsgIcon::Exclamation);
+    return !stop;
 }
 
 // The trace-map chain after the hand-over files: the trace-map input from `feeder`, tracemap,
@@ -599,13 +604,8 @@ void CalcoloBlocchi(CalcContext& context) {
     if (!removeEarlierBlocks()) return;
     if (!ReportBlockFiles(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
     if (!RunBlockStep(context, "polyfeed", {base + ".cvi"})) return;
+    // Regions left without blocks and area no block covers are told there; the blocks that did form go on.
     if (!RunRegionSplit(context, base)) return;
-    // Area of a region that no block covers is told; the blocks that did form go on.
-    std::vector<std::string> listing;
-    if (ReadTextLines(base + ".cvo", listing).ok())
-        if (const auto uncovered = UncoveredRegions(listing); !uncovered.empty())
-            platform::MessageBox(UncoveredAreaMessage(uncovered, base + ".cvo"), Title(),
-                                 platform::MsgIcon::Exclamation);
     // When no block forms, or its run fails, blkgeom says so itself and leaves no wire frame:
     // blksafe is not run.
     if (!RunBlockStep(context, "blkgeom", {base + ".FAC"})) return;
