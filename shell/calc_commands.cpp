@@ -158,7 +158,8 @@ std::string BlockProgramFailedMessage(const std::string& program, const std::opt
         // The status is all the program told: it is the cause, with the file it did not leave.
         std::string cause = StatusMessage(*reason);
         if (!missing.empty())
-            cause += "\n" + Translate("Il programma non ha prodotto il file atteso") + ": " + platform::FileNameText(missing);
+            cause += "\n" + Translate("Il programma non ha prodotto il file atteso") + ": " +
+                     platform::FileNameText(missing);
         return BlockStepStoppedMessage(program, cause, {}, ExitStatusAdvice());
     }
     if (reason && !reason->ok())

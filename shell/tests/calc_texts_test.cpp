@@ -141,8 +141,9 @@ TEST(BlockBoxes, NameTheStepWhatEndedItAndWhatToDo) {
         {ExitStatusEnd("/p/blkgeom", 1),
          "Il programma \xE8 terminato con lo stato di uscita: " + platform::FileNameText("/p/blkgeom") +
              " (1)\nIl programma non ha prodotto il file atteso: " + platform::FileNameText("/d/B.FAC"),
-         "Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina di nuovo con "
-         "questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il problema."},
+         "Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina di nuovo "
+         "con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il "
+         "problema."},
         {SignalEnd("/p/blkgeom", SIGKILL),
          ended + ": SIGKILL (fermato da un altro programma o dal sistema, per esempio per memoria esaurita)", stopped},
         {SystemError(StatusCode::WriteError, "/d/B.FAC", ENOSPC),
@@ -199,7 +200,8 @@ TEST(BlockBoxes, AStopOnTheMapsAsksForTheMapsAgain) {
     table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
     table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
     table.SortTexts();
-    const std::string maps = "Eseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei blocchi.";
+    const std::string maps =
+        "Eseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei blocchi.";
     const std::string correct = "Correggere la causa indicata e ripetere il calcolo dei blocchi.";
     const std::pair<const char*, const std::string*> cases[] = {
         {" Errore di lettura nel file /d/B.p alla riga    17 -> STOP", &maps},
@@ -294,7 +296,8 @@ TEST(SkippedScan, TakesEachRegionWithTheTableItOverflowed) {
         EXPECT_EQ(found[i].region, expected[i].first) << i;
         EXPECT_EQ(found[i].table, expected[i].second) << i;
     }
-    EXPECT_TRUE(SkippedRegions({" Regione    5 con contorno che tocca se stesso al nodo    17: non decomposta"}).empty());
+    EXPECT_TRUE(
+        SkippedRegions({" Regione    5 con contorno che tocca se stesso al nodo    17: non decomposta"}).empty());
 }
 
 TEST(SkippedScan, MessageNamesEachRegionAndIsInTheTextTable) {
@@ -306,9 +309,9 @@ TEST(SkippedScan, MessageNamesEachRegionAndIsInTheTextTable) {
         "Il calcolo dei blocchi ha lasciato fuori queste regioni della mappa, perch\xE9 superano una tabella del "
         "programma:",
         "Altre regioni lasciate fuori:",
-        "Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. Per calcolarle dividere "
-        "il fronte in parti pi\xF9 piccole o ridurre le tracce della mappa, poi ripetere il calcolo delle mappe e dei "
-        "blocchi. Listato:",
+        "Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. Per calcolarle "
+        "dividere il fronte in parti pi\xF9 piccole o ridurre le tracce della mappa, poi ripetere il calcolo delle "
+        "mappe e dei blocchi. Listato:",
         "Il file dei blocchi convessi \xE8 vuoto: la sua scrittura \xE8 stata interrotta prima della fine",
         "Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare spazio sul disco.",
         "Il calcolo dei blocchi non \xE8 stato eseguito: correggere il file indicato e ripetere il calcolo. I blocchi "
@@ -318,8 +321,9 @@ TEST(SkippedScan, MessageNamesEachRegionAndIsInTheTextTable) {
     std::vector<SkippedRegion> regions;
     for (int k = 1; k <= 12; ++k) regions.push_back({k, k == 2 ? "" : "SUPERATO N. MAX VERTICI DEL BLOCCO=   900"});
     const std::string text = SkippedRegionsMessage(regions, "/dati/prova.cvo");
-    EXPECT_EQ(text.rfind(std::string(keys[0]) + "\nRegione 1 (SUPERATO N. MAX VERTICI DEL BLOCCO=   900)\nRegione 2\n", 0),
-              0u)
+    EXPECT_EQ(
+        text.rfind(std::string(keys[0]) + "\nRegione 1 (SUPERATO N. MAX VERTICI DEL BLOCCO=   900)\nRegione 2\n", 0),
+        0u)
         << text;
     EXPECT_NE(text.find("Regione 10 ("), std::string::npos);
     EXPECT_EQ(text.find("Regione 11"), std::string::npos);

@@ -241,8 +241,9 @@ TEST_F(StepReasons, EarlierBlocksStayAfterARefusalAndGoWhenNoBlockCanForm) {
         }
         ASSERT_EQ(boxes.size(), 1u) << log_;
         EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
-        EXPECT_EQ(boxes[0][2].rfind("Il calcolo dei blocchi non \xC3\xA8 stato eseguito: correggere il file indicato", 0),
-                  0u)
+        EXPECT_EQ(
+            boxes[0][2].rfind("Il calcolo dei blocchi non \xC3\xA8 stato eseguito: correggere il file indicato", 0),
+            0u)
             << boxes[0][2];
         EXPECT_NE(boxes[0][2].find(base_ + c.ext), std::string::npos) << boxes[0][2];
         EXPECT_TRUE(Snapshot() == before);
@@ -269,7 +270,8 @@ TEST_F(StepReasons, EarlierBlocksStayAfterARefusalAndGoWhenNoBlockCanForm) {
     const auto boxes = Messages();
     ASSERT_EQ(boxes.size(), 1u) << log_;
     EXPECT_EQ(boxes[0][1], "INFORMAZIONE");
-    EXPECT_EQ(boxes[0][2].rfind("Le mappe delle tracce non hanno trovato alcuna regione massima", 0), 0u) << boxes[0][2];
+    EXPECT_EQ(boxes[0][2].rfind("Le mappe delle tracce non hanno trovato alcuna regione massima", 0), 0u)
+        << boxes[0][2];
     for (const char* ext : blockFiles) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
     EXPECT_NE(ReadAll(base_ + ".mr"), ran.at("galleria.mr"));
 }
