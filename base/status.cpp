@@ -26,6 +26,8 @@ const char* StatusText(StatusCode code) {
         return "Superato il limite del file";
     case StatusCode::ProgramEnded:
         return "Il programma \xE8 stato interrotto";
+    case StatusCode::ProgramFailed:
+        return "Il programma \xE8 terminato con lo stato di uscita";
     }
     return "Errore";
 }
@@ -107,6 +109,15 @@ Status SignalEnd(std::string program, int signal) {
     s.item = SignalName(signal);
     s.reason = SignalText(signal);
     s.detail = s.item + ": " + s.reason;
+    return s;
+}
+
+Status ExitStatusEnd(std::string program, int status) {
+    Status s;
+    s.code = StatusCode::ProgramFailed;
+    s.path = std::move(program);
+    s.item = std::to_string(status);
+    s.detail = s.item;
     return s;
 }
 

@@ -16,7 +16,8 @@ enum class StatusCode {
     EndOfFile,    // the file ended before a value the format requires
     Malformed,    // a value is not what the format requires (e.g. not a number)
     LimitExceeded, // a count beyond a fixed limit of the format's reader
-    ProgramEnded   // a started program was ended by a signal (a crash, a limit the system sets)
+    ProgramEnded,  // a started program was ended by a signal (a crash, a limit the system sets)
+    ProgramFailed  // a started program ended with a status other than 0 and left no reason of its own
 };
 
 struct Status {
@@ -83,5 +84,8 @@ std::string SignalName(int signal);
 // A program that signal `signal` ended: the kind ProgramEnded, the program, the signal's name as
 // the item and SignalText as the reason. Its detail reads "<name>: <reason>".
 Status SignalEnd(std::string program, int signal);
+// A program that ended with exit status `status` (not 0) and left no reason: the kind ProgramFailed,
+// the program, and the status as the item.
+Status ExitStatusEnd(std::string program, int status);
 
 } // namespace orvelt

@@ -50,6 +50,12 @@ std::string PseudoRandomMapsRefusedMessage(const Status& refusal) {
            "\n" + StatusMessage(refusal);
 }
 
+std::string BlocksRefusedMessage(const Status& refusal) {
+    return Translate("Il calcolo dei blocchi non \xE8 stato eseguito: correggere il file indicato e ripetere il "
+                     "calcolo. I blocchi precedenti restano come erano.") +
+           "\n" + StatusMessage(refusal);
+}
+
 std::string MapsAgainMessage(const MapsFailure& failure) {
     return Translate("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle mappe delle "
                      "tracce prima di poter eseguire il calcolo dei blocchi.") +
@@ -74,6 +80,10 @@ std::string NoRegionMessage() {
 CalcBox MapsBox(const MapsFailure& failure) {
     if (failure.noRegion) return {NoRegionMessage(), platform::MsgIcon::Information};
     return {MapsAgainMessage(failure), platform::MsgIcon::Critical};
+}
+
+std::string BoxTitle(platform::MsgIcon icon) {
+    return icon == platform::MsgIcon::Information ? Translate("INFORMAZIONE") : Translate("ATTENZIONE") + "!";
 }
 
 ChainRunning::ChainRunning(MainWindow& window) : window_(window) { window_.menuBar()->setEnabled(false); }
@@ -107,6 +117,18 @@ std::string FreeTheFolderAdvice() {
                      "calcolo dei blocchi.");
 }
 
+// What to do about maps that a block program cannot read: they are made again from the survey.
+std::string MapsAgainAdvice() {
+    return Translate("Eseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei blocchi.");
+}
+
+// What to do about a program that ended with a status and said nothing.
+std::string ExitStatusAdvice() {
+    return Translate("Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina "
+                     "di nuovo con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati "
+                     "e segnalare il problema.");
+}
+
 } // namespace
 
 std::string BlockStepStoppedMessage(const std::string& program, const std::string& reason,
@@ -138,6 +160,14 @@ std::string BlockProgramFailedMessage(const std::string& program, const std::opt
                                        Translate(StatusText(reason->code)) + ": " + reason->item + " (" +
                                            Translate(reason->reason) + ")",
                                        {}, advice);
+    }
+    if (reason && reason->code == StatusCode::ProgramFailed) {
+        // The status is all the program told: it is the cause, with the file it did not leave.
+        std::string cause = StatusMessage(*reason);
+        if (!missing.empty())
+            cause += "\n" + Translate("Il programma non ha prodotto il file atteso") + ": " +
+                     platform::FileNameText(missing);
+        return BlockStepStoppedMessage(program, cause, {}, ExitStatusAdvice());
     }
     if (reason && !reason->ok())
         return BlockStepStoppedMessage(program, StatusMessage(*reason), {},
@@ -227,6 +257,62 @@ bool HoldsNoBlock(const std::string& cvxPath) {
     for (const std::string& line : lines)
         if (line.find('.') != std::string::npos) return false;
     return true;
+}
+
+std::string RegionSplitStopAdvice(const std::string& stop, const std::string& base) {
+    // The maps' files by name, and the records of what regsplit finds wrong in them.
+    static constexpr std::string_view kOnTheMaps[] = {"punti di intersezione", "regioni massime", "rifare le mappe",
+                                                      "Regione", "della regione", "Reg. Max."};
+    bool maps = stop.find(base + ".p ") != std::string::npos || stop.find(base + ".mr ") != std::string::npos;
+    for (const std::string_view says : kOnTheMaps) maps = maps || stop.find(says) != std::string::npos;
+    return maps ? MapsAgainAdvice() : Translate("Correggere la causa indicata e ripetere il calcolo dei blocchi.");
+}
+
+std::vector<SkippedRegion> SkippedRegions(const std::vector<std::string>& listing) {
+    static constexpr std::string_view kSkipped = " -> REGIONE SALTATA";
+    static constexpr std::string_view kLead = " Regione";
+    static constexpr std::string_view kLeftOut = " saltata:";
+    std::vector<SkippedRegion> found;
+    std::string table;
+    for (const std::string& line : listing) {
+        if (const auto at = line.find(kSkipped); at != std::string::npos) {
+            table = std::string(TrimBlanks(std::string_view(line).substr(0, at)));
+            continue;
+        }
+        if (line.rfind(kLead, 0) != 0 || line.find(kLeftOut) == std::string::npos) continue;
+        if (const auto number = ParseInteger(std::string_view(line).substr(kLead.size(), 5))) {
+            found.push_back({static_cast<int>(*number), table});
+            table.clear();
+        }
+    }
+    return found;
+}
+
+std::string SkippedRegionsMessage(const std::vector<SkippedRegion>& regions, const std::string& listingPath) {
+    constexpr std::size_t kShown = 10;
+    std::string text = Translate("Il calcolo dei blocchi ha lasciato fuori queste regioni della mappa, perch\xE9 "
+                                 "superano una tabella del programma:") +
+                       "\n";
+    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i)
+        text += Translate("Regione") + " " + std::to_string(regions[i].region) +
+                (regions[i].table.empty() ? std::string() : " (" + regions[i].table + ")") + "\n";
+    if (regions.size() > kShown)
+        text += Translate("Altre regioni lasciate fuori:") + " " + std::to_string(regions.size() - kShown) + "\n";
+    return text +
+           Translate("Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. Per "
+                     "calcolarle dividere il fronte in parti pi\xF9 piccole o ridurre le tracce della mappa, poi "
+                     "ripetere il calcolo delle mappe e dei blocchi. Listato:") +
+           " " + platform::FileNameText(listingPath);
+}
+
+std::string CutShortBlocksMessage(const std::string& cvxPath) {
+    return BlockStepStoppedMessage("regsplit",
+                                   Translate("Il file dei blocchi convessi \xE8 vuoto: la sua scrittura \xE8 stata "
+                                             "interrotta prima della fine") +
+                                       ": " + platform::FileNameText(cvxPath),
+                                   {},
+                                   Translate("Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare "
+                                             "spazio sul disco."));
 }
 
 namespace {
@@ -332,8 +418,9 @@ bool RunBlockStep(CalcContext& context, const std::string& program, const std::v
     return true;
 }
 
-// regsplit: its outputs, and its run to the end. A reason it left (a file it could not write) or
-// the stop its listing records is told in one box, and the chain ends.
+// regsplit: its outputs, and its run to the end. A reason it left (a file it could not write), the
+// stop its listing records or an empty convex blocks file is told in one box, and the chain ends;
+// regions not decomposed or left out and area no block covers are told in one box.
 bool RunRegionSplit(CalcContext& context, const std::string& base) {
     const std::string listingPath = base + ".cvo";
     const std::vector<std::string> outputs = {listingPath, base + ".cvx"};
@@ -343,7 +430,11 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
     if (reason && !reason->ok()) {
         // Blocks of a run that a signal cut short must not pass for its result.
         if (reason->code == StatusCode::ProgramEnded) RemoveFileIfPresent(base + ".cvx");
-        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, {}), Title(), platform::MsgIcon::Critical);
+        std::string missing;
+        for (const std::string& output : outputs)
+            if (missing.empty() && !FileExists(output)) missing = output;
+        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, missing), Title(),
+                             platform::MsgIcon::Critical);
         return false;
     }
     std::vector<std::string> listing;
@@ -354,7 +445,8 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
             // No region left to decompose: the regions not decomposed are the reason.
             const bool noneLeft = !undecomposed.empty() && stop->find("profili di Reg. Max.") != std::string::npos;
             platform::MessageBox(noneLeft ? UndecomposedRegionsMessage(undecomposed, listingPath)
-                                          : BlockStepStoppedMessage("regsplit", *stop, listingPath),
+                                          : BlockStepStoppedMessage("regsplit", *stop, listingPath,
+                                                                    RegionSplitStopAdvice(*stop, base)),
                                  Title(), platform::MsgIcon::Critical);
             return false;
         }
@@ -364,15 +456,29 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
                                  platform::MsgIcon::Critical);
             return false;
         }
-    if (!undecomposed.empty()) {
-        // The blocks of the other regions go on; with none at all, there is nothing for blkgeom,
-        // and its answer (no block with this mechanism) would not be the reason.
-        const bool none = HoldsNoBlock(base + ".cvx");
-        platform::MessageBox(UndecomposedRegionsMessage(undecomposed, listingPath), Title(),
-                             none ? platform::MsgIcon::Critical : platform::MsgIcon::Exclamation);
-        if (none) return false;
+    const std::vector<SkippedRegion> skipped = listed ? SkippedRegions(listing) : std::vector<SkippedRegion>{};
+    const std::vector<UncoveredRegion> uncovered = listed ? UncoveredRegions(listing) : std::vector<UncoveredRegion>{};
+    // A file without a line that is not blank tells no region: unless regions were left out, its
+    // writing was cut short.
+    std::string bytes;
+    if (undecomposed.empty() && skipped.empty() && ReadFileBytes(base + ".cvx", bytes).ok() &&
+        bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+        platform::MessageBox(CutShortBlocksMessage(base + ".cvx"), Title(), platform::MsgIcon::Critical);
+        return false;
     }
-    return true;
+    // Regions without blocks and area no block covers, in one box; the blocks of the other regions
+    // go on. With regions left without blocks and no block at all, there is nothing for blkgeom, and
+    // its answer (no block with this mechanism) would not be the reason.
+    std::vector<std::string> parts;
+    if (!undecomposed.empty()) parts.push_back(UndecomposedRegionsMessage(undecomposed, listingPath));
+    if (!skipped.empty()) parts.push_back(SkippedRegionsMessage(skipped, listingPath));
+    const bool stop = !parts.empty() && HoldsNoBlock(base + ".cvx");
+    if (!uncovered.empty()) parts.push_back(UncoveredAreaMessage(uncovered, listingPath));
+    if (parts.empty()) return true;
+    std::string text = parts.front();
+    for (std::size_t k = 1; k < parts.size(); ++k) text += "\n\n" + parts[k];
+    platform::MessageBox(text, Title(), stop ? platform::MsgIcon::Critical : platform::MsgIcon::Exclamation);
+    return !stop;
 }
 
 // The trace-map chain after the hand-over files: the trace-map input from `feeder`, tracemap,
@@ -488,28 +594,34 @@ void CalcoloBlocchi(CalcContext& context) {
                {Prerequisite::Name, Prerequisite::Families, Prerequisite::FaceParameters, Prerequisite::BlockPyramid,
                 Prerequisite::MaximumRegions}))
         return;
+    // The survey and the families are read and checked as polyfeed reads them before anything is
+    // removed: a file the chain refuses leaves the blocks of the earlier run as they were.
+    if (const auto refused = RefusedMapInput(base)) {
+        platform::MessageBox(BlocksRefusedMessage(*refused), Title(), platform::MsgIcon::Critical);
+        return;
+    }
+    // The wire frame, the report and the face polygons of an earlier run go with the convex blocks:
+    // when no block forms, or the maps give none, no old report may be taken for this run's result.
+    const auto removeEarlierBlocks = [&base] {
+        for (const char* extension : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
+            if (!ReportBlockFiles(Invalidate(base + extension, "W"))) return false;
+        return true;
+    };
     // Maps that stopped, or left no regions, give no blocks: they must be computed again first.
     // Maps that found no region are the answer for this pyramid: told as such, and nothing runs.
     if (const auto failed = FailedMaps(base)) {
+        if (!removeEarlierBlocks()) return;
         const CalcBox box = MapsBox(*failed);
-        platform::MessageBox(box.text, Title(), box.icon);
+        platform::MessageBox(box.text, BoxTitle(box.icon), box.icon);
         return;
     }
     ChainRunning running(context.window);
     if (!ReportBlockFiles(WriteRunRequest(MakeRunRequest(base, 0)))) return;
-    // The wire frame, the report and the face polygons of an earlier run go too: when no block
-    // forms, no old report may be taken for this run's result.
-    for (const char* extension : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
-        if (!ReportBlockFiles(Invalidate(base + extension, "W"))) return;
+    if (!removeEarlierBlocks()) return;
     if (!ReportBlockFiles(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
     if (!RunBlockStep(context, "polyfeed", {base + ".cvi"})) return;
+    // Regions left without blocks and area no block covers are told there; the blocks that did form go on.
     if (!RunRegionSplit(context, base)) return;
-    // Area of a region that no block covers is told; the blocks that did form go on.
-    std::vector<std::string> listing;
-    if (ReadTextLines(base + ".cvo", listing).ok())
-        if (const auto uncovered = UncoveredRegions(listing); !uncovered.empty())
-            platform::MessageBox(UncoveredAreaMessage(uncovered, base + ".cvo"), Title(),
-                                 platform::MsgIcon::Exclamation);
     // When no block forms, or its run fails, blkgeom says so itself and leaves no wire frame:
     // blksafe is not run.
     if (!RunBlockStep(context, "blkgeom", {base + ".FAC"})) return;

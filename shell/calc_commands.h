@@ -36,6 +36,10 @@ std::string MapsAgainMessage(const MapsFailure& failure);
 // block forms on these maps, and what the user may do.
 std::string NoRegionMessage();
 
+// The block calculation's message when the chain would refuse the survey or the families: nothing
+// is removed or run, the blocks of the earlier run stay, and the file's own reason follows.
+std::string BlocksRefusedMessage(const Status& refusal);
+
 // A box the block calculation shows: its text and icon.
 struct CalcBox {
     std::string text;
@@ -45,6 +49,9 @@ struct CalcBox {
 // generated, and the families file, its report and what rests on them stay as they were.
 CalcBox FamiliesNotGeneratedBox();
 
+// The title of a box of the calculation commands: information for a box that informs, else the
+// warning title.
+std::string BoxTitle(platform::MsgIcon icon);
 // The block calculation's one box before any step for maps that give no blocks: the information of
 // NoRegionMessage when they found no region, else MapsAgainMessage as a failure.
 CalcBox MapsBox(const MapsFailure& failure);
@@ -91,8 +98,9 @@ std::string BlockStepStoppedMessage(const std::string& program, const std::strin
                                     const std::string& listingPath = {}, const std::string& advice = {});
 
 // The box of a program of the block calculation that failed with `reason` (what RunAndWait gave):
-// a signal (a limit the system sets, a crash) with what it means and what to do, a reason the
-// program left, or, without either, the output `missing` it did not leave.
+// a signal (a limit the system sets, a crash) with what it means and what to do, an exit status
+// with the output `missing` it did not leave, a reason the program left (a file it could not write:
+// free space or make the folder writable), or, without any, the output `missing`.
 std::string BlockProgramFailedMessage(const std::string& program, const std::optional<Status>& reason,
                                       const std::string& missing);
 
@@ -121,6 +129,27 @@ std::string UndecomposedRegionsMessage(const std::vector<int>& regions, const st
 // The convex blocks file holds no block: only counts and end records, no corner (a line with a
 // decimal point).
 bool HoldsNoBlock(const std::string& cvxPath);
+
+// What to do after regsplit's stop record `stop`: a stop on the maps' files (the intersection
+// points or the maximum regions of data set `base`, their nodes, regions and coordinates) asks for
+// the trace maps again; any other, to correct the cause and repeat.
+std::string RegionSplitStopAdvice(const std::string& stop, const std::string& base);
+
+// A region that regsplit left out because it overflowed a table: its number in the maximum regions
+// file and the table, as the listing names it.
+struct SkippedRegion {
+    int region = 0;
+    std::string table;
+};
+// The regions regsplit's listing (its lines) gives as left out, in listing order.
+std::vector<SkippedRegion> SkippedRegions(const std::vector<std::string>& listing);
+// The message telling them in the chosen language: each region with its table, what it means and
+// what to do, naming the listing file.
+std::string SkippedRegionsMessage(const std::vector<SkippedRegion>& regions, const std::string& listingPath);
+
+// The box of a convex blocks file that regsplit left empty or blank with no region accounted for:
+// a file cut short, to be computed again.
+std::string CutShortBlocksMessage(const std::string& cvxPath);
 
 void CalcoliGenerazioneFamiglie(CalcContext& context);
 void CalcoliMappeReali(CalcContext& context);

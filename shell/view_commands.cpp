@@ -152,7 +152,7 @@ namespace {
 
 bool Check(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
     if (const ViewPrerequisite* missing = FirstMissingView(dataSet, list)) {
-        platform::MessageBox(Translate(missing->text), Translate("ATTENZIONE") + "!", missing->icon);
+        platform::MessageBox(Translate(missing->text), BoxTitle(missing->icon), missing->icon);
         return false;
     }
     return true;

@@ -224,6 +224,9 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
         reason = SignalEnd(program, end.code);
     else if (!file.path().empty())
         reason = ReadFailureReason(file.path());
+    // A program that ended with a status and said nothing: the status is all there is to tell.
+    if (!reason && end.code != 0)
+        reason = ExitStatusEnd(program, end.code);
     return true;
 }
 

@@ -49,7 +49,8 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
 
 // The same, and `reason` receives why the program failed, or nullopt: for a program that a signal
 // ended, SignalEnd (kind ProgramEnded, no box shown); otherwise the reason the program left (through
-// the file named by ORVELT_REASON, a private file for this run), if any. With `tellStartFailure`
+// the file named by ORVELT_REASON, a private file for this run), if any; for a program that ended
+// with a status other than 0 and left none, ExitStatusEnd. With `tellStartFailure`
 // false a program that cannot be started shows no box: the caller tells it within its own message.
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
                 std::optional<Status>& reason, bool tellStartFailure = true);

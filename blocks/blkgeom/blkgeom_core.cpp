@@ -82,7 +82,9 @@ std::string OutcomeMessage(const RunOutcome& outcome,
         text += "\n" + outcome.detail;
     }
     if (!IsNoBlock(outcome.kind)) {
-        text += "\n" + translate(kRepeatAdvice);
+        // A file that cannot be written asks for room or a writable folder, as in every step.
+        text += "\n" + translate(outcome.cause == StatusText(StatusCode::WriteError) ? kFreeTheFolderAdvice
+                                                                                     : kRepeatAdvice);
     }
     return text;
 }

@@ -35,6 +35,11 @@ inline constexpr const char* NoBlockMessage =
     "blocchi, scegliere un diverso cinematismo e ripetere il calcolo delle mappe e dei blocchi.";
 inline constexpr const char* GeneralErrorMessage = "Il calcolo dei blocchi si \xE8 fermato nel programma";
 inline constexpr const char* kRepeatAdvice = "Correggere la causa indicata e ripetere il calcolo dei blocchi.";
+inline constexpr const char* kFreeTheFolderAdvice =
+    "Rendere scrivibile la cartella del file indicato o liberare spazio sul disco, poi ripetere il calcolo "
+    "dei blocchi.";
+// The title of the no-block box, which informs.
+inline constexpr const char* kInformationTitle = "INFORMAZIONE";
 
 // What went wrong: no block formed (the convex blocks file holds none), a read past the end of an
 // input file, or anything else.

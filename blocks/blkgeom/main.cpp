@@ -31,7 +31,7 @@ int main() {
         std::fprintf(stderr, "blkgeom: %s\n", platform::ShownTextToUtf8(line).c_str());
         BatchMessageBox(
             blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); }),
-            Translate("ATTENZIONE") + "!",
+            blkgeom::IsNoBlock(outcome.kind) ? Translate(blkgeom::kInformationTitle) : Translate("ATTENZIONE") + "!",
             blkgeom::IsNoBlock(outcome.kind) ? platform::MsgIcon::Information : platform::MsgIcon::Critical,
             platform::MsgButtons::OK);
         blkgeom::RemoveWireFrame(".", outcome.base);

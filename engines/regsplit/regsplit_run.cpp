@@ -124,6 +124,8 @@ void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlan
             summary.regions.push_back(std::move(blocks));
         } catch (const RegionSkip&) {
             // Its group never reaches the convex blocks file; the next region goes on.
+            listing.Line(" Regione" + I(placed[first].regionNumber, 5) +
+                         " saltata: i suoi blocchi mancano nel file dei blocchi convessi");
             ++summary.skipped;
         }
         first = end;
@@ -132,7 +134,8 @@ void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlan
 
 namespace {
 
-void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& summary) {
+void Run(const RunFiles& files, const RegionTables& tables, Listing& listing, std::string& cvx,
+         RunSummary& summary) {
     ItemReader in = ItemReader::FromFile(files.input);
     if (!in.status().ok())
         Stop(listing, " Non trovo il file di input " + files.input + " -> STOP");
@@ -197,8 +200,10 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
             listing.Line();
             listing.Line(" BP piani generatori" + FormatDigits(planes.jp));
 
-            const std::vector<RegionProfile> profiles =
-                ReadRegionProfiles(files.points, files.regions, listing);
+            std::vector<RegionProfile> profiles = ReadRegionProfiles(files.points, files.regions, listing);
+            for (RegionProfile& profile : profiles)
+                if (const auto given = tables.find(profile.regionNumber); given != tables.end())
+                    profile.capacity = given->second;
             if (profiles.empty())
                 Stop(listing, " Trovati" + I(0, 5) + " profili di Reg. Max. ->STOP");
             for (const RegionProfile& profile : profiles)
@@ -224,12 +229,12 @@ void Run(const RunFiles& files, Listing& listing, std::string& cvx, RunSummary& 
 
 } // namespace
 
-RunSummary RunRegionSplit(const RunFiles& files) {
+RunSummary RunRegionSplit(const RunFiles& files, const RegionTables& tables) {
     RunSummary summary;
     Listing listing;
     std::string cvx;
     try {
-        Run(files, listing, cvx, summary);
+        Run(files, tables, listing, cvx, summary);
     } catch (const EngineStop&) {
         summary.stopped = true;
         // What the stop leaves behind, and what to do.
@@ -251,13 +256,13 @@ RunSummary RunRegionSplit(const RunFiles& files) {
     return summary;
 }
 
-int RegsplitMain(const std::string& folder) {
+int RegsplitMain(const std::string& folder, const RegionTables& tables) {
     EngineFileList list;
     if (Status s = ReadEngineFileList(list, 5, folder); !s.ok()) {
         LeaveFailureReason(s); // for the program that started it
         return 0;
     }
-    RunRegionSplit({list.paths[0], list.paths[1], list.paths[2], list.paths[3], list.paths[4]});
+    RunRegionSplit({list.paths[0], list.paths[1], list.paths[2], list.paths[3], list.paths[4]}, tables);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "engines/regsplit/blocks.h"
 #include "engines/regsplit/region.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,16 @@ inline RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPl
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
                   std::string& cvx, RunSummary& summary);
 
+// Table sizes for regions by their number, in place of those their sides give: a run that shows
+// what a region overflowing a table does.
+using RegionTables = std::map<int, RegionCapacity>;
+
 // Runs the engine on the files: reads the input and the trace-map engine's files, writes the
 // listing and the convex blocks file whole at the end of the run, whatever ends it.
-RunSummary RunRegionSplit(const RunFiles& files);
+RunSummary RunRegionSplit(const RunFiles& files, const RegionTables& tables = {});
 
 // The program: reads the engine file list `orvname` in `folder` (all five paths at once) and
 // runs. Without a readable list nothing is written. Always returns 0.
-int RegsplitMain(const std::string& folder = ".");
+int RegsplitMain(const std::string& folder = ".", const RegionTables& tables = {});
 
 } // namespace orvelt::regsplit

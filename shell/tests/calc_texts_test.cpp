@@ -138,6 +138,12 @@ TEST(BlockBoxes, NameTheStepWhatEndedItAndWhatToDo) {
          limit},
         {SignalEnd("/p/blkgeom", SIGSEGV), ended + ": SIGSEGV (errore interno del programma)", crash},
         {SignalEnd("/p/blkgeom", SIGABRT), ended + ": SIGABRT (errore interno del programma)", crash},
+        {ExitStatusEnd("/p/blkgeom", 1),
+         "Il programma \xE8 terminato con lo stato di uscita: " + platform::FileNameText("/p/blkgeom") +
+             " (1)\nIl programma non ha prodotto il file atteso: " + platform::FileNameText("/d/B.FAC"),
+         "Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina di nuovo "
+         "con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il "
+         "problema."},
         {SignalEnd("/p/blkgeom", SIGKILL),
          ended + ": SIGKILL (fermato da un altro programma o dal sistema, per esempio per memoria esaurita)", stopped},
         {SystemError(StatusCode::WriteError, "/d/B.FAC", ENOSPC),
@@ -153,7 +159,8 @@ TEST(BlockBoxes, NameTheStepWhatEndedItAndWhatToDo) {
         for (const std::string& key : {c.advice, c.reason && !c.reason->reason.empty() ? c.reason->reason : correct})
             EXPECT_TRUE(table.Find(key).has_value()) << key;
     }
-    EXPECT_TRUE(table.Find(StatusText(StatusCode::ProgramEnded)).has_value());
+    for (const StatusCode code : {StatusCode::ProgramEnded, StatusCode::ProgramFailed})
+        EXPECT_TRUE(table.Find(StatusText(code)).has_value()) << StatusText(code);
 
     const std::string prepared = "Il calcolo dei blocchi si \xE8 fermato nella preparazione dei file per i suoi programmi.";
     EXPECT_EQ(BlockFilesFailedMessage(SystemError(StatusCode::WriteError, "/d/B.cvi", EACCES)),
@@ -192,6 +199,45 @@ TEST(BlockBoxes, MapsWithoutARegionAreInformation) {
     const CalcBox stopped = MapsBox(MapsFailure{kMapsStopped, "/d/B.tro", "X --> STOP"});
     EXPECT_EQ(stopped.icon, platform::MsgIcon::Critical);
     EXPECT_NE(stopped.text.find("X --> STOP"), std::string::npos);
+    // The information is titled as information; the failure with the warning title.
+    EXPECT_EQ(BoxTitle(none.icon), "INFORMAZIONE");
+    EXPECT_EQ(BoxTitle(stopped.icon), "ATTENZIONE!");
+    EXPECT_TRUE(table.Find("INFORMAZIONE").has_value());
+}
+
+// What to do after regsplit's stop: the maps again for every stop on the maps' files (a value that
+// is no number, a node, a point, a region, a family of a side, no region at all), else to correct
+// the cause.
+TEST(BlockBoxes, AStopOnTheMapsAsksForTheMapsAgain) {
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    const std::string maps =
+        "Eseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei blocchi.";
+    const std::string correct = "Correggere la causa indicata e ripetere il calcolo dei blocchi.";
+    const std::pair<const char*, const std::string*> cases[] = {
+        {" Errore di lettura nel file /d/B.p alla riga    17 -> STOP", &maps},
+        {" Errore di lettura nel file /d/B.mr alla riga     5 -> STOP", &maps},
+        {" Non trovo il file dei punti di intersezione /d/B.p -> STOP", &maps},
+        {" Non trovo il file delle regioni massime /d/B.mr -> STOP", &maps},
+        {" Punto     3 con coordinata fuori dai limiti del file (-9999.9999 - 99999.9999): rifare le mappe con "
+         "coordinate nei limiti -> STOP",
+         &maps},
+        {" Nodo 99999 della regione    1 fuori dai   237 punti di intersezione -> STOP", &maps},
+        {" Regione    2 con N. nodi=     1 < 2 -> STOP", &maps},
+        {" Regione    3 con contorno che si incrocia (lati    2 e    5): rifare le mappe delle tracce -> STOP", &maps},
+        {" Famiglia    4 di un lato della regione    2 fuori da 1 -    3 -> STOP", &maps},
+        {" Trovati    0 profili di Reg. Max. ->STOP", &maps},
+        // The region-split input and the limits of a code line are no map's.
+        {" Errore di lettura nel file /d/B.pp alla riga     2 -> STOP", &correct},
+        {" Dati di input mancanti o non leggibili alla riga     4 -> STOP", &correct},
+        {" NPF+NSL=   22 > N. MAX AMMESSO=   21 -> STOP", &correct},
+    };
+    for (const auto& [stop, advice] : cases) {
+        EXPECT_EQ(RegionSplitStopAdvice(stop, "/d/B"), *advice) << stop;
+        EXPECT_TRUE(table.Find(*advice).has_value()) << *advice;
+    }
 }
 
 // regsplit's line for a region left partly without blocks: the region and the area as written,
@@ -237,6 +283,67 @@ TEST(UncoveredScan, MessageNamesEachRegionAndCountsThoseBeyondTen) {
     // A line that names no region gives its area alone.
     EXPECT_NE(UncoveredAreaMessage({{0, "0.012000"}}, "/dati/prova.cvo").find(":\narea senza blocchi 0.012000"),
               std::string::npos);
+}
+
+// The regions regsplit left out: each with the table named by the overflow before it, only from
+// the lines that tell a region left out.
+TEST(SkippedScan, TakesEachRegionWithTheTableItOverflowed) {
+    const std::vector<std::string> listing{
+        " SUPERATO N. MAX POLIGONI CONVESSI=     2 -> REGIONE SALTATA",
+        " regsplit: la regione supera una tabella del programma; le altre regioni proseguono. Per calcolarla dividere "
+        "la parete o ridurre le tracce della mappa",
+        " Regione    4 saltata: i suoi blocchi mancano nel file dei blocchi convessi",
+        " Regione    5 con contorno che tocca se stesso al nodo    17: non decomposta",
+        "x Regione    6 saltata: i suoi blocchi mancano nel file dei blocchi convessi",
+        " SUPERATO N. MAX PUNTI ESPLORATIVI=   200 -> REGIONE SALTATA",
+        " Regione  700 saltata: i suoi blocchi mancano nel file dei blocchi convessi",
+        " Regione   12 saltata: i suoi blocchi mancano nel file dei blocchi convessi",
+        "",
+    };
+    const auto found = SkippedRegions(listing);
+    const std::vector<std::pair<int, std::string>> expected{{4, "SUPERATO N. MAX POLIGONI CONVESSI=     2"},
+                                                            {700, "SUPERATO N. MAX PUNTI ESPLORATIVI=   200"},
+                                                            {12, ""}};
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(found[i].region, expected[i].first) << i;
+        EXPECT_EQ(found[i].table, expected[i].second) << i;
+    }
+    EXPECT_TRUE(
+        SkippedRegions({" Regione    5 con contorno che tocca se stesso al nodo    17: non decomposta"}).empty());
+}
+
+TEST(SkippedScan, MessageNamesEachRegionAndIsInTheTextTable) {
+    TextTable table;
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts01.txt");
+    table.LoadFile(std::string(ORVELT_BIN_DIR) + "/texts47.txt");
+    table.SortTexts();
+    const char* const keys[] = {
+        "Il calcolo dei blocchi ha lasciato fuori queste regioni della mappa, perch\xE9 superano una tabella del "
+        "programma:",
+        "Altre regioni lasciate fuori:",
+        "Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. Per calcolarle "
+        "dividere il fronte in parti pi\xF9 piccole o ridurre le tracce della mappa, poi ripetere il calcolo delle "
+        "mappe e dei blocchi. Listato:",
+        "Il file dei blocchi convessi \xE8 vuoto: la sua scrittura \xE8 stata interrotta prima della fine",
+        "Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare spazio sul disco.",
+        "Il calcolo dei blocchi non \xE8 stato eseguito: correggere il file indicato e ripetere il calcolo. I blocchi "
+        "precedenti restano come erano.",
+    };
+    for (const char* key : keys) EXPECT_TRUE(table.Find(key).has_value()) << key;
+    std::vector<SkippedRegion> regions;
+    for (int k = 1; k <= 12; ++k) regions.push_back({k, k == 2 ? "" : "SUPERATO N. MAX VERTICI DEL BLOCCO=   900"});
+    const std::string text = SkippedRegionsMessage(regions, "/dati/prova.cvo");
+    EXPECT_EQ(
+        text.rfind(std::string(keys[0]) + "\nRegione 1 (SUPERATO N. MAX VERTICI DEL BLOCCO=   900)\nRegione 2\n", 0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("Regione 10 ("), std::string::npos);
+    EXPECT_EQ(text.find("Regione 11"), std::string::npos);
+    EXPECT_NE(text.find("\n" + std::string(keys[1]) + " 2\n" + keys[2] + " " +
+                        platform::FileNameText("/dati/prova.cvo")),
+              std::string::npos)
+        << text;
 }
 
 // regsplit's line for a region it did not decompose because its contour touches itself: the

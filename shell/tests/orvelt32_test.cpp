@@ -218,7 +218,8 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
     Touch(work_ / "prova.FOS", "old report");
     FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
-    FakeProgram("regsplit", "touch '" + Work("prova.cvo") + "' '" + Work("prova.cvx") + "'");
+    // regsplit's convex blocks file is never empty when it ends well: one group's records at least.
+    FakeProgram("regsplit", "touch '" + Work("prova.cvo") + "'; printf '    1\\r\\n' > '" + Work("prova.cvx") + "'");
     // blkgeom that has shown its own box (no block forms) says so in its reason file.
     FakeProgram("blkgeom", "printf 'shown\\r\\n' > \"$ORVELT_REASON\"");
     FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
@@ -263,7 +264,8 @@ TEST_F(Orvelt32, BlockCalculationTellsTheAreaWithoutBlocks) {
                                      "  1234567.500000" + tail + "   12\r\n");
     FakeProgram("polyfeed", "touch '" + Work("prova.cvi") + "'");
     FakeProgram("regsplit",
-                "cp '" + (root_ / "listing.cvo").string() + "' '" + Work("prova.cvo") + "'; touch '" + Work("prova.cvx") + "'");
+                "cp '" + (root_ / "listing.cvo").string() + "' '" + Work("prova.cvo") + "'; printf '    1\\r\\n' > '" +
+                    Work("prova.cvx") + "'");
     FakeProgram("blkgeom", "touch '" + Work("prova.FAC") + "'");
     FakeProgram("blksafe", "touch '" + Work("prova.FOS") + "'");
     const std::string told = "\\nRegione 3: area senza blocchi 0.270000 m\xC2\xB2\\nRegione 12: area senza blocchi "
@@ -408,12 +410,18 @@ TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr", ".cvx"});
     EXPECT_EQ(Run({Work("prova")}, "StampaBlocchi\nOK\nVideoBlocchi\nOK\nfine\n"), 0);
     std::vector<std::string> messages;
+    std::vector<std::string> titles;
     for (const auto& row : Log())
-        if (row[0] == "msgbox") messages.push_back(row[2]);
+        if (row[0] == "msgbox") {
+            messages.push_back(row[2]);
+            titles.push_back(row[1]);
+        }
     const std::string none = "Il calcolo dei blocchi non ha formato alcun blocco per il cinematismo scelto: non "
                              "c'\xC3\xA8 un rapporto dei blocchi. Scegliere un altro cinematismo e ripetere il "
                              "calcolo dei blocchi.";
     EXPECT_EQ(messages, (std::vector<std::string>{none, none}));
+    // That no block forms is information, and titled so.
+    EXPECT_EQ(titles, (std::vector<std::string>{"INFORMAZIONE", "INFORMAZIONE"}));
 
     // Convex blocks that blkgeom did not take, or a regsplit that stopped: no advice on the mechanism.
     const std::string stopped = "Il calcolo dei blocchi non \xC3\xA8 terminato: non c'\xC3\xA8 un rapporto dei blocchi. "
@@ -426,10 +434,15 @@ TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
     const auto first = Log();
     EXPECT_EQ(Run({Work("prova")}, "VideoBlocchi\nOK\nfine\n"), 0);
     messages.clear();
+    titles.clear();
     for (const auto& log : {first, Log()})
         for (const auto& row : log)
-            if (row[0] == "msgbox") messages.push_back(row[2]);
+            if (row[0] == "msgbox") {
+                messages.push_back(row[2]);
+                titles.push_back(row[1]);
+            }
     EXPECT_EQ(messages, (std::vector<std::string>{stopped, stopped}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"ATTENZIONE!", "ATTENZIONE!"}));
 }
 
 // A block calculation whose regions regsplit did not decompose (their contour touching itself at a

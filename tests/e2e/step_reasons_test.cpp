@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,13 @@ protected:
     void Restore(const std::string& name) const {
         const fs::path real = folder_.Program() / (name + ".real");
         if (fs::exists(real)) fs::rename(real, folder_.Program() / name);
+    }
+    // Every file of the data set's folder, by name, with its bytes.
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(data_))
+            if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadAll(entry.path());
+        return files;
     }
     // Line `number` (from 1) of a data-set file replaced.
     void ReplaceLine(const std::string& extension, std::size_t number, const std::string& text) const {
@@ -106,16 +116,22 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
                                   "calcolo dei blocchi.";
     const std::string crashed = "Ripetere il calcolo dei blocchi; se il programma si interrompe di nuovo, conservare "
                                 "i file del gruppo di dati e segnalare il problema.";
+    const std::string mapsAgain =
+        "Eseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei blocchi.";
+    const std::string exitStatus =
+        "Il programma non ha detto perch\xC3\xA9 si \xC3\xA8 fermato: ripetere il calcolo dei blocchi; se termina di "
+        "nuovo con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il "
+        "problema.";
     const Case cases[] = {
         {"a point of the maps made NaN", [&] { ReplaceLine(".p", 6, "    2       NaN    1.0000"); },
-         stopped + "regsplit.", "\\nErrore di lettura nel file " + base_ + ".p alla riga     6 -> STOP\\n", correct,
+         stopped + "regsplit.", "\\nErrore di lettura nel file " + base_ + ".p alla riga     6 -> STOP\\n", mapsAgain,
          {".FAC", ".FOS"}},
         {"a node out of range", [&] {
              // The first node of the first region: the first line of fields after its header.
              std::vector<std::string> lines = ReadLines(base_ + ".mr");
              ReplaceLine(".mr", 5, "99999" + lines[4].substr(5));
          },
-         stopped + "regsplit.", "99999 della regione", correct, {".FAC", ".FOS"}},
+         stopped + "regsplit.", "99999 della regione", mapsAgain, {".FAC", ".FOS"}},
         // A folder in place of a file the command clears before its programs.
         {"a file the command cannot clear", [&] { fs::create_directories(base_ + ".cvi/inside"); },
          "Il calcolo dei blocchi si \xC3\xA8 fermato nella preparazione dei file per i suoi programmi.",
@@ -123,7 +139,7 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         {"a full disk for regsplit", [&] { LimitFiles("regsplit", 2048, true); }, stopped + "regsplit.", limit,
          freeFolder, {".FAC", ".FOS"}},
         {"a full disk for blkgeom", [&] { LimitFiles("blkgeom", wireFrame / 2, true); }, stopped + "blkgeom.",
-         "Errore di scrittura del file: " + base_ + ".FAC (" + limit + ")", correct, {".FAC", ".FOS"}},
+         "Errore di scrittura del file: " + base_ + ".FAC (" + limit + ")", freeFolder, {".FAC", ".FOS"}},
         {"a full disk for blksafe", [&] { LimitFiles("blksafe", report / 2, true); }, stability, limit, freeFolder,
          {".FOS"}},
         // The system's file-size limit ends the program with SIGXFSZ: the chain tells it.
@@ -137,6 +153,23 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
          "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)", crashed, {".FAC", ".FOS"}},
         {"a crash of blksafe", [&] { Crash("blksafe"); }, stopped + "blksafe.",
          "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)", crashed, {".FOS"}},
+        // A step that ends with a status, leaving neither its output nor a reason.
+        {"blksafe ending with status 1", [&] { Replace("blksafe", "exit 1"); }, stopped + "blksafe.",
+         "Il programma \xC3\xA8 terminato con lo stato di uscita: " + (folder_.Program() / "blksafe").string() +
+             " (1)\\nIl programma non ha prodotto il file atteso: " + base_ + ".FOS",
+         exitStatus, {".FOS"}},
+        {"polyfeed ending with status 1", [&] { Replace("polyfeed", "exit 1"); }, stopped + "polyfeed.",
+         "Il programma \xC3\xA8 terminato con lo stato di uscita: " + (folder_.Program() / "polyfeed").string() +
+             " (1)\\nIl programma non ha prodotto il file atteso: " + base_ + ".cvi",
+         exitStatus, {".cvx", ".FAC", ".FOS"}},
+        // A convex blocks file left empty after regsplit, as by a write cut short.
+        {"an empty convex blocks file", [&] {
+             Replace("regsplit", "'" + (folder_.Program() / "regsplit.real").string() + "' && : > '" + base_ + ".cvx'");
+         },
+         stopped + "regsplit.",
+         "Il file dei blocchi convessi \xC3\xA8 vuoto: la sua scrittura \xC3\xA8 stata interrotta prima della fine: " +
+             base_ + ".cvx",
+         "Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare spazio sul disco.", {".FAC", ".FOS"}},
         {"a cohesion of 1e300", [&] { ReplaceLine(".FAM", 16, "1e300"); }, stability,
          "La coesione supera il limite dell'editor delle famiglie (100000)",
          "Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.", {".FOS"}},
@@ -144,7 +177,7 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [ext, bytes] : kept) WriteAll(base_ + ext, bytes);
-        for (const char* program : {"regsplit", "blkgeom", "blksafe"}) Restore(program);
+        for (const char* program : {"polyfeed", "regsplit", "blkgeom", "blksafe"}) Restore(program);
         fs::remove_all(base_ + ".cvi");
         c.damage();
         ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
@@ -156,10 +189,138 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         EXPECT_NE(text.find(c.reason), std::string::npos) << text << "\n" << c.reason;
         EXPECT_NE(text.find("\\n" + c.advice), std::string::npos) << text << "\n" << c.advice;
         EXPECT_EQ(text.find("cinematismo"), std::string::npos) << text;
-        EXPECT_EQ(text.find("Il programma non ha prodotto"), std::string::npos) << text;
+        // The output it did not leave is no cause, but beside the status that is one.
+        if (c.reason.find("stato di uscita") == std::string::npos) {
+            EXPECT_EQ(text.find("Il programma non ha prodotto"), std::string::npos) << text;
+        }
         EXPECT_EQ(text.find("sconosciuto"), std::string::npos) << text;
         for (const char* ext : c.absent) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
     }
+}
+
+// A data set with an earlier run's block files. A survey or families value that polyfeed refuses:
+// one box naming the file, and every file of the data set as it was. Traces made so short that the
+// maps hold no region: the information box, and no block file of the earlier run is left to pass
+// for the answer.
+TEST_F(StepReasons, EarlierBlocksStayAfterARefusalAndGoWhenNoBlockCanForm) {
+    const std::vector<const char*> blockFiles = {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"};
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    for (const char* ext : blockFiles) ASSERT_TRUE(fs::exists(base_ + ext)) << ext;
+    const auto ran = Snapshot();
+    const std::string survey = ReadAll(base_ + ".ril");
+    const std::string families = ReadAll(base_ + ".FAM");
+
+    // Line 11 of the survey: its first record's dip; line 11 of the families: a value of its first row.
+    ASSERT_EQ(ReadLines(base_ + ".ril")[10].rfind("59.7 ", 0), 0u);
+    ASSERT_EQ(ReadLines(base_ + ".FAM")[10], "0.2722714\r");
+    // Opening the data set tells a families file it refuses already: that box is answered first.
+    const struct {
+        const char* ext;
+        std::size_t line;
+        std::string text;
+        std::string answers;
+    } refused[] = {
+        {".ril", 11, "59.7x" + ReadLines(base_ + ".ril")[10].substr(4, ReadLines(base_ + ".ril")[10].size() - 5),
+         "CalcoloBlocchi\nOK\nfine\n"},
+        {".FAM", 11, "0,2722714", "OK\nCalcoloBlocchi\nOK\nfine\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.ext);
+        WriteAll(base_ + ".ril", survey);
+        WriteAll(base_ + ".FAM", families);
+        ReplaceLine(c.ext, c.line, c.text);
+        const auto before = Snapshot();
+        ASSERT_EQ(Run(c.answers), 0) << log_;
+        // The boxes of the block command.
+        std::vector<std::vector<std::string>> boxes;
+        bool command = false;
+        for (auto& row : folder_.Rows()) {
+            if (row.size() == 4 && row[0] == "menu") command = row[3] == "CalcoloBlocchi";
+            if (command && row.size() == 4 && row[0] == "msgbox") boxes.push_back(row);
+        }
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
+        EXPECT_EQ(
+            boxes[0][2].rfind("Il calcolo dei blocchi non \xC3\xA8 stato eseguito: correggere il file indicato", 0),
+            0u)
+            << boxes[0][2];
+        EXPECT_NE(boxes[0][2].find(base_ + c.ext), std::string::npos) << boxes[0][2];
+        EXPECT_TRUE(Snapshot() == before);
+    }
+
+    // Every trace 5 cm long: no two meet, and no region closes.
+    WriteAll(base_ + ".FAM", families);
+    std::istringstream lines(survey);
+    std::string shortened;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> values;
+        for (std::string value; fields >> value;) values.push_back(value);
+        if (values.size() == 7 && std::isdigit(static_cast<unsigned char>(values[0][0]))) {
+            values[4] = "0.05";
+            line.clear();
+            for (const std::string& value : values) line += value + std::string(14 - value.size(), ' ');
+            line += "\r";
+        }
+        shortened += line + "\n";
+    }
+    WriteAll(base_ + ".ril", shortened);
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(boxes[0][1], "INFORMAZIONE");
+    EXPECT_EQ(boxes[0][2].rfind("Le mappe delle tracce non hanno trovato alcuna regione massima", 0), 0u)
+        << boxes[0][2];
+    for (const char* ext : blockFiles) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+    EXPECT_NE(ReadAll(base_ + ".mr"), ran.at("galleria.mr"));
+}
+
+// A region that overflows a table of regsplit (its table of convex polygons made to hold one) is
+// left out: one box names it with the table, the blocks of the other regions go on to the report,
+// and the convex blocks file holds every group of the whole run but that region's.
+TEST_F(StepReasons, ARegionLeftOutIsNamedBesideTheBlocksThatFormed) {
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    // The groups of the convex blocks file, one a region in the order of the regions file; each
+    // ends with its record "-1000000 formed expected".
+    const auto groups = [](const std::string& path) {
+        std::vector<std::string> found(1);
+        for (const std::string& line : ReadLines(path)) {
+            found.back() += line + "\n";
+            if (line.rfind("  -1000000", 0) == 0) found.emplace_back();
+        }
+        found.pop_back();
+        return found;
+    };
+    const std::vector<std::string> whole = groups(base_ + ".cvx");
+    ASSERT_GT(whole.size(), 1u);
+    // The first region of more than one convex polygon.
+    std::size_t left = whole.size();
+    for (std::size_t k = 0; k < whole.size() && left == whole.size(); ++k) {
+        const std::string end = whole[k].substr(whole[k].rfind("  -1000000"));
+        if (std::stoi(end.substr(20, 10)) > 1) left = k;
+    }
+    ASSERT_LT(left, whole.size());
+    const int region = static_cast<int>(left) + 1;
+
+    Replace("regsplit", std::string("exec '") + REGSPLIT_TABLES + "' " + std::to_string(region) + " 1");
+    ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    const std::string& text = boxes[0][2];
+    EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
+    EXPECT_EQ(text.rfind("Il calcolo dei blocchi ha lasciato fuori queste regioni della mappa, perch\xC3\xA9 superano "
+                         "una tabella del programma:\\nRegione " +
+                             std::to_string(region) + " (SUPERATO N. MAX POLIGONI CONVESSI=     1)\\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Listato: " + base_ + ".cvo"), std::string::npos) << text;
+    std::vector<std::string> rest = whole;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(left));
+    EXPECT_EQ(groups(base_ + ".cvx"), rest);
+    EXPECT_TRUE(fs::exists(base_ + ".FOS"));
 }
 
 // A program of the other commands that crashes: one box naming it, what ended it and what to do;
@@ -218,12 +379,18 @@ TEST_F(StepReasons, MapsWithoutARegionAreToldOnceBeforeAnyStep) {
     EXPECT_EQ(regions[1], "    5\r");
     EXPECT_EQ(ReadAll(base_ + ".tro").find("STOP"), std::string::npos);
 
-    for (const int language : {1, 5}) {
+    // The box informs: its title says so in every language.
+    const char* const titles[] = {"INFORMAZIONE", "HINWEIS", "INFORMATION", "INFORMACI\xC3\x93N", "INFORMATION",
+                                  "INFORMA\xC3\x87\xC3\x83O"};
+    for (int language = 1; language <= 6; ++language) {
+        SCOPED_TRACE(language);
         folder_.SetLanguage(language);
         ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
         const auto boxes = Messages();
         ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_EQ(boxes[0][1], titles[language - 1]);
         const std::string& text = boxes[0][2];
+        if (language != 1 && language != 5) continue;
         EXPECT_EQ(text.rfind(language == 1 ? "Le mappe delle tracce non hanno trovato alcuna regione massima per il "
                                              "cinematismo selezionato: con questa piramide non si forma alcun blocco"
                                            : "The trace maps found no maximum region for the selected mechanism: no "

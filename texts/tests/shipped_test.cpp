@@ -496,7 +496,30 @@ TEST(ShippedHelpTest, SixLanguagesTellTheOwnModeTheCrossingPyramidsAndTheFaceDig
               "SIGSEGV (" + text("errore interno del programma", language) + ")",
               text("Il calcolo dei blocchi si \xE8 fermato nella preparazione dei file per i suoi programmi.", language),
               text("Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.",
-                   language)})
+                   language),
+              // The information's title; a refused survey or families file; the advice after a stop on
+              // the maps, after a file not written and after an exit status; a region left out; an empty
+              // convex blocks file.
+              text("INFORMAZIONE", language),
+              text("Il calcolo dei blocchi non \xE8 stato eseguito: correggere il file indicato e ripetere il calcolo. "
+                   "I blocchi precedenti restano come erano.",
+                   language),
+              text("Eseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei blocchi.",
+                   language),
+              text("Rendere scrivibile la cartella del file indicato o liberare spazio sul disco, poi ripetere il "
+                   "calcolo dei blocchi.",
+                   language),
+              text("Il programma \xE8 terminato con lo stato di uscita", language),
+              text("Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina di "
+                   "nuovo con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e "
+                   "segnalare il problema.",
+                   language),
+              text("Il calcolo dei blocchi ha lasciato fuori queste regioni della mappa, perch\xE9 superano una "
+                   "tabella del programma:",
+                   language),
+              text("Il file dei blocchi convessi \xE8 vuoto: la sua scrittura \xE8 stata interrotta prima della fine",
+                   language),
+              text("Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare spazio sul disco.", language)})
             EXPECT_NE(messages.find(told), std::string::npos) << where << ": " << told;
 
         // Each new section is named, by its heading, where the reader comes from, as a link to it.

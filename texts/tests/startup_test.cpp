@@ -362,6 +362,37 @@ TEST_F(RunAndWaitTest, ReasonLeftByTheProgramComesBack) {
     EXPECT_TRUE(Transcript().empty());
 }
 
+// A program that ends with a status other than 0: the status is the reason when it left none; a
+// reason it left stays the reason, and a status of 0 gives none.
+TEST_F(RunAndWaitTest, AnExitStatusWithoutAReasonIsTheReason) {
+    const std::string leave = "printf '4\\r\\n/dati/B.FOS\\r\\n0\\r\\n\\r\\nil disco\\r\\n\\r\\n' > \"$" +
+                              std::string(kFailureReasonVariable) + "\"; exit 1";
+    const struct {
+        std::string script;
+        std::optional<StatusCode> code;
+        std::string item;
+    } cases[] = {
+        {"exit 1", StatusCode::ProgramFailed, "1"},
+        {"exit 77", StatusCode::ProgramFailed, "77"},
+        {leave, StatusCode::WriteError, ""},
+        {"exit 0", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::optional<Status> reason;
+        ASSERT_TRUE(RunAndWait("/bin/sh", {"-c", c.script}, reason));
+        ASSERT_EQ(reason.has_value(), c.code.has_value());
+        if (!reason) continue;
+        EXPECT_EQ(reason->code, *c.code);
+        EXPECT_EQ(reason->item, c.item);
+        if (reason->code == StatusCode::ProgramFailed) {
+            EXPECT_EQ(StatusMessage(*reason), "Il programma \xE8 terminato con lo stato di uscita: " +
+                                                  platform::FileNameText("/bin/sh") + " (" + c.item + ")");
+        }
+    }
+    EXPECT_TRUE(Transcript().empty());
+}
+
 // A program that a signal ends: the signal is the reason, over one the program left before, and
 // the caller tells it; without a reason to hand back, RunAndWait tells it in one box.
 TEST_F(RunAndWaitTest, ProgramEndedByASignalIsToldWithTheSignal) {

@@ -1,5 +1,7 @@
 #include "blocks/blkgeom/blkgeom_core.h"
 
+#include "base/status.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -240,6 +242,19 @@ TEST(RunBlkgeom, MessageNamesTheCause) {
     EXPECT_EQ(OutcomeMessage(outcome, upper), upper(GeneralErrorMessage) +
                                                   " blkgeom.\nUN BLOCCO HA UNO SPIGOLO DI LUNGHEZZA NULLA. BLOCCO: 3\n" +
                                                   upper(kRepeatAdvice));
+    // A file it cannot write asks for room or a writable folder; any other cause, to correct it.
+    const struct {
+        StatusCode code;
+        const char* advice;
+    } causes[] = {{StatusCode::WriteError, kFreeTheFolderAdvice},
+                  {StatusCode::Malformed, kRepeatAdvice},
+                  {StatusCode::ReadError, kRepeatAdvice}};
+    for (const auto& c : causes) {
+        outcome.cause = StatusText(c.code);
+        outcome.detail = "B.FAC";
+        const std::string text = OutcomeMessage(outcome, upper);
+        EXPECT_EQ(text.substr(text.rfind('\n') + 1), upper(c.advice)) << text;
+    }
     // No block is an answer, not a fault: its text alone.
     outcome.kind = FailureKind::NoBlock;
     outcome.cause.clear();

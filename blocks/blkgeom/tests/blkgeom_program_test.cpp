@@ -83,7 +83,8 @@ TEST_F(BlkgeomRun, FailuresShowTheirBoxThroughTheModule) {
     UseConvexBlocks("empty.cvx");
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(fs::exists(work() / "B.FAC"));
-    EXPECT_EQ(Log(), std::string("msgbox\tWARNING!\t") + kNoBlockEnglish + "\tOK\n");
+    // No block is information, and titled so.
+    EXPECT_EQ(Log(), std::string("msgbox\tINFORMATION\t") + kNoBlockEnglish + "\tOK\n");
     // The program that started it learns that the box was shown, and adds none.
     EXPECT_EQ(ReadAll(reason), "shown\r\n");
     fs::remove(reason);
@@ -177,7 +178,7 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
         EXPECT_EQ(errors.find(": : "), std::string::npos) << errors;
         EXPECT_EQ(errors.find("\n\n"), std::string::npos) << errors;
         if (c.cause == nullptr) {
-            EXPECT_EQ(log, std::string("msgbox\tWARNING!\t") + c.message + "\tOK\n") << c.name;
+            EXPECT_EQ(log, std::string("msgbox\tINFORMATION\t") + c.message + "\tOK\n") << c.name;
         } else {
             // The transcript writes the line break between message and cause as \n.
             EXPECT_EQ(log.rfind(std::string("msgbox\tWARNING!\t") + c.message + "\\n", 0), 0u) << log;

@@ -1,0 +1,17 @@
+// regsplit_tables REGION POLYGONS: regsplit as the block calculation runs it, with room for only
+// POLYGONS convex polygons in region REGION (every other table of its least size), so that a
+// region of more pieces overflows its table and is left out as any overflow leaves it.
+#include "engines/regsplit/regsplit_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: regsplit_tables REGION POLYGONS\n", stderr);
+        return 2;
+    }
+    orvelt::regsplit::RegionCapacity small;
+    small.polygons = std::atoi(argv[2]);
+    return orvelt::regsplit::RegsplitMain(".", {{std::atoi(argv[1]), small}});
+}
