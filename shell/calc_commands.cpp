@@ -445,9 +445,10 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
     }
     // The overwrite question is about the data set where it is made.
     if (FileExists(newBase + ".ril")) {
-        if (platform::MessageBox(Translate("File gia' esistente: desiderate che venga sovrascritto?"), Title(),
-                                 platform::MsgIcon::Exclamation, platform::MsgButtons::YesNo) != "Yes") {
-            platform::MessageBox(Translate("File gia' esistente: generazione casuale non eseguita."), Title(),
+        if (platform::MessageBox(Translate("File gi\xE0 esistente: desiderate che venga sovrascritto?"), Title(),
+                                 platform::MsgIcon::Exclamation, platform::MsgButtons::YesNo,
+                                 platform::kNoOnEnter) != "Yes") {
+            platform::MessageBox(Translate("File gi\xE0 esistente: generazione casuale non eseguita."), Title(),
                                  platform::MsgIcon::Exclamation);
             return;
         }

@@ -691,6 +691,54 @@ TEST_F(ScriptedForms, CancelLeavesAFormWithARefusedValueAndWritesNothing) {
     }
 }
 
+// A face file or a families file cut short: the editor asks in Qt's real box whether what is typed
+// now replaces it. No is the default button and Esc's answer: Enter and Esc leave the file as it
+// was and open no form.
+TEST_F(ScriptedForms, ReplaceQuestionsOfRefusedFilesAnswerNoOnEnterAndEsc) {
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::function<void()> run;
+    } cases[] = {
+        {"set.PAR", "2.6\r\n0\r\n70\r\n", [this] { EdizioneParametri(state_, tables_, nullptr); }},
+        {"set.FAM", std::string(9, '\n') + "1\n0\n0\n", [this] { EdizioneFamiglie(state_, tables_, nullptr); }},
+    };
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (const auto& c : cases) {
+        std::ofstream(dir_ / c.file, std::ios::binary) << c.bytes;
+        for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+            int questions = 0, forms = 0;
+            QTimer person;
+            QObject::connect(&person, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    ++questions;
+                    EXPECT_TRUE(box->text().contains(platform::ToQString(
+                        Translate("Il contenuto del file andr\xE0 perso. Volete sostituire il file con i dati "
+                                  "che inserite ora"))))
+                        << box->text().toStdString();
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    ASSERT_NE(no, nullptr);
+                    EXPECT_EQ(box->defaultButton(), no) << c.file;
+                    EXPECT_EQ(box->escapeButton(), no) << c.file;
+                    QTest::keyClick(box, static_cast<Qt::Key>(key));
+                    if (box->isVisible()) box->reject();
+                } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    ++forms; // the form: opened only after a Yes
+                    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                        if (b->text() == "&Annulla") b->click();
+                }
+            });
+            person.start(20);
+            c.run();
+            person.stop();
+            EXPECT_EQ(questions, 1) << c.file << " " << key;
+            EXPECT_EQ(forms, 0) << c.file << " " << key;
+            EXPECT_EQ(Read(c.file), c.bytes) << c.file << " " << key;
+        }
+    }
+}
+
 // The language of the program folder dir_ (texts and help pages copied there).
 void UseLanguage(const fs::path& dir, int language) {
     for (const char* name : {"texts01.txt", "texts47.txt"})
