@@ -30,27 +30,29 @@ protected:
     void SetUp() override {
         folder_.InstallWhere([](const fs::path& path) {
             const std::string ext = path.extension().string();
-            return path.filename() == "orvelt32" || ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html";
+            return path.filename() == "orvelt32" || path.filename() == "famgen" || ext == ".txt" || ext == ".MAV" ||
+                   ext == ".CFG" || ext == ".html";
         });
         folder_.SetLanguage(1);
         folder_.SetTimeout(std::chrono::milliseconds(120000));
     }
-    // Runs orvelt32 on the data set `name` of work/; with `limit`, its files limited to that many
-    // bytes by setrlimit, SIGXFSZ at its default action.
+    // The program `name` of prog/ runs with its files limited to `limit` bytes by setrlimit,
+    // SIGXFSZ at its default action; 0: without a limit again.
+    void Limit(const std::string& name, std::size_t limit) {
+        const fs::path program = folder_.Program() / name;
+        const fs::path real = folder_.Program() / (name + ".real");
+        if (fs::exists(real)) fs::rename(real, program);
+        if (limit == 0) return;
+        fs::rename(program, real);
+        WriteAll(program, "#!/bin/sh\nexec '" + std::string(FSIZE_LIMIT) + "' " + std::to_string(limit) + " '" +
+                              real.string() + "' \"$@\"\n");
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    // Runs orvelt32 on the data set `name` of work/; with `limit`, under that file-size limit.
     int Run(const std::string& name, const std::string& answers, std::size_t limit = 0) {
-        const fs::path program = folder_.Program() / "orvelt32";
-        const fs::path real = folder_.Program() / "orvelt32.real";
-        if (limit > 0) {
-            fs::rename(program, real);
-            WriteAll(program, "#!/bin/sh\nexec '" + std::string(FSIZE_LIMIT) + "' " + std::to_string(limit) + " '" +
-                                  real.string() + "' \"$@\"\n");
-            fs::permissions(program, fs::perms::owner_all);
-        }
+        Limit("orvelt32", limit);
         const int status = folder_.Run("orvelt32", answers, {(folder_.Work() / name).string()});
-        if (limit > 0) {
-            fs::remove(program);
-            fs::rename(real, program);
-        }
+        Limit("orvelt32", 0);
         return status;
     }
     // Opens the data set `name` of work/ with Apri (a new one when missing), then the answers.
@@ -137,6 +139,28 @@ TEST_F(FormsAtFileSizeLimit, SurveyGridAndTitlesFormKeepWhatWasTyped) {
             EXPECT_EQ(FilesOf(work), before) << c.command;
         }
     }
+}
+
+// famgen under the limit, started by the families command: its families file cannot be written
+// past it, and famgen tells that once, naming the file and the limit, instead of ending by the
+// signal; the families file stays as it was and no temporary file is left.
+TEST_F(FormsAtFileSizeLimit, FamgenTellsTheLimitOnceAndLeavesTheFamiliesFile) {
+    const std::string base = testing_support::CopyExampleDataSet(folder_.Work());
+    ASSERT_GT(fs::file_size(base + ".FAM"), 2048u); // the families famgen writes again
+    const auto before = FilesOf(folder_.Work());
+    Limit("famgen", 2048);
+    ASSERT_EQ(folder_.Run("orvelt32", "CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nOK\nfine\n", {base}), 0)
+        << folder_.Log() << folder_.ErrorOutput();
+    Limit("famgen", 0);
+    std::size_t told = 0;
+    for (const auto& box : Rows("msgbox"))
+        if (box[2].find(base + ".FAM") != std::string::npos &&
+            box[2].find("il file supera la dimensione massima ammessa") != std::string::npos)
+            ++told;
+    EXPECT_EQ(told, 1u) << folder_.Log();
+    const auto after = FilesOf(folder_.Work());
+    EXPECT_EQ(after.at("galleria.FAM"), before.at("galleria.FAM"));
+    for (const auto& [name, bytes] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 } // namespace
