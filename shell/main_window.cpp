@@ -293,7 +293,8 @@ void MainWindow::AperturaFile() {
     request.defaultExtension = "ril";
     request.fileName = state_.CurrentDataSet;
     const auto chosen = platform::OpenFileDialog(request);
-    const auto name = OpenedSurveyName(chosen.value_or(std::string()));
+    const auto existing = chosen ? ExistingSurveyNamed(*chosen) : std::nullopt;
+    const auto name = existing ? existing : OpenedSurveyName(chosen.value_or(std::string()));
     if (!name) {
         SetCurrentFolder(folder);
         return;
@@ -335,7 +336,7 @@ void MainWindow::FileDuplica() {
             state_.CurrentDataSet = old;
             return;
         }
-        survey = DuplicateSurveyName(*chosen);
+        survey = ExistingSurveyNamed(*chosen).value_or(DuplicateSurveyName(*chosen));
         if (!UsableDataSetName(BasePathOf(survey))) {
             RefuseDataSetName(BasePathOf(survey));
             continue;

@@ -78,6 +78,15 @@ std::optional<std::string> OpenedSurveyName(const std::string& dialogName) {
     return name;
 }
 
+std::optional<std::string> ExistingSurveyNamed(const std::string& dialogName) {
+    const std::string last = LastComponent(dialogName);
+    if (last.empty() || (last.size() >= 4 && EqualsIgnoreCase(std::string_view(last).substr(last.size() - 4), ".ril")))
+        return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(dialogName + ".ril"), ec)) return std::nullopt;
+    return dialogName + ".ril";
+}
+
 bool UsableDataSetName(const std::string& base) {
     // The check the hand-over files make of every path they carry.
     return CarriedExactly(base);

@@ -40,6 +40,11 @@ std::optional<std::string> OpenedSurveyName(const std::string& dialogName);
 // ("copia.1.ril" is copia.1); otherwise it is cut just after its first "." and "ril" appended.
 std::string DuplicateSurveyName(const std::string& dialogName);
 
+// A name typed in the open or save dialog that, with ".ril" added, names an existing survey
+// ("prova.1" beside prova.1.ril) stands for that data set: that survey's name. nullopt otherwise
+// (then the name rules above apply). Names as the file system compares them.
+std::optional<std::string> ExistingSurveyNamed(const std::string& dialogName);
+
 // Whether a data set's base path can be opened: its name does not end in a blank and the path
 // holds no control character (a line end in a folder's name too), so that the hand-over files
 // carry it to the programs of the chain exactly (CarriedExactly).

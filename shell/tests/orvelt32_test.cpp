@@ -197,10 +197,10 @@ TEST_F(Orvelt32, DuplicaCopiesOnlyItsDataSetAndReplacesOnlyWhatItAsked) {
     EXPECT_EQ(after.size(), before.size() + 4);
     EXPECT_EQ(CaptionAt("fine"), "ORVELT - copia");
 
-    // copia.1.ril chosen names the data set copia.1: asked about; Enter and Esc answer No and
-    // the save dialog comes back.
-    for (const char* key : {"<enter>", "<esc>"}) {
-        ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("copia.1.ril") + "\n" + key + "\n<cancel>\nfine\n"), 0);
+    // copia.1.ril chosen, or copia.1 typed, names the data set copia.1: asked about; Enter and Esc
+    // answer No and the save dialog comes back.
+    for (const auto& [key, chosen] : {std::pair{"<enter>", "copia.1.ril"}, std::pair{"<esc>", "copia.1"}}) {
+        ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work(chosen) + "\n" + key + "\n<cancel>\nfine\n"), 0);
         std::vector<std::string> answers;
         for (const auto& row : Log())
             if (row[0] == "msgbox" && row[2] == question) answers.push_back(row[3]);
@@ -223,6 +223,19 @@ TEST_F(Orvelt32, DuplicaCopiesOnlyItsDataSetAndReplacesOnlyWhatItAsked) {
     ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("copia.1.ril") + "\nYes\nEditTit\n0|A|B|C|D\nfine\n"), 0);
     EXPECT_EQ(ReadAll(work_ / "copia.1.tit"), "A\r\nB\r\nC\r\nD\r\n");
     EXPECT_EQ(ReadAll(work_ / "prova.tit"), before.at("prova.tit"));
+}
+
+// Beside prova, the data set prova.1 opens as itself whether its survey is chosen or its name typed:
+// an editor then writes prova.1's file, never prova's.
+TEST_F(Orvelt32, ApriTakesADottedDataSetAsItsOwn) {
+    for (const char* typed : {"prova.1.ril", "prova.1"}) {
+        DataSet(work_ / "prova", {".ril", ".FAM", ".PAR"});
+        DataSet(work_ / "prova.1", {".ril", ".FAM", ".PAR"});
+        fs::remove(work_ / "prova.1.tit");
+        ASSERT_EQ(Run({}, "OK\nAperturaFile\n" + Work(typed) + "\nEditTit\n0|A|B|C|D\nfine\n"), 0) << typed;
+        EXPECT_EQ(ReadAll(work_ / "prova.1.tit"), "A\r\nB\r\nC\r\nD\r\n") << typed;
+        EXPECT_FALSE(fs::exists(work_ / "prova.tit")) << typed;
+    }
 }
 
 TEST_F(Orvelt32, DuplicaWithoutDataSetShowsItsMessage) {
