@@ -432,6 +432,12 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
               (folder / "prova").string() + "\r\n" + (folder / "mappa").string() + "\r\n 1 \r\n 0 \r\n");
     EXPECT_NE(Log()[2][2].find("tracemap"), std::string::npos);
     EXPECT_EQ(CaptionAt("About"), "ORVELT - prova"); // the chain failed: the old data set stays current
+    // prova.1 typed beside prova.1.ril is that data set, asked about as it exists.
+    Touch(folder / "prova.1.ril");
+    EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nprova.1\nYes\nOK\nfine\n"), 0);
+    EXPECT_EQ(Log()[2][2], "File gi\xC3\xA0 esistente: desiderate che venga sovrascritto?");
+    EXPECT_EQ(ReadAll(root_ / "temporan.seen"),
+              (folder / "prova").string() + "\r\n" + (folder / "prova.1").string() + "\r\n 1 \r\n 0 \r\n");
 }
 
 TEST_F(Orvelt32, FamilyGenerationInvalidatesThePyramidAndRegions) {
