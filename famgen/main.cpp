@@ -12,6 +12,7 @@
 #include "platform/charset.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "plot/plotprint.h"
 #include "plot/plotwindow.h"
 #include "texts/startup.h"
@@ -85,6 +86,7 @@ void DrawMode(const std::string& base) {
 
 // FamgenMain
 int main(int argc, char** argv) {
+    platform::SurviveFileSizeLimit();
     QApplication app(argc, argv);
     SetModuleNumber(47);
     InitLanguage(false);

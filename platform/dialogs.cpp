@@ -114,8 +114,35 @@ void SetWindowSystemStarter(std::function<void()> starter) {
 
 namespace {
 
+// The scripted answer of a box with keys: "<enter>" and "<esc>" stand for the keys' buttons, and
+// the transcript names the button they gave.
+std::string ScriptedKeysAnswer(const std::string& text, const std::string& title, MsgButtons buttons,
+                               const MsgKeys& keys) {
+    const std::optional<std::string> line = TakeScriptLine();
+    if (!line)
+        EndForMissingAnswer("msgbox", title, text);
+    const std::vector<std::string> names = ButtonNames(buttons);
+    const std::string_view typed = TrimBlanks(*line);
+    std::string answer;
+    if (EqualsIgnoreCase(typed, "<enter>"))
+        answer = keys.enter.empty() ? names.front() : keys.enter;
+    else if (EqualsIgnoreCase(typed, "<esc>"))
+        answer = keys.escape.empty() ? EscapeAnswer(names) : keys.escape;
+    if (!answer.empty()) {
+        LogInteraction("msgbox", title, text, std::string(typed) + " " + answer);
+        return answer;
+    }
+    LogInteraction("msgbox", title, text, *line);
+    for (const std::string& name : names)
+        if (EqualsIgnoreCase(typed, name))
+            return name;
+    return EscapeAnswer(names);
+}
+
 std::string ShowMessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,
-                           const HelpSection* help) {
+                           const HelpSection* help, const MsgKeys* keys = nullptr) {
+    if (keys != nullptr && help == nullptr && ScriptedMode())
+        return ScriptedKeysAnswer(text, title, buttons, *keys);
     if (help != nullptr && ScriptedMode()) {
         // "F1" lines open the help; the first other line answers the box.
         for (;;) {
@@ -146,6 +173,10 @@ std::string ShowMessageBox(const std::string& text, const std::string& title, Ms
     for (const std::string& name : names) {
         box.addButton(QtButton(name));
     }
+    if (keys != nullptr && !keys->enter.empty())
+        box.setDefaultButton(QtButton(keys->enter));
+    if (keys != nullptr && !keys->escape.empty())
+        box.setEscapeButton(QtButton(keys->escape));
     if (help != nullptr)
         F1OpensHelpSection(box, help->file, [anchor = help->anchor] { return anchor; });
     const int result = box.exec();
@@ -161,6 +192,11 @@ std::string ShowMessageBox(const std::string& text, const std::string& title, Ms
 
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons) {
     return ShowMessageBox(text, title, icon, buttons, nullptr);
+}
+
+std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,
+                       const MsgKeys& keys) {
+    return ShowMessageBox(text, title, icon, buttons, nullptr, &keys);
 }
 
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,

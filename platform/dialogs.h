@@ -23,6 +23,22 @@ enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, Retr
 std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon = MsgIcon::None,
                        MsgButtons buttons = MsgButtons::OK);
 
+// The buttons a box's keys answer with, by name: Enter presses `enter`, and Esc and the close box
+// answer `escape`. Empty: the box's own choice (its first button; the escape answer above).
+struct MsgKeys {
+    std::string enter;
+    std::string escape;
+};
+
+// The keys of a question whose Yes destroys or replaces a file: Enter, Esc and the close box all
+// answer No.
+inline const MsgKeys kNoOnEnter{"No", "No"};
+
+// MessageBox with its keys set. Scripted, a line "<enter>" presses the Enter button and "<esc>" the
+// Esc button; the transcript's answer then names the button too ("<enter> No").
+std::string MessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,
+                       const MsgKeys& keys);
+
 // A place in the help: the help file (a path) and one of its anchors ("face_digit").
 struct HelpSection {
     std::string file;

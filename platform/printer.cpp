@@ -105,7 +105,7 @@ bool PreparePrintJob(const std::string& pdfPath) {
     if (QFileInfo::exists(FileNameToQString(path))) {
         const std::string answer =
             MessageBox(PlatformText("Volete sovrascrivere il file") + "\n" + FileNameText(path) + "?",
-                       PlatformText("ATTENZIONE") + "!", MsgIcon::Exclamation, MsgButtons::YesNo);
+                       PlatformText("ATTENZIONE") + "!", MsgIcon::Exclamation, MsgButtons::YesNo, kNoOnEnter);
         if (answer != "Yes") {
             return false;
         }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <csignal>
+
 namespace orvelt::platform {
 
 namespace {
@@ -66,6 +68,20 @@ ProgramEnd StartAndWaitForEnd(const std::string& program, const std::vector<std:
     if (process.exitStatus() == QProcess::CrashExit)
         return {ProgramEnd::Kind::Signalled, process.exitCode()};
     return {ProgramEnd::Kind::Exited, process.exitCode()};
+}
+
+namespace {
+
+void IgnoreFileSizeSignal(int) {}
+
+} // namespace
+
+void SurviveFileSizeLimit() {
+    struct sigaction action {};
+    action.sa_handler = IgnoreFileSizeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& args) {

@@ -39,6 +39,13 @@ std::optional<int> StartAndWaitForExit(const std::string& program, const std::ve
 // Starts program with args without waiting (e.g. a text editor). False when it cannot be started.
 bool StartDetached(const std::string& program, const std::vector<std::string>& args = {});
 
+// For a program with windows, at start-up: a write past the system's file-size limit (ulimit -f)
+// then fails (EFBIG) like one on a full disk, and the program tells it and goes on, instead of
+// ending with SIGXFSZ. The signal gets a handler that does nothing rather than being ignored: a
+// caught signal is back to its default in every program started afterwards, so the chain's
+// programs still end by it and are told as before.
+void SurviveFileSizeLimit();
+
 // Opens a file with the desktop's default application: through xdg-open, waited for, where the
 // system has it (false when it ends with a status other than 0), else the desktop services. False
 // when that fails.

@@ -162,8 +162,9 @@ ExportServices PlatformServices() {
         const platform::MsgIcon msgIcon = icon == ExportIcon::Exclamation   ? platform::MsgIcon::Exclamation
                                           : icon == ExportIcon::Information ? platform::MsgIcon::Information
                                                                             : platform::MsgIcon::Critical;
-        return platform::MessageBox(text, title, msgIcon,
-                                    yesNo ? platform::MsgButtons::YesNo : platform::MsgButtons::OK);
+        // The one question of the exports replaces a file: No on Enter.
+        return yesNo ? platform::MessageBox(text, title, msgIcon, platform::MsgButtons::YesNo, platform::kNoOnEnter)
+                     : platform::MessageBox(text, title, msgIcon, platform::MsgButtons::OK);
     };
     services.chooseFile = [](const std::string& presetName, const std::string& filter,
                              const std::string& extension) {

@@ -557,8 +557,12 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
         return;
     }
     const auto slash = base.rfind('/');
-    const std::string newBase =
-        (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + platform::TextToFileName(*newName);
+    const std::string folder = slash == std::string::npos ? std::string() : base.substr(0, slash + 1);
+    std::string newBase = folder + platform::TextToFileName(*newName);
+    // A name that, with ".ril", names a data set of that folder (prova.1) is that data set.
+    if (const auto existing =
+            ExistingSurveyNamed(folder + platform::TextToFileName(std::string(TrimBlanks(typed.value_or(std::string()))))))
+        newBase = BasePathOf(*existing);
     // A name the hand-over files cannot carry (a tab, a line end) is told as a name; nothing is written.
     if (!UsableDataSetName(newBase)) {
         context.window.RefuseDataSetName(newBase);
@@ -566,9 +570,10 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
     }
     // The overwrite question is about the data set where it is made.
     if (FileExists(newBase + ".ril")) {
-        if (platform::MessageBox(Translate("File gia' esistente: desiderate che venga sovrascritto?"), Title(),
-                                 platform::MsgIcon::Exclamation, platform::MsgButtons::YesNo) != "Yes") {
-            platform::MessageBox(Translate("File gia' esistente: generazione casuale non eseguita."), Title(),
+        if (platform::MessageBox(Translate("File gi\xE0 esistente: desiderate che venga sovrascritto?"), Title(),
+                                 platform::MsgIcon::Exclamation, platform::MsgButtons::YesNo,
+                                 platform::kNoOnEnter) != "Yes") {
+            platform::MessageBox(Translate("File gi\xE0 esistente: generazione casuale non eseguita."), Title(),
                                  platform::MsgIcon::Exclamation);
             return;
         }

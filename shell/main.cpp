@@ -4,6 +4,7 @@
 #include "pages/drawtracemap.h"
 #include "pages/kinematic/kinematic_page.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "platform/script.h"
 #include "plot/plotwindow.h"
 #include "reports/reports.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 
 int main(int argc, char** argv) {
+    orvelt::platform::SurviveFileSizeLimit();
     QApplication app(argc, argv);
     orvelt::SetModuleNumber(47);
     orvelt::InitLanguage(true);

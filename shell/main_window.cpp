@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace orvelt::shell {
@@ -292,7 +293,8 @@ void MainWindow::AperturaFile() {
     request.defaultExtension = "ril";
     request.fileName = state_.CurrentDataSet;
     const auto chosen = platform::OpenFileDialog(request);
-    const auto name = OpenedSurveyName(chosen.value_or(std::string()));
+    const auto existing = chosen ? ExistingSurveyNamed(*chosen) : std::nullopt;
+    const auto name = existing ? existing : OpenedSurveyName(chosen.value_or(std::string()));
     if (!name) {
         SetCurrentFolder(folder);
         return;
@@ -334,16 +336,17 @@ void MainWindow::FileDuplica() {
             state_.CurrentDataSet = old;
             return;
         }
-        survey = DuplicateSurveyName(*chosen);
+        survey = ExistingSurveyNamed(*chosen).value_or(DuplicateSurveyName(*chosen));
         if (!UsableDataSetName(BasePathOf(survey))) {
             RefuseDataSetName(BasePathOf(survey));
             continue;
         }
-        // Names as the file system compares them: Copia.ril beside copia.ril is another data set.
-        std::error_code missing;
-        if (!fs::exists(fs::path(survey), missing)) break;
+        // Any file of the new data set is asked about, not only its survey. Names as the file
+        // system compares them: Copia.ril beside copia.ril is another data set.
+        if (DataSetFiles(BasePathOf(survey)).empty()) break;
         if (platform::MessageBox(Translate("I file indicati esistono gi\xE0. Volete sovrascriverli?"), title,
-                                 platform::MsgIcon::Question, platform::MsgButtons::YesNo) == "Yes")
+                                 platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                 platform::kNoOnEnter) == "Yes")
             break;
     }
     const std::string folder = FolderPart(survey);
@@ -354,7 +357,9 @@ void MainWindow::FileDuplica() {
     std::error_code ec;
     const bool same = fs::weakly_canonical(old + ".ril", ec) == fs::weakly_canonical(newBase + ".ril", ec);
     if (!same) {
-        for (const auto& copy : DuplicateCopies(old, newBase)) {
+        const std::vector<std::string> earlier = DataSetFiles(newBase);
+        const std::vector<CopyPair> copies = DuplicateCopies(old, newBase);
+        for (const auto& copy : copies) {
             fs::copy_file(copy.from, copy.to, fs::copy_options::overwrite_existing, ec);
             if (ec) {
                 platform::MessageBox(Translate("Impossibile copiare il file") + ": " +
@@ -362,6 +367,15 @@ void MainWindow::FileDuplica() {
                                      title, platform::MsgIcon::Critical);
                 return;
             }
+        }
+        // The replaced data set's files that the copy has no counterpart for (results of its own
+        // earlier runs) would pass for the copy's: they go with the rest of it.
+        for (const std::string& file : earlier) {
+            const bool copied = std::any_of(copies.begin(), copies.end(), [&](const CopyPair& c) {
+                return LastComponent(c.to) == LastComponent(file);
+            });
+            std::error_code ignored;
+            if (!copied) fs::remove(file, ignored);
         }
     }
     if (!folder.empty()) SetCurrentFolder(folder);

@@ -78,6 +78,15 @@ std::optional<std::string> OpenedSurveyName(const std::string& dialogName) {
     return name;
 }
 
+std::optional<std::string> ExistingSurveyNamed(const std::string& dialogName) {
+    const std::string last = LastComponent(dialogName);
+    if (last.empty() || (last.size() >= 4 && EqualsIgnoreCase(std::string_view(last).substr(last.size() - 4), ".ril")))
+        return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(dialogName + ".ril"), ec)) return std::nullopt;
+    return dialogName + ".ril";
+}
+
 bool UsableDataSetName(const std::string& base) {
     // The check the hand-over files make of every path they carry.
     return CarriedExactly(base);
@@ -88,6 +97,8 @@ std::string DuplicateSurveyName(const std::string& dialogName) {
     const auto dot = name.find('.');
     if (dot == std::string::npos)
         name += ".ril";
+    else if (name.size() > 4 && EqualsIgnoreCase(std::string_view(name).substr(name.size() - 4), ".ril"))
+        name = name.substr(0, name.size() - 4) + ".ril"; // a survey chosen: copia.1.ril is the data set copia.1
     else
         name = name.substr(0, dot + 1) + "ril";
     return WithLastComponent(dialogName, name);
@@ -99,18 +110,30 @@ std::string BasePathOf(const std::string& surveyName) {
     return surveyName;
 }
 
+std::vector<std::string> DataSetFiles(const std::string& base) {
+    std::vector<std::string> files;
+    const std::string folder = FolderPart(base).empty() ? "." : FolderPart(base);
+    const std::string prefix = LastComponent(base) + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // One extension only: a further "." makes the file another data set's.
+        if (name.find('.', prefix.size()) != std::string::npos) continue;
+        files.push_back(JoinPath(folder, name));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::string& newBase) {
     std::vector<CopyPair> copies;
-    const std::string folder = FolderPart(oldBase).empty() ? "." : FolderPart(oldBase);
-    const std::string prefix = LastComponent(oldBase) + ".";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() - 1 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        copies.push_back({JoinPath(folder, name), newBase + name.substr(prefix.size() - 1)});
+    for (const std::string& from : DataSetFiles(oldBase)) {
+        const std::string name = LastComponent(from);
+        copies.push_back({from, newBase + name.substr(name.find('.', LastComponent(oldBase).size()))});
     }
-    std::sort(copies.begin(), copies.end(), [](const CopyPair& a, const CopyPair& b) { return a.from < b.from; });
     return copies;
 }
 

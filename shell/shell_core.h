@@ -36,9 +36,14 @@ std::string DataSetCaption(const std::string& dataSet);
 // (an empty name gives ".ril"; a name "*" gives "*.ril").
 std::optional<std::string> OpenedSurveyName(const std::string& dialogName);
 
-// Duplicate: a last component without "." gets ".ril"; otherwise it is cut just after its first
-// "." and "ril" appended.
+// Duplicate: a last component without "." gets ".ril"; one ending in ".ril" names its data set
+// ("copia.1.ril" is copia.1); otherwise it is cut just after its first "." and "ril" appended.
 std::string DuplicateSurveyName(const std::string& dialogName);
+
+// A name typed in the open or save dialog that, with ".ril" added, names an existing survey
+// ("prova.1" beside prova.1.ril) stands for that data set: that survey's name. nullopt otherwise
+// (then the name rules above apply). Names as the file system compares them.
+std::optional<std::string> ExistingSurveyNamed(const std::string& dialogName);
 
 // Whether a data set's base path can be opened: its name does not end in a blank and the path
 // holds no control character (a line end in a folder's name too), so that the hand-over files
@@ -53,8 +58,12 @@ inline constexpr const char* kUnusableDataSetName =
 // The base path of a survey-file name: a final ".ril" (any case) dropped.
 std::string BasePathOf(const std::string& surveyName);
 
-// The files of the data set `oldBase` (old name, "." and anything) and the names they get under
-// `newBase`: each keeps the part of its name from the first "." after the old name.
+// The files of the data set `base`: its name followed by one extension ("prova.ril", "prova.FAM"),
+// sorted. "prova.1.ril" belongs to the data set prova.1, not to prova.
+std::vector<std::string> DataSetFiles(const std::string& base);
+
+// The files of the data set `oldBase` (DataSetFiles) and the names they get under `newBase`: each
+// keeps its extension.
 struct CopyPair {
     std::string from;
     std::string to;

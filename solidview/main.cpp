@@ -1,6 +1,7 @@
 // solidview: shows the block wire frame of the current data set turning in three dimensions and
 // prints the current view. Started by orvelt32 with no arguments after it has written temporan.
 #include "platform/dialogs.h"
+#include "platform/process.h"
 #include "solidview/solidview_core.h"
 #include "solidview/viewer_window.h"
 #include "texts/startup.h"
@@ -27,6 +28,7 @@ void SolidviewMain() {
 } // namespace
 
 int main(int argc, char** argv) {
+    orvelt::platform::SurviveFileSizeLimit();
     QApplication app(argc, argv);
     SolidviewMain();
     return 0;

@@ -72,6 +72,13 @@ bool Ask(const EditorContext& context, const std::string& text) {
     return context.ui.question && context.ui.question(text, WarningTitle());
 }
 
+// A question whose Yes replaces what the file holds.
+bool AskToReplace(const EditorContext& context, const std::string& text) {
+    if (context.ui.replaceQuestion)
+        return context.ui.replaceQuestion(text, WarningTitle());
+    return Ask(context, text);
+}
+
 // A file its reader refuses: tells why and asks whether what the user enters now replaces it.
 // Without a Yes nothing is shown and the file stays as it is.
 bool ReplaceRefusedFile(const EditorContext& context, const Status& status) {
@@ -80,7 +87,7 @@ bool ReplaceRefusedFile(const EditorContext& context, const Status& status) {
         Message(context, why, true);
         return false;
     }
-    return Ask(context, why + "\r\n\r\n" +
+    return AskToReplace(context, why + "\r\n\r\n" +
                             Translate("Il contenuto del file andr\xE0 perso. Volete sostituire il file con i dati "
                                       "che inserite ora") +
                             "?");
@@ -333,7 +340,7 @@ void EdizioneRilievo(const EditorContext& context) {
                     empty.push_back(ComposeDetail(Translate("riga"), value.line, value.token, Translate(value.reason)));
             }
             if (!empty.empty() &&
-                !Ask(context, Translate("Queste celle di valori del file che non si leggevano come numeri sono "
+                !AskToReplace(context, Translate("Queste celle di valori del file che non si leggevano come numeri sono "
                                         "ancora vuote e sarebbero scritte come 0:") +
                                   "\r\n" + RefusedListing(empty) + Translate("Volete scriverle come 0") + "?"))
                 return false;

@@ -36,6 +36,9 @@ struct EditorUi {
     std::function<void(const std::string& text, const std::string& title, bool critical)> message;
     // Question box with Yes and No: true for Yes. Without it every question is answered No.
     std::function<bool(const std::string& text, const std::string& title)> question;
+    // A question whose Yes replaces the file on disk: No is its answer to Enter and Esc. Without
+    // it `question` asks.
+    std::function<bool(const std::string& text, const std::string& title)> replaceQuestion;
     // Shows the form of the current mask modally (see ShowMask).
     FormRunner showForm;
 };

@@ -45,6 +45,10 @@ EditorUi MakeUi(const EditorSession& session, QWidget* parent) {
         return platform::MessageBox(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo) ==
                "Yes";
     };
+    ui.replaceQuestion = [](const std::string& text, const std::string& title) {
+        return platform::MessageBox(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                    platform::kNoOnEnter) == "Yes";
+    };
     ui.showForm = [&session, parent](DialogExchange& exchange) {
         return RunEntryForm(exchange, parent, session.helpContextIds);
     };

@@ -1,12 +1,20 @@
 // Helper program of the platform tests: runs the interactions named on its command line and
 // prints each result on a line of its own.
 //   msgbox:<YesNo|OK|OKCancel>   input   open   save   color   sleep:<ms>   args <file> <arg>...
+//   fsize <bytes> <folder>: as a program with windows at start-up, then under a file-size limit of
+//   <bytes>: how a save of twice that much into <folder> ends, what it leaves there, and how a
+//   program started then ends when it writes past the limit.
+#include "base/textfile.h"
 #include "platform/dialogs.h"
+#include "platform/process.h"
 
 #include <QApplication>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -38,6 +46,21 @@ int main(int argc, char** argv) {
             Print(SaveFileDialog({"Salva", "Rilievi|*.ril", "ril", ""}).value_or("<cancel>"));
         } else if (command.rfind("sleep:", 0) == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(command.substr(6))));
+        } else if (command == "fsize" && i + 2 < argc) {
+            SurviveFileSizeLimit();
+            const rlim_t bytes = std::stoul(argv[++i]);
+            const std::string folder = argv[++i];
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const orvelt::Status saved =
+                orvelt::WriteFileAtomic(folder + "/B.FAM", std::string(2 * bytes, 'x'));
+            Print(saved.ok() ? "saved" : "not saved: " + saved.reason);
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                Print("left: " + entry.path().filename().string());
+            const ProgramEnd end = StartAndWaitForEnd(
+                "/bin/sh", {"-c", "exec head -c " + std::to_string(2 * bytes) + " /dev/zero > '" + folder + "/B.FAC'"});
+            Print(end.signalled() ? "child signalled " + std::to_string(end.code)
+                                  : "child exited " + std::to_string(end.code));
         } else if (command == "args" && i + 1 < argc) {
             std::ofstream out(argv[++i], std::ios::binary);
             for (++i; i < argc; ++i) {

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -163,6 +164,52 @@ TEST(MessageBoxShownTest, ButtonNamesAndClosing) {
     EXPECT_EQ(answer(MsgButtons::OK, [](QMessageBox* box) { box->reject(); }), "OK");
 }
 
+// A question whose Yes loses a file: No is the default and Esc's answer; Enter, Esc and the close
+// box answer No, a click on Yes answers Yes.
+TEST(MessageBoxShownTest, KeysOfAQuestionThatLosesAFile) {
+    unsetenv("ORVELT_UI_SCRIPT");
+    const struct {
+        const char* how;
+        std::function<void(QMessageBox*)> act;
+        const char* answer;
+    } cases[] = {
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, "No"},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, "No"},
+        {"close box", [](QMessageBox* box) { box->close(); }, "No"},
+        {"Yes clicked", [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, "Yes"},
+    };
+    for (const auto& c : cases) {
+        bool noIsDefault = false, noOnEscape = false;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            noOnEscape = box->escapeButton() == box->button(QMessageBox::No);
+            c.act(box);
+            if (box->isVisible()) box->done(0); // the key did nothing: end instead of waiting
+        });
+        EXPECT_EQ(MessageBox("Sostituire il file?", "ATTENZIONE!", MsgIcon::Question, MsgButtons::YesNo, kNoOnEnter),
+                  c.answer)
+            << c.how;
+        EXPECT_TRUE(noIsDefault) << c.how;
+        EXPECT_TRUE(noOnEscape) << c.how;
+    }
+}
+
+// Scripted, "<enter>" and "<esc>" stand for the keys; the transcript names the button they gave.
+using ScriptedKeysTest = ScriptedTest;
+TEST_F(ScriptedKeysTest, ScriptedKeysNameTheirButton) {
+    Script("<enter>\n<esc>\nyes\n<enter>\n");
+    EXPECT_EQ(MessageBox("Sostituire?", "T", MsgIcon::Question, MsgButtons::YesNo, kNoOnEnter), "No");
+    EXPECT_EQ(MessageBox("Sostituire?", "T", MsgIcon::Question, MsgButtons::YesNo, kNoOnEnter), "No");
+    EXPECT_EQ(MessageBox("Sostituire?", "T", MsgIcon::Question, MsgButtons::YesNo, kNoOnEnter), "Yes");
+    EXPECT_EQ(MessageBox("Continuare?", "T", MsgIcon::Question, MsgButtons::YesNo, MsgKeys{}), "Yes");
+    EXPECT_EQ(Transcript(), (std::vector<std::string>{"msgbox\tT\tSostituire?\t<enter> No",
+                                                      "msgbox\tT\tSostituire?\t<esc> No",
+                                                      "msgbox\tT\tSostituire?\tyes",
+                                                      "msgbox\tT\tContinuare?\t<enter> Yes"}));
+}
+
 // A message naming a file shows the name as the file system holds it, in the box a person sees
 // and in the transcript, while the text around it stays Windows-1252; so does a window's caption
 // in the transcript.
@@ -280,6 +327,24 @@ TEST(ProcessTest, AnEndBySignalIsToldApartFromAnExitStatus) {
             << c.script;
     }
     EXPECT_EQ(StartAndWaitForEnd("/nonexistent/folder/famgen").kind, ProgramEnd::Kind::NotStarted);
+}
+
+// A program with windows under the system's file-size limit (SIGXFSZ left at its default by the
+// test): a save past the limit fails as on a full disk, the program goes on and no temporary file
+// is left; a program it starts then still ends by the signal, as the chain's programs must.
+TEST(ProcessTest, AWindowedProgramOutlivesTheFileSizeLimitAndItsChildrenDoNot) {
+    const auto folder = std::filesystem::temp_directory_path() / ("orvelt-fsize-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    QProcess probe;
+    probe.start(QString::fromStdString(kProbe), {"fsize", "4096", QString::fromStdString(folder.string())});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_EQ(probe.readAllStandardOutput().toStdString(),
+              "not saved: il file supera la dimensione massima ammessa\nchild signalled " +
+                  std::to_string(SIGXFSZ) + "\n");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ProcessTest, ArgumentsReachTheProgramWholeNeverThroughAShell) {

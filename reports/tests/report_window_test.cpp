@@ -12,7 +12,10 @@
 #include "texts/translate.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QListWidget>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -263,6 +267,60 @@ TEST_F(ScriptedPrint, PdfBesideTheDataSetNamedAndNeverReplacedUnasked) {
     EXPECT_EQ(boxes[2].substr(boxes[2].size() - 3), "|No");
     EXPECT_EQ(boxes[3].substr(boxes[3].size() - 4), "|Yes");
     EXPECT_NE(boxes[4].find(told), std::string::npos) << boxes[4];
+}
+
+// Replacing an earlier PDF of the report or its text export is asked in Qt's real box: No is its
+// default and its Esc answer, so Enter and Esc leave the file as it was.
+TEST_F(ScriptedPrint, ReplaceQuestionsAnswerNoOnEnterAndEsc) {
+    if (!orvelt::platform::PrinterIsPdf()) {
+        GTEST_SKIP() << "a printer is installed";
+    }
+    ::unsetenv("ORVELT_PRINT_PDF");
+    folder_.CopyFixture("blksafe_planar_tetrahedron.FOS", "galleria.FOS");
+    const std::string report = folder_.File("galleria.FOS");
+    Answers("OK\n");
+    orvelt::reports::PrintReport(nullptr, report); // the earlier PDF
+    folder_.Write("galleria.txt", "testo di prima\r\n");
+    ::unsetenv("ORVELT_UI_SCRIPT"); // the person's own boxes from here on
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::string file;
+    } cases[] = {
+        {"print", [&] { orvelt::reports::PrintReport(nullptr, report); }, folder_.File("galleria.FOS.pdf")},
+        {"text export", [&] { orvelt::reports::ExportReportTxt(nullptr, report); }, folder_.File("galleria.txt")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fs::exists(c.file)) << c.what;
+        const std::string bytes = FileBytes(c.file);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            int questions = 0;
+            QTimer person;
+            QObject::connect(&person, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                    dialog->reject(); // the export offers another name after No: none
+                } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    if (no == nullptr) {
+                        box->accept();
+                        return;
+                    }
+                    ++questions;
+                    EXPECT_EQ(box->defaultButton(), no) << c.what;
+                    EXPECT_EQ(box->escapeButton(), no) << c.what;
+                    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                    QCoreApplication::sendEvent(box, &press);
+                    if (box->isVisible()) box->reject();
+                }
+            });
+            person.start(20);
+            c.run();
+            person.stop();
+            EXPECT_EQ(questions, 1) << c.what << " " << key;
+            EXPECT_EQ(FileBytes(c.file), bytes) << c.what << " " << key;
+        }
+    }
 }
 
 // Scripted: the report window takes "close" from the answers while the main window is idle.

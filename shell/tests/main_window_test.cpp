@@ -8,12 +8,14 @@
 #include "shell/view_commands.h"
 #include "texts/startup.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/program_folder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +320,113 @@ TEST_F(MainWindowTest, ViewCommandsLockTheMenuWhileTheirProgramRuns) {
     fs::current_path(previous);
     EXPECT_EQ(runs, (std::vector<std::pair<std::string, bool>>{{"famgen", false}, {"solidview", false}}));
     EXPECT_TRUE(window.menuBar()->isEnabled());
+}
+
+
+// The files of a folder, name and bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = testing_support::ReadAll(entry.path());
+    return files;
+}
+
+// What a question box looked like and how the person answered it.
+struct QuestionSeen {
+    QString text;
+    bool noIsDefault = false;
+    bool noOnEscape = false;
+};
+
+// Answers the real dialogs of a command as a person would: the save dialog takes `chosen` the first
+// time and is cancelled after; the input box takes `typed`; a box with Yes and No is answered with
+// `key`; any other box is closed with its button.
+class Person {
+public:
+    Person(const QString& chosen, const QString& typed, int key) : chosen_(chosen), typed_(typed), key_(key) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Act(); });
+        timer_.start(20);
+    }
+    std::vector<QuestionSeen> questions;
+    int fileDialogs = 0;
+
+private:
+    void Act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (fileDialogs == 0 && !chosen_.isEmpty()) {
+                // The name typed, and Enter; the dialog may take a moment to be ready for it.
+                if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                    edit->setFocus();
+                    edit->setText(chosen_);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                }
+                if (!dialog->isVisible()) ++fileDialogs;
+            } else {
+                ++fileDialogs;
+                dialog->reject();
+            }
+        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            input->setTextValue(typed_);
+            input->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QAbstractButton* no = box->button(QMessageBox::No);
+            if (no == nullptr) {
+                box->accept();
+                return;
+            }
+            questions.push_back({box->text(), box->defaultButton() == no, box->escapeButton() == no});
+            QTest::keyClick(box, static_cast<Qt::Key>(key_));
+            if (box->isVisible()) box->reject(); // the key did nothing: end instead of waiting
+        }
+    }
+    QString chosen_, typed_;
+    int key_;
+    QTimer timer_;
+};
+
+// Duplica onto an existing data set and the pseudo-random maps onto an existing one ask in Qt's
+// real box: No is its default and its Esc answer, so Enter and Esc leave every file as it was.
+TEST_F(MainWindowTest, QuestionsThatReplaceADataSetAnswerNoOnEnterAndEsc) {
+    testing_support::WriteAll(program_ / "language.cfg", " 1 \r\n");
+    InitLanguage(true, program_.string());
+    const fs::path data = folder_ / "dati";
+    const std::string base = testing_support::CopyExampleDataSet(data);
+    testing_support::WriteAll(data / "copia.ril", "rilievo di copia\r\n");
+    testing_support::WriteAll(data / "copia.FOS", "risultati di copia\r\n");
+    const auto before = FilesOf(data);
+    const fs::path previous = fs::current_path();
+    fs::current_path(data);
+    ShellState state;
+    state.programFolder = program_.string();
+    state.CurrentDataSet = base;
+    MainWindow window(state);
+    CalcContext calc{window, [](const std::string&, std::optional<Status>&) { return true; }, {}};
+    unsetenv("ORVELT_UI_SCRIPT"); // the person's own dialogs
+
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        {
+            Person person(platform::FileNameToQString((data / "copia.ril").string()), {}, key);
+            window.FileDuplica();
+            ASSERT_EQ(person.questions.size(), 1u) << key;
+            EXPECT_EQ(person.questions[0].text, QString::fromUtf8("I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?"));
+            EXPECT_TRUE(person.questions[0].noIsDefault) << key;
+            EXPECT_TRUE(person.questions[0].noOnEscape) << key;
+            EXPECT_EQ(person.fileDialogs, 2) << key; // No: the save dialog again, then cancelled
+        }
+        {
+            Person person({}, "copia", key);
+            CalcoliMappePseudoCasuali(calc);
+            ASSERT_EQ(person.questions.size(), 1u) << key;
+            EXPECT_EQ(person.questions[0].text,
+                      QString::fromUtf8("File gi\xC3\xA0 esistente: desiderate che venga sovrascritto?"));
+            EXPECT_TRUE(person.questions[0].noIsDefault) << key;
+            EXPECT_TRUE(person.questions[0].noOnEscape) << key;
+        }
+        EXPECT_EQ(state.CurrentDataSet, base) << key;
+        EXPECT_EQ(FilesOf(data), before) << key;
+    }
+    fs::current_path(previous);
 }
 
 } // namespace

@@ -17,6 +17,14 @@ namespace fs = std::filesystem;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
 
+// The files of a folder, name and bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadAll(entry.path());
+    return files;
+}
+
 class Orvelt32 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -165,6 +173,69 @@ TEST_F(Orvelt32, DuplicaOntoItselfKeepsTheFiles) {
     EXPECT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("prova") + "\nYes\nfine\n"), 0);
     EXPECT_EQ(ReadAll(work_ / "prova.ril"), ".ril");
     EXPECT_EQ(ReadAll(work_ / "prova.PAR"), ".PAR");
+}
+
+// A folder holding the data sets prova, prova.1 and copia.1: Duplica copies prova's files only,
+// touches copia.1 only after a Yes to its question, and then makes it a copy of prova whole.
+TEST_F(Orvelt32, DuplicaCopiesOnlyItsDataSetAndReplacesOnlyWhatItAsked) {
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".tit"});
+    WriteAll(work_ / "prova.1.ril", "rilievo di prova.1\r\n");
+    WriteAll(work_ / "prova.1.FAM", "famiglie di prova.1\r\n");
+    WriteAll(work_ / "prova.1.RJP", "01\r\n 1 \r\n");
+    WriteAll(work_ / "copia.1.ril", "rilievo di copia.1\r\n");
+    WriteAll(work_ / "copia.1.FOS", "risultati di copia.1\r\n");
+    const auto before = FilesOf(work_);
+    const std::string question = "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?";
+
+    // copia does not exist: no question, and only prova's four files are copied.
+    ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("copia.ril") + "\nfine\n"), 0);
+    for (const auto& row : Log()) EXPECT_NE(row[0], "msgbox") << row[2];
+    auto after = FilesOf(work_);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".tit"})
+        EXPECT_EQ(after["copia" + std::string(ext)], before.at("prova" + std::string(ext))) << ext;
+    EXPECT_EQ(after.size(), before.size() + 4);
+    EXPECT_EQ(CaptionAt("fine"), "ORVELT - copia");
+
+    // copia.1.ril chosen, or copia.1 typed, names the data set copia.1: asked about; Enter and Esc
+    // answer No and the save dialog comes back.
+    for (const auto& [key, chosen] : {std::pair{"<enter>", "copia.1.ril"}, std::pair{"<esc>", "copia.1"}}) {
+        ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work(chosen) + "\n" + key + "\n<cancel>\nfine\n"), 0);
+        std::vector<std::string> answers;
+        for (const auto& row : Log())
+            if (row[0] == "msgbox" && row[2] == question) answers.push_back(row[3]);
+        EXPECT_EQ(answers, std::vector<std::string>{std::string(key) + " No"});
+        EXPECT_EQ(CaptionAt("fine"), "ORVELT - prova");
+        for (const auto& [name, bytes] : after) EXPECT_EQ(ReadAll(work_ / name), bytes) << key << " " << name;
+        EXPECT_EQ(FilesOf(work_).size(), after.size()) << key;
+    }
+
+    // Yes: copia.1 becomes prova's copy, its own earlier result goes; prova.1 stays as it was.
+    ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("copia.1.ril") + "\nYes\nfine\n"), 0);
+    const auto replaced = FilesOf(work_);
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".tit"})
+        EXPECT_EQ(replaced.at("copia.1" + std::string(ext)), before.at("prova" + std::string(ext))) << ext;
+    EXPECT_EQ(replaced.count("copia.1.FOS"), 0u);
+    for (const char* name : {"prova.1.ril", "prova.1.FAM", "prova.1.RJP"})
+        EXPECT_EQ(replaced.at(name), before.at(name)) << name;
+    EXPECT_EQ(replaced.size(), after.size() + 2); // copia.1's .FAM, .PAR and .tit made, its .FOS gone
+    // The copy is the open data set: an editor then writes copia.1's file.
+    ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("copia.1.ril") + "\nYes\nEditTit\n0|A|B|C|D\nfine\n"), 0);
+    EXPECT_EQ(ReadAll(work_ / "copia.1.tit"), "A\r\nB\r\nC\r\nD\r\n");
+    EXPECT_EQ(ReadAll(work_ / "prova.tit"), before.at("prova.tit"));
+}
+
+// Beside prova, the data set prova.1 opens as itself whether its survey is chosen or its name typed:
+// an editor then writes prova.1's file, never prova's.
+TEST_F(Orvelt32, ApriTakesADottedDataSetAsItsOwn) {
+    for (const char* typed : {"prova.1.ril", "prova.1"}) {
+        DataSet(work_ / "prova", {".ril", ".FAM", ".PAR"});
+        DataSet(work_ / "prova.1", {".ril", ".FAM", ".PAR"});
+        fs::remove(work_ / "prova.1.tit");
+        ASSERT_EQ(Run({}, "OK\nAperturaFile\n" + Work(typed) + "\nEditTit\n0|A|B|C|D\nfine\n"), 0) << typed;
+        EXPECT_EQ(ReadAll(work_ / "prova.1.tit"), "A\r\nB\r\nC\r\nD\r\n") << typed;
+        EXPECT_FALSE(fs::exists(work_ / "prova.tit")) << typed;
+    }
 }
 
 TEST_F(Orvelt32, DuplicaWithoutDataSetShowsItsMessage) {
@@ -363,6 +434,12 @@ TEST_F(Orvelt32, PseudoRandomMapsNameTheNewDataSetInTheFolderOfTheOldOne) {
               (folder / "prova").string() + "\r\n" + (folder / "mappa").string() + "\r\n 1 \r\n 0 \r\n");
     EXPECT_NE(Log()[2][2].find("tracemap"), std::string::npos);
     EXPECT_EQ(CaptionAt("About"), "ORVELT - prova"); // the chain failed: the old data set stays current
+    // prova.1 typed beside prova.1.ril is that data set, asked about as it exists.
+    Touch(folder / "prova.1.ril");
+    EXPECT_EQ(Run({dataSet}, "CalcoliMappePseudoCasuali\nprova.1\nYes\nOK\nfine\n"), 0);
+    EXPECT_EQ(Log()[2][2], "File gi\xC3\xA0 esistente: desiderate che venga sovrascritto?");
+    EXPECT_EQ(ReadAll(root_ / "temporan.seen"),
+              (folder / "prova").string() + "\r\n" + (folder / "prova.1").string() + "\r\n 1 \r\n 0 \r\n");
 }
 
 TEST_F(Orvelt32, FamilyGenerationInvalidatesThePyramidAndRegions) {
@@ -501,14 +578,6 @@ TEST_F(Orvelt32, EditMenuWritesTitlesAndFaceParameters) {
     EXPECT_EQ(ReadAll(work_ / "nuovo.tit"), "Galleria, tratta 2\r\n\"A\"\r\nC\r\nD\r\n");
     // A cancelled face dialog writes nothing: no face is made up for the new data set.
     EXPECT_FALSE(fs::exists(work_ / "nuovo.PAR"));
-}
-
-// The files of a folder, name and bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadAll(entry.path());
-    return files;
 }
 
 // The example opened first, then a data set of a survey alone: every editor cancelled leaves both

@@ -59,6 +59,8 @@ TEST(DataSetNames, DuplicateAndBaseNames) {
     EXPECT_EQ(DuplicateSurveyName("/nuovi/copia"), "/nuovi/copia.ril");
     EXPECT_EQ(DuplicateSurveyName("/nuovi/copia.dat"), "/nuovi/copia.ril");
     EXPECT_EQ(DuplicateSurveyName("/nuovi/copia.a.b"), "/nuovi/copia.ril");
+    EXPECT_EQ(DuplicateSurveyName("/nuovi/copia.1.ril"), "/nuovi/copia.1.ril"); // the data set copia.1
+    EXPECT_EQ(DuplicateSurveyName("/nuovi/copia.1.RIL"), "/nuovi/copia.1.ril");
     EXPECT_EQ(DuplicateSurveyName("/home/ann.lee/copia"), "/home/ann.lee/copia.ril");
     EXPECT_EQ(BasePathOf("/nuovi/copia.RIL"), "/nuovi/copia");
     EXPECT_EQ(BasePathOf("/nuovi/copia"), "/nuovi/copia");
@@ -107,7 +109,8 @@ TEST_F(TempFolder, HelpIdMapPairs) {
 }
 
 TEST_F(TempFolder, DuplicateCopiesEveryFileOfTheDataSet) {
-    for (const char* name : {"prova.ril", "prova.FAM", "prova.PAR", "prova.tit", "prova2.ril", "provax"})
+    for (const char* name : {"prova.ril", "prova.FAM", "prova.PAR", "prova.tit", "prova2.ril", "provax",
+                             "prova.1.ril", "prova.1.FAM", "prova.", "prova..x"})
         Write(name, "x\r\n");
     const auto copies = DuplicateCopies(Path("prova"), "/nuovi/copia");
     std::vector<std::string> targets;

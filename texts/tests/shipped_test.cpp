@@ -674,9 +674,13 @@ TEST(ShippedHelpTest, FamiliesSectionExplainsEachStepOfTheClusteringScreen) {
 TEST(ShippedTextsTest, ItalianAccentsAndNumbersWithoutExponent) {
     const TextTable table = ShippedTable();
     const std::regex apostropheVerb("(^|[ (])e'( |$)"), exponent("[0-9][eE][-+]?[0-9]");
+    // An accent written as an apostrophe ("gia'" for "gi\xE0").
+    const std::regex apostropheAccent("(^|[^A-Za-z])(gia|piu|puo|perche|cioe|pero|cosi|poiche|finche)'",
+                                      std::regex::icase);
     for (int i = 1; i <= table.RecordCount(); ++i) {
         const auto& c = table.Record(i).columns;
         EXPECT_FALSE(std::regex_search(c[0], apostropheVerb)) << c[0];
+        EXPECT_FALSE(std::regex_search(c[0], apostropheAccent)) << c[0];
         for (const std::string& text : c)
             EXPECT_FALSE(std::regex_search(text, exponent)) << text;
     }
@@ -685,6 +689,7 @@ TEST(ShippedTextsTest, ItalianAccentsAndNumbersWithoutExponent) {
         EXPECT_FALSE(std::regex_search(page, exponent)) << suffix;
         if (std::string(suffix) == "ita") {
             EXPECT_FALSE(std::regex_search(page, apostropheVerb));
+            EXPECT_FALSE(std::regex_search(page, apostropheAccent));
         }
     }
 }

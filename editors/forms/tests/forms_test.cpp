@@ -691,6 +691,110 @@ TEST_F(ScriptedForms, CancelLeavesAFormWithARefusedValueAndWritesNothing) {
     }
 }
 
+// A face file or a families file cut short: the editor asks in Qt's real box whether what is typed
+// now replaces it. No is the default button and Esc's answer: Enter and Esc leave the file as it
+// was and open no form.
+TEST_F(ScriptedForms, ReplaceQuestionsOfRefusedFilesAnswerNoOnEnterAndEsc) {
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::function<void()> run;
+    } cases[] = {
+        {"set.PAR", "2.6\r\n0\r\n70\r\n", [this] { EdizioneParametri(state_, tables_, nullptr); }},
+        {"set.FAM", std::string(9, '\n') + "1\n0\n0\n", [this] { EdizioneFamiglie(state_, tables_, nullptr); }},
+    };
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (const auto& c : cases) {
+        std::ofstream(dir_ / c.file, std::ios::binary) << c.bytes;
+        for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+            int questions = 0, forms = 0;
+            QTimer person;
+            QObject::connect(&person, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    ++questions;
+                    EXPECT_TRUE(box->text().contains(platform::ToQString(
+                        Translate("Il contenuto del file andr\xE0 perso. Volete sostituire il file con i dati "
+                                  "che inserite ora"))))
+                        << box->text().toStdString();
+                    QAbstractButton* no = box->button(QMessageBox::No);
+                    ASSERT_NE(no, nullptr);
+                    EXPECT_EQ(box->defaultButton(), no) << c.file;
+                    EXPECT_EQ(box->escapeButton(), no) << c.file;
+                    QTest::keyClick(box, static_cast<Qt::Key>(key));
+                    if (box->isVisible()) box->reject();
+                } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    ++forms; // the form: opened only after a Yes
+                    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                        if (b->text() == "&Annulla") b->click();
+                }
+            });
+            person.start(20);
+            c.run();
+            person.stop();
+            EXPECT_EQ(questions, 1) << c.file << " " << key;
+            EXPECT_EQ(forms, 0) << c.file << " " << key;
+            EXPECT_EQ(Read(c.file), c.bytes) << c.file << " " << key;
+        }
+    }
+}
+
+// A survey with a value that is no number, edited on screen: Conferma asks whether the cell still
+// empty is written as 0, in Qt's real box with No as its default and Esc's answer; Enter and Esc
+// keep the form open and the file as it was.
+TEST_F(ScriptedForms, WritingAnUnreadCellAsZeroAnswersNoOnEnterAndEsc) {
+    std::string survey;
+    for (int i = 0; i < 9; ++i) survey += "\r\n"; // the header
+    survey += "45 120 abc 2 3 30 15\r\n60 200 1 1 1 30 15\r\n";
+    std::ofstream(dir_ / "set.ril", std::ios::binary) << survey;
+    unsetenv("ORVELT_UI_SCRIPT");
+    const QString asked = platform::ToQString(Translate("Volete scriverle come 0"));
+    const QString incomplete = platform::ToQString(Translate("Alcune righe di dati non sono state completate: volete "
+                                                             "controllare i dati inseriti"));
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        int questions = 0, forms = 0;
+        QTimer person;
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                QAbstractButton* no = box->button(QMessageBox::No);
+                if (no == nullptr) {
+                    box->accept(); // the values the file does not hold as numbers, told
+                } else if (box->text().contains(incomplete)) {
+                    no->click(); // go on to save
+                } else {
+                    ++questions;
+                    EXPECT_TRUE(box->text().contains(asked)) << box->text().toStdString();
+                    EXPECT_EQ(box->defaultButton(), no);
+                    EXPECT_EQ(box->escapeButton(), no);
+                    QTest::keyClick(box, static_cast<Qt::Key>(key));
+                    if (box->isVisible()) box->reject();
+                }
+            } else if (modal != nullptr && modal->objectName() == "base2_32") {
+                const QString button = forms++ == 0 ? "&Conferma" : "&Annulla";
+                if (forms == 1) {
+                    auto* view = modal->findChild<QTableView*>();
+                    ASSERT_NE(view, nullptr);
+                    for (const char* digit : {"5", "0"}) { // row 1's dip, 45, becomes 50
+                        QKeyEvent press(QEvent::KeyPress, digit[0] == '5' ? Qt::Key_5 : Qt::Key_0, Qt::NoModifier,
+                                        digit);
+                        QCoreApplication::sendEvent(view, &press);
+                    }
+                }
+                // Clicked from an event of its own: the boxes it opens find this timer free.
+                for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                    if (b->text() == button) QTimer::singleShot(0, b, &QAbstractButton::click);
+            }
+        });
+        person.start(20);
+        EdizioneRilievo(state_, tables_, nullptr);
+        person.stop();
+        EXPECT_EQ(questions, 1) << key;
+        EXPECT_EQ(forms, 2) << key; // the form stayed open after the question
+        EXPECT_EQ(Read("set.ril"), survey) << key;
+    }
+}
+
 // The language of the program folder dir_ (texts and help pages copied there).
 void UseLanguage(const fs::path& dir, int language) {
     for (const char* name : {"texts01.txt", "texts47.txt"})
