@@ -271,6 +271,46 @@ TEST(CoverageCheck, AWideSpotBelowTheAreaAllowanceIsCovered) {
     }
 }
 
+// Two regions each covered by its pieces with no warning and no region left out:
+// - one of a random map where a trace has a twin of its family 0.26 mm beside it: the contour
+//   turns from one twin to the other at a node, and the pieces once took the two for one line
+//   and left a strip up to 0.18 mm wide and 1.78 m long out;
+// - one whose four sides of one family have a node 0.3 mm off their line, the lines at that
+//   concave node crossing the region at 0.17 degrees: the search once added points a millimetre
+//   apart near the far corner until its table was full and left the region out.
+// No disc wider than a coordinate step stays free of every side around the strip.
+TEST(CoverageCheck, SidesOfOneFamilyTenthsOfAMillimetreApartAreCovered) {
+    ExpectCoveredWithBlocks({"twin_traces_apart"});
+    EXPECT_GT(ExpectCoveredWithBlocks({"node_off_the_line_of_its_sides"}), 0);
+    DataSetFolder folder;
+    folder.Load("twin_traces_apart");
+    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+    const std::vector<V2> xy = ReadPoints(Lines(FixturePath("twin_traces_apart.p")));
+    std::string code;
+    const std::vector<FileRegion> regions = ReadFirstCode(Lines(FixturePath("twin_traces_apart.mr")), code);
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(summary.regions.size(), 1u);
+    std::vector<P2> ring;
+    for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k) {
+        const V2& p = xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1));
+        ring.push_back({p[0], p[1]});
+    }
+    std::vector<std::vector<P2>> pieces;
+    for (const auto& piece : summary.regions[0].pieces) {
+        pieces.emplace_back();
+        for (const auto& v : piece)
+            pieces.back().push_back({v.x, v.y});
+    }
+    // The region's area, by slabs, to what moving its sides by a tenth of a coordinate step changes
+    // (the strip left out was 0.000156 m2, the sides' length times 0.17 of a step).
+    EXPECT_LE(CompareCover(ring, pieces).uncovered, 1e-5 * Perimeter(ring));
+    // Points halfway across the strip, at a quarter, a half and three quarters of its length.
+    for (const P2& spot : {P2{70.723431, 69.232688}, P2{71.069248, 68.951259}, P2{71.415024, 68.669779}}) {
+        SCOPED_TRACE(std::to_string(spot.x) + " " + std::to_string(spot.y));
+        EXPECT_LE(WidestFreeDisc(ring, pieces, spot.x, spot.y, 4e-4), 1e-4);
+    }
+}
+
 struct Family {
     double dip;
     double dipDirection;
