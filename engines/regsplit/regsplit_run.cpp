@@ -7,6 +7,7 @@
 #include "base/textfile.h"
 #include "engines/regsplit/profiles.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace orvelt::regsplit {
@@ -99,6 +100,42 @@ RegionBlocks JoinRings(std::vector<RegionBlocks>& rings, const AnalysisPlanes& p
     return joined;
 }
 
+// Whether placing the corners on their traces moved a node of the region: else the search has
+// looked at the region as the file gives it.
+bool Moved(const RegionProfile& given, const RegionProfile& placed) {
+    const auto same = [](const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Vec2& p, const Vec2& q) { return p.x == q.x && p.y == q.y; });
+    };
+    return !same(given.vertices, placed.vertices) || !same(given.asRead, placed.asRead);
+}
+
+// What the pieces leave of the region as the file gives it (every node where it was read), when
+// some part of it is wider than the search takes for rounding (two coordinate steps): its area,
+// else 0. Corners placed on their traces can leave such a part beside a node, which the search,
+// seeing only the contour it was given, does not.
+double AreaLeftWide(const RegionProfile& asGiven, const std::vector<std::vector<Vec2>>& pieces) {
+    const std::vector<Vec2>& nodes = asGiven.asRead.empty() ? asGiven.vertices : asGiven.asRead;
+    if (nodes.size() < 3)
+        return 0;
+    geometry::PolygonSets ops(kCoverGrid);
+    geometry::Ring ring;
+    for (const Vec2& v : nodes)
+        ring.push_back({v.x, v.y});
+    std::vector<geometry::Ring> rings;
+    for (const std::vector<Vec2>& piece : pieces) {
+        geometry::Ring& r = rings.emplace_back();
+        for (const Vec2& v : piece)
+            r.push_back({v.x, v.y});
+    }
+    const geometry::PolygonSet left = ops.Difference({{ring, {}}}, ops.UnionOfRings(rings));
+    constexpr double kRadius = kCoordinateStep;
+    for (const geometry::PolygonWithHoles& part : left)
+        if (geometry::Area({part}) >= std::numbers::pi * kRadius * kRadius && ops.HoldsCircle(part, kRadius))
+            return geometry::Area(left);
+    return 0;
+}
+
 } // namespace
 
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
@@ -118,6 +155,15 @@ void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlan
                 ring.firstBlock = next;
                 rings.push_back(ProcessRegion(ring, planes, listing, traces));
                 next += rings.back().expected;
+                // A part of the region the search did not see is told as the search tells its own.
+                RegionBlocks& made = rings.back();
+                if (made.uncovered <= 0 && Moved(profiles[r], placed[r]))
+                    if (const double left = AreaLeftWide(profiles[r], made.pieces); left > 0) {
+                        made.uncovered = left;
+                        listing.Line(" Area della regione senza poligoni convessi (e senza blocchi)=" +
+                                     F(left, 16, 6) + " : parte non coperta dai poligoni convessi nella regione" +
+                                     I(made.regionNumber, 5));
+                    }
             }
             RegionBlocks blocks = rings.size() == 1 ? std::move(rings.front()) : JoinRings(rings, planes, listing);
             cvx += blocks.cvx;

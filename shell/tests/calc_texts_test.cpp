@@ -196,12 +196,14 @@ TEST(UncoveredScan, TakesEveryRegionLineAndNothingElse) {
         head + "****************" + tail + "  700",
         head + " 12345678.500000" + tail + " 12345",
         head + " 123456789.500000" + tail + " 123456",
+        head + "        0.001172 : parte non coperta dai poligoni convessi nella regione    9",
         "",
     };
     const auto found = UncoveredRegions(listing);
     const std::vector<std::pair<int, std::string>> expected{
         {3, "0.270000"},  {12, "1234567.500000"},    {0, "0.012000"},
-        {700, "****************"}, {12345, "12345678.500000"}, {123456, "123456789.500000"}};
+        {700, "****************"}, {12345, "12345678.500000"}, {123456, "123456789.500000"},
+        {9, "0.001172"}};
     ASSERT_EQ(found.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(found[i].region, expected[i].first) << i;

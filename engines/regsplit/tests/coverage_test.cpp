@@ -311,6 +311,38 @@ TEST(CoverageCheck, SidesOfOneFamilyTenthsOfAMillimetreApartAreCovered) {
     }
 }
 
+// A region of a random map with twin traces where placing a corner on the crossing of its traces
+// leaves a part of the region as read, beside the node, wider than two coordinate steps (a disc
+// free of every side around it, found here by a grid search): the search sees only the contour it
+// was given, and the part is told in the listing with the area the slabs give.
+TEST(CoverageCheck, APartLeftBesideAPlacedCornerIsTold) {
+    DataSetFolder folder;
+    folder.Load("corner_placed_beside_its_node");
+    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+    const std::vector<std::string> listing = Lines(folder.Path("cvo"));
+    Checked checked;
+    CheckRegions(Lines(FixturePath("corner_placed_beside_its_node.p")),
+                 Lines(FixturePath("corner_placed_beside_its_node.mr")), summary, listing, checked);
+    EXPECT_EQ(checked.reported, 1);
+    ASSERT_EQ(summary.regions.size(), 1u);
+    const std::vector<V2> xy = ReadPoints(Lines(FixturePath("corner_placed_beside_its_node.p")));
+    std::string code;
+    const std::vector<FileRegion> regions =
+        ReadFirstCode(Lines(FixturePath("corner_placed_beside_its_node.mr")), code);
+    ASSERT_EQ(regions.size(), 1u);
+    std::vector<P2> ring;
+    for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k)
+        ring.push_back({xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[0],
+                        xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[1]});
+    std::vector<std::vector<P2>> pieces;
+    for (const auto& piece : summary.regions[0].pieces) {
+        pieces.emplace_back();
+        for (const auto& v : piece)
+            pieces.back().push_back({v.x, v.y});
+    }
+    EXPECT_GT(WidestFreeDisc(ring, pieces, 11.48511, 33.11781, 3e-4), 2e-4);
+}
+
 struct Family {
     double dip;
     double dipDirection;
@@ -527,16 +559,16 @@ bool InRing(const std::vector<P2>& ring, const P2& p) {
 
 // Maps with twin traces of one family 0.1 to 0.5 mm apart: every region covered as the random
 // maps above are, and along each twin pair, at eleven points halfway between the two, any point of
-// a region that no piece covers has no disc free of every side around it wider than rounding to
-// four decimals can leave between nodes of one line (half a step in x and y at each of two
-// points: 0.14 mm), unless the listing tells the region's uncovered area. ORVELT_TWIN_MAPS (by hand, not
+// a region that no piece covers has no disc free of every side around it wider than two
+// coordinate steps (what rounding of the nodes and the placing of corners on their traces can
+// leave, and what the listing tells beyond), unless the listing tells the region's uncovered area. ORVELT_TWIN_MAPS (by hand, not
 // in CI) runs more maps.
 TEST(CoverageCheck, TwinTracesOfOneFamilyLeaveNoStripUncoveredAndUntold) {
     const char* more = std::getenv("ORVELT_TWIN_MAPS");
     const char* seed = std::getenv("ORVELT_TWIN_SEED");
     std::mt19937 rng(seed ? static_cast<unsigned>(std::stoul(seed)) : 56U);
     const int trials = more ? std::stoi(more) : 700;
-    const double kRounding = std::sqrt(2.0) * 1e-4;
+    constexpr double kRounding = 2e-4;
     Checked checked;
     int maps = 0, spots = 0;
     for (int trial = 0; trial < trials; ++trial) {
