@@ -8,6 +8,7 @@
 #include "engines/regsplit/profiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace orvelt::regsplit {
@@ -45,6 +46,7 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
     RegionBlocks blocks = BuildRegionBlocks(region, planes, listing, traces);
     blocks.regionNumber = profile.regionNumber;
     blocks.uncovered = region.uncovered;
+    blocks.searchSawPieces = region.leftKnown && region.leftCount == blocks.pieces.size();
     return blocks;
 }
 
@@ -100,22 +102,26 @@ RegionBlocks JoinRings(std::vector<RegionBlocks>& rings, const AnalysisPlanes& p
     return joined;
 }
 
-// Whether placing the corners on their traces moved a node of the region: else the search has
-// looked at the region as the file gives it.
-bool Moved(const RegionProfile& given, const RegionProfile& placed) {
-    const auto same = [](const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const Vec2& p, const Vec2& q) { return p.x == q.x && p.y == q.y; });
-    };
-    return !same(given.vertices, placed.vertices) || !same(given.asRead, placed.asRead);
+// Whether placing the corners on their traces moved a node of the region by more than a step:
+// what a node's move leaves beside it is no wider than the move.
+bool MovedBeyondAStep(const RegionProfile& given, const RegionProfile& placed) {
+    const std::vector<Vec2>& nodes = given.asRead.empty() ? given.vertices : given.asRead;
+    const std::vector<Vec2>& moved = placed.asRead.empty() ? placed.vertices : placed.asRead;
+    if (nodes.size() != moved.size())
+        return true;
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        if (std::hypot(moved[k].x - nodes[k].x, moved[k].y - nodes[k].y) > kCoordinateStep)
+            return true;
+    return false;
 }
 
 // What the pieces leave of the region as the file gives it (every node where it was read), when
 // some part of it is wider than the search takes for rounding (two coordinate steps): its area,
-// else 0. Corners placed on their traces can leave such a part beside a node, which the search,
-// seeing only the contour it was given, does not.
-double AreaLeftWide(const RegionProfile& asGiven, const std::vector<std::vector<Vec2>>& pieces) {
-    const std::vector<Vec2>& nodes = asGiven.asRead.empty() ? asGiven.vertices : asGiven.asRead;
+// else 0. Pieces taken out after the search, and corners placed on their traces, can leave such a
+// part that the search, seeing only the contour it was given and the pieces as they were, did
+// not.
+double AreaLeftWide(const RegionProfile& given, const std::vector<std::vector<Vec2>>& pieces) {
+    const std::vector<Vec2>& nodes = given.asRead.empty() ? given.vertices : given.asRead;
     if (nodes.size() < 3)
         return 0;
     geometry::PolygonSets ops(kCoverGrid);
@@ -157,7 +163,7 @@ void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlan
                 next += rings.back().expected;
                 // A part of the region the search did not see is told as the search tells its own.
                 RegionBlocks& made = rings.back();
-                if (made.uncovered <= 0 && Moved(profiles[r], placed[r]))
+                if (made.uncovered <= 0 && (!made.searchSawPieces || MovedBeyondAStep(profiles[r], placed[r])))
                     if (const double left = AreaLeftWide(profiles[r], made.pieces); left > 0) {
                         made.uncovered = left;
                         listing.Line(" Area della regione senza poligoni convessi (e senza blocchi)=" +
