@@ -627,6 +627,7 @@ TEST(CoverageCheck, TwinTracesOfOneFamilyLeaveNoStripUncoveredAndUntold) {
     RecordProperty("maps", maps);
     RecordProperty("regions", checked.regions);
     RecordProperty("uncovered spots looked at", spots);
+    RecordProperty("regions told", checked.reported);
 }
 
 } // namespace
