@@ -227,10 +227,13 @@ std::vector<int> UndecomposedRegions(const std::vector<std::string>& listing) {
     for (const std::string& line : listing) {
         std::string_view text = line;
         while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
-        if (text.rfind(kLead, 0) != 0 || text.find(kTouches) == std::string_view::npos || text.size() < kEnd.size() ||
+        const auto touches = text.find(kTouches);
+        if (text.rfind(kLead, 0) != 0 || touches == std::string_view::npos || text.size() < kEnd.size() ||
             text.substr(text.size() - kEnd.size()) != kEnd)
             continue;
-        if (const auto number = ParseInteger(text.substr(kLead.size(), 5))) found.push_back(static_cast<int>(*number));
+        // The number in its five columns, or whole after a blank when it fills them or is wider.
+        if (const auto number = ParseInteger(text.substr(kLead.size(), touches - kLead.size())))
+            found.push_back(static_cast<int>(*number));
     }
     return found;
 }

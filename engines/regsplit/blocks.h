@@ -60,6 +60,9 @@ struct RegionBlocks {
     int expected = 0;
     int formed = 0;
     double uncovered = 0; // region area no convex polygon covers (0 when covered)
+    // Whether the coverage search last looked at the region with these very pieces (none was
+    // taken out after it).
+    bool searchSawPieces = false;
     std::vector<ConvexBlock3> blocks; // written to the convex blocks file
     bool wholeFormed = false;
     double wholeVolume = 0;

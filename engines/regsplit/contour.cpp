@@ -3,6 +3,7 @@
 #include "engines/regsplit/region.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -74,6 +75,35 @@ bool SameSideLine(const SideLine& l1, const SideLine& l2, double within) {
     // distance from the origin (on either side of it) have the same offset.
     return l1.a * l2.a + l1.b * l2.b > 0 && std::abs(l1.d - l2.d) <= within;
 }
+
+namespace {
+
+// The ends of contour sides i and j (1-based) lie on one line at the precision of the map: within
+// what rounding to four decimals moves them (half a step in x and y) of the line through the two
+// of them farthest apart. Two traces of one family a few tenths of a millimetre apart are two
+// lines: taken as one, the pieces would leave the strip between them out.
+bool SidesOnOneLine(const Region& region, int i, int j) {
+    const std::array<Vec2, 4> ends{region.V(region.contourOrder[static_cast<std::size_t>(i - 1)]),
+                                   region.V(region.contourOrder[static_cast<std::size_t>(i)]),
+                                   region.V(region.contourOrder[static_cast<std::size_t>(j - 1)]),
+                                   region.V(region.contourOrder[static_cast<std::size_t>(j)])};
+    std::size_t from = 0, to = 1;
+    double longest = -1;
+    for (std::size_t p = 0; p < ends.size(); ++p)
+        for (std::size_t q = p + 1; q < ends.size(); ++q)
+            if (const double l = std::hypot(ends[q].x - ends[p].x, ends[q].y - ends[p].y); l > longest) {
+                longest = l;
+                from = p;
+                to = q;
+            }
+    const Vec2 &a = ends[from], &b = ends[to];
+    const double within = std::numbers::sqrt2 * kCoordinateStep * longest;
+    return std::all_of(ends.begin(), ends.end(), [&](const Vec2& p) {
+        return std::abs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) <= within;
+    });
+}
+
+} // namespace
 
 Region RegionFromProfile(const RegionProfile& profile) {
     Region region;
@@ -159,7 +189,8 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
                 region.sideFamily[static_cast<std::size_t>(j)] ==
                     region.sideFamily[static_cast<std::size_t>(i)] &&
                 SameSideLine(region.side[static_cast<std::size_t>(i)],
-                             region.side[static_cast<std::size_t>(j)], region.sameLine))
+                             region.side[static_cast<std::size_t>(j)], region.sameLine) &&
+                SidesOnOneLine(region, i + 1, j + 1))
                 region.referenceSide[static_cast<std::size_t>(j)] = i + 1;
     region.savedReference = region.referenceSide;
     region.savedFamily = region.sideFamily;

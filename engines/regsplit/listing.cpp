@@ -10,18 +10,17 @@ namespace orvelt::regsplit {
 
 namespace {
 
-// The integer right-aligned in `width` columns; `whole`: a wider one is written whole, else
-// asterisks fill the field.
-std::string IntegerField(long long value, int width, bool whole) {
+// The integer right-aligned in `width` columns; `apart`: one that fills its field or is wider
+// is written whole after one blank, else asterisks fill a field too narrow for it.
+std::string IntegerField(long long value, int width, bool apart) {
     // As FormatI, without its intermediate strings: the listing writes millions of these.
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const auto length = static_cast<int>(end - digits);
-    if (width < 0 || length > width) {
-        if (whole)
-            return std::string(digits, end);
+    if (apart && length >= width)
+        return " " + std::string(digits, end);
+    if (width < 0 || length > width)
         return std::string(static_cast<std::size_t>(width > 0 ? width : 0), '*');
-    }
     std::string text(static_cast<std::size_t>(width - length), ' ');
     text.append(digits, end);
     return text;
@@ -39,13 +38,15 @@ std::string I(long long value, int width) {
 
 std::string F(double value, int width, int decimals) {
     std::string text = FixedF(value, width, decimals);
-    if (!std::isfinite(value) || text.empty() || text.front() != '*')
+    if (!std::isfinite(value) || text.empty() || text.front() == ' ')
         return text;
+    if (text.front() != '*')
+        return " " + text; // fills its field: a blank before it
     // Too wide for its field: as wide as it needs, the zero before the point kept (a double has at
-    // most 309 digits before the point).
+    // most 309 digits before the point), after a blank.
     text = FormatF(value, 330 + std::clamp(decimals, 0, 60), decimals);
     const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? text : text.substr(first);
+    return first == std::string::npos ? text : " " + text.substr(first);
 }
 
 std::string FixedF(double value, int width, int decimals) {
@@ -134,9 +135,10 @@ void Listing::IntegerRows(const std::vector<int>& values, int width, int perLine
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
         const auto length = static_cast<int>(end - digits);
-        if (length > width)
+        if (length >= width) {
+            line.push_back(' ');
             line.append(digits, end);
-        else {
+        } else {
             line.append(static_cast<std::size_t>(width - length), ' ');
             line.append(digits, end);
         }

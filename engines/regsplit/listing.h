@@ -11,11 +11,11 @@
 
 namespace orvelt::regsplit {
 
-// Listing fields. Integer right-aligned in w columns; a value wider than its field is written
-// whole (no program reads the listing, and a figure is never hidden).
+// Listing fields. Integer right-aligned in w columns; a value that fills its field or is wider
+// is written whole after one blank (a figure is never hidden, and no two run together).
 std::string I(long long value, int width);
-// Real in fixed point, w columns, d decimals; a value wider than its field is written whole,
-// only a value that is not finite fills the field with asterisks.
+// Real in fixed point, w columns, d decimals; a value that fills its field or is wider is written
+// whole after one blank; only a value that is not finite fills the field with asterisks.
 std::string F(double value, int width, int decimals);
 
 // Fields of the files that programs read by their columns (the convex blocks file): a value that
@@ -47,7 +47,8 @@ public:
             full_.push_back({std::exchange(text_, std::string()), nullptr});
         full_.push_back({std::string(), std::move(textWithEnds)});
     }
-    // Integers in fields of `width` columns, `perLine` to a line, after an optional lead text.
+    // Integers in fields of `width` columns, `perLine` to a line, after an optional lead text; one
+    // that fills its field or is wider, whole after one blank.
     void IntegerRows(const std::vector<int>& values, int width, int perLine, std::string_view lead = {});
     // The file's bytes: every line followed by CR LF.
     std::string Text() const;

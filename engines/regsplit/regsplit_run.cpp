@@ -7,6 +7,8 @@
 #include "base/textfile.h"
 #include "engines/regsplit/profiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace orvelt::regsplit {
@@ -44,6 +46,7 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
     RegionBlocks blocks = BuildRegionBlocks(region, planes, listing, traces);
     blocks.regionNumber = profile.regionNumber;
     blocks.uncovered = region.uncovered;
+    blocks.searchSawPieces = region.leftKnown && region.leftCount == blocks.pieces.size();
     return blocks;
 }
 
@@ -99,6 +102,46 @@ RegionBlocks JoinRings(std::vector<RegionBlocks>& rings, const AnalysisPlanes& p
     return joined;
 }
 
+// Whether placing the corners on their traces moved a node of the region by more than a step:
+// what a node's move leaves beside it is no wider than the move.
+bool MovedBeyondAStep(const RegionProfile& given, const RegionProfile& placed) {
+    const std::vector<Vec2>& nodes = given.asRead.empty() ? given.vertices : given.asRead;
+    const std::vector<Vec2>& moved = placed.asRead.empty() ? placed.vertices : placed.asRead;
+    if (nodes.size() != moved.size())
+        return true;
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        if (std::hypot(moved[k].x - nodes[k].x, moved[k].y - nodes[k].y) > kCoordinateStep)
+            return true;
+    return false;
+}
+
+// What the pieces leave of the region as the file gives it (every node where it was read), when
+// some part of it is wider than the search takes for rounding (two coordinate steps): its area,
+// else 0. Pieces taken out after the search, and corners placed on their traces, can leave such a
+// part that the search, seeing only the contour it was given and the pieces as they were, did
+// not.
+double AreaLeftWide(const RegionProfile& given, const std::vector<std::vector<Vec2>>& pieces) {
+    const std::vector<Vec2>& nodes = given.asRead.empty() ? given.vertices : given.asRead;
+    if (nodes.size() < 3)
+        return 0;
+    geometry::PolygonSets ops(kCoverGrid);
+    geometry::Ring ring;
+    for (const Vec2& v : nodes)
+        ring.push_back({v.x, v.y});
+    std::vector<geometry::Ring> rings;
+    for (const std::vector<Vec2>& piece : pieces) {
+        geometry::Ring& r = rings.emplace_back();
+        for (const Vec2& v : piece)
+            r.push_back({v.x, v.y});
+    }
+    const geometry::PolygonSet left = ops.Difference({{ring, {}}}, ops.UnionOfRings(rings));
+    constexpr double kRadius = kCoordinateStep;
+    for (const geometry::PolygonWithHoles& part : left)
+        if (geometry::Area({part}) >= std::numbers::pi * kRadius * kRadius && ops.HoldsCircle(part, kRadius))
+            return geometry::Area(left);
+    return 0;
+}
+
 } // namespace
 
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
@@ -118,6 +161,15 @@ void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlan
                 ring.firstBlock = next;
                 rings.push_back(ProcessRegion(ring, planes, listing, traces));
                 next += rings.back().expected;
+                // A part of the region the search did not see is told as the search tells its own.
+                RegionBlocks& made = rings.back();
+                if (made.uncovered <= 0 && (!made.searchSawPieces || MovedBeyondAStep(profiles[r], placed[r])))
+                    if (const double left = AreaLeftWide(profiles[r], made.pieces); left > 0) {
+                        made.uncovered = left;
+                        listing.Line(" Area della regione senza poligoni convessi (e senza blocchi)=" +
+                                     F(left, 16, 6) + " : parte non coperta dai poligoni convessi nella regione" +
+                                     I(made.regionNumber, 5));
+                    }
             }
             RegionBlocks blocks = rings.size() == 1 ? std::move(rings.front()) : JoinRings(rings, planes, listing);
             cvx += blocks.cvx;

@@ -240,8 +240,8 @@ TEST(BlockBoxes, AStopOnTheMapsAsksForTheMapsAgain) {
     }
 }
 
-// regsplit's line for a region left partly without blocks: the region and the area as written,
-// only from lines that start with it.
+// regsplit's line for a region left partly without blocks: the region and the area as written
+// (in their columns, or whole after a blank when they fill them), only from lines that start with it.
 TEST(UncoveredScan, TakesEveryRegionLineAndNothingElse) {
     const std::string head = " Area della regione senza poligoni convessi (e senza blocchi)=";
     const std::string tail = " : nessun altro punto interno forma un poligono nella regione";
@@ -253,11 +253,16 @@ TEST(UncoveredScan, TakesEveryRegionLineAndNothingElse) {
         head + "  1234567.500000" + tail + "   12",
         head + "    0.012000 : nessun altro punto interno forma un poligono", // no region named
         head + "****************" + tail + "  700",
+        head + " 12345678.500000" + tail + " 12345",
+        head + " 123456789.500000" + tail + " 123456",
+        head + "        0.001172 : parte non coperta dai poligoni convessi nella regione    9",
         "",
     };
     const auto found = UncoveredRegions(listing);
     const std::vector<std::pair<int, std::string>> expected{
-        {3, "0.270000"}, {12, "1234567.500000"}, {0, "0.012000"}, {700, "****************"}};
+        {3, "0.270000"},  {12, "1234567.500000"},    {0, "0.012000"},
+        {700, "****************"}, {12345, "12345678.500000"}, {123456, "123456789.500000"},
+        {9, "0.001172"}};
     ASSERT_EQ(found.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(found[i].region, expected[i].first) << i;
@@ -347,7 +352,8 @@ TEST(SkippedScan, MessageNamesEachRegionAndIsInTheTextTable) {
 }
 
 // regsplit's line for a region it did not decompose because its contour touches itself: the
-// region's number, only from such lines.
+// region's number (in its five columns, or whole after a blank when it fills them or is wider),
+// only from such lines.
 TEST(UndecomposedScan, TakesTheRegionsNotDecomposedAndNothingElse) {
     const std::vector<std::string> listing{
         " Regione    3 con contorno che tocca se stesso al nodo    17: non decomposta",
@@ -355,9 +361,11 @@ TEST(UndecomposedScan, TakesTheRegionsNotDecomposedAndNothingElse) {
         " Regione    5 con contorno che passa piu' volte per un nodo: divisa in    2 anelli semplici",
         "x Regione    6 con contorno che tocca se stesso al nodo    17: non decomposta",
         " Regione12345 con contorno che tocca se stesso al nodo 99999: non decomposta  ",
+        " Regione 23456 con contorno che tocca se stesso al nodo 123456: non decomposta",
+        " Regione 1234567 con contorno che tocca se stesso al nodo     8: non decomposta",
         "",
     };
-    EXPECT_EQ(UndecomposedRegions(listing), (std::vector<int>{3, 12345}));
+    EXPECT_EQ(UndecomposedRegions(listing), (std::vector<int>{3, 12345, 23456, 1234567}));
 }
 
 TEST(UndecomposedScan, MessageNamesEachRegionAndIsInTheTextTable) {

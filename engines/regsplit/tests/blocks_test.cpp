@@ -802,7 +802,7 @@ TEST(ConvexBlocks, BlockFarFromTheOriginIsWrittenWholeAndReadBack) {
 }
 
 // The notched region a hundred times larger: blocks of 4E6 m3 and their union of 5E6 m3 (by hand)
-// are listed whole, wider than their fields.
+// are listed whole, wider than their fields, after a blank.
 TEST(WholeRegionBlock, VolumesOfMillionsOfCubicMetresAreListedWhole) {
     const Scene s = MakeScene({{0, 0}, {400, 0}, {400, 300}, {200, 200}, {0, 300}}, 90, 0, {200, 100}, 150);
     Listing listing;
@@ -810,8 +810,8 @@ TEST(WholeRegionBlock, VolumesOfMillionsOfCubicMetresAreListedWhole) {
     ASSERT_EQ(r.formed, 2) << Dump(listing);
     ASSERT_TRUE(r.wholeFormed) << Dump(listing);
     EXPECT_NEAR(r.wholeVolume, 5e6, 1e-3);
-    EXPECT_TRUE(HasLine(listing, " Volume blocco=4000000.000")) << Dump(listing);
-    EXPECT_TRUE(HasLine(listing, " Volume blocco=5000000.000")) << Dump(listing);
+    EXPECT_TRUE(HasLine(listing, " Volume blocco= 4000000.000")) << Dump(listing);
+    EXPECT_TRUE(HasLine(listing, " Volume blocco= 5000000.000")) << Dump(listing);
     for (const std::string& line : listing.Lines())
         if (line.rfind(" Volume blocco=", 0) == 0 || line.rfind(" Area faccia=", 0) == 0) {
             EXPECT_EQ(line.find('*'), std::string::npos) << line;

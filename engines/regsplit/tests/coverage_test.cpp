@@ -271,6 +271,78 @@ TEST(CoverageCheck, AWideSpotBelowTheAreaAllowanceIsCovered) {
     }
 }
 
+// Two regions each covered by its pieces with no warning and no region left out:
+// - one of a random map where a trace has a twin of its family 0.26 mm beside it: the contour
+//   turns from one twin to the other at a node, and the pieces once took the two for one line
+//   and left a strip up to 0.18 mm wide and 1.78 m long out;
+// - one whose four sides of one family have a node 0.3 mm off their line, the lines at that
+//   concave node crossing the region at 0.17 degrees: the search once added points a millimetre
+//   apart near the far corner until its table was full and left the region out.
+// No disc wider than a coordinate step stays free of every side around the strip.
+TEST(CoverageCheck, SidesOfOneFamilyTenthsOfAMillimetreApartAreCovered) {
+    ExpectCoveredWithBlocks({"twin_traces_apart"});
+    EXPECT_GT(ExpectCoveredWithBlocks({"node_off_the_line_of_its_sides"}), 0);
+    DataSetFolder folder;
+    folder.Load("twin_traces_apart");
+    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+    const std::vector<V2> xy = ReadPoints(Lines(FixturePath("twin_traces_apart.p")));
+    std::string code;
+    const std::vector<FileRegion> regions = ReadFirstCode(Lines(FixturePath("twin_traces_apart.mr")), code);
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(summary.regions.size(), 1u);
+    std::vector<P2> ring;
+    for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k) {
+        const V2& p = xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1));
+        ring.push_back({p[0], p[1]});
+    }
+    std::vector<std::vector<P2>> pieces;
+    for (const auto& piece : summary.regions[0].pieces) {
+        pieces.emplace_back();
+        for (const auto& v : piece)
+            pieces.back().push_back({v.x, v.y});
+    }
+    // The region's area, by slabs, to what moving its sides by a tenth of a coordinate step changes
+    // (the strip left out was 0.000156 m2, the sides' length times 0.17 of a step).
+    EXPECT_LE(CompareCover(ring, pieces).uncovered, 1e-5 * Perimeter(ring));
+    // Points halfway across the strip, at a quarter, a half and three quarters of its length.
+    for (const P2& spot : {P2{70.723431, 69.232688}, P2{71.069248, 68.951259}, P2{71.415024, 68.669779}}) {
+        SCOPED_TRACE(std::to_string(spot.x) + " " + std::to_string(spot.y));
+        EXPECT_LE(WidestFreeDisc(ring, pieces, spot.x, spot.y, 4e-4), 1e-4);
+    }
+}
+
+// A region of a random map with twin traces where placing a corner on the crossing of its traces
+// leaves a part of the region as read, beside the node, wider than two coordinate steps (a disc
+// free of every side around it, found here by a grid search): the search sees only the contour it
+// was given, and the part is told in the listing with the area the slabs give.
+TEST(CoverageCheck, APartLeftBesideAPlacedCornerIsTold) {
+    DataSetFolder folder;
+    folder.Load("corner_placed_beside_its_node");
+    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+    const std::vector<std::string> listing = Lines(folder.Path("cvo"));
+    Checked checked;
+    CheckRegions(Lines(FixturePath("corner_placed_beside_its_node.p")),
+                 Lines(FixturePath("corner_placed_beside_its_node.mr")), summary, listing, checked);
+    EXPECT_EQ(checked.reported, 1);
+    ASSERT_EQ(summary.regions.size(), 1u);
+    const std::vector<V2> xy = ReadPoints(Lines(FixturePath("corner_placed_beside_its_node.p")));
+    std::string code;
+    const std::vector<FileRegion> regions =
+        ReadFirstCode(Lines(FixturePath("corner_placed_beside_its_node.mr")), code);
+    ASSERT_EQ(regions.size(), 1u);
+    std::vector<P2> ring;
+    for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k)
+        ring.push_back({xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[0],
+                        xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[1]});
+    std::vector<std::vector<P2>> pieces;
+    for (const auto& piece : summary.regions[0].pieces) {
+        pieces.emplace_back();
+        for (const auto& v : piece)
+            pieces.back().push_back({v.x, v.y});
+    }
+    EXPECT_GT(WidestFreeDisc(ring, pieces, 11.48511, 33.11781, 3e-4), 2e-4);
+}
+
 struct Family {
     double dip;
     double dipDirection;
@@ -421,6 +493,141 @@ TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside)
     RecordProperty("maps", maps);
     EXPECT_EQ(checked.reported, 0);
     EXPECT_GT(checked.blocks, 0);
+}
+
+struct TwinMap {
+    RandomMap map;
+    std::vector<std::pair<P2, P2>> between; // the line halfway between each trace and its twin
+};
+
+// Random maps of 3 to 6 families, 5 to 50 m across, in which one trace in four has a twin of its
+// family 0.1 to 0.5 mm beside it, shifted along it and of another length.
+TwinMap MakeTwinMap(std::mt19937& rng) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int nf = 3 + static_cast<int>(rng() % 4);
+    std::vector<Family> families;
+    while (static_cast<int>(families.size()) < nf)
+        if (const Family f{20 + 65 * unit(rng), 360 * unit(rng)}; TraceDirection(f))
+            families.push_back(f);
+    const double side = 5 + 45 * unit(rng);
+    const int traces = 30 + static_cast<int>(rng() % 30);
+    TwinMap made;
+    std::vector<std::string> lines;
+    const auto write = [&](double x0, double y0, double x1, double y1, int f) {
+        lines.push_back(Fixed(x0) + " " + Fixed(y0) + " " + Fixed(x1) + " " + Fixed(y1) + " " + std::to_string(f));
+    };
+    for (int k = 0; k < traces; ++k) {
+        const int f = static_cast<int>(rng() % static_cast<unsigned>(nf));
+        const auto [dx, dy] = *TraceDirection(families[static_cast<std::size_t>(f)]);
+        const double half = side * (0.2 + 0.4 * unit(rng));
+        const double cx = side * unit(rng), cy = side * unit(rng);
+        write(cx - half * dx, cy - half * dy, cx + half * dx, cy + half * dy, f + 1);
+        if (unit(rng) >= 0.25)
+            continue;
+        const double apart = (1e-4 + 4e-4 * unit(rng)) * (unit(rng) < 0.5 ? 1 : -1);
+        const double shift = half * (unit(rng) - 0.5), twinHalf = half * (0.5 + unit(rng));
+        const double tx = cx + shift * dx - apart * dy, ty = cy + shift * dy + apart * dx;
+        write(tx - twinHalf * dx, ty - twinHalf * dy, tx + twinHalf * dx, ty + twinHalf * dy, f + 1);
+        // Where both run: from the later start to the earlier end, halfway between them.
+        const double from = std::max(-half, shift - twinHalf), to = std::min(half, shift + twinHalf);
+        if (from < to)
+            made.between.push_back({{cx + from * dx - apart / 2 * dy, cy + from * dy + apart / 2 * dx},
+                                    {cx + to * dx - apart / 2 * dy, cy + to * dy + apart / 2 * dx}});
+    }
+    std::string code;
+    for (int f = 0; f < nf; ++f)
+        code += static_cast<char>('0' + rng() % 2);
+    made.map.tri = {"1", "MAPPA CASUALE", std::to_string(nf), std::to_string(lines.size())};
+    made.map.tri.insert(made.map.tri.end(), lines.begin(), lines.end());
+    made.map.tri.push_back("90 0");
+    for (const Family& f : families)
+        made.map.tri.push_back(Fixed(f.dip) + " " + Fixed(f.dipDirection));
+    made.map.tri.push_back(code);
+    made.map.tri.push_back("9999");
+    made.map.cvi = regsplit_test::ConvexInputLines("MAPPA CASUALE", families, code);
+    return made;
+}
+
+bool InRing(const std::vector<P2>& ring, const P2& p) {
+    bool odd = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
+            p.x < ring[j].x + (p.y - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x))
+            odd = !odd;
+    return odd;
+}
+
+// Maps with twin traces of one family 0.1 to 0.5 mm apart: every region covered as the random
+// maps above are, and along each twin pair, at eleven points halfway between the two, any point of
+// a region that no piece covers has no disc free of every side around it wider than two
+// coordinate steps (what rounding of the nodes and the placing of corners on their traces can
+// leave, and what the listing tells beyond), unless the listing tells the region's uncovered area. ORVELT_TWIN_MAPS (by hand, not
+// in CI) runs more maps.
+TEST(CoverageCheck, TwinTracesOfOneFamilyLeaveNoStripUncoveredAndUntold) {
+    const char* more = std::getenv("ORVELT_TWIN_MAPS");
+    const char* seed = std::getenv("ORVELT_TWIN_SEED");
+    std::mt19937 rng(seed ? static_cast<unsigned>(std::stoul(seed)) : 56U);
+    const int trials = more ? std::stoi(more) : 700;
+    constexpr double kRounding = 2e-4;
+    Checked checked;
+    int maps = 0, spots = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE("map " + std::to_string(trial));
+        const TwinMap made = MakeTwinMap(rng);
+        orvelt::tracemap::MemoryScratch scratch;
+        const auto out = orvelt::tracemap::RunTracemap(made.map.tri, scratch);
+        std::string code;
+        const std::vector<FileRegion> regions =
+            out.regions.empty() || out.points.size() < 4 ? std::vector<FileRegion>{} : ReadFirstCode(out.regions, code);
+        if (regions.empty())
+            continue;
+        DataSetFolder folder;
+        folder.Write("p", orvelt::JoinLinesCrLf(out.points));
+        folder.Write("mr", orvelt::JoinLinesCrLf(out.regions));
+        folder.Write("cvi", orvelt::JoinLinesCrLf(made.map.cvi));
+        const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+        const std::vector<std::string> listing = Lines(folder.Path("cvo"));
+        if (Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
+            continue;
+        CheckRegions(out.points, out.regions, summary, listing, checked);
+        const std::vector<V2> xy = ReadPoints(out.points);
+        for (const orvelt::regsplit::RegionBlocks& rb : summary.regions) {
+            if (rb.uncovered > 0)
+                continue; // told
+            const auto fr = std::find_if(regions.begin(), regions.end(),
+                                         [&](const FileRegion& r) { return r.number == rb.regionNumber; });
+            ASSERT_NE(fr, regions.end());
+            std::vector<P2> ring;
+            for (std::size_t k = 0; k + 1 < fr->nodes.size(); ++k)
+                ring.push_back({xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[0],
+                                xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[1]});
+            std::vector<std::vector<P2>> pieces;
+            for (const auto& piece : rb.pieces) {
+                pieces.emplace_back();
+                for (const auto& v : piece)
+                    pieces.back().push_back({v.x, v.y});
+            }
+            for (const auto& [a, b] : made.between)
+                for (int i = 0; i <= 10; ++i) {
+                    const P2 p{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10};
+                    if (!InRing(ring, p) || std::any_of(pieces.begin(), pieces.end(),
+                                                        [&](const auto& pc) { return InRing(pc, p); }))
+                        continue;
+                    ++spots;
+                    EXPECT_LE(WidestFreeDisc(ring, pieces, p.x, p.y, 3e-4), kRounding)
+                        << "region " << rb.regionNumber << " at " << p.x << " " << p.y;
+                }
+        }
+        ++maps;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(maps, trials / 3);
+    EXPECT_GT(spots, 0);
+    RecordProperty("maps", maps);
+    RecordProperty("regions", checked.regions);
+    RecordProperty("uncovered spots looked at", spots);
+    RecordProperty("regions told", checked.reported);
 }
 
 } // namespace

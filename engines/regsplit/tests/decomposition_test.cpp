@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -232,21 +233,31 @@ TEST(ClockwiseRegion, SideFamiliesFollowTheirSidesWhenTheContourIsReversed) {
 }
 
 TEST(ContourPreparation, ReferenceSidesAreNotFollowedFurther) {
-    // Three sides of one family with offsets 0, 0.004 and 0.008 (a comb of horizontal sides).
-    const std::vector<P2> pts{{0, 0}, {1, 0}, {1, 0.004}, {2, 0.004}, {2, 0.008}, {3, 0.008}, {3, 1}, {0, 1}};
-    const std::vector<int> fam{1, 2, 1, 2, 1, 2, 1, 2};
-    Region region;
-    RegionProfile profile;
-    for (const P2& p : pts)
-        profile.vertices.push_back({p.x, p.y});
-    profile.sideFamily = fam;
-    profile.freeSurfaceVertex = {1};
-    region = RegionFromProfile(profile);
-    Listing listing;
-    PrepareContour(region, listing, kDegrad);
-    EXPECT_EQ(region.referenceSide[0], 1);
-    EXPECT_EQ(region.referenceSide[2], 1);
-    EXPECT_EQ(region.referenceSide[4], 3);
+    // Three horizontal sides of one family, each `step` above the one before (a comb), and the
+    // references expected. At 0.25 mm each side lies on the line of the next within what rounding
+    // to four decimals explains, but not on the line of the one after: the third refers to the
+    // second, not on to the first. At 4 mm the steps are the region's own: three lines.
+    struct Case {
+        double step;
+        std::array<int, 3> references;
+    };
+    for (const Case& c : {Case{0.00025, {1, 1, 3}}, Case{0.004, {1, 3, 5}}}) {
+        SCOPED_TRACE(c.step);
+        const double h = c.step;
+        const std::vector<P2> pts{{0, 0}, {1, 0}, {1, h}, {2, h}, {2, 2 * h}, {3, 2 * h}, {3, 1}, {0, 1}};
+        const std::vector<int> fam{1, 2, 1, 2, 1, 2, 1, 2};
+        RegionProfile profile;
+        for (const P2& p : pts)
+            profile.vertices.push_back({p.x, p.y});
+        profile.sideFamily = fam;
+        profile.freeSurfaceVertex = {1};
+        Region region = RegionFromProfile(profile);
+        Listing listing;
+        PrepareContour(region, listing, kDegrad);
+        EXPECT_EQ(region.referenceSide[0], c.references[0]);
+        EXPECT_EQ(region.referenceSide[2], c.references[1]);
+        EXPECT_EQ(region.referenceSide[4], c.references[2]);
+    }
 }
 
 TEST(ContourPreparation, UnitSquareGivenClockwiseIsReversedWithItsFirstSideAlongX) {

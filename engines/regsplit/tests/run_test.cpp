@@ -16,6 +16,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <sstream>
 
 namespace orvelt::regsplit {
 namespace {
@@ -448,14 +449,16 @@ std::string WithLine(const std::string& text, std::size_t n, const std::string& 
 TEST(RegionSplitRun, RegionHeaderIsReadByItsColumns) {
     // An area of 100000 m2 that fills its F10.3 field and touches the node count (an older
     // tracemap's file), one written whole after a blank, and a field of asterisks, which is only
-    // listed: the area read is listed whole.
+    // listed: the area read is listed whole. A value that fills its listing field or is wider is
+    // listed whole after a blank, apart from the one before it.
     const struct {
         const char* header;
         const char* listed;
     } cases[] = {
-        {"    1    6100000.000     2.000     1.400", "100000.000     2.000     1.400"},
-        {"    1    6 1234567.890     2.000     1.400", "1234567.890     2.000     1.400"},
-        {"    1    6 123456.789 99999.000 -9999.000", "123456.789 99999.000 -9999.000"},
+        {"    1    6100000.000     2.000     1.400", " 100000.000     2.000     1.400"},
+        {"    1    6 1234567.890     2.000     1.400", " 1234567.890     2.000     1.400"},
+        {"    1    6 123456.789 99999.000 -9999.000", " 123456.789 99999.000 -9999.000"},
+        {"    1    6    10.538 1234572.854 -12345.678", "    10.538 1234572.854 -12345.678"},
         {"    1    6********** 99999.000     1.400", "********** 99999.000     1.400"},
     };
     for (const auto& c : cases) {
@@ -703,37 +706,43 @@ TEST(RegionSplitListing, RealFieldsRoundLikeTheExactExpansion) {
             value = -value;
         const std::string fixed = FormatF(value, width, decimals);
         ASSERT_EQ(FixedF(value, width, decimals), fixed) << value << " " << width << " " << decimals;
-        // The listing's field: the same text where the value fits, else the value whole.
-        if (fixed.front() != '*')
+        // The listing's field: the same text where a blank stays before the value, else the value
+        // whole after one blank.
+        if (fixed.front() == ' ')
             ASSERT_EQ(F(value, width, decimals), fixed) << value << " " << width << " " << decimals;
+        else if (fixed.front() != '*')
+            ASSERT_EQ(F(value, width, decimals), " " + fixed) << value << " " << width << " " << decimals;
         else
-            ASSERT_EQ(F(value, width, decimals), FormatF(value, 60, decimals).substr(
-                                                     FormatF(value, 60, decimals).find_first_not_of(' ')))
+            ASSERT_EQ(F(value, width, decimals), " " + FormatF(value, 60, decimals).substr(
+                                                           FormatF(value, 60, decimals).find_first_not_of(' ')))
                 << value << " " << width << " " << decimals;
     }
 }
 
-// A value wider than its listing field is written whole: a volume of a million cubic metres and
-// more, a vertex number of six digits, a coordinate far off (worked by hand).
-TEST(RegionSplitListing, ValuesWiderThanTheirFieldAreWrittenWhole) {
+// A value that fills its listing field or is wider is written whole after one blank, so that no
+// two values run together: a volume of a million cubic metres and more, a vertex number of five
+// and six digits, a coordinate far off (worked by hand).
+TEST(RegionSplitListing, ValuesThatFillTheirFieldAreWrittenWholeApart) {
     const struct {
         double value;
         int width, decimals;
         const char* text;
     } reals[] = {
-        {1e6, 10, 3, "1000000.000"},        {-1234567.891, 10, 3, "-1234567.891"},
-        {415628.7, 10, 3, "415628.700"},     {123456.7, 8, 2, "123456.70"},
-        {-0.5, 4, 3, "-0.500"},              {99999.9994, 9, 3, "99999.999"}, {12.5, 9, 3, "   12.500"},
+        {1e6, 10, 3, " 1000000.000"},       {-1234567.891, 10, 3, " -1234567.891"},
+        {415628.7, 10, 3, " 415628.700"},    {123456.7, 8, 2, " 123456.70"},
+        {-0.5, 4, 3, " -0.500"},             {99999.9994, 9, 3, " 99999.999"}, {12.5, 9, 3, "   12.500"},
+        {10.538, 6, 3, " 10.538"},           {-1.25, 7, 3, " -1.250"},
     };
     for (const auto& c : reals)
         EXPECT_EQ(F(c.value, c.width, c.decimals), c.text) << c.value;
-    EXPECT_EQ(" Volume blocco=" + F(2.5e6, 10, 3), " Volume blocco=2500000.000");
-    EXPECT_EQ(I(123456, 5), "123456");
-    EXPECT_EQ(I(-1000000, 5), "-1000000");
+    EXPECT_EQ(" Volume blocco=" + F(2.5e6, 10, 3), " Volume blocco= 2500000.000");
+    EXPECT_EQ(I(123456, 5), " 123456");
+    EXPECT_EQ(I(12345, 5), " 12345");
+    EXPECT_EQ(I(-1000000, 5), " -1000000");
     EXPECT_EQ(I(42, 5), "   42");
     Listing listing;
-    listing.IntegerRows({7, 1234567, 8}, 5, 15);
-    EXPECT_EQ(listing.Text(), "    71234567    8\r\n");
+    listing.IntegerRows({7, 1234567, 8, 12345}, 5, 15);
+    EXPECT_EQ(listing.Text(), "    7 1234567    8 12345\r\n");
 }
 
 TEST(RegsplitProgram, ReadsItsFileListInTheCurrentFolderAndWritesBothFiles) {
