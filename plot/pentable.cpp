@@ -23,7 +23,10 @@ Status Refused(const std::string& path, std::size_t lineIndex, std::string_view 
 std::optional<double> NumberOfLine(std::string_view line, const char*& reason) {
     const std::string_view text = TrimBlanks(line);
     if (const char* why = NumberRefusal(text)) {
-        reason = why;
+        // Compared as texts: a literal's address may differ from one unit to another.
+        const bool numberAlone =
+            std::string_view(why) == kDecimalCommaNumber || std::string_view(why) == kNumberTooLarge;
+        reason = !numberAlone && text.find_first_of(" \t,") != std::string_view::npos ? kSeveralValuesOnALine : why;
         return std::nullopt;
     }
     return ParseNumber(text);
