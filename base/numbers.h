@@ -38,6 +38,8 @@ inline constexpr const char* kNotANumber = "non \xE8 un numero";
 inline constexpr const char* kDecimalCommaNumber =
     "ha la virgola come separatore decimale: scrivere il punto, per esempio 1.5 e non 1,5";
 inline constexpr const char* kNumberTooLarge = "\xE8 un numero troppo grande";
+// Why a line of a file of one value a line is refused when it holds more than one.
+inline constexpr const char* kSeveralValuesOnALine = "pi\xF9 di un valore sulla riga: il file ha un valore per riga";
 
 // Why `token` does not read whole as a number (ParseNumber), or nullptr when it does: a number
 // but for one comma in place of the point ("45,5"), a number beyond a double's range ("1e400"),

@@ -2,6 +2,7 @@
 // the refinement's maximum angle and the member lists.
 #pragma once
 
+#include "base/numbers.h"
 #include "base/status.h"
 
 #include <cstddef>
@@ -72,7 +73,7 @@ enum class FamiliesScope {
 // Italian reasons of a families file that is not laid out as its writers write it (keys of the
 // text table).
 inline constexpr const char* kFamiliesEmptyLine = "riga vuota: il file ha un valore per riga";
-inline constexpr const char* kFamiliesSeveralValues = "pi\xF9 di un valore sulla riga: il file ha un valore per riga";
+inline constexpr const char* kFamiliesSeveralValues = kSeveralValuesOnALine;
 inline constexpr const char* kFamiliesValueAfterEnd = "valore in pi\xF9 dopo l'ultimo elenco dei membri";
 inline constexpr const char* kFamiliesAngleOutOfRange = "valore fuori dei limiti ammessi";
 inline constexpr const char* kFamilyFrictionOutOfRange =

@@ -1,99 +1,132 @@
 #include "plot/pentable.h"
 
-#include "base/items.h"
 #include "base/numbers.h"
+#include "base/textfile.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace orvelt::plot {
 
 namespace {
 
-Status ReadFailure(const ItemReader& reader, const std::string& path) {
-    if (!reader.status().ok()) {
-        Status status = reader.status();
-        if (status.path.empty()) {
-            status.path = path;
-        }
-        return status;
-    }
-    return Status::ReaderError(StatusCode::EndOfFile, path, reader.LineNumber(), {},
-                               "il file finisce prima della fine della tabella delle penne");
+constexpr double kLargestColour = 16777215; // 255 + 256 * 255 + 65536 * 255
+constexpr std::size_t kPaletteEnd = 150;     // last line of the palette
+constexpr const char* kEndsEarly = "il file finisce prima della fine della tabella delle penne";
+
+Status Refused(const std::string& path, std::size_t lineIndex, std::string_view line, const char* reason) {
+    return Status::ReaderError(StatusCode::Malformed, path, lineIndex + 1, std::string(TrimBlanks(line)), reason);
 }
 
-constexpr double kLargestColour = 16777215; // 255 + 256 * 255 + 65536 * 255
+// A number line: the one number it holds; nullopt (with the reason in `reason`) otherwise.
+std::optional<double> NumberOfLine(std::string_view line, const char*& reason) {
+    const std::string_view text = TrimBlanks(line);
+    if (const char* why = NumberRefusal(text)) {
+        // Compared as texts: a literal's address may differ from one unit to another.
+        const bool numberAlone =
+            std::string_view(why) == kDecimalCommaNumber || std::string_view(why) == kNumberTooLarge;
+        reason = !numberAlone && text.find_first_of(" \t,") != std::string_view::npos ? kSeveralValuesOnALine : why;
+        return std::nullopt;
+    }
+    return ParseNumber(text);
+}
+
+// A whole number from 0 to `highest` on its line.
+std::optional<long> WholeOfLine(std::string_view line, double highest, const char*& reason,
+                                const char* rangeReason) {
+    const std::optional<double> value = NumberOfLine(line, reason);
+    if (!value)
+        return std::nullopt;
+    if (!(*value >= 0 && *value <= highest && *value == std::floor(*value))) {
+        reason = rangeReason;
+        return std::nullopt;
+    }
+    return static_cast<long>(*value);
+}
+
+// "field": blanks dropped at both ends, the text runs to the first comma; may be quoted.
+std::string FieldOfLine(std::string_view line) {
+    line = TrimBlanks(line);
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        return std::string(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    }
+    return std::string(TrimBlanks(line.substr(0, line.find(','))));
+}
 
 } // namespace
 
-Status ReadPenTable(const std::string& path, PenTable& table) {
-    ItemReader reader = ItemReader::FromFile(path);
-    if (!reader.status().ok()) {
-        return reader.status();
-    }
-    PenTable read;
-    std::array<int, kPenCount + 1> paletteIndex{};
+Status ReadPenTableFile(const std::string& path, PenTableFile& file) {
+    std::vector<std::string> lines;
+    if (Status s = ReadTextLines(path, lines); !s.ok())
+        return s;
+    if (lines.size() < kPaletteEnd)
+        return Status::ReaderError(StatusCode::EndOfFile, path, lines.size() + 1, {}, kEndsEarly);
+    PenTableFile read;
+    const char* reason = nullptr;
+    std::size_t at = 0;
     for (int p = 1; p <= kPenCount; ++p) {
-        if (!reader.ReadLine()) {
-            return ReadFailure(reader, path);
-        }
-        std::optional<double> index = reader.ReadNumber();
-        if (!index) {
-            return ReadFailure(reader, path);
-        }
-        const double whole = std::nearbyint(*index);
-        if (!(whole >= 0 && whole <= kPenCount)) {
-            return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*index),
-                                       "l'indice del colore deve essere da 0 a 30");
-        }
-        paletteIndex[static_cast<std::size_t>(p)] = static_cast<int>(whole);
-        std::optional<double> width = reader.ReadNumber();
-        if (!width) {
-            return ReadFailure(reader, path);
-        }
-        read.pens[static_cast<std::size_t>(p)].Width = *width / 10;
-        std::optional<std::string> font = reader.ReadText();
-        if (!font) {
-            return ReadFailure(reader, path);
-        }
-        read.pens[static_cast<std::size_t>(p)].FontName = *font;
+        PenTableFile::PenLines& pen = read.pens[static_cast<std::size_t>(p)];
+        pen.description = lines[at++];
+        const auto index = WholeOfLine(lines[at], kPenCount, reason, "l'indice del colore deve essere da 0 a 30");
+        if (!index)
+            return Refused(path, at, lines[at], reason);
+        pen.paletteIndex = static_cast<int>(*index);
+        ++at;
+        const auto width = NumberOfLine(lines[at], reason);
+        if (!width)
+            return Refused(path, at, lines[at], reason);
+        pen.widthMm = *width;
+        ++at;
+        pen.fontName = FieldOfLine(lines[at++]);
     }
-    // Palette entries 0 to 30; only 1 to 15 come from the file, the others stay 0 (no colour).
-    std::array<RgbColour, kPenCount + 1> palette{};
     for (int c = 1; c <= kPaletteCount; ++c) {
-        if (!reader.ReadLine()) {
-            return ReadFailure(reader, path);
-        }
-        std::optional<double> rgb = reader.ReadNumber();
-        if (!rgb) {
-            return ReadFailure(reader, path);
-        }
-        // Checked before it becomes an integer: red + 256 green + 65536 blue, each 0 to 255.
-        const double value = std::nearbyint(*rgb);
-        if (!(value >= 0 && value <= kLargestColour)) {
-            return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*rgb),
-                                       "il valore del colore deve essere da 0 a 16777215");
-        }
-        palette[static_cast<std::size_t>(c)] = static_cast<RgbColour>(value);
+        PenTableFile::ColourLines& colour = read.colours[static_cast<std::size_t>(c)];
+        colour.name = lines[at++];
+        const auto value =
+            WholeOfLine(lines[at], kLargestColour, reason, "il valore del colore deve essere da 0 a 16777215");
+        if (!value)
+            return Refused(path, at, lines[at], reason);
+        colour.value = static_cast<RgbColour>(*value);
+        ++at;
     }
+    // A blank line after the palette is no margins; one margin alone is an error.
+    if (lines.size() > kPaletteEnd && !TrimBlanks(lines[kPaletteEnd]).empty()) {
+        const auto x = NumberOfLine(lines[kPaletteEnd], reason);
+        if (!x)
+            return Refused(path, kPaletteEnd, lines[kPaletteEnd], reason);
+        if (lines.size() <= kPaletteEnd + 1)
+            return Status::ReaderError(StatusCode::EndOfFile, path, kPaletteEnd + 2, {}, kEndsEarly);
+        const auto y = NumberOfLine(lines[kPaletteEnd + 1], reason);
+        if (!y)
+            return Refused(path, kPaletteEnd + 1, lines[kPaletteEnd + 1], reason);
+        read.sheetOffsetX = *x;
+        read.sheetOffsetY = *y;
+    }
+    if (lines.size() > kPaletteEnd + 2)
+        read.line153 = std::string(TrimBlanks(lines[kPaletteEnd + 2]));
+    file = std::move(read);
+    return Status::Success();
+}
+
+Status ReadPenTable(const std::string& path, PenTable& table) {
+    PenTableFile file;
+    if (Status s = ReadPenTableFile(path, file); !s.ok())
+        return s;
+    PenTable read;
     for (int p = 1; p <= kPenCount; ++p) {
-        read.pens[static_cast<std::size_t>(p)].Colour =
-            palette[static_cast<std::size_t>(paletteIndex[static_cast<std::size_t>(p)])];
+        const PenTableFile::PenLines& lines = file.pens[static_cast<std::size_t>(p)];
+        Pen& pen = read.pens[static_cast<std::size_t>(p)];
+        // Palette entries 16 to 30 have no colour.
+        pen.Colour = lines.paletteIndex >= 1 && lines.paletteIndex <= kPaletteCount
+                         ? file.colours[static_cast<std::size_t>(lines.paletteIndex)].value
+                         : 0;
+        pen.Width = lines.widthMm / 10;
+        pen.FontName = lines.fontName;
     }
-    if (!reader.AtEnd()) {
-        std::optional<double> offsetX = reader.ReadNumber();
-        std::optional<double> offsetY = offsetX ? reader.ReadNumber() : std::nullopt;
-        if (!offsetX || !offsetY) {
-            // Blank lines after the palette are no margins; one margin alone is an error.
-            if (!offsetX && reader.status().code == StatusCode::EndOfFile) {
-                offsetX = 0;
-                offsetY = 0;
-            } else {
-                return ReadFailure(reader, path);
-            }
-        }
-        read.SheetOffsetX = *offsetX;
-        read.SheetOffsetY = *offsetY;
-    }
+    read.SheetOffsetX = file.sheetOffsetX;
+    read.SheetOffsetY = file.sheetOffsetY;
     table = std::move(read);
     return Status::Success();
 }

@@ -26,11 +26,40 @@ struct PenTable {
 inline constexpr int kPenCount = 30;
 inline constexpr int kPaletteCount = 15;
 
-// Reads the file: for pens 1 to 30 a description line (dropped), the palette index (0 to 30; only 1
-// to 15 have a colour), the width in mm and the font face; for colours 1 to 15 a name line (dropped)
-// and the RGB number; then, when the file goes on, SheetOffsetX and SheetOffsetY in cm. A missing
-// file, one that ends early, one margin without the other, a palette index outside 0 to 30 or a
-// colour value outside 0 to 16777215 is an error (naming the line) and leaves `table` as it was.
+// The pen table file line by line, as every reader of it (the plot library, the printed pages, the
+// pen table editor) takes it; texts as the file holds them.
+struct PenTableFile {
+    struct PenLines {
+        std::string description; // line 4p - 3, whole
+        int paletteIndex = 0;    // line 4p - 2: 0 to 30; only 1 to 15 have a colour
+        double widthMm = 0;      // line 4p - 1
+        std::string fontName;    // line 4p: blanks dropped, to the first comma, quotes removed
+    };
+    struct ColourLines {
+        std::string name;     // line 119 + 2c, whole
+        RgbColour value = 0;  // line 120 + 2c: 0 to 16777215
+    };
+    std::array<PenLines, kPenCount + 1> pens{};         // 1 to 30
+    std::array<ColourLines, kPaletteCount + 1> colours{}; // 1 to 15
+    double sheetOffsetX = 0; // line 151 (cm); 0 when the file ends after the palette
+    double sheetOffsetY = 0; // line 152 (cm)
+    std::string line153;     // trimmed, empty when there is none (a writer's mark)
+};
+
+// Lines 4p - 2 and 4p of pen p, line 120 + 2c of colour c, from 1.
+constexpr std::size_t PaletteIndexLine(int pen) { return static_cast<std::size_t>(4 * pen - 2); }
+constexpr std::size_t ColourValueLine(int colour) { return static_cast<std::size_t>(120 + 2 * colour); }
+
+// Reads the 150 or 152 lines. A number line holds one number and nothing else (blanks around it
+// allowed, a point as decimal separator): a decimal comma, letters or two values are refused on
+// their own line; so are a palette index that is not a whole number from 0 to 30 and a colour value
+// that is not a whole number from 0 to 16777215. A missing file, one that ends before line 150 or
+// has line 151 (not blank) without line 152 is an error naming the line. Lines after 153 are
+// ignored. On an error `file` is left as it was.
+Status ReadPenTableFile(const std::string& path, PenTableFile& file);
+
+// The plot library's view of the file: each pen's colour from its palette entry, its width in cm
+// and its font. Errors as ReadPenTableFile's; `table` is left as it was.
 Status ReadPenTable(const std::string& path, PenTable& table);
 
 } // namespace orvelt::plot

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "editors/core/cellrules.h"
+#include "plot/pentable.h"
 #include "plot/varsub.h"
 #include "texts/translate.h"
 
@@ -11,28 +12,6 @@
 namespace orvelt::editors {
 
 namespace {
-
-// "number": leading blanks skipped, the number runs to the next blank, comma or line end.
-std::optional<double> NumberLine(std::string_view line) {
-    line = TrimLeftBlanks(line);
-    const std::size_t end = line.find_first_of(" ,");
-    return ParseNumber(line.substr(0, end));
-}
-
-// "field": blanks dropped at both ends, the text runs to the first comma; may be quoted.
-std::string FieldLine(std::string_view line) {
-    line = TrimBlanks(line);
-    if (!line.empty() && line[0] == '"') {
-        const std::size_t close = line.find('"', 1);
-        return std::string(
-            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-    }
-    return std::string(TrimBlanks(line.substr(0, line.find(','))));
-}
-
-Status Bad(const std::string& path, std::size_t lineIndex, const std::string& line, const char* reason) {
-    return Status::ReaderError(StatusCode::Malformed, path, lineIndex + 1, std::string(TrimBlanks(line)), reason);
-}
 
 // Texts of a file without the mark are taken as old files may hold them, in code page 437.
 void FromOldCodePage(bool marked, std::string& text) {
@@ -82,55 +61,36 @@ std::string PenTableFilePath(const std::string& programFolder, int moduleNumber,
 }
 
 Status ReadPenTableDocument(const std::string& path, PenTableDocument& table) {
-    std::vector<std::string> lines;
-    if (Status s = ReadTextLines(path, lines); !s.ok())
+    plot::PenTableFile file;
+    if (Status s = plot::ReadPenTableFile(path, file); !s.ok())
         return s;
-    if (lines.size() < 150)
-        return Status::ReaderError(StatusCode::EndOfFile, path, lines.size() + 1, {},
-                                   "il file finisce prima della fine della tabella delle penne");
     // A file this editor wrote holds Windows-1252 texts, marked after its margins: its texts are
     // taken as they stand, so whatever was typed reads back unchanged.
-    const bool marked = lines.size() > 152 && TrimBlanks(lines[152]) == kPenTableTextMark;
+    const bool marked = file.line153 == kPenTableTextMark;
     PenTableDocument read;
-    std::size_t at = 0;
     for (int p = 1; p <= kPens; ++p) {
+        const plot::PenTableFile::PenLines& lines = file.pens[static_cast<std::size_t>(p)];
+        // The form offers colours 0 to 15 only.
+        if (lines.paletteIndex > kColours)
+            return Status::ReaderError(StatusCode::Malformed, path, plot::PaletteIndexLine(p),
+                                       std::to_string(lines.paletteIndex),
+                                       "l'indice del colore deve essere da 0 a 15");
         PenEntry& pen = read.pens[static_cast<std::size_t>(p)];
-        pen.description = std::string(TrimBlanks(lines[at++]));
+        pen.description = std::string(TrimBlanks(lines.description));
         FromOldCodePage(marked, pen.description);
-        const auto index = NumberLine(lines[at]);
-        if (!index || *index < 0 || *index > kColours || *index != static_cast<int>(*index))
-            return Bad(path, at, lines[at], "l'indice del colore deve essere da 0 a 15");
-        pen.paletteIndex = static_cast<int>(*index);
-        ++at;
-        const auto width = NumberLine(lines[at]);
-        if (!width)
-            return Bad(path, at, lines[at], "non \xE8 un numero");
-        pen.width = *width;
-        ++at;
-        pen.fontName = FieldLine(lines[at++]);
+        pen.paletteIndex = lines.paletteIndex;
+        pen.width = lines.widthMm;
+        pen.fontName = lines.fontName;
         FromOldCodePage(marked, pen.fontName);
     }
     for (int c = 1; c <= kColours; ++c) {
         PaletteColour& colour = read.colours[static_cast<std::size_t>(c)];
-        colour.name = lines[at++];
+        colour.name = file.colours[static_cast<std::size_t>(c)].name;
         FromOldCodePage(marked, colour.name);
-        const auto value = NumberLine(lines[at]);
-        if (!value || *value < 0 || *value > 16777215)
-            return Bad(path, at, lines[at], "il valore del colore deve essere da 0 a 16777215");
-        colour.value = static_cast<long>(*value);
-        ++at;
+        colour.value = file.colours[static_cast<std::size_t>(c)].value;
     }
-    const bool hasX = lines.size() > 150 && !TrimBlanks(lines[150]).empty();
-    if (hasX) {
-        const auto x = NumberLine(lines[150]);
-        const auto y = lines.size() > 151 ? NumberLine(lines[151]) : std::nullopt;
-        if (!x || !y) {
-            const std::size_t bad = lines.size() > 151 && x ? 151 : 150;
-            return Bad(path, bad, bad < lines.size() ? lines[bad] : std::string(), "margine mancante o non numerico");
-        }
-        read.sheetOffsetX = *x;
-        read.sheetOffsetY = *y;
-    }
+    read.sheetOffsetX = file.sheetOffsetX;
+    read.sheetOffsetY = file.sheetOffsetY;
     table = std::move(read);
     return Status::Success();
 }

@@ -45,10 +45,10 @@ std::string PenTableFilePath(const std::string& programFolder, int moduleNumber,
 // Windows-1252 (readers ignore lines after 152).
 inline constexpr const char* kPenTableTextMark = "Windows-1252";
 
-// Reads the 150 or 152 lines: descriptions trimmed; descriptions, font names and colour names
-// through OemToAnsiText unless the file carries the mark (then as they stand). A missing file,
-// one that ends before line 150, a value that is no number, a palette index outside 0 to 15, a
-// colour value outside 0 to 16777215 or one margin without the other is an error naming the line.
+// Reads the file by the one reader of the plot library (plot::ReadPenTableFile, same refusals on the
+// same lines), and refuses besides a palette index above 15, which the form has no colour for.
+// Descriptions trimmed; descriptions, font names and colour names through OemToAnsiText unless the
+// file carries the mark (then as they stand).
 Status ReadPenTableDocument(const std::string& path, PenTableDocument& table);
 // The 152 lines of the file and the mark.
 std::string PenTableDocumentText(const PenTableDocument& table);

@@ -10,6 +10,7 @@
 #include "plot/varsub.h"
 #include "texts/translate.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -145,10 +146,10 @@ public:
         auto* confirm = new QPushButton(ToQString(Translate("&Conferma")), this);
         confirm->setGeometry(352 + shift, 304, 81, 24);
         confirm->setDefault(true);
-        auto* cancel = new QPushButton(ToQString(Translate("&Annulla")), this);
-        cancel->setGeometry(456 + shift, 304, 81, 24);
+        cancel_ = new QPushButton(ToQString(Translate("&Annulla")), this);
+        cancel_->setGeometry(456 + shift, 304, 81, 24);
         connect(confirm, &QPushButton::clicked, this, [this] { Conferma(); });
-        connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+        connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
         connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) { Select(row); });
         connect(colours_, &QButtonGroup::idClicked, this, [this](int k) {
             if (!loading_)
@@ -205,8 +206,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A number field is checked when it is left, as in every entry form.
-        if (event->type() == QEvent::FocusOut && !checking_) {
+        // A number field is checked when it is left for another control of the form, as in every
+        // entry form; not on the way out (Annulla, the close box), nor when the window is left.
+        if (event->type() == QEvent::FocusOut && !checking_ && !closing_ &&
+            !LeavesTheForm(*static_cast<QFocusEvent*>(event))) {
             const std::array<QLineEdit*, 3> edits = NumberFields();
             for (std::size_t f = 0; f < edits.size(); ++f)
                 if (watched == edits[f] && Refused(f, false))
@@ -218,6 +221,11 @@ protected:
                 DoubleClick(k);
         }
         return QWidget::eventFilter(watched, event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        closing_ = true; // Annulla, the close box or Conferma's end: no field is checked any more
+        QWidget::closeEvent(event);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -278,6 +286,13 @@ private:
 
     std::array<QLineEdit*, 3> NumberFields() const { return {text1_, text2_, text3_}; }
 
+    // The focus leaves for Annulla, another window or a popup: the field is not being left for
+    // another of the form's controls.
+    bool LeavesTheForm(const QFocusEvent& event) const {
+        return event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason ||
+               QApplication::focusWidget() == cancel_;
+    }
+
     // Number field f (thickness, left, top) refused: its message, unless leaving it has just told
     // it for the same text (`confirming`), and the focus back to it. False when it is accepted.
     bool Refused(std::size_t f, bool confirming) {
@@ -320,6 +335,7 @@ private:
     plot::Plotter* plotter_;
     bool loading_ = false;
     bool checking_ = false; // a refusal is being told: the focus moves cause no check
+    bool closing_ = false;
     std::array<std::optional<std::string>, 3> told_; // text of each field refused on leaving it
     QListWidget* list1_ = nullptr;
     QListWidget* list2_ = nullptr;
@@ -327,6 +343,7 @@ private:
     QLineEdit* text2_ = nullptr;
     QLineEdit* text3_ = nullptr;
     QButtonGroup* colours_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
 
 } // namespace
@@ -358,8 +375,10 @@ void Editacfg(const EditorSession& session, QWidget* parent, plot::Plotter* plot
     const std::string path = PenTableFilePath(session.programFolder, ModuleNumber(), LanguageSuffix());
     PenTableDocument table;
     if (Status s = ReadPenTableDocument(path, table); !s.ok()) {
-        platform::MessageBox(StatusMessage(s), Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical,
-                             platform::MsgButtons::OK);
+        // The form opens only on a file read as written: the one box names the file and its line,
+        // as a plot reading the same file does; nothing is written.
+        platform::MessageBox(Translate(plot::Plotter::kPenTableFailure) + "\n" + StatusMessage(s),
+                             platform::WarningTitle(), platform::MsgIcon::Critical, platform::MsgButtons::OK);
         return;
     }
     auto* form = new PenTableForm(PenTableEditorModel(std::move(table)), path, plotter, parent);

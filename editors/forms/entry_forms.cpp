@@ -155,8 +155,10 @@ protected:
         if (event->type() == QEvent::FocusIn) {
             helpLabel_->setText(ToQString(model_.FieldHelp(f)));
         } else if (event->type() == QEvent::FocusOut && k >= 0 && !checking_ &&
-                   (cancel_ == nullptr || QApplication::focusWidget() != cancel_)) {
-            // Leaving a field checks it, except for Cancel: the form is left without a check.
+                   (cancel_ == nullptr || QApplication::focusWidget() != cancel_) &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            // Leaving a field for another of the form's controls checks it; not for Cancel (the
+            // form is left without a check), nor when the window itself is left or closed.
             auto* edit = texts_[static_cast<std::size_t>(k)];
             model_.SetText(k, FromQString(edit->text()));
             checking_ = true;
@@ -372,7 +374,7 @@ public:
     }
 
     GridModel& grid() { return grid_; }
-    void reject() override {} // closed only by its buttons
+    void reject() override { Click(1); } // the close box, Alt+F4 and Esc outside the table cancel
 
     // Shows the model's state: cells, cursor, help label, closing.
     void Sync() {

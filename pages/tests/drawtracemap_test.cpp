@@ -5,6 +5,8 @@
 
 #include "base/handover.h"
 #include "base/textfile.h"
+#include "editors/forms/editor_commands.h"
+#include "texts/translate.h"
 #include "platform/screen.h"
 #include "plot/plotwindow.h"
 #include "tests/support/every_language.h"
@@ -109,6 +111,64 @@ TEST_F(DrawTraceMapWindow, TracemapStopAtALimitIsTold) {
                            "massimo 25 tracce"),
         std::string::npos)
         << transcript[0];
+}
+
+// A pen table whose number line is no number, or that ends early, is refused by the trace-map page
+// and by the pen table editor alike: the same box naming the file and the same line. The editor
+// does not open on it and the file keeps its bytes.
+TEST_F(DrawTraceMapWindow, PenTableRefusedAlikeByThePageAndTheEditor) {
+    std::vector<std::string> shipped;
+    ASSERT_TRUE(ReadTextLines(std::string(ORVELT_SOURCE_DIR) + "/share/module47ita.CFG", shipped).ok());
+    ASSERT_GE(shipped.size(), 152u);
+    ASSERT_EQ(shipped[2], "0.5"); // pen 1's width, which the comma case writes with a comma
+    const struct {
+        const char* what;
+        std::size_t line;    // from 1: the line replaced, or the line count when `text` is null
+        const char* text;    // null: the file holds only the lines before `line`
+        std::size_t refused; // the line the box names
+    } cases[] = {
+        {"decimal comma", 3, "0,5", 3},
+        {"letters", 122, "rosso", 122},            // colour 1's value
+        {"two values on a line", 6, "2 5", 6},     // pen 2's palette index
+        {"two values with a comma", 7, "0,5 1", 7}, // pen 2's width
+        {"margin with a comma", 151, " 1,5 ", 151},
+        {"file ends in the palette", 141, nullptr, 141},
+        {"left margin without the top one", 152, nullptr, 152},
+    };
+    const std::string programFolder = folder_.string();
+    const std::string path = programFolder + "/module47ita.CFG";
+    host_.plotter().SetPenTablePath(path);
+    const std::string suffix = Language().languageSuffix;
+    Language().languageSuffix = "ita";
+    const std::string noDataSet;
+    dataset::DataSetMemory memory;
+    MaskTables masks;
+    const std::vector<int> helpIds(201, 0);
+    const editors::EditorSession session{noDataSet, memory, masks, helpIds, programFolder};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes;
+        for (std::size_t i = 0; i < shipped.size() && (c.text || i + 1 < c.line); ++i)
+            bytes += (i + 1 == c.line ? std::string(c.text) : shipped[i]) + "\r\n";
+        ASSERT_TRUE(WriteFileAtomic(path, bytes).ok());
+        fs::remove(log_);
+        Script("OK\n");
+        Draw();
+        host_.Close();
+        QWidget main;
+        Script("OK\n");
+        editors::Editacfg(session, &main);
+        EXPECT_EQ(main.findChild<QWidget*>("Editacfg"), nullptr) << "the editor opened";
+        std::string after;
+        ASSERT_TRUE(ReadFileBytes(path, after).ok());
+        EXPECT_EQ(after, bytes);
+        const auto transcript = Transcript();
+        ASSERT_EQ(transcript.size(), 2u);
+        EXPECT_EQ(transcript[0], transcript[1]); // the page's box and the editor's
+        EXPECT_NE(transcript[0].find(path + " (riga " + std::to_string(c.refused) + ":"), std::string::npos)
+            << transcript[0];
+    }
+    Language().languageSuffix = suffix;
 }
 
 // Both pages in each language: the window's buttons cover nothing and fit it, and the window with

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "base/numbers.h"
 #include "base/textfile.h"
 
 namespace orvelt::plot {
@@ -88,6 +89,42 @@ TEST(ReadPenTable, NumbersBeyondTheirRangeAreRefusedOnTheirLine) {
         EXPECT_EQ(status.code, StatusCode::Malformed) << status.Message();
         EXPECT_EQ(status.line, c.line) << status.Message();
         EXPECT_EQ(table.SheetOffsetX, 7);
+    }
+    std::filesystem::remove(path);
+}
+
+// A number line holds one number: a decimal comma, letters, two values or a palette index that is
+// no whole number are refused on their own line, each with its reason.
+TEST(ReadPenTable, ANumberLineHoldingNoOneNumberIsRefusedOnIt) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(Fixture("pens_margins_2_3.CFG"), lines).ok());
+    ASSERT_EQ(lines.size(), 152u);
+    const struct {
+        std::size_t line; // from 1
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {3, "0,3", kDecimalCommaNumber},      // pen 1's width
+        {2, "uno", kNotANumber},              // pen 1's palette index
+        {6, "2 5", kSeveralValuesOnALine},    // pen 2's palette index
+        {7, "1, 0.2", kSeveralValuesOnALine}, // pen 2's width
+        {122, " 255 0 ", kSeveralValuesOnALine},
+        {10, "1.5", "l'indice del colore deve essere da 0 a 30"},
+        {152, " 3,5 ", kDecimalCommaNumber}, // top margin
+    };
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("pens_lines_" + std::to_string(::getpid()) + ".CFG")).string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> changed = lines;
+        changed[c.line - 1] = c.text;
+        ASSERT_TRUE(WriteFileAtomic(path, JoinLinesCrLf(changed)).ok());
+        PenTable table;
+        const Status status = ReadPenTable(path, table);
+        EXPECT_EQ(status.code, StatusCode::Malformed) << status.Message();
+        EXPECT_EQ(status.path, path);
+        EXPECT_EQ(status.line, c.line);
+        EXPECT_EQ(status.reason, c.reason);
     }
     std::filesystem::remove(path);
 }

@@ -611,84 +611,124 @@ TEST_F(ScriptedForms, FaceFormOnScreenKeepsAFaceTheChainRefusesOpen) {
     EXPECT_EQ(log.find("msgbox", box + 1), std::string::npos) << log;
 }
 
-// Cancel leaves a form whatever its fields hold. The example data set's face and families are
-// opened in their forms; with a value the form refuses typed (unit weight 0 in the face form,
-// dip 111 in the family grid), a click on Cancel closes the form at once, with no message box,
-// and the data set's file keeps its bytes.
+// Every form of orvelt32 is left, writing nothing, whatever its fields hold: by Annulla, by the
+// close box (the request Alt+F4 makes too) and, in the field form, by Esc. The example data set's
+// titles, face, survey and families and the shipped pen table are opened in their forms; with a
+// value the form refuses typed where the cursor is (unit weight 0 in the face form, dip 111 in the
+// grids, thickness "2,5" in the pen table editor; a new title), the form closes at once with no
+// message box, and the file keeps its bytes.
 TEST_F(ScriptedForms, CancelLeavesAFormWithARefusedValueAndWritesNothing) {
     const fs::path example = fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria";
-    fs::copy_file(example / "galleria.PAR", dir_ / "set.PAR");
-    fs::copy_file(example / "galleria.FAM", dir_ / "set.FAM");
-    const std::string par = Read("set.PAR"), fam = Read("set.FAM");
+    for (const char* ext : {".PAR", ".FAM", ".ril", ".tit"})
+        fs::copy_file(example / ("galleria" + std::string(ext)), dir_ / ("set" + std::string(ext)));
+    fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "share" / "module47ita.CFG", dir_ / "module47ita.CFG");
+    // Italian, as the masks are loaded; the language an earlier test chose is given back at the end.
+    const LanguageState earlier = Language();
+    Language().languageCode = 0;
+    Language().languageSuffix = "ita";
     const auto cancelButton = [](QWidget& form) -> QAbstractButton* {
         for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
-            if (b->text() == "&Annulla")
+            if (b->text() == platform::ToQString(Translate("&Annulla")))
                 return b;
         return nullptr;
     };
+    const auto typeInField = [](QWidget& form, int field, const char* text) {
+        const auto edits = form.findChildren<QLineEdit*>();
+        ASSERT_GT(edits.size(), field);
+        QLineEdit* edit = edits[field];
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        ASSERT_TRUE(edit->hasFocus());
+    };
+    const auto typeDip111 = [](QWidget& form) {
+        auto* view = form.findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->hasFocus()); // on row 1, dip (0 to 90)
+        for (const char* digit : {"1", "1", "1"}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, digit);
+            QCoreApplication::sendEvent(view, &press);
+        }
+        ASSERT_EQ(view->model()->index(0, 0).data().toString(), "111");
+    };
+    enum class Way { Annulla, CloseBox, Esc };
+    const std::string kAnswers = "OK\nOK\nOK\nOK\nOK\nOK\n";
     const struct {
         const char* form;
-        std::function<void(QWidget&)> type; // types the refused value where the cursor is
-        std::function<void()> run;
+        std::function<void(QWidget&)> type; // types the value where the cursor is
+        std::function<void()> run;          // the command; a modal form has closed on return
         const char* file;
-        const std::string& bytes;
+        std::vector<Way> ways;
     } cases[] = {
-        {"base1",
-         [](QWidget& form) {
-             const auto edits = form.findChildren<QLineEdit*>();
-             ASSERT_EQ(edits.size(), 5);
-             edits[0]->setFocus(Qt::OtherFocusReason); // unit weight, from 0.000001 up
-             edits[0]->selectAll();
-             QTest::keyClicks(edits[0], "0");
-         },
-         [this] { EdizioneParametri(state_, tables_, nullptr); }, "set.PAR", par},
-        {"base2_32",
-         [](QWidget& form) {
-             auto* view = form.findChild<QTableView*>();
-             ASSERT_NE(view, nullptr);
-             ASSERT_TRUE(view->hasFocus()); // on row 1, dip (0 to 90)
-             for (const char* digit : {"1", "1", "1"}) {
-                 QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, digit);
-                 QCoreApplication::sendEvent(view, &press);
-             }
-             ASSERT_EQ(view->model()->index(0, 0).data().toString(), "111");
-         },
-         [this] { EdizioneFamiglie(state_, tables_, nullptr); }, "set.FAM", fam},
+        {"base1", [&](QWidget& form) { typeInField(form, 0, "0"); }, // unit weight, from 0.000001 up
+         [this] { EdizioneParametri(state_, tables_, nullptr); }, "set.PAR", {Way::Annulla, Way::CloseBox, Way::Esc}},
+        {"base1", [&](QWidget& form) { typeInField(form, 0, "Nuovo titolo"); },
+         [this] { EditTit(state_, tables_, nullptr); }, "set.tit", {Way::Annulla, Way::CloseBox, Way::Esc}},
+        {"base2_32", typeDip111, [this] { EdizioneFamiglie(state_, tables_, nullptr); }, "set.FAM",
+         {Way::Annulla, Way::CloseBox}},
+        {"base2_32", typeDip111, [this] { EdizioneRilievo(state_, tables_, nullptr); }, "set.ril",
+         {Way::Annulla, Way::CloseBox}},
+        // Modeless: found as the main window's child; its Esc confirms, as Enter does.
+        {"Editacfg", [&](QWidget& form) { typeInField(form, 0, "2,5"); }, {}, "module47ita.CFG",
+         {Way::Annulla, Way::CloseBox}},
     };
     for (const auto& c : cases) {
-        unsetenv("ORVELT_UI_SCRIPT");
-        fs::remove(log_);
-        bool clicked = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* form = QApplication::activeModalWidget();
-            ASSERT_NE(form, nullptr);
-            ASSERT_EQ(form->objectName(), c.form);
-            form->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-            c.type(*form);
-            QAbstractButton* cancel = cancelButton(*form);
-            ASSERT_NE(cancel, nullptr);
-            Script("OK\n"); // a message box, were one shown, would take this line
-            QPointer<QWidget> open(form);
-            QTest::mouseClick(cancel, Qt::LeftButton);
-            clicked = true;
-            if (open && open->isVisible()) {
-                ADD_FAILURE() << c.form << ": still open after Cancel";
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                if (auto* view = form->findChild<QTableView*>())
-                    QCoreApplication::sendEvent(view, &escape); // the cell as it was
+        const std::string bytes = Read(c.file);
+        for (const Way way : c.ways) {
+            const std::string where = std::string(c.file) + ", way " + std::to_string(static_cast<int>(way));
+            SCOPED_TRACE(where);
+            unsetenv("ORVELT_UI_SCRIPT");
+            fs::remove(log_);
+            tables_.exchange.MaskResult = -1;
+            bool left = false;
+            // Types the value, leaves the form as `way` does; a form still open is a failure, and is
+            // then closed by Annulla so that the test goes on.
+            const auto typeAndLeave = [&](QWidget* form) {
+                ASSERT_NE(form, nullptr);
+                ASSERT_EQ(form->objectName(), c.form);
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+                c.type(*form);
+                QAbstractButton* cancel = cancelButton(*form);
+                ASSERT_NE(cancel, nullptr);
+                Script(kAnswers); // a message box, were one shown, would take a line
+                QPointer<QWidget> open(form);
+                if (way == Way::Annulla)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                else if (way == Way::CloseBox)
+                    form->windowHandle()->close();
                 else
-                    static_cast<QDialog*>(form)->reject();
-                if (open && open->isVisible())
-                    cancel->click();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QApplication::processEvents();
+                left = true;
+                if (open && open->isVisible()) {
+                    ADD_FAILURE() << "still open";
+                    if (auto* view = form->findChild<QTableView*>()) {
+                        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                        QCoreApplication::sendEvent(view, &escape); // the cell as it was
+                    }
+                    Script(kAnswers);
+                    for (int tries = 0; tries < 3 && open && open->isVisible(); ++tries)
+                        cancel->click();
+                }
+            };
+            if (c.run) {
+                QTimer::singleShot(0, [&] { typeAndLeave(QApplication::activeModalWidget()); });
+                c.run();
+                EXPECT_EQ(tables_.exchange.MaskResult, 1);
+            } else {
+                QWidget main;
+                Editacfg(state_, &main);
+                typeAndLeave(main.findChild<QWidget*>(c.form));
+                QApplication::processEvents();
+                EXPECT_EQ(main.findChild<QWidget*>(c.form), nullptr);
             }
-        });
-        c.run();
-        EXPECT_TRUE(clicked) << c.form;
-        EXPECT_EQ(tables_.exchange.MaskResult, 1) << c.form;
-        EXPECT_EQ(Read("answers.txt"), "OK\n") << c.form << ": a message box was shown";
-        EXPECT_EQ(Read(c.file), c.bytes) << c.form;
+            EXPECT_TRUE(left);
+            EXPECT_EQ(Read("answers.txt"), kAnswers) << "a message box was shown: " << Log();
+            EXPECT_EQ(Read(c.file), bytes);
+        }
     }
+    Language() = earlier;
 }
 
 // A face file or a families file cut short: the editor asks in Qt's real box whether what is typed
