@@ -578,11 +578,11 @@ TEST_F(TraceMapRun, ExtremeValuesGiveAMessageNeverAHang) {
     std::string hugeRegion = Region(1, {1, 2, 3, 4, 1});
     hugeRegion.replace(hugeRegion.find("N.RO NODI=") + 10, 5, "1e300");
     const Case cases[] = {
-        {"faccia.PAR", "2.7\n0\n1e300\n180\n10\n20\n", "(\"1e+300\" inclinazione del fronte"},
-        {"faccia.PAR", "2.7\n0\n90\n1e300\n10\n20\n", "(\"1e+300\" immersione del fronte"},
-        {"faccia.PAR", "2.7\n0\n90\n-1e300\n10\n20\n", "(\"-1e+300\" immersione del fronte"},
+        {"faccia.PAR", "2.7\n0\n1e300\n180\n10\n20\n", "(riga 3: \"1e+300\" inclinazione del fronte"},
+        {"faccia.PAR", "2.7\n0\n90\n1e300\n10\n20\n", "(riga 4: \"1e+300\" immersione del fronte"},
+        {"faccia.PAR", "2.7\n0\n90\n-1e300\n10\n20\n", "(riga 4: \"-1e+300\" immersione del fronte"},
         {"faccia.PAR", "2.7\n0\n90\n1E308\n10\n20\n", "faccia.PAR"},
-        {"faccia.PAR", "2.7\n0\n-1e300\n180\n10\n20\n", "(\"-1e+300\" inclinazione del fronte"},
+        {"faccia.PAR", "2.7\n0\n-1e300\n180\n10\n20\n", "(riga 3: \"-1e+300\" inclinazione del fronte"},
         {"faccia.PAR", "2.7\n0\nNaN\n180\n10\n20\n", "faccia.PAR"},
         {"faccia.PAR", "2.7\n0\n90\n180\n1e300\n20\n", ""},
         {"faccia.PAR", "2.7\n0\n90\n540\n10\n20\n", ""}, // a turn beyond 180: the same face

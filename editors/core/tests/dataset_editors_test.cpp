@@ -887,7 +887,10 @@ TEST(FamilyEditorTest, AFileOffByOneValueIsToldAndLeftByteIdentical) {
         {"a tab between two values", off([](auto& l) { l[10] += "\t" + l[11]; l.erase(l.begin() + 11); }),
          "riga 11: \"0.2722714\t3.5761796\" pi\xF9 di un valore sulla riga"},
         {"a blank line in the list", off([](auto& l) { l.insert(l.begin() + 12, ""); }), "riga 13: riga vuota"},
-        {"a value missing at the end", off([](auto& l) { l.pop_back(); }), "riga 540: il file finisce"},
+        // The list whose count disagrees with the members left (24 at line 516).
+        {"a value missing at the end", off([](auto& l) { l.pop_back(); }),
+         "riga 516: \"24\" il numero di membri non corrisponde ai membri che seguono"},
+        {"the file ends inside the rows", off([](auto& l) { l.resize(300); }), "riga 301: il file finisce"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
