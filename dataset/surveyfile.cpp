@@ -78,6 +78,10 @@ Status ReadSurveyText(std::string_view bytes, const std::string& path, SurveyFil
     return SurveyFromLines(SplitLines(bytes), path, survey, refused);
 }
 
+std::string SurveyValueText(double value) {
+    return FormatGeneral(value, 15);
+}
+
 std::vector<ValueOutOfLimits> ValuesOutOfLimits(const std::vector<SurveyRecord>& records) {
     static_assert(kMapCoordinateLowest == -9999.9999 && kMapCoordinateHighest == 99999.9999,
                   "the reason names the range");
@@ -103,7 +107,7 @@ std::vector<ValueOutOfLimits> ValuesOutOfLimits(const std::vector<SurveyRecord>&
 
 Status SurveyValueRefusal(const ValueOutOfLimits& value, const std::string& path) {
     return Status::ReaderError(StatusCode::Malformed, ResolvePath(path), kSurveyHeaderLines + value.record,
-                               FormatShortest(value.value), value.reason);
+                               SurveyValueText(value.value), value.reason);
 }
 
 Status CheckSurveyValues(const SurveyFile& survey, const std::string& path) {

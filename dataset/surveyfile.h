@@ -88,6 +88,9 @@ std::vector<ValueOutOfLimits> ValuesOutOfLimits(const std::vector<SurveyRecord>&
 // record number + 9), the value and its reason; the programs that compute with the survey call it
 // after reading (the survey editor opens any survey, so that it can be mended).
 Status CheckSurveyValues(const SurveyFile& survey, const std::string& path);
+// A value of the survey in a message: as a survey holds it, without an exponent up to fifteen
+// digits (900000, 1500010.76; 1e+300).
+std::string SurveyValueText(double value);
 // The same refusal of one value.
 Status SurveyValueRefusal(const ValueOutOfLimits& value, const std::string& path);
 

@@ -337,6 +337,48 @@ TEST(SurveyFile, EdgeCaseFileReadsRecordByLine) {
     EXPECT_EQ(ReadSurveyFile(kFixtures + "none.ril", survey).code, StatusCode::NotFound);
 }
 
+// A trace's start lies within the coordinates the maps carry, -9999.9999 to 99999.9999 m (the
+// intersection points file's ten columns with four decimals): its limits are taken, anything beyond
+// is refused where the survey is read, naming the record's line, the value and the range.
+TEST(SurveyFile, TraceStartsWithinTheCoordinatesOfTheMaps) {
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* item; // empty: taken
+    };
+    const Case cases[] = {
+        {"-9999.9999", "-9999.9999", ""},
+        {"99999.9999", "99999.9999", ""},
+        {"0", "99999.9999", ""},
+        {"85000", "99900", ""},
+        {"-10000", "5", "-10000"},
+        {"5", "-9999.99991", "-9999.99991"},
+        {"100000", "5", "100000"},
+        {"99999.99991", "5", "99999.99991"},
+        {"5", "100000.5", "100000.5"},
+        {"900000", "12", "900000"},            // a survey at 9E5 stops here, not at the maps
+        {"1500010.76", "5000020.5", "1500010.76"}, // a national grid's coordinates
+        {"1e300", "0", "1e+300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y);
+        const std::string text = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n60 120 1 1 2 30 0\r\n60 120 " +
+                                 std::string(c.x) + " " + c.y + " 2 30 0\r\n";
+        SurveyFile survey;
+        ASSERT_TRUE(ReadSurveyText(text, "B.ril", survey).ok());
+        const Status status = CheckSurveyValues(survey, "B.ril");
+        if (*c.item == '\0') {
+            EXPECT_TRUE(status.ok()) << status.Message();
+            continue;
+        }
+        EXPECT_EQ(status.code, StatusCode::Malformed);
+        EXPECT_EQ(status.line, 11u);
+        EXPECT_EQ(status.item, c.item);
+        EXPECT_EQ(status.reason, kTraceStartOutOfMapRange);
+        EXPECT_NE(status.detail.find("(da -9999.9999 a 99999.9999 m)"), std::string::npos) << status.detail;
+    }
+}
+
 TEST(SurveyFile, WriteReadBack) {
     TempFolder folder;
     SurveyFile survey;

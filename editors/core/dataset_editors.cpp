@@ -264,7 +264,7 @@ void TellValuesOutOfLimits(const EditorContext& context, const std::string& path
     std::vector<std::string> others;
     for (std::size_t k = 1; k < found.size(); ++k)
         others.push_back(ComposeDetail(Translate("riga"), dataset::kSurveyHeaderLines + found[k].record,
-                                       FormatShortest(found[k].value), Translate(found[k].reason)));
+                                       dataset::SurveyValueText(found[k].value), Translate(found[k].reason)));
     Message(context,
             StatusMessage(dataset::SurveyValueRefusal(found.front(), path)) + "\r\n" + RefusedListing(others) +
                 Translate("I valori fuori dei limiti sono mostrati come sono: il rilievo si scrive solo dopo averli "
