@@ -10,6 +10,10 @@ namespace orvelt {
 inline constexpr double kMapCoordinateLowest = -9999.9999;
 inline constexpr double kMapCoordinateHighest = 99999.9999;
 
+// Decimals of the coordinates in the trace-map input that tracemap reads (B.tri): a trace's ends
+// are taken as written there.
+inline constexpr int kTraceMapInputDecimals = 6;
+
 // The precision of the maps' coordinates, 1 mm: two points of a map closer than this are one.
 inline constexpr double kMapPrecision = 0.001;
 

@@ -442,7 +442,7 @@ bool MeetsTheFace(const TraceSegment& s, double width, double height) {
 
 } // namespace
 
-MapFrame FrameOfMap(const TraceMapData& data, const std::vector<ListedRegion>& regions) {
+MapFrame FrameOfMap(const TraceMapData& data) {
     const double width = data.face.faceWidth;
     const double height = data.face.faceHeight;
     const MapFrame face{0, 0, width, height};
@@ -461,9 +461,6 @@ MapFrame FrameOfMap(const TraceMapData& data, const std::vector<ListedRegion>& r
         take(trace.segment.endX, trace.segment.endY);
         onFace = onFace || MeetsTheFace(trace.segment, width, height);
     }
-    for (const ListedRegion& region : regions)
-        for (const FacePoint& v : region.vertices)
-            take(v.x, v.y);
     MapFrame frame = *box;
     if (onFace)
         frame = MapFrame{std::min(frame.left, 0.0), std::min(frame.bottom, 0.0), std::max(frame.right, width),
@@ -476,9 +473,13 @@ MapFrame FrameOfMap(const TraceMapData& data, const std::vector<ListedRegion>& r
 }
 
 std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::string& surveyPath) {
+    // As the trace-map input writes it, which tracemap checks.
+    const auto written = [](double value) {
+        return ParseNumber(FormatFixed(value, kTraceMapInputDecimals)).value_or(value);
+    };
     for (const TraceRecord& trace : data.traces)
         for (const double coordinate : {trace.segment.endX, trace.segment.endY})
-            if (!WithinMapRange(coordinate))
+            if (!WithinMapRange(written(coordinate)))
                 return Status::ReaderError(StatusCode::Malformed, ResolvePath(surveyPath),
                                            dataset::kSurveyHeaderLines + static_cast<std::size_t>(trace.record),
                                            FormatShortest(coordinate), kTraceEndOutOfMapRange);
@@ -509,7 +510,7 @@ void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std
 
     const double w = data.face.faceWidth;
     const double h = data.face.faceHeight;
-    const PageTransform t = MapTransform(page, FrameOfMap(data, regions));
+    const PageTransform t = MapTransform(page, FrameOfMap(data));
     page.Scale = t.scale;
 
     out.NewPen(4);

@@ -93,8 +93,8 @@ std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapDat
 inline constexpr const char* kTraceEndOutOfMapRange =
     "la traccia finisce fuori dei limiti delle coordinate delle mappe (da -9999.9999 a 99999.9999 m)";
 
-// The first trace whose end lies beyond the maps' coordinates (its start, the survey's, is checked
-// where the survey is read): Malformed naming the survey file `surveyPath`, the record's line and
+// The first trace whose end, as the trace-map input writes it, lies beyond the maps' coordinates
+// (its start, the survey's, is checked where the survey is read): Malformed naming the survey file `surveyPath`, the record's line and
 // the coordinate; nullopt when every trace ends within them. tracemap stops at such a trace; the
 // real-maps command refuses the survey before it starts.
 std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::string& surveyPath);
@@ -196,10 +196,10 @@ struct MapFrame {
 PageTransform MapTransform(const TraceMapPage& page, const MapFrame& frame);
 
 // What the map shows: the face's rectangle while every trace meets it (a trace that runs on beyond
-// an edge is drawn beyond it); otherwise the box around the traces and regions, joined with the
-// face's rectangle when a trace meets it, so that traces off the face are seen, not left off the
-// sheet. A box without width or height is widened to the face's own.
-MapFrame FrameOfMap(const TraceMapData& data, const std::vector<ListedRegion>& regions);
+// an edge is drawn beyond it); otherwise the box around the traces (the regions lie on them),
+// joined with the face's rectangle when a trace meets it, so that traces off the face are seen, not
+// left off the sheet. A box without width or height is widened to the face's own.
+MapFrame FrameOfMap(const TraceMapData& data);
 
 // Draws the whole page: sheet, title block, face outline (pen 4), traces (pen 5), region
 // outlines (pen 6), end of plot, the map framed by FrameOfMap. Sets page.Scale to the map scale.
