@@ -253,8 +253,11 @@ std::vector<int> ListsToEnd(const std::vector<double>& v, std::size_t from, int 
 // disagrees. The refusal further on (a plunge that is the family count, the end of the
 // file) follows from it and says nothing of where the file went wrong.
 std::optional<Status> CountThatDisagrees(const std::vector<std::string>& lines, const std::string& path) {
+    // The most values a file of the layout holds: the row count, the rows, the family count, the
+    // maximum angle and the member lists of every family, each of every row.
+    constexpr std::size_t kMostValues = 1 + 6 * kMaxFamilyRows + 2 + kMaxFamilyRows * (1 + kMaxFamilyRows);
     const auto read = OneNumberALine(lines);
-    if (!read || read->empty())
+    if (!read || read->empty() || read->size() > kMostValues)
         return std::nullopt;
     const std::vector<double>& v = *read;
     // The count that the smallest change makes right (the first of equal ones): a slip of a value
