@@ -478,11 +478,11 @@ std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::s
         return ParseNumber(FormatFixed(value, kTraceMapInputDecimals)).value_or(value);
     };
     for (const TraceRecord& trace : data.traces)
-        for (const double coordinate : {trace.segment.endX, trace.segment.endY})
-            if (!WithinMapRange(written(coordinate)))
+        for (const double coordinate : {written(trace.segment.endX), written(trace.segment.endY)})
+            if (!WithinMapRange(coordinate))
                 return Status::ReaderError(StatusCode::Malformed, ResolvePath(surveyPath),
                                            dataset::kSurveyHeaderLines + static_cast<std::size_t>(trace.record),
-                                           FormatShortest(coordinate), kTraceEndOutOfMapRange);
+                                           dataset::SurveyValueText(coordinate), kTraceEndOutOfMapRange);
     return std::nullopt;
 }
 
