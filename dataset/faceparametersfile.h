@@ -56,7 +56,8 @@ using FaceValueLines = std::array<std::size_t, 6>;
 // Success when the face lies within those limits; otherwise Malformed naming the file, the line of
 // the value (from `lines`), the value (as the item) and which limit it breaks (as the reason). The
 // face editor applies it to the values as the file will hold them, before it writes them.
-Status CheckFaceParameters(const FaceParameters& face, const std::string& path, const FaceValueLines& lines = {});
+Status CheckFaceParameters(const FaceParameters& face, const std::string& path,
+                           const FaceValueLines& lines = {});
 
 // The face parameters as the programs of the chain take them: read (ReadFaceParametersFile, all
 // six values required) and checked (CheckFaceParameters). The editor reads with the plain reader,

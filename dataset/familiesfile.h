@@ -75,7 +75,8 @@ inline constexpr const char* kFamiliesEmptyLine = "riga vuota: il file ha un val
 inline constexpr const char* kFamiliesSeveralValues = "pi\xF9 di un valore sulla riga: il file ha un valore per riga";
 inline constexpr const char* kFamiliesValueAfterEnd = "valore in pi\xF9 dopo l'ultimo elenco dei membri";
 // A count whose change alone would make the file read whole: the refusal names the count's line.
-inline constexpr const char* kFamiliesRowCountDisagrees = "il numero di righe non corrisponde ai valori che seguono";
+inline constexpr const char* kFamiliesRowCountDisagrees =
+    "il numero di righe non corrisponde ai valori che seguono";
 inline constexpr const char* kFamiliesFamilyCountDisagrees =
     "il numero di famiglie non corrisponde agli elenchi dei membri che seguono";
 inline constexpr const char* kFamiliesMemberCountDisagrees =

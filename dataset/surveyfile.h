@@ -72,8 +72,8 @@ inline constexpr const char* kTraceStartOutOfMapRange =
 
 // A value of a record out of its limits.
 struct ValueOutOfLimits {
-    std::size_t record = 0;       // from 1
-    int column = 0;               // value 1 to 7 of the record
+    std::size_t record = 0; // from 1
+    int column = 0;         // value 1 to 7 of the record
     double value = 0;
     const char* reason = nullptr; // Italian, a key of the text table
 };

@@ -407,7 +407,8 @@ PageTransform MapTransform(const TraceMapPage& page, const MapFrame& frame) {
     const double height = frame.top - frame.bottom;
     PageTransform t;
     // The scale is a single-precision value of the page.
-    t.scale = static_cast<float>(width / height > boxWidth / boxHeight ? boxWidth / width : boxHeight / height);
+    t.scale =
+        static_cast<float>(width / height > boxWidth / boxHeight ? boxWidth / width : boxHeight / height);
     t.x0 = page.LeftMargin + ((page.Width - 0.1) - t.scale * width) / 2 - t.scale * frame.left;
     t.y0 = 13 - t.scale * height / 2 - t.scale * frame.bottom;
     return t;
@@ -481,15 +482,17 @@ std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::s
         for (const double coordinate : {written(trace.segment.endX), written(trace.segment.endY)})
             if (!WithinMapRange(coordinate))
                 return Status::ReaderError(StatusCode::Malformed, ResolvePath(surveyPath),
-                                           dataset::kSurveyHeaderLines + static_cast<std::size_t>(trace.record),
+                                           dataset::kSurveyHeaderLines +
+                                               static_cast<std::size_t>(trace.record),
                                            dataset::SurveyValueText(coordinate), kTraceEndOutOfMapRange);
     return std::nullopt;
 }
 
 std::size_t TracesOffTheFace(const TraceMapData& data) {
-    return static_cast<std::size_t>(std::count_if(data.traces.begin(), data.traces.end(), [&data](const TraceRecord& t) {
-        return !MeetsTheFace(t.segment, data.face.faceWidth, data.face.faceHeight);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(data.traces.begin(), data.traces.end(), [&data](const TraceRecord& t) {
+            return !MeetsTheFace(t.segment, data.face.faceWidth, data.face.faceHeight);
+        }));
 }
 
 void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std::string, 4>& titles,

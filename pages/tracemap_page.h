@@ -94,9 +94,9 @@ inline constexpr const char* kTraceEndOutOfMapRange =
     "la traccia finisce fuori dei limiti delle coordinate delle mappe (da -9999.9999 a 99999.9999 m)";
 
 // The first trace whose end, as the trace-map input writes it, lies beyond the maps' coordinates
-// (its start, the survey's, is checked where the survey is read): Malformed naming the survey file `surveyPath`, the record's line and
-// the coordinate; nullopt when every trace ends within them. tracemap stops at such a trace; the
-// real-maps command refuses the survey before it starts.
+// (its start, the survey's, is checked where the survey is read): Malformed naming the survey file
+// `surveyPath`, the record's line and the coordinate; nullopt when every trace ends within them. tracemap
+// stops at such a trace; the real-maps command refuses the survey before it starts.
 std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::string& surveyPath);
 
 // The traces with no point on the face's rectangle (0 to the width across, 0 to the height up,

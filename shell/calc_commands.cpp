@@ -45,13 +45,16 @@ std::string RealMapsRefusedMessage(const Status& refusal) {
 }
 
 std::string TracesOffFaceMessage(const RealMapTraces& traces) {
-    return Translate("Tracce fuori del rettangolo del fronte") + ": " + std::to_string(traces.offFace) + " / " +
-           std::to_string(traces.traces) + "\n" + Translate("Rettangolo del fronte") + ": " +
+    return Translate("Tracce fuori del rettangolo del fronte") + ": " + std::to_string(traces.offFace) +
+           " / " + std::to_string(traces.traces) + "\n" + Translate("Rettangolo del fronte") + ": " +
            FormatShortest(traces.faceWidth) + " m x " + FormatShortest(traces.faceHeight) + " m\n" +
-           Translate("Le coordinate delle tracce partono dall'angolo in basso a sinistra del fronte. Controllare le "
-                     "coordinate di inizio delle tracce nel rilievo, e la larghezza e l'altezza nei parametri del "
-                     "fronte, poi ripetere il calcolo delle mappe. Le mappe comprendono tutte le tracce, e la pagina "
-                     "delle mappe le mostra tutte.");
+           Translate(
+               "Le coordinate delle tracce partono dall'angolo in basso a sinistra del fronte. Controllare "
+               "le "
+               "coordinate di inizio delle tracce nel rilievo, e la larghezza e l'altezza nei parametri del "
+               "fronte, poi ripetere il calcolo delle mappe. Le mappe comprendono tutte le tracce, e la "
+               "pagina "
+               "delle mappe le mostra tutte.");
 }
 
 std::string PseudoRandomMapsRefusedMessage(const Status& refusal) {
@@ -381,8 +384,10 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
 // The trace-map chain after the hand-over files: the trace-map input from `feeder`, tracemap,
 // then the page. False when a step failed (after its message).
 bool TraceMapChain(CalcContext& context, const std::string& feeder, const std::string& base) {
-    if (!RunStep(context, feeder, {base + ".tri"})) return false;
-    if (!RunStep(context, "tracemap", {base + ".tro", base + ".p", base + ".mr"})) return false;
+    if (!RunStep(context, feeder, {base + ".tri"}))
+        return false;
+    if (!RunStep(context, "tracemap", {base + ".tro", base + ".p", base + ".mr"}))
+        return false;
     if (context.drawTraceMap) context.drawTraceMap();
     return true;
 }

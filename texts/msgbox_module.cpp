@@ -16,8 +16,9 @@ extern "C" __attribute__((visibility("default"))) void
 orvelt_message_box(const char* text, std::size_t textSize, const char* title, std::size_t titleSize, int icon,
                    int buttons, int languageCode, char* answer, std::size_t answerSize);
 
-extern "C" void orvelt_message_box(const char* text, std::size_t textSize, const char* title, std::size_t titleSize,
-                                   int icon, int buttons, int languageCode, char* answer, std::size_t answerSize) {
+extern "C" void orvelt_message_box(const char* text, std::size_t textSize, const char* title,
+                                   std::size_t titleSize, int icon, int buttons, int languageCode,
+                                   char* answer, std::size_t answerSize) {
     using namespace orvelt::platform;
     // The window system for this box only: started here when the process has none, ended after it.
     std::error_code error;

@@ -265,11 +265,13 @@ void TellValuesOutOfLimits(const EditorContext& context, const std::string& path
     for (std::size_t k = 1; k < found.size(); ++k)
         others.push_back(ComposeDetail(Translate("riga"), dataset::kSurveyHeaderLines + found[k].record,
                                        dataset::SurveyValueText(found[k].value), Translate(found[k].reason)));
-    Message(context,
-            StatusMessage(dataset::SurveyValueRefusal(found.front(), path)) + "\r\n" + RefusedListing(others) +
-                Translate("I valori fuori dei limiti sono mostrati come sono: il rilievo si scrive solo dopo averli "
-                          "corretti."),
-            true);
+    Message(
+        context,
+        StatusMessage(dataset::SurveyValueRefusal(found.front(), path)) + "\r\n" + RefusedListing(others) +
+            Translate(
+                "I valori fuori dei limiti sono mostrati come sono: il rilievo si scrive solo dopo averli "
+                "corretti."),
+        true);
 }
 
 void EdizioneRilievo(const EditorContext& context) {
@@ -362,18 +364,21 @@ void EdizioneRilievo(const EditorContext& context) {
                 std::vector<std::string> cells;
                 for (const dataset::ValueOutOfLimits& value : found) {
                     const auto row = static_cast<int>(value.record);
-                    const std::string name(TrimBlanks(ex.CurrentColumnNames[static_cast<std::size_t>(value.column)]));
-                    cells.push_back(Translate("riga") + " " + FormatInteger(row) + ", " + Translate("colonna") + " " +
-                                    FormatInteger(value.column) + (name.empty() ? "" : " (" + name + ")") + ": \"" +
-                                    std::string(TrimBlanks(ex.DataBuffer[static_cast<std::size_t>(
-                                        (row - 1) * 7 + value.column)])) +
-                                    "\" " + Translate(value.reason));
+                    const std::string name(
+                        TrimBlanks(ex.CurrentColumnNames[static_cast<std::size_t>(value.column)]));
+                    cells.push_back(
+                        Translate("riga") + " " + FormatInteger(row) + ", " + Translate("colonna") + " " +
+                        FormatInteger(value.column) + (name.empty() ? "" : " (" + name + ")") + ": \"" +
+                        std::string(TrimBlanks(
+                            ex.DataBuffer[static_cast<std::size_t>((row - 1) * 7 + value.column)])) +
+                        "\" " + Translate(value.reason));
                 }
-                Message(context,
-                        Translate("Il rilievo non \xE8 stato scritto: questi valori sono fuori dei loro limiti. "
-                                  "Correggerli e confermare di nuovo.") +
-                            "\r\n" + RefusedListing(cells),
-                        true);
+                Message(
+                    context,
+                    Translate("Il rilievo non \xE8 stato scritto: questi valori sono fuori dei loro limiti. "
+                              "Correggerli e confermare di nuovo.") +
+                        "\r\n" + RefusedListing(cells),
+                    true);
                 return false;
             }
             survey.records = records;
