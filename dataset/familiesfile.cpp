@@ -296,7 +296,8 @@ std::optional<Status> CountThatDisagrees(const std::vector<std::string>& lines, 
                 fix(layout.familyCountAt, kFamiliesFamilyCountDisagrees, lists[0]);
             std::size_t at = first;
             for (int list = 0; list < families && at < v.size(); ++list) {
-                for (std::size_t members = 0; at + 1 + members <= v.size(); ++members) {
+                for (std::size_t members = 0;
+                     members <= static_cast<std::size_t>(rows) && at + 1 + members <= v.size(); ++members) {
                     const std::size_t end = at + 1 + members;
                     if (members > 0 && !(IsCount(v[end - 1], rows) && v[end - 1] >= 1))
                         break; // no longer a member
