@@ -14,13 +14,16 @@ using plot::FormatNumberDot;
 
 namespace {
 
-Status ReadFaceParameters(ItemReader& reader, const std::string& path, FaceParameters& face) {
+// Also keeps the line of each value read in `lines`, when given.
+Status ReadFaceParameters(ItemReader& reader, const std::string& path, FaceParameters& face,
+                          FaceValueLines* lines = nullptr) {
     if (!reader.RefuseDecimalCommas())
         return reader.status();
     FaceParameters read;
     double* targets[] = {&read.unitWeight,       &read.parameter2, &read.faceDip,
                          &read.faceDipDirection, &read.faceWidth,  &read.faceHeight};
-    for (double* target : targets) {
+    for (std::size_t k = 0; k < std::size(targets); ++k) {
+        double* target = targets[k];
         auto value = reader.ReadNumber();
         if (!value) {
             if (reader.status().code == StatusCode::EndOfFile)
@@ -33,6 +36,8 @@ Status ReadFaceParameters(ItemReader& reader, const std::string& path, FaceParam
                                        "valore fuori dei limiti ammessi");
         }
         *target = *value;
+        if (lines)
+            (*lines)[k] = reader.LastItemLine();
     }
     face = read;
     // A value after the sixth: the file is not what its writer wrote (one line of six values
@@ -59,27 +64,32 @@ Status ReadFaceParametersText(std::string_view bytes, const std::string& path, F
     return ReadFaceParameters(reader, path, face);
 }
 
-Status CheckFaceParameters(const FaceParameters& face, const std::string& path) {
-    const auto refuse = [&](double value, const char* reason) {
-        return Status::ReaderError(StatusCode::Malformed, path, 0, FormatShortest(value), reason);
+Status CheckFaceParameters(const FaceParameters& face, const std::string& path, const FaceValueLines& lines) {
+    // Value k of the file (from 0) refused for `reason`.
+    const auto refuse = [&](std::size_t k, double value, const char* reason) {
+        return Status::ReaderError(StatusCode::Malformed, path, lines[k], FormatShortest(value), reason);
     };
     if (!(face.unitWeight > 0.0 && std::isfinite(face.unitWeight)))
-        return refuse(face.unitWeight, kUnitWeightNotPositive);
+        return refuse(0, face.unitWeight, kUnitWeightNotPositive);
     if (!(face.faceDip >= kFaceDipLowest && face.faceDip <= kFaceDipHighest))
-        return refuse(face.faceDip, kFaceDipOutOfLimits);
+        return refuse(2, face.faceDip, kFaceDipOutOfLimits);
     if (!(face.faceDipDirection >= kFaceDipDirectionLowest && face.faceDipDirection <= kFaceDipDirectionHighest))
-        return refuse(face.faceDipDirection, kFaceDipDirectionOutOfLimits);
+        return refuse(3, face.faceDipDirection, kFaceDipDirectionOutOfLimits);
     if (!(face.faceWidth > 0.0 && std::isfinite(face.faceWidth)))
-        return refuse(face.faceWidth, kFaceWidthNotPositive);
+        return refuse(4, face.faceWidth, kFaceWidthNotPositive);
     if (!(face.faceHeight > 0.0 && std::isfinite(face.faceHeight)))
-        return refuse(face.faceHeight, kFaceHeightNotPositive);
+        return refuse(5, face.faceHeight, kFaceHeightNotPositive);
     return Status::Success();
 }
 
 Status ReadFaceForChain(const std::string& path, FaceParameters& face) {
-    if (Status status = ReadFaceParametersFile(path, face); !status)
+    ItemReader reader = ItemReader::FromFile(path);
+    if (!reader.status())
+        return reader.status();
+    FaceValueLines lines{};
+    if (Status status = ReadFaceParameters(reader, path, face, &lines); !status)
         return status;
-    return CheckFaceParameters(face, path);
+    return CheckFaceParameters(face, path, lines);
 }
 
 std::string FaceParametersFileText(const FaceParameters& face) {

@@ -3,6 +3,8 @@
 
 #include "base/status.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -47,10 +49,15 @@ inline constexpr const char* kFaceDipDirectionOutOfLimits =
 inline constexpr const char* kFaceWidthNotPositive = "larghezza del fronte non maggiore di zero";
 inline constexpr const char* kFaceHeightNotPositive = "altezza del fronte non maggiore di zero";
 
-// Success when the face lies within those limits; otherwise Malformed naming the file, the value
-// (as the item) and which limit it breaks (as the reason). The face editor applies it to the
-// values as the file will hold them, before it writes them.
-Status CheckFaceParameters(const FaceParameters& face, const std::string& path);
+// The line of the file (from 1) that holds each of the six values, in the order of the struct; 0
+// where there is no file (the values of a form).
+using FaceValueLines = std::array<std::size_t, 6>;
+
+// Success when the face lies within those limits; otherwise Malformed naming the file, the line of
+// the value (from `lines`), the value (as the item) and which limit it breaks (as the reason). The
+// face editor applies it to the values as the file will hold them, before it writes them.
+Status CheckFaceParameters(const FaceParameters& face, const std::string& path,
+                           const FaceValueLines& lines = {});
 
 // The face parameters as the programs of the chain take them: read (ReadFaceParametersFile, all
 // six values required) and checked (CheckFaceParameters). The editor reads with the plain reader,

@@ -112,8 +112,8 @@ Status LimitError(const ValueLines& reader, int value) {
                         "supera il limite del file (al massimo 300 righe o famiglie)");
 }
 
-Status ReadFamilies(const std::vector<std::string>& lines, const std::string& path, FamiliesFile& families,
-                    FamiliesScope scope) {
+Status ReadFamiliesAsWritten(const std::vector<std::string>& lines, const std::string& path,
+                             FamiliesFile& families, FamiliesScope scope) {
     FamiliesFile read;
     ValueLines reader(lines, path);
     reader.Header(read.header);
@@ -179,6 +179,161 @@ Status ReadFamilies(const std::vector<std::string>& lines, const std::string& pa
     }
     families = std::move(read);
     return Status::Success();
+}
+
+// ---- a count that disagrees with the values after it ----------------------------------------
+
+// The values after the header, when every line holds one number (empty lines after the last one
+// allowed); nullopt otherwise, for then the file is refused at the line that breaks the layout.
+std::optional<std::vector<double>> OneNumberALine(const std::vector<std::string>& lines) {
+    std::size_t end = lines.size();
+    while (end > kFamiliesHeaderLines && lines[end - 1].find_first_not_of(" \t") == std::string::npos)
+        --end;
+    std::vector<double> values;
+    for (std::size_t i = kFamiliesHeaderLines; i < end; ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            return std::nullopt;
+        const auto value = ParseNumber(line.substr(first, line.find_last_not_of(" \t") - first + 1));
+        if (!value || !(std::fabs(*value) <= kMaxDataValue))
+            return std::nullopt;
+        values.push_back(*value);
+    }
+    return values;
+}
+
+bool IsCount(double value, double highest) {
+    return value == std::floor(value) && value >= 0 && value <= highest;
+}
+
+// The layout of the values after the header with `rows` rows: where the family count stands,
+// and whether every row holds plunges and angles as its writers write them.
+struct RowsLayout {
+    std::size_t familyCountAt = 0;
+    bool fits = false;
+};
+
+RowsLayout Rows(const std::vector<double>& v, int rows) {
+    RowsLayout layout;
+    layout.familyCountAt = 1 + 6 * static_cast<std::size_t>(rows);
+    // The family count and the maximum angle follow the rows.
+    if (layout.familyCountAt + 2 > v.size())
+        return layout;
+    for (std::size_t at = 1; at < layout.familyCountAt; at += 6)
+        if (!PlungeInRange(v[at]) || !PoleAngleInRange(v[at + 1]) || !PlungeInRange(v[at + 2]) ||
+            !PoleAngleInRange(v[at + 3]))
+            return layout;
+    layout.fits = true;
+    return layout;
+}
+
+// For each value from `from` on (and the end), how many member lists of a file of `rows` rows
+// read from there exactly to the last value; -1 where none do.
+std::vector<int> ListsToEnd(const std::vector<double>& v, std::size_t from, int rows) {
+    const std::size_t n = v.size() - from;
+    // noMember[i]: values among from .. from + i - 1 that are no member (a row number 1 to rows).
+    std::vector<std::size_t> noMember(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        noMember[i + 1] = noMember[i] + (IsCount(v[from + i], rows) && v[from + i] >= 1 ? 0 : 1);
+    std::vector<int> lists(n + 1, -1);
+    lists[n] = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        if (!IsCount(v[from + i], rows))
+            continue;
+        const std::size_t end = i + 1 + static_cast<std::size_t>(v[from + i]);
+        if (end <= n && noMember[end] == noMember[i + 1] && lists[end] >= 0)
+            lists[i] = lists[end] + 1;
+    }
+    return lists;
+}
+
+// A file that its layout refuses, whose values all read whole with one count (the rows, the
+// families or one list's members) changed: the refusal names that count's line and says that it
+// disagrees. The refusal further on (a plunge that is the family count, the end of the
+// file) follows from it and says nothing of where the file went wrong.
+std::optional<Status> CountThatDisagrees(const std::vector<std::string>& lines, const std::string& path) {
+    // The most values a file of the layout holds: the row count, the rows, the family count, the
+    // maximum angle and the member lists of every family, each of every row.
+    constexpr std::size_t kMostValues = 1 + 6 * kMaxFamilyRows + 2 + kMaxFamilyRows * (1 + kMaxFamilyRows);
+    const auto read = OneNumberALine(lines);
+    if (!read || read->empty() || read->size() > kMostValues)
+        return std::nullopt;
+    const std::vector<double>& v = *read;
+    // The count that the smallest change makes right (the first of equal ones): a slip of a value
+    // or two, where another count would have to change by many to read the values otherwise.
+    struct Fix {
+        std::size_t at = 0;
+        const char* reason = nullptr;
+        double change = 0;
+    };
+    std::optional<Fix> best;
+    const auto fix = [&best, &v](std::size_t at, const char* reason, double count) {
+        const double change = std::fabs(count - v[at]);
+        if (!best || change < best->change)
+            best = Fix{at, reason, change};
+    };
+    // The row count: every other count of rows for which the whole file reads.
+    for (int rows = 0; rows <= kMaxFamilyRows && 1 + 6 * static_cast<std::size_t>(rows) < v.size(); ++rows) {
+        if (rows == v[0])
+            continue;
+        const RowsLayout layout = Rows(v, rows);
+        if (!layout.fits || !IsCount(v[layout.familyCountAt], rows))
+            continue;
+        if (ListsToEnd(v, layout.familyCountAt + 2, rows)[0] == static_cast<int>(v[layout.familyCountAt]))
+            fix(0, kFamiliesRowCountDisagrees, rows);
+    }
+    // With the rows as written: the family count, then each member count up to where the lists
+    // stop reading as written.
+    if (IsCount(v[0], kMaxFamilyRows)) {
+        const int rows = static_cast<int>(v[0]);
+        const RowsLayout layout = Rows(v, rows);
+        if (layout.fits && IsCount(v[layout.familyCountAt], rows)) {
+            const std::size_t first = layout.familyCountAt + 2;
+            const std::vector<int> lists = ListsToEnd(v, first, rows);
+            const int families = static_cast<int>(v[layout.familyCountAt]);
+            if (lists[0] >= 0 && lists[0] <= rows && lists[0] != families)
+                fix(layout.familyCountAt, kFamiliesFamilyCountDisagrees, lists[0]);
+            std::size_t at = first;
+            for (int list = 0; list < families && at < v.size(); ++list) {
+                for (std::size_t members = 0;
+                     members <= static_cast<std::size_t>(rows) && at + 1 + members <= v.size(); ++members) {
+                    const std::size_t end = at + 1 + members;
+                    if (members > 0 && !(IsCount(v[end - 1], rows) && v[end - 1] >= 1))
+                        break; // no longer a member
+                    if (static_cast<double>(members) != v[at] && lists[end - first] == families - list - 1)
+                        fix(at, kFamiliesMemberCountDisagrees, static_cast<double>(members));
+                }
+                // The next list as the file has it, while this one reads as written.
+                if (!IsCount(v[at], rows) || lists.size() <= at - first + 1 + static_cast<std::size_t>(v[at]))
+                    break;
+                const std::size_t next = at + 1 + static_cast<std::size_t>(v[at]);
+                bool members = true;
+                for (std::size_t k = at + 1; k < next && members; ++k)
+                    members = IsCount(v[k], rows) && v[k] >= 1;
+                if (!members)
+                    break;
+                at = next;
+            }
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    const std::size_t line = kFamiliesHeaderLines + 1 + best->at;
+    const std::string_view text = lines[line - 1];
+    const std::size_t begin = text.find_first_not_of(" \t");
+    return Status::ReaderError(StatusCode::Malformed, path, line,
+                               std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1)),
+                               best->reason);
+}
+
+Status ReadFamilies(const std::vector<std::string>& lines, const std::string& path, FamiliesFile& families,
+                    FamiliesScope scope) {
+    const Status status = ReadFamiliesAsWritten(lines, path, families, scope);
+    if (status.code == StatusCode::Malformed || status.code == StatusCode::EndOfFile)
+        if (auto disagrees = CountThatDisagrees(lines, path))
+            return *disagrees;
+    return status;
 }
 
 } // namespace

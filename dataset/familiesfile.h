@@ -75,6 +75,13 @@ enum class FamiliesScope {
 inline constexpr const char* kFamiliesEmptyLine = "riga vuota: il file ha un valore per riga";
 inline constexpr const char* kFamiliesSeveralValues = kSeveralValuesOnALine;
 inline constexpr const char* kFamiliesValueAfterEnd = "valore in pi\xF9 dopo l'ultimo elenco dei membri";
+// A count whose change alone would make the file read whole: the refusal names the count's line.
+inline constexpr const char* kFamiliesRowCountDisagrees =
+    "il numero di righe non corrisponde ai valori che seguono";
+inline constexpr const char* kFamiliesFamilyCountDisagrees =
+    "il numero di famiglie non corrisponde agli elenchi dei membri che seguono";
+inline constexpr const char* kFamiliesMemberCountDisagrees =
+    "il numero di membri non corrisponde ai membri che seguono";
 inline constexpr const char* kFamiliesAngleOutOfRange = "valore fuori dei limiti ammessi";
 inline constexpr const char* kFamilyFrictionOutOfRange =
     "L'angolo di attrito deve essere di almeno 0 gradi e minore di 90 gradi";
@@ -88,7 +95,9 @@ inline constexpr const char* kFamilyCohesionTooLarge =
 // is ever read in another's place. Malformed also when a count is negative or not whole, M > N
 // (Whole scope), a member is not a pole row 1..N, a value is beyond kMaxDataValue, or (Whole
 // scope) a value follows the last member list (empty lines after it are allowed); the programs
-// that compute with an angle check its range themselves. LimitExceeded when N or M is above
+// that compute with an angle check its range themselves. A refused file whose values all read
+// whole with one count changed is refused at that count's line instead (the one that changes
+// least, the first of equal ones; the reasons kFamilies...CountDisagrees). LimitExceeded when N or M is above
 // kMaxFamilyRows; EndOfFile when the file ends early. Callers with smaller tables (30 families,
 // ...) check the sizes.
 Status ReadFamiliesFile(const std::string& path, FamiliesFile& families,

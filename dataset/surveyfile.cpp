@@ -1,6 +1,7 @@
 #include "dataset/surveyfile.h"
 
 #include "base/fixedcol.h"
+#include "base/map_range.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "plot/varsub.h"
@@ -77,25 +78,41 @@ Status ReadSurveyText(std::string_view bytes, const std::string& path, SurveyFil
     return SurveyFromLines(SplitLines(bytes), path, survey, refused);
 }
 
-Status CheckSurveyValues(const SurveyFile& survey, const std::string& path) {
+std::string SurveyValueText(double value) {
+    return FormatGeneral(value, 15);
+}
+
+std::vector<ValueOutOfLimits> ValuesOutOfLimits(const std::vector<SurveyRecord>& records) {
+    static_assert(kMapCoordinateLowest == -9999.9999 && kMapCoordinateHighest == 99999.9999,
+                  "the reason names the range");
     const auto within = [](double value, double low, double high) { return value >= low && value <= high; };
-    for (std::size_t k = 0; k < survey.records.size(); ++k) {
-        const SurveyRecord& r = survey.records[k];
-        const std::pair<double, bool> values[] = {
-            {r.dip, within(r.dip, 0, 90)},
-            {r.dipDirection, within(r.dipDirection, 0, 360)},
-            {r.traceX, within(r.traceX, -kMaxSurveyLength, kMaxSurveyLength)},
-            {r.traceY, within(r.traceY, -kMaxSurveyLength, kMaxSurveyLength)},
-            {r.traceLength, within(r.traceLength, 0, kMaxSurveyLength)},
-            {r.friction, within(r.friction, 0, 90)},
-            {r.cohesion, within(r.cohesion, 0, kMaxSurveyLength)},
+    std::vector<ValueOutOfLimits> found;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const SurveyRecord& r = records[k];
+        const std::pair<double, const char*> values[] = {
+            {r.dip, within(r.dip, 0, 90) ? nullptr : kSurveyValueOutOfLimits},
+            {r.dipDirection, within(r.dipDirection, 0, 360) ? nullptr : kSurveyValueOutOfLimits},
+            {r.traceX, WithinMapRange(r.traceX) ? nullptr : kTraceStartOutOfMapRange},
+            {r.traceY, WithinMapRange(r.traceY) ? nullptr : kTraceStartOutOfMapRange},
+            {r.traceLength, within(r.traceLength, 0, kMaxSurveyLength) ? nullptr : kSurveyValueOutOfLimits},
+            {r.friction, within(r.friction, 0, 90) ? nullptr : kSurveyValueOutOfLimits},
+            {r.cohesion, within(r.cohesion, 0, kMaxSurveyLength) ? nullptr : kSurveyValueOutOfLimits},
         };
-        for (const auto& [value, good] : values)
-            if (!good)
-                return Status::ReaderError(StatusCode::Malformed, ResolvePath(path), kSurveyHeaderLines + k + 1,
-                                           FormatShortest(value), "valore fuori dei limiti ammessi");
+        for (int c = 0; c < 7; ++c)
+            if (values[c].second)
+                found.push_back({k + 1, c + 1, values[c].first, values[c].second});
     }
-    return Status::Success();
+    return found;
+}
+
+Status SurveyValueRefusal(const ValueOutOfLimits& value, const std::string& path) {
+    return Status::ReaderError(StatusCode::Malformed, ResolvePath(path), kSurveyHeaderLines + value.record,
+                               SurveyValueText(value.value), value.reason);
+}
+
+Status CheckSurveyValues(const SurveyFile& survey, const std::string& path) {
+    const std::vector<ValueOutOfLimits> found = ValuesOutOfLimits(survey.records);
+    return found.empty() ? Status::Success() : SurveyValueRefusal(found.front(), path);
 }
 
 std::string SurveyFileText(const SurveyFile& survey) {

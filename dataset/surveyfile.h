@@ -61,16 +61,38 @@ Status ReadSurveyFile(const std::string& path, SurveyFile& survey, std::vector<R
 Status ReadSurveyText(std::string_view bytes, const std::string& path, SurveyFile& survey,
                       std::vector<RefusedValue>* refused = nullptr);
 
-// Largest coordinate or trace length, in metres, that a survey record may hold (a face is at most
-// a kilometre wide; this leaves room for any origin of the face's coordinates).
+// Largest trace length, and cohesion, that a survey record may hold.
 inline constexpr double kMaxSurveyLength = 1e6;
 
-// The values of every record within what they can be: dip and friction angle 0 to 90 degrees,
-// dip direction 0 to 360, trace start X and Y within kMaxSurveyLength of 0, trace length and
-// cohesion 0 to kMaxSurveyLength. The first record out of range gives Malformed naming its line
-// of the file (`path`, line = record number + 9) and the value; the programs that compute with
-// the survey call it after reading (the survey editor opens any survey, so that it can be mended).
+// Italian reasons of a value out of its limits (keys of the text table). The trace's start lies
+// within the coordinates the maps carry (base/map_range.h), named in the reason.
+inline constexpr const char* kSurveyValueOutOfLimits = "valore fuori dei limiti ammessi";
+inline constexpr const char* kTraceStartOutOfMapRange =
+    "coordinata dell'inizio della traccia fuori dei limiti delle mappe (da -9999.9999 a 99999.9999 m)";
+
+// A value of a record out of its limits.
+struct ValueOutOfLimits {
+    std::size_t record = 0; // from 1
+    int column = 0;         // value 1 to 7 of the record
+    double value = 0;
+    const char* reason = nullptr; // Italian, a key of the text table
+};
+
+// The values of the records out of their limits, in record and column order: dip and friction
+// angle 0 to 90 degrees, dip direction 0 to 360, trace start X and Y within the maps' coordinates
+// (kMapCoordinateLowest to kMapCoordinateHighest), trace length and cohesion 0 to
+// kMaxSurveyLength.
+std::vector<ValueOutOfLimits> ValuesOutOfLimits(const std::vector<SurveyRecord>& records);
+
+// The first value out of its limits as Malformed naming its line of the file (`path`, line =
+// record number + 9), the value and its reason; the programs that compute with the survey call it
+// after reading (the survey editor opens any survey, so that it can be mended).
 Status CheckSurveyValues(const SurveyFile& survey, const std::string& path);
+// A value of the survey in a message: as a survey holds it, without an exponent up to fifteen
+// digits (900000, 1500010.76; 1e+300).
+std::string SurveyValueText(double value);
+// The same refusal of one value.
+Status SurveyValueRefusal(const ValueOutOfLimits& value, const std::string& path);
 
 // The nine header lines (missing ones empty, extra ones dropped) and one line per record, CR LF.
 std::string SurveyFileText(const SurveyFile& survey);

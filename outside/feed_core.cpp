@@ -1,6 +1,7 @@
 #include "outside/feed_core.h"
 
 #include "base/failure_reason.h"
+#include "base/map_range.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "dataset/blockpyramidfile.h"
@@ -16,7 +17,7 @@ namespace orvelt::outside {
 namespace {
 
 std::string Number(double value) {
-    return FormatFixed(value, 6);
+    return FormatFixed(value, kTraceMapInputDecimals);
 }
 
 double Degrees(double radians) {

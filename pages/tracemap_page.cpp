@@ -2,6 +2,7 @@
 
 #include "base/fixedcol.h"
 #include "base/handover.h"
+#include "base/map_range.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "dataset/familiesfile.h"
@@ -396,15 +397,102 @@ void LibraryPagePlotter::NewPen(int n) {
 }
 
 PageTransform MapTransform(const TraceMapPage& page, double faceWidth, double faceHeight) {
+    return MapTransform(page, MapFrame{0, 0, faceWidth, faceHeight});
+}
+
+PageTransform MapTransform(const TraceMapPage& page, const MapFrame& frame) {
     const double boxWidth = page.Width - 0.1 - 2.0;
     const double boxHeight = 20;
+    const double width = frame.right - frame.left;
+    const double height = frame.top - frame.bottom;
     PageTransform t;
     // The scale is a single-precision value of the page.
-    t.scale = static_cast<float>(faceWidth / faceHeight > boxWidth / boxHeight ? boxWidth / faceWidth
-                                                                               : boxHeight / faceHeight);
-    t.x0 = page.LeftMargin + ((page.Width - 0.1) - t.scale * faceWidth) / 2;
-    t.y0 = 13 - t.scale * faceHeight / 2;
+    t.scale =
+        static_cast<float>(width / height > boxWidth / boxHeight ? boxWidth / width : boxHeight / height);
+    t.x0 = page.LeftMargin + ((page.Width - 0.1) - t.scale * width) / 2 - t.scale * frame.left;
+    t.y0 = 13 - t.scale * height / 2 - t.scale * frame.bottom;
     return t;
+}
+
+namespace {
+
+// Whether a trace has a point on the face's rectangle, widened by the maps' precision
+// (Liang-Barsky clipping of the segment by the rectangle).
+bool MeetsTheFace(const TraceSegment& s, double width, double height) {
+    const double dx = s.endX - s.startX, dy = s.endY - s.startY;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.startX + kMapPrecision, width + kMapPrecision - s.startX, s.startY + kMapPrecision,
+                         height + kMapPrecision - s.startY};
+    double enter = 0, leave = 1;
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MapFrame FrameOfMap(const TraceMapData& data) {
+    const double width = data.face.faceWidth;
+    const double height = data.face.faceHeight;
+    const MapFrame face{0, 0, width, height};
+    if (TracesOffTheFace(data) == 0)
+        return face;
+    std::optional<MapFrame> box;
+    const auto take = [&box](double x, double y) {
+        if (!box)
+            box = MapFrame{x, y, x, y};
+        box = MapFrame{std::min(box->left, x), std::min(box->bottom, y), std::max(box->right, x),
+                       std::max(box->top, y)};
+    };
+    bool onFace = false;
+    for (const TraceRecord& trace : data.traces) {
+        take(trace.segment.startX, trace.segment.startY);
+        take(trace.segment.endX, trace.segment.endY);
+        onFace = onFace || MeetsTheFace(trace.segment, width, height);
+    }
+    MapFrame frame = *box;
+    if (onFace)
+        frame = MapFrame{std::min(frame.left, 0.0), std::min(frame.bottom, 0.0), std::max(frame.right, width),
+                         std::max(frame.top, height)};
+    if (frame.right - frame.left <= 0 && frame.top - frame.bottom <= 0) {
+        const double x = frame.left, y = frame.bottom;
+        frame = MapFrame{x - width / 2, y - height / 2, x + width / 2, y + height / 2};
+    }
+    return frame;
+}
+
+std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::string& surveyPath) {
+    // As the trace-map input writes it, which tracemap checks.
+    const auto written = [](double value) {
+        return ParseNumber(FormatFixed(value, kTraceMapInputDecimals)).value_or(value);
+    };
+    for (const TraceRecord& trace : data.traces)
+        for (const double coordinate : {written(trace.segment.endX), written(trace.segment.endY)})
+            if (!WithinMapRange(coordinate))
+                return Status::ReaderError(StatusCode::Malformed, ResolvePath(surveyPath),
+                                           dataset::kSurveyHeaderLines +
+                                               static_cast<std::size_t>(trace.record),
+                                           dataset::SurveyValueText(coordinate), kTraceEndOutOfMapRange);
+    return std::nullopt;
+}
+
+std::size_t TracesOffTheFace(const TraceMapData& data) {
+    return static_cast<std::size_t>(
+        std::count_if(data.traces.begin(), data.traces.end(), [&data](const TraceRecord& t) {
+            return !MeetsTheFace(t.segment, data.face.faceWidth, data.face.faceHeight);
+        }));
 }
 
 void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std::string, 4>& titles,
@@ -425,7 +513,7 @@ void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std
 
     const double w = data.face.faceWidth;
     const double h = data.face.faceHeight;
-    const PageTransform t = MapTransform(page, w, h);
+    const PageTransform t = MapTransform(page, FrameOfMap(data));
     page.Scale = t.scale;
 
     out.NewPen(4);

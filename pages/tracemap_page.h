@@ -88,6 +88,22 @@ struct TraceMapData {
 // a face width or height that is not positive is a failure.
 std::optional<PageFailure> ReadTraceMapData(const std::string& base, TraceMapData& data);
 
+// Italian reason of a trace whose end lies beyond the coordinates the maps carry (a key of the
+// text table); the range is base/map_range.h's.
+inline constexpr const char* kTraceEndOutOfMapRange =
+    "la traccia finisce fuori dei limiti delle coordinate delle mappe (da -9999.9999 a 99999.9999 m)";
+
+// The first trace whose end, as the trace-map input writes it, lies beyond the maps' coordinates
+// (its start, the survey's, is checked where the survey is read): Malformed naming the survey file
+// `surveyPath`, the record's line and the coordinate; nullopt when every trace ends within them. tracemap
+// stops at such a trace; the real-maps command refuses the survey before it starts.
+std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::string& surveyPath);
+
+// The traces with no point on the face's rectangle (0 to the width across, 0 to the height up,
+// widened by the maps' precision, base/map_range.h): a survey whose coordinates start elsewhere,
+// or a face of another size. A trace that runs on beyond an edge meets it.
+std::size_t TracesOffTheFace(const TraceMapData& data);
+
 // ---- tracemap's listing ------------------------------------------------------------------
 
 struct FacePoint {
@@ -171,8 +187,22 @@ struct PageTransform {
 };
 PageTransform MapTransform(const TraceMapPage& page, double faceWidth, double faceHeight);
 
+// The part of the face's plane (metres) that the map box shows.
+struct MapFrame {
+    double left = 0, bottom = 0, right = 0, top = 0;
+    bool operator==(const MapFrame&) const = default;
+};
+// The map scale and origin that fit `frame` in the map box, centred as the face would be.
+PageTransform MapTransform(const TraceMapPage& page, const MapFrame& frame);
+
+// What the map shows: the face's rectangle while every trace meets it (a trace that runs on beyond
+// an edge is drawn beyond it); otherwise the box around the traces (the regions lie on them),
+// joined with the face's rectangle when a trace meets it, so that traces off the face are seen, not
+// left off the sheet. A box without width or height is widened to the face's own.
+MapFrame FrameOfMap(const TraceMapData& data);
+
 // Draws the whole page: sheet, title block, face outline (pen 4), traces (pen 5), region
-// outlines (pen 6), end of plot. Sets page.Scale to the map scale.
+// outlines (pen 6), end of plot, the map framed by FrameOfMap. Sets page.Scale to the map scale.
 void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std::string, 4>& titles,
                       const TraceMapData& data, const std::vector<ListedRegion>& regions);
 

@@ -177,6 +177,12 @@ std::string ShownTextToUtf8(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
+        if (text[i] == '\0') {
+            // A NUL (from a damaged file) would end the text where it goes on as a C string.
+            out += kNulMark;
+            ++i;
+            continue;
+        }
         if (text[i] != kNameStart) {
             AppendUtf8(out, CharOf(static_cast<unsigned char>(text[i++])));
             continue;

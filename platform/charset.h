@@ -22,8 +22,12 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // texts with ShownTextToUtf8 (or ShownTextToQString, encoding.h), never with Cp1252ToUtf8.
 std::string FileNameText(std::string_view fileName);
 
+// What a NUL byte of a shown text becomes in UTF-8: the symbol for null, U+2400, so that the text
+// after it is shown too (a NUL ends a C string, and with it a message box's text).
+inline constexpr std::string_view kNulMark = "\xE2\x90\x80";
+
 // A shown text as UTF-8: Windows-1252 text with the marked file names as the file system holds
-// them (bytes of a name that are no UTF-8 are taken as Windows-1252).
+// them (bytes of a name that are no UTF-8 are taken as Windows-1252), each NUL as kNulMark.
 std::string ShownTextToUtf8(std::string_view text);
 
 } // namespace orvelt::platform

@@ -44,6 +44,19 @@ std::string RealMapsRefusedMessage(const Status& refusal) {
            "\n" + StatusMessage(refusal);
 }
 
+std::string TracesOffFaceMessage(const RealMapTraces& traces) {
+    return Translate("Tracce fuori del rettangolo del fronte") + ": " + std::to_string(traces.offFace) +
+           " / " + std::to_string(traces.traces) + "\n" + Translate("Rettangolo del fronte") + ": " +
+           FormatShortest(traces.faceWidth) + " m x " + FormatShortest(traces.faceHeight) + " m\n" +
+           Translate(
+               "Le coordinate delle tracce partono dall'angolo in basso a sinistra del fronte. Controllare "
+               "le "
+               "coordinate di inizio delle tracce nel rilievo, e la larghezza e l'altezza nei parametri del "
+               "fronte, poi ripetere il calcolo delle mappe. Le mappe comprendono tutte le tracce, e la "
+               "pagina "
+               "delle mappe le mostra tutte.");
+}
+
 std::string PseudoRandomMapsRefusedMessage(const Status& refusal) {
     return Translate("La generazione di mappe pseudocasuali non \xE8 stata eseguita: correggere il file indicato e "
                      "ripetere la generazione. Nessun file \xE8 stato scritto o rimosso.") +
@@ -485,11 +498,14 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
 }
 
 // The trace-map chain after the hand-over files: the trace-map input from `feeder`, tracemap,
-// then the page.
-void TraceMapChain(CalcContext& context, const std::string& feeder, const std::string& base) {
-    if (!RunStep(context, feeder, {base + ".tri"})) return;
-    if (!RunStep(context, "tracemap", {base + ".tro", base + ".p", base + ".mr"})) return;
+// then the page. False when a step failed (after its message).
+bool TraceMapChain(CalcContext& context, const std::string& feeder, const std::string& base) {
+    if (!RunStep(context, feeder, {base + ".tri"}))
+        return false;
+    if (!RunStep(context, "tracemap", {base + ".tro", base + ".p", base + ".mr"}))
+        return false;
     if (context.drawTraceMap) context.drawTraceMap();
+    return true;
 }
 
 } // namespace
@@ -530,11 +546,19 @@ void CalcoliMappeReali(CalcContext& context) {
         platform::MessageBox(RealMapsRefusedMessage(*refused), Title(), platform::MsgIcon::Critical);
         return;
     }
+    // The traces as feedlines makes them: one that ends beyond what tracemap takes is refused here,
+    // naming its record; traces off the face are told once the page shows them.
+    const RealMapTraces traces = CheckRealMapTraces(base);
+    if (traces.refused) {
+        platform::MessageBox(RealMapsRefusedMessage(*traces.refused), Title(), platform::MsgIcon::Critical);
+        return;
+    }
     ChainRunning running(context.window);
     if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
     if (!InvalidateAll(base, {".tro", ".p", ".mr"}, "dacancellare")) return;
     if (!Report(WriteEngineFileList(MakeTraceMapFileList(base)))) return;
-    TraceMapChain(context, "feedlines", base);
+    if (TraceMapChain(context, "feedlines", base) && traces.offFace > 0)
+        platform::MessageBox(TracesOffFaceMessage(traces), Title(), platform::MsgIcon::Exclamation);
 }
 
 void CalcoliMappePseudoCasuali(CalcContext& context) {

@@ -25,6 +25,11 @@ std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing);
 // command is not run, the earlier maps stay, and the file's own reason follows.
 std::string RealMapsRefusedMessage(const Status& refusal);
 
+// The real-maps command's warning after the maps of traces that lie outside the face's rectangle: how
+// many of the map's traces do, the rectangle, where the face's coordinates start and what to check;
+// the maps hold every trace and the page shows them.
+std::string TracesOffFaceMessage(const RealMapTraces& traces);
+
 // The pseudo-random maps command's message when scatgen would refuse the current data set's survey
 // or families: nothing is written or removed, and the file's own reason follows.
 std::string PseudoRandomMapsRefusedMessage(const Status& refusal);

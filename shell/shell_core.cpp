@@ -8,6 +8,7 @@
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "pages/tracemap_page.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -232,6 +233,19 @@ std::optional<Status> RefusedMapInput(const std::string& base) {
     dataset::FamiliesFile families;
     if (Status s = dataset::ReadFamiliesFile(base + ".FAM", families); !s) return s;
     return std::nullopt;
+}
+
+RealMapTraces CheckRealMapTraces(const std::string& base) {
+    RealMapTraces checked;
+    pages::TraceMapData data;
+    if (pages::ReadTraceMapData(base, data))
+        return checked;
+    checked.refused = pages::TraceBeyondMapRange(data, base + ".ril");
+    checked.traces = data.traces.size();
+    checked.offFace = pages::TracesOffTheFace(data);
+    checked.faceWidth = data.face.faceWidth;
+    checked.faceHeight = data.face.faceHeight;
+    return checked;
 }
 
 bool HoldsNoRegion(const std::vector<std::string>& lines) {

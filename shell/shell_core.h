@@ -7,6 +7,7 @@
 #include "dataset/dataset_memory.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +116,18 @@ std::optional<Prerequisite> FirstMissing(const std::string& dataSet, const std::
 // families read and checked by the readers its steps use, in the order they read them. Nothing
 // when every one is taken. The real-maps command asks before it removes the earlier maps.
 std::optional<Status> RefusedMapInput(const std::string& base);
+
+// The traces of the real maps of data set `base`, as feedlines makes them from the survey, the
+// families and the face (the trace-map page's reading of the data set).
+struct RealMapTraces {
+    // A trace that ends beyond the coordinates the maps carry: the survey is refused, naming it.
+    std::optional<Status> refused;
+    std::size_t traces = 0;  // traces of the map
+    std::size_t offFace = 0; // of which with no point on the face's rectangle
+    double faceWidth = 0, faceHeight = 0;
+};
+// Nothing (no trace, no refusal) when the page cannot read the data set: the chain tells why.
+RealMapTraces CheckRealMapTraces(const std::string& base);
 
 // Why the trace maps of data set `base` give no blocks, when they give none: the reason (an Italian
 // key of the text table) and what the files say; or, with `noRegion`, that the maps ended well and

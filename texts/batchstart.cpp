@@ -86,8 +86,8 @@ std::string BatchMessageBox(const std::string& text, const std::string& title, M
                             MsgButtons buttons) {
     if (const MessageBoxEntry entry = LoadModule()) {
         std::array<char, 16> answer{};
-        entry(text.c_str(), title.c_str(), static_cast<int>(icon), static_cast<int>(buttons),
-              Language().languageCode, answer.data(), answer.size());
+        entry(text.data(), text.size(), title.data(), title.size(), static_cast<int>(icon),
+              static_cast<int>(buttons), Language().languageCode, answer.data(), answer.size());
         return answer.data();
     }
     std::fprintf(stderr, "%s: %s\n", platform::ShownTextToUtf8(title).c_str(),

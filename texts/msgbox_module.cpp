@@ -12,11 +12,12 @@
 #include <system_error>
 #include <vector>
 
-extern "C" __attribute__((visibility("default"))) void orvelt_message_box(const char* text, const char* title,
-                                                                          int icon, int buttons, int languageCode,
-                                                                          char* answer, std::size_t answerSize);
+extern "C" __attribute__((visibility("default"))) void
+orvelt_message_box(const char* text, std::size_t textSize, const char* title, std::size_t titleSize, int icon,
+                   int buttons, int languageCode, char* answer, std::size_t answerSize);
 
-extern "C" void orvelt_message_box(const char* text, const char* title, int icon, int buttons, int languageCode,
+extern "C" void orvelt_message_box(const char* text, std::size_t textSize, const char* title,
+                                   std::size_t titleSize, int icon, int buttons, int languageCode,
                                    char* answer, std::size_t answerSize) {
     using namespace orvelt::platform;
     // The window system for this box only: started here when the process has none, ended after it.
@@ -39,7 +40,8 @@ extern "C" void orvelt_message_box(const char* text, const char* title, int icon
             }
         }
     });
-    const std::string chosen = MessageBox(text, title, static_cast<MsgIcon>(icon), static_cast<MsgButtons>(buttons));
+    const std::string chosen = MessageBox(std::string(text, textSize), std::string(title, titleSize),
+                                          static_cast<MsgIcon>(icon), static_cast<MsgButtons>(buttons));
     SetWindowSystemStarter({});
     if (answer != nullptr && answerSize > 0) {
         const std::size_t length = std::min(chosen.size(), answerSize - 1);

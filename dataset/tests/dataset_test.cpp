@@ -214,11 +214,33 @@ TEST(FamiliesFile, AFileOffByOneValueIsRefusedNamingItsLine) {
          471, "", kFamiliesEmptyLine},
         {"two members on one line", [](auto& l) { l[463] += " " + l[464]; l.erase(l.begin() + 464); },
          StatusCode::Malformed, 464, "3 9", kFamiliesSeveralValues},
-        {"a value missing at the end", [](auto& l) { l.pop_back(); }, StatusCode::EndOfFile, 540, "", ""},
-        {"a value left over at the end", [](auto& l) { l.push_back("75"); }, StatusCode::Malformed, 541, "75",
-         kFamiliesValueAfterEnd},
-        // The 26th member of family 1 (73) is then read as family 2's count.
-        {"a member count one short", [](auto& l) { l[462] = "25"; }, StatusCode::EndOfFile, 541, "", ""},
+        // A count that disagrees with the values after it is named, not the place where reading
+        // by it went wrong. The counts of the example: 75 rows (line 10), 3 families (line 461),
+        // member lists of 26 (line 463), 25 (line 490) and 24 (line 516) to the last line, 540.
+        {"a row count one too high", [](auto& l) { l[9] = "76"; }, StatusCode::Malformed, 10, "76",
+         kFamiliesRowCountDisagrees},
+        {"a row count one too low", [](auto& l) { l[9] = "74"; }, StatusCode::Malformed, 10, "74",
+         kFamiliesRowCountDisagrees},
+        {"a family count one short", [](auto& l) { l[460] = "2"; }, StatusCode::Malformed, 461, "2",
+         kFamiliesFamilyCountDisagrees},
+        {"a family count one too high", [](auto& l) { l[460] = "4"; }, StatusCode::Malformed, 461, "4",
+         kFamiliesFamilyCountDisagrees},
+        // The 26th member of family 1 (73) would be read as family 2's count.
+        {"a member count one short", [](auto& l) { l[462] = "25"; }, StatusCode::Malformed, 463, "25",
+         kFamiliesMemberCountDisagrees},
+        {"a member count one too high", [](auto& l) { l[462] = "27"; }, StatusCode::Malformed, 463, "27",
+         kFamiliesMemberCountDisagrees},
+        {"a member count of the second list one short", [](auto& l) { l[489] = " 24 "; }, StatusCode::Malformed,
+         490, "24", kFamiliesMemberCountDisagrees},
+        {"a value missing at the end", [](auto& l) { l.pop_back(); }, StatusCode::Malformed, 516, "24",
+         kFamiliesMemberCountDisagrees},
+        {"a value left over at the end", [](auto& l) { l.push_back("75"); }, StatusCode::Malformed, 516, "24",
+         kFamiliesMemberCountDisagrees},
+        // No single count makes these read whole: the refusal stays where reading stopped.
+        {"a member that is no row", [](auto& l) { l[463] = "76"; }, StatusCode::Malformed, 464, "76",
+         "membro non valido"},
+        {"two values left over at the end", [](auto& l) { l.push_back("75"); l.push_back("80"); },
+         StatusCode::Malformed, 541, "75", kFamiliesValueAfterEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +337,48 @@ TEST(SurveyFile, EdgeCaseFileReadsRecordByLine) {
     EXPECT_EQ(ReadSurveyFile(kFixtures + "none.ril", survey).code, StatusCode::NotFound);
 }
 
+// A trace's start lies within the coordinates the maps carry, -9999.9999 to 99999.9999 m (the
+// intersection points file's ten columns with four decimals): its limits are taken, anything beyond
+// is refused where the survey is read, naming the record's line, the value and the range.
+TEST(SurveyFile, TraceStartsWithinTheCoordinatesOfTheMaps) {
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* item; // empty: taken
+    };
+    const Case cases[] = {
+        {"-9999.9999", "-9999.9999", ""},
+        {"99999.9999", "99999.9999", ""},
+        {"0", "99999.9999", ""},
+        {"85000", "99900", ""},
+        {"-10000", "5", "-10000"},
+        {"5", "-9999.99991", "-9999.99991"},
+        {"100000", "5", "100000"},
+        {"99999.99991", "5", "99999.99991"},
+        {"5", "100000.5", "100000.5"},
+        {"900000", "12", "900000"},            // a survey at 9E5 stops here, not at the maps
+        {"1500010.76", "5000020.5", "1500010.76"}, // a national grid's coordinates
+        {"1e300", "0", "1e+300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y);
+        const std::string text = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n60 120 1 1 2 30 0\r\n60 120 " +
+                                 std::string(c.x) + " " + c.y + " 2 30 0\r\n";
+        SurveyFile survey;
+        ASSERT_TRUE(ReadSurveyText(text, "B.ril", survey).ok());
+        const Status status = CheckSurveyValues(survey, "B.ril");
+        if (*c.item == '\0') {
+            EXPECT_TRUE(status.ok()) << status.Message();
+            continue;
+        }
+        EXPECT_EQ(status.code, StatusCode::Malformed);
+        EXPECT_EQ(status.line, 11u);
+        EXPECT_EQ(status.item, c.item);
+        EXPECT_EQ(status.reason, kTraceStartOutOfMapRange);
+        EXPECT_NE(status.detail.find("(da -9999.9999 a 99999.9999 m)"), std::string::npos) << status.detail;
+    }
+}
+
 TEST(SurveyFile, WriteReadBack) {
     TempFolder folder;
     SurveyFile survey;
@@ -387,6 +451,7 @@ TEST(FaceParametersFile, TheChainTakesAFaceWithinTheEditorsLimits) {
         const char* text;
         const char* item;   // empty: taken
         const char* reason;
+        std::size_t line = 1; // of the refused value
     };
     const Case cases[] = {
         {"2.7 0 0 -360 0.001 0.001", "", ""},
@@ -400,6 +465,13 @@ TEST(FaceParametersFile, TheChainTakesAFaceWithinTheEditorsLimits) {
         {"0 0 80 180 40 20", "0", kUnitWeightNotPositive},
         {"-2.5 0 80 180 40 20", "-2.5", kUnitWeightNotPositive},
         {"0.0000001 0 80 180 40 20", "", ""},
+        // One value a line, as the editor writes them, and other layouts: the value's own line.
+        {"2.7\r\n0\r\n120\r\n180\r\n40\r\n20", "120", kFaceDipOutOfLimits, 3},
+        {"2.7\r\n0\r\n80\r\n180\r\n40\r\n0", "0", kFaceHeightNotPositive, 6},
+        {"2.7\r\n0\r\n80\r\n180\r\n-40\r\n20", "-40", kFaceWidthNotPositive, 5},
+        {"-1\r\n0\r\n80\r\n180\r\n40\r\n20", "-1", kUnitWeightNotPositive, 1},
+        {"2.7 0\r\n80 -361\r\n40 20", "-361", kFaceDipDirectionOutOfLimits, 2},
+        {"\r\n2.7 0 80 180 40\r\n\r\n-20", "-20", kFaceHeightNotPositive, 4},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -415,6 +487,7 @@ TEST(FaceParametersFile, TheChainTakesAFaceWithinTheEditorsLimits) {
         EXPECT_EQ(status.path, folder.file("f.PAR"));
         EXPECT_EQ(status.item, c.item);
         EXPECT_EQ(status.reason, c.reason);
+        EXPECT_EQ(status.line, c.line);
         // The plain reader still takes it, so that the editor can show and mend it.
         EXPECT_TRUE(ReadFaceParametersFile(folder.file("f.PAR"), face).ok());
     }
@@ -480,7 +553,12 @@ TEST(FamiliesFile, MalformedFilesAreReported) {
 
     withTail({"1", "0", "1", "2"}); // a member that is no pole row
     EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::Malformed);
-    withTail({"1", "0", "1"}); // the list ends early
+    withTail({"1", "0", "1"}); // the list ends early: its count (line 19) disagrees
+    const Status early = ReadFamiliesFile(path, families);
+    EXPECT_EQ(early.code, StatusCode::Malformed);
+    EXPECT_EQ(early.line, 19u);
+    EXPECT_EQ(early.reason, kFamiliesMemberCountDisagrees);
+    withTail({}); // the file ends after the rows
     EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::EndOfFile);
     withTail({"1.5"}); // a count that is not whole
     EXPECT_EQ(ReadFamiliesFile(path, families).code, StatusCode::Malformed);

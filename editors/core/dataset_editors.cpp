@@ -262,6 +262,25 @@ void TellRefusedSurveyValues(const EditorContext& context, const Status& status,
             true);
 }
 
+// Tells that the survey holds values out of their limits (a trace's start beyond the maps'
+// coordinates, a dip over 90, ...): the reader's refusal of the first, as every program that
+// reads the survey tells it, the next few, and that the rows can be mended in the form but not
+// written as they are.
+void TellValuesOutOfLimits(const EditorContext& context, const std::string& path,
+                           const std::vector<dataset::ValueOutOfLimits>& found) {
+    std::vector<std::string> others;
+    for (std::size_t k = 1; k < found.size(); ++k)
+        others.push_back(ComposeDetail(Translate("riga"), dataset::kSurveyHeaderLines + found[k].record,
+                                       dataset::SurveyValueText(found[k].value), Translate(found[k].reason)));
+    Message(
+        context,
+        StatusMessage(dataset::SurveyValueRefusal(found.front(), path)) + "\r\n" + RefusedListing(others) +
+            Translate(
+                "I valori fuori dei limiti sono mostrati come sono: il rilievo si scrive solo dopo averli "
+                "corretti."),
+        true);
+}
+
 void EdizioneRilievo(const EditorContext& context) {
     if (NoDataSet(context))
         return;
@@ -285,6 +304,8 @@ void EdizioneRilievo(const EditorContext& context) {
             TooManyRows(context, path);
             return;
         }
+        if (const auto found = dataset::ValuesOutOfLimits(survey.records); !found.empty())
+            TellValuesOutOfLimits(context, path, found);
         for (std::size_t k = 0; k < survey.records.size(); ++k)
             table[k + 1] = survey.records[k];
         count = static_cast<int>(survey.records.size());
@@ -344,6 +365,29 @@ void EdizioneRilievo(const EditorContext& context) {
                                         "ancora vuote e sarebbero scritte come 0:") +
                                   "\r\n" + RefusedListing(empty) + Translate("Volete scriverle come 0") + "?"))
                 return false;
+            // A value the chain refuses (one read from the file as it was) is not written: the
+            // form stays open on it.
+            if (const auto found = dataset::ValuesOutOfLimits(records); !found.empty()) {
+                std::vector<std::string> cells;
+                for (const dataset::ValueOutOfLimits& value : found) {
+                    const auto row = static_cast<int>(value.record);
+                    const std::string name(
+                        TrimBlanks(ex.CurrentColumnNames[static_cast<std::size_t>(value.column)]));
+                    cells.push_back(
+                        Translate("riga") + " " + FormatInteger(row) + ", " + Translate("colonna") + " " +
+                        FormatInteger(value.column) + (name.empty() ? "" : " (" + name + ")") + ": \"" +
+                        std::string(TrimBlanks(
+                            ex.DataBuffer[static_cast<std::size_t>((row - 1) * 7 + value.column)])) +
+                        "\" " + Translate(value.reason));
+                }
+                Message(
+                    context,
+                    Translate("Il rilievo non \xE8 stato scritto: questi valori sono fuori dei loro limiti. "
+                              "Correggerli e confermare di nuovo.") +
+                        "\r\n" + RefusedListing(cells),
+                    true);
+                return false;
+            }
             survey.records = records;
             if (!Written(context, WriteSurveyFile(path, survey)))
                 return false;

@@ -2,6 +2,8 @@
 // Node, trace and family numbers are 1-based as the listing shows them; vectors are 0-based.
 #pragma once
 
+#include "base/map_range.h"
+
 #include <string>
 #include <vector>
 
@@ -26,15 +28,15 @@ struct Limits {
 inline constexpr int NodeWidth(int node) { return node > 9999 ? 5 : 4; }
 
 // Trace coordinates must fit the F10.4 fields of the intersection points file, which carry every
-// point of the map (an intersection lies on its two traces): from -9999.9999 to 99999.9999.
-inline constexpr double kCoordinateLow = -9999.9999;
-inline constexpr double kCoordinateHigh = 99999.9999;
+// point of the map (an intersection lies on its two traces): the chain's range.
+inline constexpr double kCoordinateLow = kMapCoordinateLowest;
+inline constexpr double kCoordinateHigh = kMapCoordinateHighest;
 
 // The precision of the map's coordinates, 1 mm: two intersection points closer than this are one,
 // and a trace end closer than this to another trace (within that trace's ends, widened by as much)
 // meets it there. A survey written to the centimetre leaves its traces' ends off the traces they
 // end on by rounding alone, far below this.
-inline constexpr double kMeetDistance = 0.001;
+inline constexpr double kMeetDistance = kMapPrecision;
 
 // A trace whose sideways run is at most this fraction of its rise is vertical on the map: the
 // upper side of such a trace is its +x side.

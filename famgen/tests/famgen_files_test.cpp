@@ -6,6 +6,7 @@
 
 #include "base/textfile.h"
 #include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
 
 #include "base/numbers.h"
 
@@ -425,7 +426,9 @@ TEST_F(FilesTest, ExtremeValuesGiveAMessageOrTheRightResult) {
     } surveys[] = {
         {"1E308 270 1 1 2 30 0", false}, {"-1e300 270 1 1 2 30 0", false}, {"60 1e300 1 1 2 30 0", false},
         {"60 -1 1 1 2 30 0", false},     {"90.5 270 1 1 2 30 0", false},    {"60 360.01 1 1 2 30 0", false},
-        {"60 270 1e300 1 2 30 0", false}, {"60 270 1 -1E308 2 30 0", false}, {"60 270 1 1 -2 30 0", false},
+        {"60 270 1e300 1 2 30 0", false, dataset::kTraceStartOutOfMapRange},
+        {"60 270 1 -1E308 2 30 0", false, dataset::kTraceStartOutOfMapRange},
+        {"60 270 1 1 -2 30 0", false},
         {"60 270 1 1 1e300 30 0", false}, {"60 270 1 1 2 1e300 0", false},  {"60 270 1 1 2 30 -1e300", false},
         {"NaN 270 1 1 2 30 0", false, kNotANumber}, // letters are no number
         {"90 360 -1000 1000 1000 90 100", true},

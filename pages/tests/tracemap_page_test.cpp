@@ -305,6 +305,56 @@ TEST(PageTransform, ScaleAndOrigin) {
     }
 }
 
+// The map frames the face while every trace meets it (within 1 mm), and the traces when some lie
+// off it: joined with the face when a trace meets it, widened to the face's size when the traces
+// are a point. Face 50 x 20 m.
+TEST(MapFrame, TheFaceOrTheTracesItShows) {
+    using Segments = std::vector<TraceSegment>;
+    struct Case {
+        const char* name;
+        Segments traces;
+        MapFrame frame;
+        std::size_t off;
+    };
+    const Case cases[] = {
+        {"on the face", {{1, 1, 10, 5}, {40, 2, 49, 19}}, {0, 0, 50, 20}, 0},
+        {"running on beyond an edge", {{45, 10, 60, 10}, {-5, -5, 3, 3}}, {0, 0, 50, 20}, 0},
+        {"starting within 1 mm of an edge", {{50.0009, 5, 60, 5}}, {0, 0, 50, 20}, 0},
+        {"starting 2 mm off an edge", {{50.002, 5, 60, 5}}, {50.002, 5, 60, 5}, 1},
+        {"far from the face", {{85000, 99900, 85010, 99905}, {85002, 99901, 85004, 99930}},
+         {85000, 99900, 85010, 99930}, 2},
+        {"one on it, one off", {{1, 1, 2, 2}, {100, 50, 110, 60}}, {0, 0, 110, 60}, 1},
+        {"a point off the face", {{1000, 1000, 1000, 1000}}, {975, 990, 1025, 1010}, 1},
+        {"an upright line off the face", {{1000, 0, 1000, 30}}, {1000, 0, 1000, 30}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceMapData data;
+        data.face = Face(2.7, 90, 180, 50, 20);
+        int record = 0;
+        for (const TraceSegment& t : c.traces)
+            data.traces.push_back({++record, t});
+        EXPECT_EQ(FrameOfMap(data), c.frame);
+        EXPECT_EQ(TracesOffTheFace(data), c.off);
+    }
+}
+
+// A trace's end beyond the coordinates the maps carry names its survey record's line.
+TEST(MapRange, ATraceThatEndsBeyondItIsNamed) {
+    TraceMapData data;
+    data.face = Face(2.7, 90, 180, 50, 20);
+    data.traces = {{1, {1, 1, 99999.9999, 1}}, {2, {1, 1, 1, -9999.9999}}};
+    EXPECT_FALSE(TraceBeyondMapRange(data, "B.ril"));
+    data.traces.push_back({4, {99990, 5, 100000.5, 5}});
+    data.traces.push_back({5, {1, 1, 1, -10000}});
+    const auto refused = TraceBeyondMapRange(data, "B.ril");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, StatusCode::Malformed);
+    EXPECT_EQ(refused->line, 13u);
+    EXPECT_EQ(refused->item, "100000.5");
+    EXPECT_EQ(refused->reason, kTraceEndOutOfMapRange);
+}
+
 // A pen plotter that notes every call.
 struct Call {
     std::string what;
@@ -554,6 +604,43 @@ TEST_F(TraceMapRun, MissingOrMalformedFilesEndTheRunWithNothingDrawn) {
     }
 }
 
+// Traces 85 km along and 100 km up a face of 10 x 20 m (a survey in other coordinates): the page
+// frames them, each drawn inside the map box, the widest or the tallest filling it.
+TEST_F(TraceMapRun, TracesOffTheFaceAreDrawnInsideTheMapBox) {
+    DataSet();
+    Write("faccia.ril", std::string(9, '\n') +
+                            "60 270 85001 99901 2 30 0\n30 45 85003 99902 1\n90 180 85005 99905 3\n"
+                            "10 10 85004 99904 3\n70 70 85006 99906 1\n");
+    // Records 1 and 4 have traces (the others no family); a region between their starts.
+    const std::vector<FacePoint> points = {{85001, 99901}, {85004, 99904}, {85002.5, 99903}, {85002, 99902}};
+    Write("faccia.tro", " * JPCOD  01\n" + Points(points) + Region(1, {1, 2, 3, 4, 1}) + " AREA MAX.\n * JPCOD  99\n");
+    Recorder out;
+    const TraceMapOutcome outcome = Run(out);
+    ASSERT_FALSE(outcome.failure) << outcome.failure->detail;
+    const auto traces = out.Segments(5);
+    ASSERT_FALSE(traces.empty());
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (const auto& [a, b] : traces)
+        for (const FacePoint& p : {a, b}) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+    // The map box: 15 cm wide from x = 3, 20 cm high from y = 3 (centred on y = 13).
+    EXPECT_GE(left, 3 - 1e-4);
+    EXPECT_LE(right, 18 + 1e-4);
+    EXPECT_GE(bottom, 3 - 1e-4);
+    EXPECT_LE(top, 23 + 1e-4);
+    EXPECT_TRUE(std::abs(right - left - 15) < 1e-4 || std::abs(top - bottom - 20) < 1e-4)
+        << right - left << " x " << top - bottom;
+    // The region drawn among them.
+    for (const auto& [a, b] : out.Segments(6)) {
+        EXPECT_TRUE(a.x >= 3 - 1e-4 && a.x <= 18 + 1e-4 && a.y >= 3 - 1e-4 && a.y <= 23 + 1e-4) << a.x << " " << a.y;
+        EXPECT_TRUE(b.x >= 3 - 1e-4 && b.x <= 18 + 1e-4 && b.y >= 3 - 1e-4 && b.y <= 23 + 1e-4) << b.x << " " << b.y;
+    }
+}
+
 TEST_F(TraceMapRun, WithoutTitlesFileTheTitlesInMemoryAreDrawn) {
     DataSet();
     fs::remove(folder_ / "faccia.tit");
@@ -578,11 +665,11 @@ TEST_F(TraceMapRun, ExtremeValuesGiveAMessageNeverAHang) {
     std::string hugeRegion = Region(1, {1, 2, 3, 4, 1});
     hugeRegion.replace(hugeRegion.find("N.RO NODI=") + 10, 5, "1e300");
     const Case cases[] = {
-        {"faccia.PAR", "2.7\n0\n1e300\n180\n10\n20\n", "(\"1e+300\" inclinazione del fronte"},
-        {"faccia.PAR", "2.7\n0\n90\n1e300\n10\n20\n", "(\"1e+300\" immersione del fronte"},
-        {"faccia.PAR", "2.7\n0\n90\n-1e300\n10\n20\n", "(\"-1e+300\" immersione del fronte"},
+        {"faccia.PAR", "2.7\n0\n1e300\n180\n10\n20\n", "(riga 3: \"1e+300\" inclinazione del fronte"},
+        {"faccia.PAR", "2.7\n0\n90\n1e300\n10\n20\n", "(riga 4: \"1e+300\" immersione del fronte"},
+        {"faccia.PAR", "2.7\n0\n90\n-1e300\n10\n20\n", "(riga 4: \"-1e+300\" immersione del fronte"},
         {"faccia.PAR", "2.7\n0\n90\n1E308\n10\n20\n", "faccia.PAR"},
-        {"faccia.PAR", "2.7\n0\n-1e300\n180\n10\n20\n", "(\"-1e+300\" inclinazione del fronte"},
+        {"faccia.PAR", "2.7\n0\n-1e300\n180\n10\n20\n", "(riga 3: \"-1e+300\" inclinazione del fronte"},
         {"faccia.PAR", "2.7\n0\nNaN\n180\n10\n20\n", "faccia.PAR"},
         {"faccia.PAR", "2.7\n0\n90\n180\n1e300\n20\n", ""},
         {"faccia.PAR", "2.7\n0\n90\n540\n10\n20\n", ""}, // a turn beyond 180: the same face

@@ -560,6 +560,11 @@ TEST(FileNameTest, AccentedNamesCrossQtUnchanged) {
     EXPECT_EQ(ShownTextToUtf8(FileNameText("/d/\xC5\x82").substr(0, 4)), "/d/");
     // A text without names converts as Windows-1252.
     EXPECT_EQ(ShownTextToUtf8("l\x92 acqua"), "l’ acqua");
+    // A NUL becomes the symbol for null, and the text goes on after it, in a name too.
+    const std::string nul("riga 3: \"a\0b\" non \xE8 un numero", 29);
+    EXPECT_EQ(ShownTextToUtf8(nul), "riga 3: \"a␀b\" non è un numero");
+    EXPECT_EQ(ShownTextToQString(nul), QString::fromUtf8("riga 3: \"a␀b\" non è un numero"));
+    EXPECT_EQ(ShownTextToUtf8(std::string("\0\0", 2) + FileNameText("x")), "␀␀x");
 }
 
 TEST(ProcessTest, ProgramAndArgumentsInAccentedFolders) {

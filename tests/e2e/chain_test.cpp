@@ -2,6 +2,7 @@
 // the example data set: kinematic analysis with a code, real maps, block calculation; then on a
 // pseudo-random data set made from it. The files the chain leaves must agree with each other.
 #include "engines/regsplit/tests/map_files.h"
+#include "base/numbers.h"
 #include "tests/e2e/chain_files.h"
 #include "tests/support/program_folder.h"
 
@@ -350,6 +351,122 @@ TEST_F(Chain, ARegionNotDecomposedIsNamedNotTakenForNoBlock) {
     EXPECT_NE(log_.find("un nodo:\\nRegione 4\\n"), std::string::npos) << log_;
     EXPECT_EQ(log_.find("cinematismo"), std::string::npos) << log_;
     EXPECT_FALSE(fs::exists(base_ + ".FOS"));
+}
+
+// The example's survey moved along the face by (dx, dy), each start written with four decimals, as a
+// survey in other coordinates; the moved starts in record order.
+std::vector<std::pair<std::string, std::string>> MoveSurvey(const std::string& base, double dx, double dy) {
+    std::istringstream in(ReadAll(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria/galleria.ril"));
+    std::string out;
+    std::vector<std::pair<std::string, std::string>> starts;
+    int line = 0;
+    for (std::string text; std::getline(in, text);) {
+        text = text.substr(0, text.find('\r'));
+        if (++line > 9 && !text.empty()) {
+            std::istringstream values(text);
+            std::vector<std::string> v;
+            for (std::string value; values >> value;)
+                v.push_back(value);
+            v[2] = FormatFixed(*ParseNumber(v[2]) + dx, 4);
+            v[3] = FormatFixed(*ParseNumber(v[3]) + dy, 4);
+            starts.emplace_back(v[2], v[3]);
+            text.clear();
+            for (const std::string& value : v)
+                text += value + "  ";
+        }
+        out += text + "\r\n";
+    }
+    testing_support::WriteAll(base + ".ril", out);
+    return starts;
+}
+
+// Survey coordinates at and beyond the range the maps carry, -9999.9999 to 99999.9999 m. The
+// example's traces start from 0 to 40 m across and 0 to 16.22 m up, and end from 0 to 40 m across and
+// 0 to 19.999764 m up. At the limits the survey goes through the maps and the blocks, which are those
+// of the example unmoved, with the traces told as lying off the face of 40 x 20 m; beyond them the
+// real-maps command refuses it where the survey is read, naming the line and the range, and makes
+// nothing.
+TEST_F(Chain, SurveyCoordinatesAtAndBeyondTheRangeOfTheMaps) {
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
+    ASSERT_EQ(log_.find("msgbox"), std::string::npos) << log_;
+    const std::string stability = ReadAll(base_ + ".FOS");
+    ASSERT_FALSE(stability.empty());
+    std::istringstream input(ReadAll(base_ + ".tri"));
+    std::string count;
+    for (int k = 0; k < 4; ++k)
+        std::getline(input, count);
+    const std::string traces = count.substr(0, count.find('\r'));
+
+    const std::string startReason = "coordinata dell'inizio della traccia fuori dei limiti delle mappe (da -9999.9999 "
+                                    "a 99999.9999 m)";
+    const std::string endReason = "la traccia finisce fuori dei limiti delle coordinate delle mappe (da -9999.9999 "
+                                  "a 99999.9999 m)";
+    struct Case {
+        const char* name;
+        double dx, dy;
+        const std::string* reason; // nullptr: taken
+    };
+    const Case cases[] = {
+        {"the lowest", -9999.9999, -9999.9999, nullptr},
+        {"the highest", 99959.9999, 99980, nullptr},
+        {"a start beyond the highest", 99960.0001, 0, &startReason},
+        {"a start beyond the lowest", 0, -10000, &startReason},
+        {"a start 900 km along", 900000, 0, &startReason},
+        {"a trace that ends beyond the highest", 0, 99981, &endReason},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = data_ / ("case" + std::to_string(++k));
+        const std::string base = testing_support::CopyExampleDataSet(folder);
+        const auto starts = MoveSurvey(base, c.dx, c.dy);
+        const int status = folder_.Run("orvelt32", "CalcoliMappeReali\nOK\nclose\nCalcoloBlocchi\nOK\nfine\n", {base});
+        log_ = folder_.Log();
+        ASSERT_EQ(status, 0) << log_;
+        const auto boxes = folder_.MessageBoxes();
+        if (!c.reason) {
+            // One warning: every trace lies off the face; the blocks are the example's.
+            ASSERT_EQ(boxes.size(), 1u) << log_;
+            EXPECT_EQ(boxes[0][2].rfind("Tracce fuori del rettangolo del fronte: " + traces + " / " + traces +
+                                            "\\nRettangolo del fronte: 40 m x 20 m\\n",
+                                        0),
+                      0u)
+                << boxes[0][2];
+            EXPECT_EQ(ReadAll(base + ".FOS"), stability);
+            std::string error;
+            const auto points = ReadPointsFile(base + ".p", error);
+            ASSERT_TRUE(points) << error;
+            for (const auto& [x, y] : *points) {
+                EXPECT_TRUE(x >= -9999.9999 && x <= 99999.9999) << x;
+                EXPECT_TRUE(y >= -9999.9999 && y <= 99999.9999) << y;
+            }
+            continue;
+        }
+        // The refusal, and the block command's request for the maps that were not made.
+        ASSERT_EQ(boxes.size(), 2u) << log_;
+        EXPECT_EQ(boxes[1][2].rfind("Occorre eseguire il calcolo delle mappe delle tracce", 0), 0u) << log_;
+        const std::string& told = boxes[0][2];
+        EXPECT_EQ(told.rfind("Il calcolo delle mappe reali non \xC3\xA8 stato eseguito", 0), 0u) << told;
+        EXPECT_NE(told.find(base + ".ril (riga "), std::string::npos) << told;
+        EXPECT_NE(told.find("\" " + *c.reason + ")"), std::string::npos) << told;
+        if (c.reason == &startReason) {
+            // The first record whose start lies beyond, and its first coordinate beyond, as written.
+            const auto beyond = [](const std::string& v) {
+                const double value = *ParseNumber(v);
+                return value < -9999.9999 || value > 99999.9999;
+            };
+            std::size_t record = 0;
+            while (record < starts.size() && !beyond(starts[record].first) && !beyond(starts[record].second))
+                ++record;
+            ASSERT_LT(record, starts.size());
+            const std::string& value = beyond(starts[record].first) ? starts[record].first : starts[record].second;
+            EXPECT_NE(told.find("(riga " + std::to_string(record + 10) + ": \""), std::string::npos) << told;
+            const auto at = told.find(": \"", told.find("(riga ")) + 3;
+            EXPECT_EQ(ParseNumber(told.substr(at, told.find('"', at) - at)), ParseNumber(value)) << told;
+        }
+        for (const char* ext : {".tri", ".tro", ".p", ".mr", ".cvx", ".FOS"})
+            EXPECT_FALSE(fs::exists(base + ext)) << ext;
+    }
 }
 
 } // namespace

@@ -307,12 +307,14 @@ TEST_F(StepFailures, AFaceOutOfLimitsIsToldOnceAndTheCommandsAskToMendIt) {
     };
     const std::string tail = "\r\n";
     const Case cases[] = {
-        {"2.7 0 120 180 40 20", "(\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
-        {"2.7 0 100 180 40 20", "(\"100\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
-        {"2.7 0 -1 180 40 20", "(\"-1\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
-        {"2.7 0 80 1e300 40 20", "(\"1e+300\" immersione del fronte fuori dei limiti (da -360 a 720 gradi))"},
-        {"2.7 0 80 180 40 0", "(\"0\" altezza del fronte non maggiore di zero)"},
-        {"2.7 0 80 180 -40 20", "(\"-40\" larghezza del fronte non maggiore di zero)"},
+        // Each refusal names the value's line: one line holds the six here.
+        {"2.7 0 120 180 40 20", "(riga 1: \"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+        {"2.7 0 100 180 40 20", "(riga 1: \"100\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+        {"2.7 0 -1 180 40 20", "(riga 1: \"-1\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))"},
+        {"2.7 0 80 1e300 40 20",
+         "(riga 1: \"1e+300\" immersione del fronte fuori dei limiti (da -360 a 720 gradi))"},
+        {"2.7 0 80 180 40 0", "(riga 1: \"0\" altezza del fronte non maggiore di zero)"},
+        {"2.7 0 80 180 -40 20", "(riga 1: \"-40\" larghezza del fronte non maggiore di zero)"},
         {"2.7 0 NaN 180 40 20", "(riga 1: \"NaN\" non " + kE + " un numero)"},
     };
     const std::string mend = "Occorre correggere i parametri del fronte prima di poter eseguire ";
@@ -345,19 +347,24 @@ TEST_F(StepFailures, AFaceOutOfLimitsIsToldOnceAndTheCommandsAskToMendIt) {
     }
 }
 
-// Maps that stopped (a trace beyond tracemap's coordinate limits) give no blocks: the block
-// command says the maps must be computed again and why, and starts nothing.
+// Maps that stopped (tracemap run on a trace-map input with a trace beyond its coordinate limits,
+// as an outside program may write one; a survey never gives one) give no blocks: the block command
+// says the maps must be computed again and why, and starts nothing.
 TEST_F(StepFailures, BlocksAfterMapsThatStoppedAskForTheMapsAgain) {
     const fs::path data = folder_.Root() / "dati";
     CopyExample(data);
     const std::string b = (data / "galleria").string();
-    // The first trace starts 150 km along the face.
-    std::string survey = ReadAll(b + ".ril");
-    const std::size_t at = survey.find("1.96 ");
-    ASSERT_NE(at, std::string::npos);
-    survey.replace(at, 4, "150000");
-    WriteAll(b + ".ril", survey);
-    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nOK\nclose\nCalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    ASSERT_EQ(Run({b}, "CalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    // The first trace of the input starts 150 km along the face; tracemap run on it where
+    // orvelt32 runs it.
+    std::string input = ReadAll(b + ".tri");
+    const std::size_t at = input.find("1.960000 ");
+    ASSERT_NE(at, std::string::npos) << input;
+    input.replace(at, 8, "150000");
+    WriteAll(b + ".tri", input);
+    WriteAll(folder_.Work() / "orvname", b + ".tri\r\n" + b + ".tro\r\n" + b + ".p\r\n" + b + ".mr\r\n");
+    ASSERT_EQ(folder_.Run("tracemap", ""), 0);
+    ASSERT_EQ(Run({b}, "CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
     const auto boxes = Messages();
     ASSERT_GE(boxes.size(), 1u) << log_;
     const auto& last = boxes.back();
@@ -660,7 +667,7 @@ TEST_P(NamedFolders, MessagesNameTheFilesAsTheFileSystemHoldsThem) {
 }
 
 const char* const kGermanStep = "Das Programm hat die erwartete Datei nicht erzeugt";
-const char* const kGermanReason = "\"120\" Neigung der Wand außerhalb der Grenzen (0 bis 90 Grad)";
+const char* const kGermanReason = "Zeile 3: \"120\" Neigung der Wand außerhalb der Grenzen (0 bis 90 Grad)";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, NamedFolders,
@@ -668,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"łódź", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
                    "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"},
         FolderCase{"dati è", 5, "The program did not produce the expected file", "Invalid value in the file",
-                   "\"120\" face dip out of limits (0 to 90 degrees)",
+                   "line 3: \"120\" face dip out of limits (0 to 90 degrees)",
                    "Error writing the file", "a folder with this name already exists"},
         FolderCase{"データ", 2, kGermanStep, "Ungültiger Wert in der Datei", kGermanReason,
                    "Fehler beim Schreiben der Datei", "ein Ordner mit diesem Namen ist bereits vorhanden"}));

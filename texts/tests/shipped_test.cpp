@@ -9,6 +9,8 @@
 #include "base/textfile.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
+#include "dataset/surveyfile.h"
+#include "pages/tracemap_page.h"
 #include "platform/charset.h"
 #include "shell/shell_core.h"
 
@@ -92,7 +94,10 @@ TEST(ShippedTextsTest, NamedReasonsAndMessagesAreInEveryLanguage) {
                                    dataset::kFamiliesEmptyLine, dataset::kFamiliesSeveralValues,
                                    dataset::kFamiliesValueAfterEnd, dataset::kFamiliesAngleOutOfRange,
                                    dataset::kFamilyFrictionOutOfRange, dataset::kFamilyCohesionNegative,
-                                   dataset::kFamilyCohesionTooLarge}) {
+                                   dataset::kFamilyCohesionTooLarge, dataset::kFamiliesRowCountDisagrees,
+                                   dataset::kFamiliesFamilyCountDisagrees, dataset::kFamiliesMemberCountDisagrees,
+                                   dataset::kSurveyValueOutOfLimits, dataset::kTraceStartOutOfMapRange,
+                                   pages::kTraceEndOutOfMapRange}) {
         const auto found = table.Find(text);
         ASSERT_TRUE(found.has_value()) << text;
         for (const std::string& column : table.Record(*found).columns)

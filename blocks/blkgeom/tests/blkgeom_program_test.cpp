@@ -101,6 +101,32 @@ TEST_F(BlkgeomRun, FailuresShowTheirBoxThroughTheModule) {
     EXPECT_EQ(ReadAll(reason), "shown\r\n");
 }
 
+// A NUL byte in a damaged file reaches the box's text, which goes on after it: the cause, shown
+// with the NUL as a visible mark, and the advice. Through the module (which takes the text as a C
+// string) and on the error stream alike.
+TEST_F(BlkgeomRun, ANulInTheFileCutsNoMessage) {
+    std::string cvx = ReadAll(fs::path(ORVELT_SOURCE_DIR) / "blocks/blkgeom/tests/data/non_numeric_coordinate.cvx");
+    const std::size_t at = cvx.find("abc00000");
+    ASSERT_NE(at, std::string::npos);
+    cvx.replace(at, 8, std::string("ab\0c0000", 8));
+    WriteAll(work() / "B.cvx", cvx);
+    for (const bool module : {true, false}) {
+        SCOPED_TRACE(module ? "through the module" : "without the module");
+        if (module)
+            folder_.Install({"orvelt_msgbox.so"});
+        else
+            fs::remove(folder_.Program() / "orvelt_msgbox.so");
+        EXPECT_EQ(Run(), 0);
+        const std::string log = Log();
+        EXPECT_EQ(log.find('\0'), std::string::npos) << log;
+        // U+2400, the symbol for null, in UTF-8.
+        EXPECT_NE(log.find("B.cvx (\"ab\xE2\x90\x80" "c0000\" "), std::string::npos) << log;
+        EXPECT_NE(log.find(kAdviceEnglish), std::string::npos) << log;
+        const std::string& errors = folder_.ErrorOutput();
+        EXPECT_NE(errors.find("ab\xE2\x90\x80" "c0000\" is not a number"), std::string::npos) << errors;
+    }
+}
+
 struct FailureCase {
     const char* name;
     const char* fixture; // nullptr: no B.cvx

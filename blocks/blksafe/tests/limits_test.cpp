@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"infinite_unit_weight", ".PAR", "1e999\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false},
         // Material values: unit weight above 0, friction from 0 to below 90 degrees, cohesion not negative.
         LimitCase{"zero_unit_weight", ".PAR", "0\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
-                  "planar_tetrahedron.PAR (\"0\" peso di volume non maggiore di zero)", "", kMendFace},
+                  "planar_tetrahedron.PAR (riga 1: \"0\" peso di volume non maggiore di zero)", "", kMendFace},
         LimitCase{"negative_unit_weight", ".PAR", "-2.5\r\n0\r\n90\r\n0\r\n10\r\n5\r\n", false,
-                  "(\"-2.5\" peso di volume non maggiore di zero)"},
+                  "(riga 1: \"-2.5\" peso di volume non maggiore di zero)"},
         LimitCase{"friction_90", ".FAM", FamiliesWithLine(kFriction3, "1.5707963267948966"), false,
                   "planar_tetrahedron.FAM, famiglia 3, 90\xB0", "", kMendFamilies},
         LimitCase{"negative_friction", ".FAM", FamiliesWithLine(kFriction1, "-0.1"), false,
@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                   kMendFamilies},
         // The face within the chain's limits.
         LimitCase{"face_dip_120", ".PAR", "2.5\r\n0\r\n120\r\n0\r\n10\r\n5\r\n", false,
-                  "planar_tetrahedron.PAR (\"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))", "",
+                  "planar_tetrahedron.PAR (riga 3: \"120\" inclinazione del fronte fuori dei limiti (da 0 a 90 gradi))", "",
                   kMendFace},
         LimitCase{"face_height_0", ".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n0\r\n", false,
-                  "(\"0\" altezza del fronte non maggiore di zero)"},
+                  "(riga 6: \"0\" altezza del fronte non maggiore di zero)"},
         // The block-pyramid code: one digit 0, 1 or 2 for each of the 3 families and one for the face.
         LimitCase{"code_9999", ".RJP", "9999\r\n 1 \r\n", false, "\"9999\"", "",
                   "Il codice della piramide di blocco deve avere una cifra 0, 1 o 2 per ogni famiglia"},

@@ -484,6 +484,102 @@ TEST(SurveyEditorTest, ARefusedSurveyIsToldAndLeftAsItIsUnlessTheUserConfirmsCha
     EXPECT_TRUE(unchanged.messages.empty());
 }
 
+// A trace's start beyond the coordinates the maps carry (-9999.9999 to 99999.9999 m) is refused
+// where it is typed, the message naming the range; a survey file that holds one is told when the
+// editor opens it, shown as it is, and written only once it is mended (the form stays open).
+TEST(SurveyEditorTest, TraceStartsBeyondTheCoordinatesOfTheMapsAreRefusedNamingTheRange) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } typedCases[] = {
+        {"-9999.9999", true}, {"99999.9999", true}, {"85000", true},      {"-10000", false},
+        {"100000", false},    {"99999.99991", false}, {"900000", false}, {"1500010.76", false},
+    };
+    for (const auto& c : typedCases)
+        for (const int column : {3, 4}) { // X and Y of the trace's start
+            SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(column));
+            EditorBench bench;
+            std::vector<std::string> told;
+            std::string cell;
+            bench.form = [&](DialogExchange& ex) {
+                GridModel form(ex, {[&told](const std::string& text, const std::string&, bool) { told.push_back(text); },
+                                    [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}});
+                form.Start();
+                form.WriteCellChecked(1, column, c.typed);
+                cell = form.CellText(1, column);
+                form.ButtonClick(1);
+                return ex.MaskResult;
+            };
+            EdizioneRilievo(bench.Context());
+            if (c.taken) {
+                EXPECT_TRUE(told.empty()) << told.front();
+                EXPECT_EQ(cell, c.typed);
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1u);
+            // The grid writes a positive limit after a blank.
+            EXPECT_NE(told[0].find("-9999.9999;  99999.9999"), std::string::npos) << told[0];
+            EXPECT_EQ(cell, "");
+        }
+
+    // Records 2 and 3 of the file start beyond the range; the form shows them as they are.
+    const std::string header = "h1\r\nh2\r\nh3\r\nh4\r\nh5\r\nh6\r\nh7\r\nh8\r\nh9\r\n";
+    const std::string file = header + "45 120 1 2 3 30 1.5\r\n50 130 900000 12 3 30 1\r\n"
+                                      "55 140 4 -10000 3 30 1\r\n";
+    const std::string range = " coordinata dell'inizio della traccia fuori dei limiti delle mappe (da -9999.9999 a "
+                              "99999.9999 m)";
+    // Confirmed unchanged, the file is not written; a change elsewhere is not written either while
+    // the two values stay, and the form stays open; mended, the survey is written.
+    EditorBench bench;
+    bench.folder.Write("set.ril", file);
+    bench.form = [](DialogExchange& ex) {
+        EXPECT_EQ(ex.DataBuffer[10], "900000");
+        EXPECT_EQ(ex.DataBuffer[18], "-10000");
+        return 1;
+    };
+    EdizioneRilievo(bench.Context());
+    EXPECT_EQ(bench.shown, 1);
+    EXPECT_EQ(bench.folder.Read("set.ril"), file);
+    ASSERT_EQ(bench.messages.size(), 1u);
+    EXPECT_EQ(bench.messages[0].rfind("critical ATTENZIONE!: ", 0), 0u) << bench.messages[0];
+    EXPECT_NE(bench.messages[0].find("set.ril"), std::string::npos) << bench.messages[0];
+    EXPECT_NE(bench.messages[0].find("(riga 11: \"900000\"" + range + ")"), std::string::npos)
+        << bench.messages[0];
+    EXPECT_NE(bench.messages[0].find("riga 12: \"-10000\"" + range), std::string::npos) << bench.messages[0];
+    EditorBench unchanged;
+    unchanged.folder.Write("set.ril", file);
+    unchanged.form = [](DialogExchange&) { return 0; };
+    EdizioneRilievo(unchanged.Context());
+    EXPECT_EQ(unchanged.folder.Read("set.ril"), file);
+    EXPECT_EQ(unchanged.messages.size(), 1u); // told on opening only
+
+    EditorBench changed;
+    changed.folder.Write("set.ril", file);
+    int rounds = 0;
+    changed.form = [&rounds](DialogExchange& ex) {
+        if (++rounds == 1) {
+            ex.DataBuffer[1] = "46";
+        } else {
+            ex.DataBuffer[10] = "9000";
+            ex.DataBuffer[18] = "10";
+        }
+        return 0;
+    };
+    EdizioneRilievo(changed.Context());
+    EXPECT_EQ(rounds, 2);
+    ASSERT_EQ(changed.messages.size(), 2u);
+    const std::string& refused = changed.messages[1];
+    EXPECT_NE(refused.find("Il rilievo non \xE8 stato scritto"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("riga 2, colonna 3 (X inizio traccia [m]): \"900000\"" + range), std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("riga 3, colonna 4 (Y inizio traccia [m]): \"-10000\"" + range), std::string::npos)
+        << refused;
+    EXPECT_EQ(changed.folder.Read("set.ril"),
+              header + "46            120           1             2             3             30            1.5\r\n"
+                       "50            130           9000          12            3             30            1\r\n"
+                       "55            140           4             10            3             30            1\r\n");
+}
+
 // ---- families ------------------------------------------------------------------------------------
 
 std::string FamgenFile() {
@@ -887,7 +983,10 @@ TEST(FamilyEditorTest, AFileOffByOneValueIsToldAndLeftByteIdentical) {
         {"a tab between two values", off([](auto& l) { l[10] += "\t" + l[11]; l.erase(l.begin() + 11); }),
          "riga 11: \"0.2722714\t3.5761796\" pi\xF9 di un valore sulla riga"},
         {"a blank line in the list", off([](auto& l) { l.insert(l.begin() + 12, ""); }), "riga 13: riga vuota"},
-        {"a value missing at the end", off([](auto& l) { l.pop_back(); }), "riga 540: il file finisce"},
+        // The list whose count disagrees with the members left (24 at line 516).
+        {"a value missing at the end", off([](auto& l) { l.pop_back(); }),
+         "riga 516: \"24\" il numero di membri non corrisponde ai membri che seguono"},
+        {"the file ends inside the rows", off([](auto& l) { l.resize(300); }), "riga 301: il file finisce"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "editors/masks/masks.h"
 
+#include "base/map_range.h"
 #include "base/textfile.h"
 
 #include "dataset/faceparametersfile.h"
@@ -70,10 +71,15 @@ TEST_F(MaskFiles, ShippedMasksHaveTheKindsAndCountsTheEditorsRelyOn) {
 
 // The limits the chain's programs check a face and a family's material against are the editors':
 // dip 0 to 90, a dip direction the chain takes for every one the editor allows, friction up to 90
-// degrees, cohesion up to 100000.
+// degrees, cohesion up to 100000; a trace's start within the coordinates the maps carry.
 TEST_F(MaskFiles, ShippedLimitsAreTheOnesTheChainChecks) {
     MaskTables t;
     ASSERT_TRUE(LoadShippedMasks(t).ok());
+    const auto survey = static_cast<std::size_t>(t.MaskFieldStart[0]);
+    for (const std::size_t column : {3u, 4u}) { // X and Y of the trace's start
+        EXPECT_EQ(t.MaskFieldMins[survey + column], kMapCoordinateLowest) << column;
+        EXPECT_EQ(t.MaskFieldMaxs[survey + column], kMapCoordinateHighest) << column;
+    }
     const auto family = static_cast<std::size_t>(t.MaskFieldStart[1]);
     const auto face = static_cast<std::size_t>(t.MaskFieldStart[2]);
     EXPECT_EQ(t.MaskFieldMins[face + 1], dataset::kFaceDipLowest);
