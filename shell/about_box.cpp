@@ -19,11 +19,9 @@ namespace orvelt::shell {
 
 std::string CurrentFileCaption(const std::string& currentDataSet) {
     if (currentDataSet.empty()) return {};
-    // Upper-cased as Unicode text and cut before the first "." of the file name (folders may hold dots).
+    // Upper-cased as Unicode text; the base path has no extension, so a "." in the name is its own
+    // (prova.1 is a data set apart from prova).
     QString name = platform::FileNameToQString(currentDataSet).toUpper();
-    const qsizetype slash = name.lastIndexOf('/');
-    if (const qsizetype dot = name.indexOf('.', slash < 0 ? 0 : slash); dot >= 0)
-        name.truncate(dot);
     if (const qsizetype amp = name.indexOf('&'); amp >= 0)
         name.insert(amp, '&');
     return Translate("File corrente") + ": " + platform::FileNameText(platform::FileNameFromQString(name));
@@ -32,12 +30,8 @@ std::string CurrentFileCaption(const std::string& currentDataSet) {
 QString CurrentFileLabelText(const std::string& currentDataSet) {
     if (currentDataSet.empty()) return {};
     // Upper-cased as Unicode text, so a name is never reduced to Windows-1252 on its way.
-    QString text = platform::ToQString(Translate("File corrente")) + ": " +
-                   platform::FileNameToQString(currentDataSet).toUpper() + ".";
-    const qsizetype slash = text.lastIndexOf('/');
-    const qsizetype dot = text.indexOf('.', slash < 0 ? 0 : slash);
-    if (dot >= 0) text.truncate(dot);
-    return text;
+    return platform::ToQString(Translate("File corrente")) + ": " +
+           platform::FileNameToQString(currentDataSet).toUpper();
 }
 
 namespace {

@@ -67,9 +67,8 @@ std::string CutShortExtension(const std::string& path) {
 } // namespace
 
 std::string DataSetCaption(const std::string& dataSet) {
-    std::string name = LastComponent(dataSet);
-    if (const auto dot = name.find('.'); dot != std::string::npos) name.erase(dot);
-    return "ORVELT - " + ToLowerAscii(name);
+    // The whole name: a "." in it belongs to the data set's own name (prova.1 is not prova).
+    return "ORVELT - " + ToLowerAscii(LastComponent(dataSet));
 }
 
 std::optional<std::string> OpenedSurveyName(const std::string& dialogName) {

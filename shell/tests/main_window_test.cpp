@@ -145,12 +145,12 @@ TEST_F(MainWindowTest, AboutBoxShowsTheCurrentFileWhole) {
               QString::fromUtf8("File corrente: /D/\xC5\x81\xC3\x93" "D\xC5\xB9/GALLERIA"));
     // A "&" in the name shows as itself; the caption doubles it so it is no access key.
     EXPECT_EQ(platform::ShownTextToUtf8(CurrentFileCaption("/dati/R&D/prova.2")),
-              "File corrente: /DATI/R&&D/PROVA");
+              "File corrente: /DATI/R&&D/PROVA.2");
     EXPECT_EQ(platform::ShownTextToUtf8(CurrentFileCaption("/d/\xC5\x82\xC3\xB3"
                                                            "d\xC5\xBA/galleria")),
               "File corrente: /D/\xC5\x81\xC3\x93"
               "D\xC5\xB9/GALLERIA");
-    EXPECT_EQ(label("/dati/R&D/prova.2"), QString("File corrente: /DATI/R&D/PROVA"));
+    EXPECT_EQ(label("/dati/R&D/prova.2"), QString("File corrente: /DATI/R&D/PROVA.2"));
 
     std::string deep = "/home/geologo";
     for (int i = 0; i < 12; ++i) deep += "/cantiere" + std::to_string(i);

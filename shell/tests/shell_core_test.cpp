@@ -31,7 +31,7 @@ protected:
 
 TEST(DataSetNames, Caption) {
     EXPECT_EQ(DataSetCaption("/home/ann.lee/rocks/Face1"), "ORVELT - face1");
-    EXPECT_EQ(DataSetCaption("/dati/prova.old"), "ORVELT - prova");
+    EXPECT_EQ(DataSetCaption("/dati/prova.old"), "ORVELT - prova.old");
     EXPECT_EQ(DataSetCaption("prova"), "ORVELT - prova");
 }
 
