@@ -24,7 +24,7 @@ inline constexpr double kCoordinateLimit = 1E7;
 
 // Why a coordinate beyond kCoordinateLimit is refused (Italian, a key of the text table).
 inline constexpr const char* kBeyondCoordinateLimit =
-    "coordinata oltre il limite di solidview (10000 km dall'origine): ripetere il calcolo dei blocchi";
+    "coordinata oltre il limite ammesso (10000 km dall'origine): ripetere il calcolo dei blocchi";
 
 // Whether a coordinate lies within kCoordinateLimit (false for NaN).
 inline bool WithinCoordinateLimit(double value) {

@@ -161,12 +161,12 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
         {"corner moved by 1E15 m", "corner_moved_1e15.cvx", nullptr, true, kGeneralEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 4, "},
         {"corner moved by 1E15 m: why", "corner_moved_1e15.cvx", nullptr, true, kGeneralEnglish,
-         "B.cvx (\"1000000000000000.00000000\" coordinate beyond the limit of solidview (10000 km from the "
+         "B.cvx (\"1000000000000000.00000000\" coordinate beyond the allowed limit (10000 km from the "
          "origin): repeat the block calculation)"},
         {"corner at 1E300", "corner_1e300.cvx", nullptr, true, kGeneralEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 5, "},
         {"corner at 1E300: why", "corner_1e300.cvx", nullptr, true, kGeneralEnglish,
-         "B.cvx (\"1E300\" coordinate beyond the limit of solidview"},
+         "B.cvx (\"1E300\" coordinate beyond the allowed limit"},
         // A group announcing two blocks and holding one, whose end record says two formed.
         {"end record of two blocks after one", "two_announced_one_held.cvx", nullptr, true, kGeneralEnglish,
          "The convex blocks file (cvx) cannot be read. Line: 33, "},

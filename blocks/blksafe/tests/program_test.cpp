@@ -143,15 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Values the arithmetic cannot take are refused at their line, as the viewer
                       // refuses them.
                       BrokenCase{"wireframe_corner_minus_1e300", ".FAC", kFarCornerInWireFrame.c_str(),
-                                 "planar_tetrahedron.FAC (riga 2: \"-1e+300\" coordinata oltre il limite di "
-                                 "solidview (10000 km dall'origine): ripetere il calcolo dei blocchi)\tOK"},
+                                 "planar_tetrahedron.FAC (riga 2: \"-1e+300\" coordinata oltre il limite ammesso "
+                                 "(10000 km dall'origine): ripetere il calcolo dei blocchi)\tOK"},
                       BrokenCase{"wireframe_corner_moved_1e15", ".FAC", kMovedCornerInWireFrame.c_str(),
-                                 "(riga 3: \"1000000000000002\" coordinata oltre il limite di solidview"},
+                                 "(riga 3: \"1000000000000002\" coordinata oltre il limite ammesso"},
                       BrokenCase{"convex_block_moved_1e15", ".cvx", kFarCornerInBlocks.c_str(),
                                  "Riga: 4, "},
                       BrokenCase{"convex_block_moved_1e15_why", ".cvx", kFarCornerInBlocks.c_str(),
-                                 "planar_tetrahedron.cvx (\"1000000000000000\" coordinata oltre il limite di "
-                                 "solidview (10000 km dall'origine)"},
+                                 "planar_tetrahedron.cvx (\"1000000000000000\" coordinata oltre il limite ammesso "
+                                 "(10000 km dall'origine)"},
                       BrokenCase{"end_record_of_two_blocks_after_one", ".cvx", kEndRecordOfTwoBlocks.c_str(),
                                  "Riga: 19, "},
                       BrokenCase{"end_record_of_two_blocks_after_one_why", ".cvx",
