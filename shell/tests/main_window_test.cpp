@@ -8,6 +8,7 @@
 #include "shell/view_commands.h"
 #include "texts/startup.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/files.h"
 #include "tests/support/program_folder.h"
 
 #include <QAction>
@@ -322,15 +323,6 @@ TEST_F(MainWindowTest, ViewCommandsLockTheMenuWhileTheirProgramRuns) {
     EXPECT_TRUE(window.menuBar()->isEnabled());
 }
 
-
-// The files of a folder, name and bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = testing_support::ReadAll(entry.path());
-    return files;
-}
-
 // What a question box looked like and how the person answered it.
 struct QuestionSeen {
     QString text;
@@ -394,7 +386,7 @@ TEST_F(MainWindowTest, QuestionsThatReplaceADataSetAnswerNoOnEnterAndEsc) {
     const std::string base = testing_support::CopyExampleDataSet(data);
     testing_support::WriteAll(data / "copia.ril", "rilievo di copia\r\n");
     testing_support::WriteAll(data / "copia.FOS", "risultati di copia\r\n");
-    const auto before = FilesOf(data);
+    const auto before = testing_support::FilesOf(data);
     const fs::path previous = fs::current_path();
     fs::current_path(data);
     ShellState state;
@@ -424,7 +416,7 @@ TEST_F(MainWindowTest, QuestionsThatReplaceADataSetAnswerNoOnEnterAndEsc) {
             EXPECT_TRUE(person.questions[0].noOnEscape) << key;
         }
         EXPECT_EQ(state.CurrentDataSet, base) << key;
-        EXPECT_EQ(FilesOf(data), before) << key;
+        EXPECT_EQ(testing_support::FilesOf(data), before) << key;
     }
     fs::current_path(previous);
 }

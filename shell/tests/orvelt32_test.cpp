@@ -14,16 +14,10 @@ namespace orvelt::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FilesOf;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
 
-// The files of a folder, name and bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadAll(entry.path());
-    return files;
-}
 
 class Orvelt32 : public ::testing::Test {
 protected:

@@ -15,15 +15,10 @@ namespace orvelt::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FilesOf;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
 
-// The files of a folder, name and bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = ReadAll(entry.path());
-    return files;
-}
 
 class FormsAtFileSizeLimit : public ::testing::Test {
 protected:
