@@ -8,6 +8,7 @@
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
+#include "engines/regsplit/profiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -208,6 +209,19 @@ std::optional<Status> RefusedMapInput(const std::string& base) {
     if (Status s = dataset::CheckSurveyValues(survey, base + ".ril"); !s) return s;
     dataset::FamiliesFile families;
     if (Status s = dataset::ReadFamiliesFile(base + ".FAM", families); !s) return s;
+    return std::nullopt;
+}
+
+std::optional<MapsRefusal> RefusedMaps(const std::string& base) {
+    regsplit::Listing listing;
+    regsplit::MapsPlace place;
+    try {
+        regsplit::ReadRegionProfiles(base + ".p", base + ".mr", listing, &place);
+    } catch (const regsplit::EngineStop&) {
+        // The reader's last listing line is its record of the stop.
+        const std::vector<std::string> lines = listing.Lines();
+        return MapsRefusal{place.path, place.line, lines.empty() ? std::string() : std::string(TrimBlanks(lines.back()))};
+    }
     return std::nullopt;
 }
 
