@@ -133,8 +133,10 @@ std::string ExitStatusAdvice() {
 
 std::string MapsRefusedMessage(const MapsRefusal& refusal) {
     std::string place = platform::FileNameText(refusal.file);
-    if (refusal.line > 0) place += ", " + Translate("riga") + " " + std::to_string(refusal.line);
-    return Translate("Il calcolo dei blocchi non \xE8 stato eseguito: le mappe delle tracce non si possono leggere. "
+    if (refusal.line > 0)
+        place += ", " + Translate("riga") + " " + std::to_string(refusal.line);
+    return Translate("Il calcolo dei blocchi non \xE8 stato eseguito: le mappe delle tracce non si possono "
+                     "leggere. "
                      "I blocchi precedenti restano come erano.") +
            "\n" + place + ": " + refusal.record + "\n" + MapsAgainAdvice();
 }

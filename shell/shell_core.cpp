@@ -220,7 +220,8 @@ std::optional<MapsRefusal> RefusedMaps(const std::string& base) {
     } catch (const regsplit::EngineStop&) {
         // The reader's last listing line is its record of the stop.
         const std::vector<std::string> lines = listing.Lines();
-        return MapsRefusal{place.path, place.line, lines.empty() ? std::string() : std::string(TrimBlanks(lines.back()))};
+        return MapsRefusal{place.path, place.line,
+                           lines.empty() ? std::string() : std::string(TrimBlanks(lines.back()))};
     }
     return std::nullopt;
 }

@@ -142,7 +142,8 @@ std::string DigitsOf(const std::string& line) {
     return digits;
 }
 
-[[noreturn]] void Malformed(Listing& listing, const std::string& path, std::size_t line, MapsPlace* stoppedAt) {
+[[noreturn]] void Malformed(Listing& listing, const std::string& path, std::size_t line,
+                            MapsPlace* stoppedAt) {
     if (stoppedAt)
         *stoppedAt = {path, line};
     Stop(listing, " Errore di lettura nel file " + path + " alla riga" + I(static_cast<long long>(line), 6) +
