@@ -124,95 +124,46 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         "problema.";
     const Case cases[] = {
         // A folder in place of a file the command clears before its programs.
-        {"a file the command cannot clear",
-         [&] { fs::create_directories(base_ + ".cvi/inside"); },
+        {"a file the command cannot clear", [&] { fs::create_directories(base_ + ".cvi/inside"); },
          "Il calcolo dei blocchi si \xC3\xA8 fermato nella preparazione dei file per i suoi programmi.",
-         "Errore di scrittura del file: " + base_ + ".cvi (il file non pu\xC3\xB2 essere rimosso)",
-         freeFolder,
-         {}},
-        {"a full disk for regsplit",
-         [&] { LimitFiles("regsplit", 2048, true); },
-         stopped + "regsplit.",
-         limit,
-         freeFolder,
-         {".FAC", ".FOS"}},
-        {"a full disk for blkgeom",
-         [&] { LimitFiles("blkgeom", wireFrame / 2, true); },
-         stopped + "blkgeom.",
-         "Errore di scrittura del file: " + base_ + ".FAC (" + limit + ")",
-         freeFolder,
-         {".FAC", ".FOS"}},
-        {"a full disk for blksafe",
-         [&] { LimitFiles("blksafe", report / 2, true); },
-         stability,
-         limit,
-         freeFolder,
+         "Errore di scrittura del file: " + base_ + ".cvi (il file non pu\xC3\xB2 essere rimosso)", freeFolder, {}},
+        {"a full disk for regsplit", [&] { LimitFiles("regsplit", 2048, true); }, stopped + "regsplit.", limit,
+         freeFolder, {".FAC", ".FOS"}},
+        {"a full disk for blkgeom", [&] { LimitFiles("blkgeom", wireFrame / 2, true); }, stopped + "blkgeom.",
+         "Errore di scrittura del file: " + base_ + ".FAC (" + limit + ")", freeFolder, {".FAC", ".FOS"}},
+        {"a full disk for blksafe", [&] { LimitFiles("blksafe", report / 2, true); }, stability, limit, freeFolder,
          {".FOS"}},
         // The system's file-size limit ends the program with SIGXFSZ: the chain tells it.
-        {"the file-size limit for regsplit",
-         [&] { LimitFiles("regsplit", 2048); },
-         stopped + "regsplit.",
-         limitEnded,
-         liftLimit,
-         {".cvx", ".FAC", ".FOS"}},
-        {"the file-size limit for blkgeom",
-         [&] { LimitFiles("blkgeom", wireFrame / 2); },
-         stopped + "blkgeom.",
-         limitEnded,
-         liftLimit,
-         {".FAC", ".FOS"}},
-        {"the file-size limit for blksafe",
-         [&] { LimitFiles("blksafe", report / 2); },
-         stopped + "blksafe.",
-         limitEnded,
-         liftLimit,
-         {".FOS"}},
-        {"a crash of blkgeom",
-         [&] { Crash("blkgeom"); },
-         stopped + "blkgeom.",
-         "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)",
-         crashed,
-         {".FAC", ".FOS"}},
-        {"a crash of blksafe",
-         [&] { Crash("blksafe"); },
-         stopped + "blksafe.",
-         "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)",
-         crashed,
-         {".FOS"}},
+        {"the file-size limit for regsplit", [&] { LimitFiles("regsplit", 2048); }, stopped + "regsplit.", limitEnded,
+         liftLimit, {".cvx", ".FAC", ".FOS"}},
+        {"the file-size limit for blkgeom", [&] { LimitFiles("blkgeom", wireFrame / 2); }, stopped + "blkgeom.",
+         limitEnded, liftLimit, {".FAC", ".FOS"}},
+        {"the file-size limit for blksafe", [&] { LimitFiles("blksafe", report / 2); }, stopped + "blksafe.",
+         limitEnded, liftLimit, {".FOS"}},
+        {"a crash of blkgeom", [&] { Crash("blkgeom"); }, stopped + "blkgeom.",
+         "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)", crashed, {".FAC", ".FOS"}},
+        {"a crash of blksafe", [&] { Crash("blksafe"); }, stopped + "blksafe.",
+         "Il programma \xC3\xA8 stato interrotto: SIGSEGV (errore interno del programma)", crashed, {".FOS"}},
         // A step that ends with a status, leaving neither its output nor a reason.
-        {"blksafe ending with status 1",
-         [&] { Replace("blksafe", "exit 1"); },
-         stopped + "blksafe.",
-         "Il programma \xC3\xA8 terminato con lo stato di uscita: " +
-             (folder_.Program() / "blksafe").string() +
+        {"blksafe ending with status 1", [&] { Replace("blksafe", "exit 1"); }, stopped + "blksafe.",
+         "Il programma \xC3\xA8 terminato con lo stato di uscita: " + (folder_.Program() / "blksafe").string() +
              " (1)\\nIl programma non ha prodotto il file atteso: " + base_ + ".FOS",
-         exitStatus,
-         {".FOS"}},
-        {"polyfeed ending with status 1",
-         [&] { Replace("polyfeed", "exit 1"); },
-         stopped + "polyfeed.",
-         "Il programma \xC3\xA8 terminato con lo stato di uscita: " +
-             (folder_.Program() / "polyfeed").string() +
+         exitStatus, {".FOS"}},
+        {"polyfeed ending with status 1", [&] { Replace("polyfeed", "exit 1"); }, stopped + "polyfeed.",
+         "Il programma \xC3\xA8 terminato con lo stato di uscita: " + (folder_.Program() / "polyfeed").string() +
              " (1)\\nIl programma non ha prodotto il file atteso: " + base_ + ".cvi",
-         exitStatus,
-         {".cvx", ".FAC", ".FOS"}},
+         exitStatus, {".cvx", ".FAC", ".FOS"}},
         // A convex blocks file left empty after regsplit, as by a write cut short.
-        {"an empty convex blocks file",
-         [&] {
+        {"an empty convex blocks file", [&] {
              Replace("regsplit", "'" + (folder_.Program() / "regsplit.real").string() + "' && : > '" + base_ + ".cvx'");
          },
          stopped + "regsplit.",
-         "Il file dei blocchi convessi \xC3\xA8 vuoto: la sua scrittura \xC3\xA8 stata interrotta prima "
-         "della fine: " +
+         "Il file dei blocchi convessi \xC3\xA8 vuoto: la sua scrittura \xC3\xA8 stata interrotta prima della fine: " +
              base_ + ".cvx",
-         "Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare spazio sul disco.",
-         {".FAC", ".FOS"}},
-        {"a cohesion of 1e300",
-         [&] { ReplaceLine(".FAM", 16, "1e300"); },
-         stability,
+         "Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare spazio sul disco.", {".FAC", ".FOS"}},
+        {"a cohesion of 1e300", [&] { ReplaceLine(".FAM", 16, "1e300"); }, stability,
          "La coesione supera il limite dell'editor delle famiglie (100000)",
-         "Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.",
-         {".FOS"}},
+         "Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.", {".FOS"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,20 +323,17 @@ TEST_F(StepReasons, MapsTheBlockProgramsCannotReadLeaveTheEarlierBlocks) {
         ASSERT_EQ(boxes.size(), 1u) << log_;
         const std::string& text = boxes[0][2];
         EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
-        EXPECT_EQ(
-            text.rfind("Il calcolo dei blocchi non \xC3\xA8 stato eseguito: le mappe delle tracce non si "
-                       "possono leggere. I blocchi precedenti restano come erano.",
-                       0),
-            0u)
+        EXPECT_EQ(text.rfind("Il calcolo dei blocchi non \xC3\xA8 stato eseguito: le mappe delle tracce non si "
+                             "possono leggere. I blocchi precedenti restano come erano.",
+                             0),
+                  0u)
             << text;
-        EXPECT_NE(text.find("\\n" + base_ + c.ext + ", riga " + std::to_string(c.line) + ": "),
-                  std::string::npos)
+        EXPECT_NE(text.find("\\n" + base_ + c.ext + ", riga " + std::to_string(c.line) + ": "), std::string::npos)
             << text;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
-        EXPECT_NE(
-            text.find("\\nEseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei "
-                      "blocchi."),
-            std::string::npos)
+        EXPECT_NE(text.find("\\nEseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei "
+                            "blocchi."),
+                  std::string::npos)
             << text;
         EXPECT_TRUE(Snapshot() == before);
         EXPECT_TRUE(fs::is_empty(marks));
