@@ -9,6 +9,7 @@
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
 #include "engines/regsplit/profiles.h"
+#include "engines/regsplit/regsplit_run.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -216,7 +217,11 @@ std::optional<MapsRefusal> RefusedMaps(const std::string& base) {
     regsplit::Listing listing;
     regsplit::MapsPlace place;
     try {
-        regsplit::ReadRegionProfiles(base + ".p", base + ".mr", listing, &place);
+        const auto profiles = regsplit::ReadRegionProfiles(base + ".p", base + ".mr", listing, &place);
+        // The joint planes regsplit is given are the families, one each.
+        place = {base + ".mr", 0};
+        if (const int families = FamilyCountOf(base + ".FAM"); families > 0)
+            regsplit::CheckSideFamilies(profiles, families, listing);
     } catch (const regsplit::EngineStop&) {
         // The reader's last listing line is its record of the stop.
         const std::vector<std::string> lines = listing.Lines();

@@ -132,7 +132,8 @@ bool HoldsNoRegion(const std::vector<std::string>& regionsLines);
 std::optional<MapsFailure> FailedMaps(const std::string& base);
 
 // Why regsplit would refuse the trace maps of data set `base` (B.p and B.mr), read by its own
-// reader: the file, its line (0: the file as a whole) and the reader's record of the stop.
+// reader, their side families checked against the families: the file, its line (0: the file as a
+// whole) and the reader's record of the stop.
 struct MapsRefusal {
     std::string file;
     std::size_t line = 0;

@@ -289,6 +289,9 @@ TEST_F(StepReasons, MapsTheBlockProgramsCannotReadLeaveTheEarlierBlocks) {
     const int pointCount = std::stoi(pointLines[3]);
     ASSERT_LT(pointCount, 99999);
     ASSERT_GE(std::stoi(regionLines[4].substr(0, 5)), 1);
+    const std::size_t familiesLine = 4 + (static_cast<std::size_t>(std::stoi(regionLines[3].substr(5, 5))) + 15) / 16;
+    ASSERT_GT(regionLines.size(), familiesLine);
+    ASSERT_LT(std::stoi(regionLines[1]), 99);
 
     // The programs of the chain leave a mark when they start.
     const fs::path marks = folder_.Root() / "ran";
@@ -311,12 +314,17 @@ TEST_F(StepReasons, MapsTheBlockProgramsCannotReadLeaveTheEarlierBlocks) {
         // The first node of the first region.
         {"a node naming no point", ".mr", 5, "99999" + regionLines[4].substr(5, regionLines[4].size() - 6),
          "Nodo 99999 della regione"},
+        // The family of its first side, on the line after its nodes (16 to a line): regsplit checks
+        // it against the families once the file is read, so the box names the file as a whole.
+        {"a side of no family", ".mr", 0,
+         "   99" + regionLines[familiesLine].substr(5, regionLines[familiesLine].size() - 6),
+         "Famiglia   99 di un lato della regione    1 fuori da 1 -"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAll(base_ + ".p", points);
         WriteAll(base_ + ".mr", regions);
-        ReplaceLine(c.ext, c.line, c.text);
+        ReplaceLine(c.ext, c.line > 0 ? c.line : familiesLine + 1, c.text);
         const auto before = Snapshot();
         ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
         const auto boxes = Messages();
@@ -328,8 +336,8 @@ TEST_F(StepReasons, MapsTheBlockProgramsCannotReadLeaveTheEarlierBlocks) {
                              0),
                   0u)
             << text;
-        EXPECT_NE(text.find("\\n" + base_ + c.ext + ", riga " + std::to_string(c.line) + ": "), std::string::npos)
-            << text;
+        const std::string place = c.line > 0 ? ", riga " + std::to_string(c.line) : std::string();
+        EXPECT_NE(text.find("\\n" + base_ + c.ext + place + ": "), std::string::npos) << text;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_NE(text.find("\\nEseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei "
                             "blocchi."),
