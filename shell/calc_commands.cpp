@@ -144,6 +144,16 @@ std::string ExitStatusAdvice() {
 
 } // namespace
 
+std::string MapsRefusedMessage(const MapsRefusal& refusal) {
+    std::string place = platform::FileNameText(refusal.file);
+    if (refusal.line > 0)
+        place += ", " + Translate("riga") + " " + std::to_string(refusal.line);
+    return Translate("Il calcolo dei blocchi non \xE8 stato eseguito: le mappe delle tracce non si possono "
+                     "leggere. "
+                     "I blocchi precedenti restano come erano.") +
+           "\n" + place + ": " + refusal.record + "\n" + MapsAgainAdvice();
+}
+
 std::string BlockStepStoppedMessage(const std::string& program, const std::string& reason,
                                     const std::string& listingPath, const std::string& advice) {
     std::string text = Translate("Il calcolo dei blocchi si \xE8 fermato nel programma") + " " + program + ".\n" +
@@ -645,6 +655,12 @@ void CalcoloBlocchi(CalcContext& context) {
         if (!removeEarlierBlocks()) return;
         const CalcBox box = MapsBox(*failed);
         platform::MessageBox(box.text, BoxTitle(box.icon), box.icon);
+        return;
+    }
+    // The maps are read as regsplit reads them: maps it would refuse leave the earlier blocks as
+    // they were, and are computed again first.
+    if (const auto refused = RefusedMaps(base)) {
+        platform::MessageBox(MapsRefusedMessage(*refused), Title(), platform::MsgIcon::Critical);
         return;
     }
     ChainRunning running(context.window);

@@ -45,6 +45,11 @@ std::string NoRegionMessage();
 // is removed or run, the blocks of the earlier run stay, and the file's own reason follows.
 std::string BlocksRefusedMessage(const Status& refusal);
 
+// The block calculation's message when regsplit would refuse the trace maps: nothing is removed or
+// run, the blocks of the earlier run stay; the file, its line and the reader's record follow, with
+// the advice to compute the maps again.
+std::string MapsRefusedMessage(const MapsRefusal& refusal);
+
 // A box the block calculation shows: its text and icon.
 struct CalcBox {
     std::string text;

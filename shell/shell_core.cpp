@@ -9,6 +9,8 @@
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
 #include "pages/tracemap_page.h"
+#include "engines/regsplit/profiles.h"
+#include "engines/regsplit/regsplit_run.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -245,6 +247,24 @@ RealMapTraces CheckRealMapTraces(const std::string& base) {
     checked.faceWidth = data.face.faceWidth;
     checked.faceHeight = data.face.faceHeight;
     return checked;
+}
+
+std::optional<MapsRefusal> RefusedMaps(const std::string& base) {
+    regsplit::Listing listing;
+    regsplit::MapsPlace place;
+    try {
+        const auto profiles = regsplit::ReadRegionProfiles(base + ".p", base + ".mr", listing, &place);
+        // The joint planes regsplit is given are the families, one each.
+        place = {base + ".mr", 0};
+        if (const int families = FamilyCountOf(base + ".FAM"); families > 0)
+            regsplit::CheckSideFamilies(profiles, families, listing);
+    } catch (const regsplit::EngineStop&) {
+        // The reader's last listing line is its record of the stop.
+        const std::vector<std::string> lines = listing.Lines();
+        return MapsRefusal{place.path, place.line,
+                           lines.empty() ? std::string() : std::string(TrimBlanks(lines.back()))};
+    }
+    return std::nullopt;
 }
 
 bool HoldsNoRegion(const std::vector<std::string>& lines) {

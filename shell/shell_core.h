@@ -153,6 +153,17 @@ bool HoldsNoRegion(const std::vector<std::string>& regionsLines);
 // is missing, which the prerequisite check tells).
 std::optional<MapsFailure> FailedMaps(const std::string& base);
 
+// Why regsplit would refuse the trace maps of data set `base` (B.p and B.mr), read by its own
+// reader, their side families checked against the families: the file, its line (0: the file as a
+// whole) and the reader's record of the stop.
+struct MapsRefusal {
+    std::string file;
+    std::size_t line = 0;
+    std::string record;
+};
+// Nothing when the reader takes both files. The block command asks before it removes anything.
+std::optional<MapsRefusal> RefusedMaps(const std::string& base);
+
 // ---- in-memory data of the current data set ------------------------------------------------
 
 using dataset::ClearDataSet;

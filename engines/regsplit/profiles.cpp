@@ -55,23 +55,31 @@ public:
     // `count` whole numbers in fields of five columns from the next line on, as the regions file
     // writes its nodes and families: a number of five digits fills its field and touches the one
     // before. A line that does not split into such fields is read list-directed.
-    std::optional<std::vector<int>> Fields(std::size_t count) {
+    // `lines`, when given, receives the line of each value (the first line for a list-directed read).
+    std::optional<std::vector<int>> Fields(std::size_t count, std::vector<std::size_t>* lines = nullptr) {
         const std::size_t start = next_;
         std::vector<int> result;
+        const auto listDirected = [&] {
+            next_ = start;
+            if (lines)
+                lines->assign(count, start + 1);
+            return Integers(count);
+        };
+        if (lines)
+            lines->clear();
         while (result.size() < count && !AtEnd()) {
             const auto row = ParseIntegerFields(lines_[next_], 5);
-            if (!row || row->empty() || result.size() + row->size() > count) {
-                next_ = start;
-                return Integers(count);
-            }
-            for (const long long v : *row)
+            if (!row || row->empty() || result.size() + row->size() > count)
+                return listDirected();
+            for (const long long v : *row) {
                 result.push_back(static_cast<int>(v));
+                if (lines)
+                    lines->push_back(next_ + 1);
+            }
             ++next_;
         }
-        if (result.size() < count) {
-            next_ = start;
-            return Integers(count);
-        }
+        if (result.size() < count)
+            return listDirected();
         return result;
     }
 
@@ -134,7 +142,10 @@ std::string DigitsOf(const std::string& line) {
     return digits;
 }
 
-[[noreturn]] void Malformed(Listing& listing, const std::string& path, std::size_t line) {
+[[noreturn]] void Malformed(Listing& listing, const std::string& path, std::size_t line,
+                            MapsPlace* stoppedAt) {
+    if (stoppedAt)
+        *stoppedAt = {path, line};
     Stop(listing, " Errore di lettura nel file " + path + " alla riga" + I(static_cast<long long>(line), 6) +
                       " -> STOP");
 }
@@ -328,47 +339,58 @@ std::optional<int> ContourTouchesItself(const std::vector<int>& nodes, const std
 }
 
 std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, const std::string& regionsPath,
-                                              Listing& listing) {
+                                              Listing& listing, MapsPlace* stoppedAt) {
+    // Where a stop is: the file and its line, for a caller that tells it.
+    const auto at = [stoppedAt](const std::string& path, std::size_t line) {
+        if (stoppedAt)
+            *stoppedAt = {path, line};
+    };
     // Intersection points: title, family count, code line, point count, then one point a line by
     // its columns (number I5, x and y F10.4).
     std::vector<std::string> pointLines;
-    if (!ReadTextLines(pointsPath, pointLines))
+    if (!ReadTextLines(pointsPath, pointLines)) {
+        at(pointsPath, 0);
         Stop(listing, " Non trovo il file dei punti di intersezione " + pointsPath + " -> STOP");
+    }
     LineCursor points(pointLines);
     if (points.AtEnd())
-        Malformed(listing, pointsPath, 1);
+        Malformed(listing, pointsPath, 1, stoppedAt);
     points.TakeLine();
     if (!points.Integers(1))
-        Malformed(listing, pointsPath, points.LineNumber());
+        Malformed(listing, pointsPath, points.LineNumber(), stoppedAt);
     if (points.AtEnd())
-        Malformed(listing, pointsPath, points.LineNumber());
+        Malformed(listing, pointsPath, points.LineNumber(), stoppedAt);
     points.TakeLine();
     const auto count = points.Integers(1);
     if (!count || (*count)[0] < 0)
-        Malformed(listing, pointsPath, points.LineNumber());
+        Malformed(listing, pointsPath, points.LineNumber(), stoppedAt);
     const int npt = (*count)[0];
     std::vector<Vec2> xy;
     for (int i = 0; i < npt; ++i) {
         if (points.AtEnd())
-            Malformed(listing, pointsPath, points.LineNumber());
+            Malformed(listing, pointsPath, points.LineNumber(), stoppedAt);
         const std::size_t lineNumber = points.LineNumber();
         const std::string line = points.TakeLine();
         const auto x = ParseNumber(Field(line, 5, 10));
         const auto y = ParseNumber(Field(line, 15, 10));
         if (!x || !y)
-            Malformed(listing, pointsPath, lineNumber);
+            Malformed(listing, pointsPath, lineNumber, stoppedAt);
         // Before any arithmetic: only what the file's fields can carry is a coordinate.
         for (double v : {*x, *y})
-            if (!(v >= kPointFieldLow && v <= kPointFieldHigh))
+            if (!(v >= kPointFieldLow && v <= kPointFieldHigh)) {
+                at(pointsPath, lineNumber);
                 Stop(listing, " Punto" + I(i + 1, 6) + " con coordinata fuori dai limiti del file (" +
                                   F(kPointFieldLow, 10, 4) + " -" + F(kPointFieldHigh, 11, 4) +
                                   "): rifare le mappe con coordinate nei limiti -> STOP");
+            }
         xy.push_back({*x, *y});
     }
 
     std::vector<std::string> regionLines;
-    if (!ReadTextLines(regionsPath, regionLines))
+    if (!ReadTextLines(regionsPath, regionLines)) {
+        at(regionsPath, 0);
         Stop(listing, " Non trovo il file delle regioni massime " + regionsPath + " -> STOP");
+    }
     LineCursor regions(regionLines);
     std::vector<RegionProfile> profiles;
     std::string firstCode;
@@ -384,9 +406,9 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
         const std::string title = regions.TakeLine();
         const auto nfam = regions.Integers(1);
         if (!nfam)
-            Malformed(listing, regionsPath, regions.LineNumber());
+            Malformed(listing, regionsPath, regions.LineNumber(), stoppedAt);
         if (regions.AtEnd())
-            Malformed(listing, regionsPath, regions.LineNumber());
+            Malformed(listing, regionsPath, regions.LineNumber(), stoppedAt);
         const std::string code = DigitsOf(regions.TakeLine());
         if (firstBlock)
             firstCode = code;
@@ -406,32 +428,40 @@ std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, con
                 nextCode = true;
                 break;
             }
+            const std::size_t headerLine = regions.LineNumber();
             regions.TakeLine();
             const int number = header->number;
             lastNumber = number;
             const int nnodi = header->nodes;
-            if (nnodi < 2)
+            if (nnodi < 2) {
+                at(regionsPath, headerLine);
                 Stop(listing, " Regione" + I(number, 5) + " con N. nodi=" + I(nnodi, 6) + " < 2 -> STOP");
-            const auto nodes = regions.Fields(static_cast<std::size_t>(nnodi));
+            }
+            std::vector<std::size_t> nodeLines;
+            const auto nodes = regions.Fields(static_cast<std::size_t>(nnodi), &nodeLines);
             if (!nodes)
-                Malformed(listing, regionsPath, regions.LineNumber());
+                Malformed(listing, regionsPath, regions.LineNumber(), stoppedAt);
             const auto families = regions.Fields(static_cast<std::size_t>(nnodi - 1));
             if (!families)
-                Malformed(listing, regionsPath, regions.LineNumber());
+                Malformed(listing, regionsPath, regions.LineNumber(), stoppedAt);
             ++read;
             listing.Line(" ireg=" + I(number, 5) + " #nodi=" + I(nnodi, 5) + " area, xbar, ybar=" +
                          F(header->area, 10, 3) + F(header->bx, 10, 3) + F(header->by, 10, 3));
             listing.Line(" nomi nodi:");
             listing.IntegerRows(*nodes, 5, 16);
-            for (int node : *nodes)
-                if (node < 1 || node > npt)
+            for (std::size_t j = 0; j < nodes->size(); ++j)
+                if (const int node = (*nodes)[j]; node < 1 || node > npt) {
+                    at(regionsPath, nodeLines[j]);
                     Stop(listing, " Nodo" + I(node, 6) + " della regione" + I(number, 5) + " fuori dai" +
                                       I(npt, 6) + " punti di intersezione -> STOP");
+                }
 
             // A ring whose sides cross encloses no region: its area and shape are not the map's.
-            if (const auto sides = RingCrossesItself(*nodes, xy))
+            if (const auto sides = RingCrossesItself(*nodes, xy)) {
+                at(regionsPath, headerLine);
                 Stop(listing, " Regione" + I(number, 5) + " con contorno che si incrocia (lati" + I(sides->first, 5) +
                                   " e" + I(sides->second, 5) + "): rifare le mappe delle tracce -> STOP");
+            }
 
             // A contour that passes a node twice (a region pinched where traces cross) is one
             // region of several simple rings: each ring is decomposed, and the blocks of all

@@ -46,12 +46,19 @@ std::vector<ContourRing> SplitAtRepeatedNodes(const std::vector<int>& nodes, con
 // nullopt when none do.
 std::optional<std::pair<int, int>> RingCrossesItself(const std::vector<int>& nodes, const std::vector<Vec2>& xy);
 
+// Where reading the maps stopped: the file and its line (0: the file as a whole).
+struct MapsPlace {
+    std::string path;
+    std::size_t line = 0;
+};
+
 // Reads the first block of the intersection points file and every region block of the first
 // code of the maximum regions file (all its passes: the blocks of its code up to the one whose
 // region numbers start again, empty passes included) and returns
 // one profile per region, with the listing lines of the region profiles. Malformed input or a
-// node number outside the point list lists a message and stops the run.
+// node number outside the point list lists a message and stops the run; `stoppedAt`, when given,
+// receives the file and line of that stop.
 std::vector<RegionProfile> ReadRegionProfiles(const std::string& pointsPath, const std::string& regionsPath,
-                                              Listing& listing);
+                                              Listing& listing, MapsPlace* stoppedAt = nullptr);
 
 } // namespace orvelt::regsplit

@@ -258,12 +258,7 @@ void Run(const RunFiles& files, const RegionTables& tables, Listing& listing, st
                     profile.capacity = given->second;
             if (profiles.empty())
                 Stop(listing, " Trovati" + I(0, 5) + " profili di Reg. Max. ->STOP");
-            for (const RegionProfile& profile : profiles)
-                for (int f : profile.sideFamily)
-                    if (f < 1 || f > planes.npf)
-                        Stop(listing, " Famiglia" + I(f, 5) + " di un lato della regione" +
-                                          I(profile.regionNumber, 5) + " fuori da 1 -" + I(planes.npf, 5) +
-                                          " -> STOP");
+            CheckSideFamilies(profiles, planes.npf, listing);
             SplitRegions(profiles, planes, listing, cvx, summary);
 
             const auto newbp = in.ReadRecordInteger();
@@ -280,6 +275,14 @@ void Run(const RunFiles& files, const RegionTables& tables, Listing& listing, st
 }
 
 } // namespace
+
+void CheckSideFamilies(const std::vector<RegionProfile>& profiles, int npf, Listing& listing) {
+    for (const RegionProfile& profile : profiles)
+        for (int f : profile.sideFamily)
+            if (f < 1 || f > npf)
+                Stop(listing, " Famiglia" + I(f, 5) + " di un lato della regione" + I(profile.regionNumber, 5) +
+                                  " fuori da 1 -" + I(npf, 5) + " -> STOP");
+}
 
 RunSummary RunRegionSplit(const RunFiles& files, const RegionTables& tables) {
     RunSummary summary;

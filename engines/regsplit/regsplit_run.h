@@ -44,6 +44,10 @@ inline RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPl
 void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
                   std::string& cvx, RunSummary& summary);
 
+// Stops the run (after its listing line) at the first side of a region whose family is not one of
+// the `npf` joint planes of the input.
+void CheckSideFamilies(const std::vector<RegionProfile>& profiles, int npf, Listing& listing);
+
 // Table sizes for regions by their number, in place of those their sides give: a run that shows
 // what a region overflowing a table does.
 using RegionTables = std::map<int, RegionCapacity>;

@@ -49,6 +49,17 @@ protected:
         WriteAll(path, text);
     }
 
+    // Trace maps that regsplit's reader takes: three intersection points and one region whose
+    // sides are of family 1.
+    void Maps(const fs::path& base) {
+        Touch(base.string() + ".p", " Punti intersezione tracce attive\r\n    1\r\n0\r\n    3\r\n"
+                                    "    1    0.0000    0.0000\r\n    2    4.0000    0.0000\r\n"
+                                    "    3    4.0000    3.0000\r\n");
+        Touch(base.string() + ".mr", " Dati delle regioni massime\r\n    1\r\n0\r\n"
+                                     "    1    4     6.000     2.667     1.000\r\n    1    3    2    1\r\n"
+                                     "    1    1    1\r\n");
+    }
+
     void FakeProgram(const std::string& name, const std::string& extra = {});
     // A data set with one family and a face (valid files: orvelt32 reads them when it opens).
     void DataSet(const fs::path& base, const std::vector<std::string>& extensions) {
@@ -296,7 +307,7 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
     EXPECT_FALSE(fs::exists(root_ / "chain.txt"));
 
     // blkgeom leaves no wire frame: blksafe is not started and no old report is left.
-    Touch(work_ / "prova.mr");
+    Maps(work_ / "prova");
     EXPECT_EQ(Run({dataSet}, "CalcoloBlocchi\nfine\n"), 0);
     EXPECT_EQ(ReadAll(root_ / "chain.txt"), "polyfeed\nregsplit\nblkgeom\n");
     EXPECT_FALSE(fs::exists(work_ / "prova.FOS"));
@@ -321,7 +332,8 @@ TEST_F(Orvelt32, BlockCalculationChecksTheMapsThenRunsItsChain) {
 // A region that regsplit could not cover with blocks is told, with its area and what to do, in the
 // chosen language; the chain goes on to blkgeom and blksafe.
 TEST_F(Orvelt32, BlockCalculationTellsTheAreaWithoutBlocks) {
-    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP"});
+    Maps(work_ / "prova");
     const std::string head = " Area della regione senza poligoni convessi (e senza blocchi)=";
     const std::string tail = " : nessun altro punto interno forma un poligono nella regione";
     Touch(root_ / "listing.cvo", " Lunghezza lato  minimo poligono=     1.00000\r\n" + head + "        0.270000" + tail +

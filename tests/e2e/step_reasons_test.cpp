@@ -123,15 +123,6 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
         "nuovo con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il "
         "problema.";
     const Case cases[] = {
-        {"a point of the maps made NaN", [&] { ReplaceLine(".p", 6, "    2       NaN    1.0000"); },
-         stopped + "regsplit.", "\\nErrore di lettura nel file " + base_ + ".p alla riga     6 -> STOP\\n", mapsAgain,
-         {".FAC", ".FOS"}},
-        {"a node out of range", [&] {
-             // The first node of the first region: the first line of fields after its header.
-             std::vector<std::string> lines = ReadLines(base_ + ".mr");
-             ReplaceLine(".mr", 5, "99999" + lines[4].substr(5));
-         },
-         stopped + "regsplit.", "99999 della regione", mapsAgain, {".FAC", ".FOS"}},
         // A folder in place of a file the command clears before its programs.
         {"a file the command cannot clear", [&] { fs::create_directories(base_ + ".cvi/inside"); },
          "Il calcolo dei blocchi si \xC3\xA8 fermato nella preparazione dei file per i suoi programmi.",
@@ -274,6 +265,87 @@ TEST_F(StepReasons, EarlierBlocksStayAfterARefusalAndGoWhenNoBlockCanForm) {
         << boxes[0][2];
     for (const char* ext : blockFiles) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
     EXPECT_NE(ReadAll(base_ + ".mr"), ran.at("galleria.mr"));
+}
+
+// A data set with an earlier run's block files, and maps made by tracemap with one value edited so
+// that regsplit's reader refuses them: one box naming the file and its line, with the advice to
+// compute the maps again; no program of the chain runs and every file stays as it was.
+TEST_F(StepReasons, MapsTheBlockProgramsCannotReadLeaveTheEarlierBlocks) {
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
+        ASSERT_TRUE(fs::exists(base_ + ext)) << ext;
+    const std::string points = ReadAll(base_ + ".p");
+    const std::string regions = ReadAll(base_ + ".mr");
+    const std::vector<std::string> pointLines = ReadLines(base_ + ".p");
+    const std::vector<std::string> regionLines = ReadLines(base_ + ".mr");
+    // B.p: title, family count, code, point count, then a point a line (number I5, x F10.4, y F10.4).
+    // B.mr: title, family count, code, the first region's header, then its nodes in fields of five.
+    ASSERT_GT(pointLines.size(), 6u);
+    ASSERT_GT(regionLines.size(), 5u);
+    const std::string point = pointLines[5];
+    ASSERT_GE(point.size(), 25u);
+    ASSERT_NE(point.substr(5, 10).find('.'), std::string::npos) << point;
+    const int pointCount = std::stoi(pointLines[3]);
+    ASSERT_LT(pointCount, 99999);
+    ASSERT_GE(std::stoi(regionLines[4].substr(0, 5)), 1);
+    const std::size_t familiesLine = 4 + (static_cast<std::size_t>(std::stoi(regionLines[3].substr(5, 5))) + 15) / 16;
+    ASSERT_GT(regionLines.size(), familiesLine);
+    ASSERT_LT(std::stoi(regionLines[1]), 99);
+
+    // The programs of the chain leave a mark when they start.
+    const fs::path marks = folder_.Root() / "ran";
+    fs::create_directories(marks);
+    for (const char* program : {"polyfeed", "regsplit", "blkgeom", "blksafe"})
+        Replace(program, "touch '" + (marks / program).string() + "'; exec '" +
+                             (folder_.Program() / (std::string(program) + ".real")).string() + "'");
+
+    const struct {
+        const char* name;
+        const char* ext;
+        std::size_t line;
+        std::string text;
+        std::string says; // the reader's reason, as the box quotes it
+    } cases[] = {
+        // The last digit of the x of the second point made a letter.
+        {"a point whose x is no number", ".p", 6,
+         point.substr(0, 14) + "x" + point.substr(15, point.size() - 16),
+         "Errore di lettura nel file " + base_ + ".p alla riga     6"},
+        // The first node of the first region.
+        {"a node naming no point", ".mr", 5, "99999" + regionLines[4].substr(5, regionLines[4].size() - 6),
+         "Nodo 99999 della regione"},
+        // The family of its first side, on the line after its nodes (16 to a line): regsplit checks
+        // it against the families once the file is read, so the box names the file as a whole.
+        {"a side of no family", ".mr", 0,
+         "   99" + regionLines[familiesLine].substr(5, regionLines[familiesLine].size() - 6),
+         "Famiglia   99 di un lato della regione    1 fuori da 1 -"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(base_ + ".p", points);
+        WriteAll(base_ + ".mr", regions);
+        ReplaceLine(c.ext, c.line > 0 ? c.line : familiesLine + 1, c.text);
+        const auto before = Snapshot();
+        ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        const std::string& text = boxes[0][2];
+        EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
+        EXPECT_EQ(text.rfind("Il calcolo dei blocchi non \xC3\xA8 stato eseguito: le mappe delle tracce non si "
+                             "possono leggere. I blocchi precedenti restano come erano.",
+                             0),
+                  0u)
+            << text;
+        const std::string place = c.line > 0 ? ", riga " + std::to_string(c.line) : std::string();
+        EXPECT_NE(text.find("\\n" + base_ + c.ext + place + ": "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("\\nEseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei "
+                            "blocchi."),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(Snapshot() == before);
+        EXPECT_TRUE(fs::is_empty(marks));
+    }
 }
 
 // A region that overflows a table of regsplit (its table of convex polygons made to hold one) is

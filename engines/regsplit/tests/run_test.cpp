@@ -517,6 +517,66 @@ std::string FirstLines(const std::string& text, std::size_t n) {
     return JoinLinesCrLf(lines);
 }
 
+// The reader of the maps tells the file and the line of the record it stops at (0: the file as a
+// whole): a point's line, the line of fields that holds a node, a region's header.
+TEST(RegionProfilesReader, AStopNamesItsFileAndLine) {
+    const auto fields = [](std::initializer_list<int> values) {
+        std::string line;
+        for (int v : values) {
+            const std::string s = std::to_string(v);
+            line += std::string(5 - s.size(), ' ') + s;
+        }
+        return line;
+    };
+    // A region of 18 nodes: 16 node fields on the line after its header, the 17th on the next.
+    const std::string eighteen = JoinLinesCrLf(
+        {" Dati delle regioni massime", "    5", "00000", "    1   18    10.000     2.000     1.400",
+         fields({1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1}), fields({9, 1}),
+         fields({1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1}), fields({1})});
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<std::string(const std::string&)> edit;
+        std::size_t line;
+    } cases[] = {
+        {"a point that is no number", "p",
+         [](const std::string& t) { return WithLine(t, 5, "    2    4.0x00    0.0000"); }, 6},
+        {"a coordinate beyond its field", "p",
+         [](const std::string& t) { return WithLine(t, 4, "    1  2.46E+81    0.0000"); }, 5},
+        {"a node naming no point", "mr",
+         [](const std::string& t) { return WithLine(t, 4, "    1    5    4    3    9    1"); }, 5},
+        {"a node on the second line of fields", "mr", [&](const std::string&) { return eighteen; }, 6},
+        {"a region of one node", "mr",
+         [](const std::string& t) { return WithLine(t, 3, "    1    1    10.000     2.000     1.400"); }, 4},
+        {"a ring that crosses itself", "mr",
+         [](const std::string& t) { return WithLine(t, 4, "    1    3    5    4    2    1"); }, 4},
+        {"a family count that is no number", "mr",
+         [](const std::string& t) { return WithLine(t, 1, "    x"); }, 2},
+        {"no points file", "p", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSetFolder folder;
+        folder.Load("notched_region_vertical_face");
+        if (c.edit)
+            folder.Write(c.file, c.edit(ReadAll(folder.Path(c.file))));
+        else
+            std::filesystem::remove(folder.Path(c.file));
+        Listing listing;
+        MapsPlace place;
+        EXPECT_THROW(ReadRegionProfiles(folder.Path("p"), folder.Path("mr"), listing, &place), EngineStop);
+        EXPECT_EQ(place.path, folder.Path(c.file));
+        EXPECT_EQ(place.line, c.line);
+    }
+    // Maps it takes leave no place.
+    DataSetFolder folder;
+    folder.Load("notched_region_vertical_face");
+    Listing listing;
+    MapsPlace place;
+    EXPECT_EQ(ReadRegionProfiles(folder.Path("p"), folder.Path("mr"), listing, &place).size(), 1u);
+    EXPECT_TRUE(place.path.empty());
+}
+
 struct MalformedCase {
     const char* name;
     const char* file;
