@@ -40,9 +40,9 @@ bool OnTrace(const Trace& t, const Line& l, double x, double y) {
 // Where traces i and j meet, if they do. Parallel traces never meet (the records of one joint on
 // one line are one trace by then). Traces whose ends lie on either side of the other's line cross
 // where the lines do; and a trace end within the precision of the other trace is a crossing at
-// that end, whatever rounding left of the signs: the point is
-// where the lines cross when that is as near the end, else the end itself (traces meeting at a
-// narrow angle cross far from an end that stops just short).
+// that end, whatever rounding left of the signs: the point is where the lines cross when that is
+// as near the end, else the end itself (traces meeting at a narrow angle cross far from an end
+// that stops just short).
 std::optional<Point> Meeting(const Trace& ti, const Line& li, const Trace& tj, const Line& lj) {
     const double det = li.a * lj.b - li.b * lj.a;
     if (std::fabs(det) < 1E-6)
