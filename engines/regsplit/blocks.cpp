@@ -330,14 +330,16 @@ void ListFacesUsed(Listing& listing, long long combinations, int planeCount, lon
 }
 
 // The vertices of a block, each where the map has it (`origin` the map's point at the region's origin).
-void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices, int ip3, const Vec3& origin) {
+void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices, int ip3,
+                     const Vec3& origin) {
     if (ip3 == 3) {
         listing.Line(" Vertice #  facce  i,  j,  k       xv         yv         zv");
         for (std::size_t v = 0; v < vertices.size(); ++v) {
             std::string line = Blanks(5) + I(static_cast<long long>(v) + 1, 5) + Blanks(6);
             for (int p : vertices[v].planes)
                 line += I(p, 4);
-            for (double c : {vertices[v].p.x + origin.x, vertices[v].p.y + origin.y, vertices[v].p.z + origin.z}) {
+            for (double c :
+                 {vertices[v].p.x + origin.x, vertices[v].p.y + origin.y, vertices[v].p.z + origin.z}) {
                 line += ' ';
                 line += F(c, 10, 3);
             }
@@ -558,8 +560,9 @@ enum class BlockMade { No, Written };
 
 // Builds, lists and (when it closes properly) writes the convex block of one kept polygon; the
 // file and the listing have its corners where the map has them, `origin` added.
-BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
-                               int nsl, const Vec3& origin, Listing& listing, std::string& cvx, ConvexBlock3& block) {
+BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber,
+                               const std::vector<BlockPlane>& planeSet, int nsl, const Vec3& origin,
+                               Listing& listing, std::string& cvx, ConvexBlock3& block) {
     const ConvexPolygon& polygon = region.polygons[Ix(polygonNumber)];
     const int ns = region.NS();
     // Blocks are numbered through the region: a ring after the first goes on from the ones before.
@@ -1392,8 +1395,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         if (region.polygons[k].count <= 0)
             continue;
         ConvexBlock3 block;
-        const BlockMade made = ConvexBlockOfPolygon(region, static_cast<int>(k) + 1, planeSet, nsl, origin, listing, cvx,
-                                                     block);
+        const BlockMade made =
+            ConvexBlockOfPolygon(region, static_cast<int>(k) + 1, planeSet, nsl, origin, listing, cvx, block);
         if (made == BlockMade::Written) {
             ++result.formed;
             result.blocks.push_back(std::move(block));
@@ -1891,7 +1894,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     result.wholeVertices.push_back(here);
                     v = static_cast<int>(whole.size()) - 1;
                     listing.Line(" Vertice aggiunto #" + I(v + 1, 5) + F(here.x + origin.x, 12, 5) +
-                                 F(here.y + origin.y, 12, 5) + F(here.z + origin.z, 12, 5) + " : angolo della faccia senza vertice del blocco");
+                                 F(here.y + origin.y, 12, 5) + F(here.z + origin.z, 12, 5) +
+                                 " : angolo della faccia senza vertice del blocco");
                 }
                 // Corners within the naming distance of one vertex are that vertex once.
                 if (!numbers.empty() && numbers.back() == v + 1)

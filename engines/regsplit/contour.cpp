@@ -169,7 +169,8 @@ void ListSideTable(const Region& region, Listing& listing, double degrad) {
     listing.Line(" n. lato    alfa       a        b         d");
     for (int i = 0; i < region.NS(); ++i) {
         const SideLine& s = region.side[static_cast<std::size_t>(i)];
-        listing.Line(I(i + 1, 4) + F(s.alfa / degrad, 8, 2) + F(s.a, 12, 5) + F(s.b, 12, 5) + F(region.OnMap(s), 12, 5));
+        listing.Line(I(i + 1, 4) + F(s.alfa / degrad, 8, 2) + F(s.a, 12, 5) + F(s.b, 12, 5) +
+                     F(region.OnMap(s), 12, 5));
     }
 }
 

@@ -315,8 +315,8 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
             found = static_cast<int>(region.vertex.size());
             region.vertexGrid[key(cellOf(v.x), cellOf(v.y))].push_back(found - 1);
             region.gridCount = region.vertex.size();
-            listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" + F(region.OnMap(Vec2{v.x, v.y}).x, 12, 4) +
-                         F(region.OnMap(Vec2{v.x, v.y}).y, 12, 4));
+            listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" +
+                         F(region.OnMap(Vec2{v.x, v.y}).x, 12, 4) + F(region.OnMap(Vec2{v.x, v.y}).y, 12, 4));
         }
         numbers.push_back(found);
     }
@@ -883,9 +883,8 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
                     if (static_cast<int>(region.exploratory.size()) < ne + m)
                         region.exploratory.resize(static_cast<std::size_t>(ne + m));
                     region.exploratory[Ix(ne + m)] = candidate;
-                    listing.Line(" Lato #" + I(j, 5) + " **Nuovo p. espl #" + I(ne + m, 5) +
-                                 " x,y=" + F(region.OnMap(candidate).x, 10, 3) +
-                                 F(region.OnMap(candidate).y, 10, 3));
+                    listing.Line(" Lato #" + I(j, 5) + " **Nuovo p. espl #" + I(ne + m, 5) + " x,y=" +
+                                 F(region.OnMap(candidate).x, 10, 3) + F(region.OnMap(candidate).y, 10, 3));
                 }
                 if (!repeated) {
                     ne += ndiv - 1;
@@ -1729,7 +1728,8 @@ void DecomposeRegion(Region& region, Listing& listing) {
         if (static_cast<int>(region.vertex.size()) > region.np) {
             listing.Line(" # vert. nuovo      x           y");
             for (int v = region.np + 1; v <= static_cast<int>(region.vertex.size()); ++v)
-                listing.Line(I(v, 5) + F(region.OnMap(region.V(v)).x, 12, 5) + F(region.OnMap(region.V(v)).y, 12, 5));
+                listing.Line(I(v, 5) + F(region.OnMap(region.V(v)).x, 12, 5) +
+                             F(region.OnMap(region.V(v)).y, 12, 5));
         }
     };
     listAdded();

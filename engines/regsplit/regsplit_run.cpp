@@ -152,8 +152,8 @@ double AreaLeftWide(const RegionProfile& given, const std::vector<std::vector<Ve
 
 } // namespace
 
-void SplitRegions(const std::vector<RegionProfile>& mapProfiles, const AnalysisPlanes& planes, Listing& listing,
-                  std::string& cvx, RunSummary& summary) {
+void SplitRegions(const std::vector<RegionProfile>& mapProfiles, const AnalysisPlanes& planes,
+                  Listing& listing, std::string& cvx, RunSummary& summary) {
     // Every step works from one point of the map's grid, so that where the map lies on the grid
     // changes no number of it; the blocks go back to the map at the end.
     const std::vector<RegionProfile> profiles = OnLocalGrid(mapProfiles);

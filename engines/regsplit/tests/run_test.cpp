@@ -176,9 +176,10 @@ std::vector<double> LineNumbers(const std::string& line) {
 // eight decimals written.
 TEST(RegionSplitRun, AMapMovedByWholeStepsGivesTheSameConvexBlocksMoved) {
     constexpr long long kLowest = -99999999, kHighest = 999999999; // the limits in steps
-    for (const char* name : {"corner_lost_on_one_line", "corners_moved_off_joined_nodes", "gap_beside_a_joined_side",
-                             "thin_uncovered_part", "inner_point_missed", "polygon_taken_out_as_an_overlap",
-                             "gap_left_on_a_gentle_slope", "gap_left_unreported_twenty_families"}) {
+    for (const char* name :
+         {"corner_lost_on_one_line", "corners_moved_off_joined_nodes", "gap_beside_a_joined_side",
+          "thin_uncovered_part", "inner_point_missed", "polygon_taken_out_as_an_overlap",
+          "gap_left_on_a_gentle_slope", "gap_left_unreported_twenty_families"}) {
         SCOPED_TRACE(name);
         DataSetFolder base;
         base.Load(name);
