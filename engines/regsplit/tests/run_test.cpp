@@ -183,7 +183,8 @@ TEST(RegionSplitRun, AMapMovedByWholeStepsGivesTheSameConvexBlocksMoved) {
         SCOPED_TRACE(name);
         DataSetFolder base;
         base.Load(name);
-        ASSERT_FALSE(RunRegionSplit(base.Files()).stopped);
+        const RunSummary was = RunRegionSplit(base.Files());
+        ASSERT_FALSE(was.stopped);
         const auto baseBlocks = Lines(base.Path("cvx"));
         const auto points = Lines(base.Path("p"));
         const std::size_t n = static_cast<std::size_t>(std::stoi(points.at(3)));
@@ -208,7 +209,8 @@ TEST(RegionSplitRun, AMapMovedByWholeStepsGivesTheSameConvexBlocksMoved) {
             DataSetFolder folder;
             folder.Load(name);
             folder.Write("p", orvelt::JoinLinesCrLf(moved));
-            ASSERT_FALSE(RunRegionSplit(folder.Files()).stopped);
+            const RunSummary got = RunRegionSplit(folder.Files());
+            ASSERT_FALSE(got.stopped);
             const auto blocks = Lines(folder.Path("cvx"));
             ASSERT_EQ(blocks.size(), baseBlocks.size());
             // Corners have decimals; counts and end records are whole numbers. The shift in space
@@ -238,6 +240,42 @@ TEST(RegionSplitRun, AMapMovedByWholeStepsGivesTheSameConvexBlocksMoved) {
                     for (std::size_t c = 0; c < 3; ++c)
                         ASSERT_NEAR(got[c], was[c] + shift[c], 1.5e-8) << "line " << i + 1;
                 }
+            // The regions' pieces, corners, faces and planes as the run hands them over: moved
+            // alike, each plane's offset by its normal's share of the shift.
+            const auto moved3 = [&](const Vec3& p, const Vec3& q) {
+                return std::hypot(p.x - q.x - shift[0], p.y - q.y - shift[1], p.z - q.z - shift[2]) < 1e-8;
+            };
+            ASSERT_EQ(got.regions.size(), was.regions.size());
+            for (std::size_t k = 0; k < got.regions.size(); ++k) {
+                const RegionBlocks &a = got.regions[k], &b = was.regions[k];
+                ASSERT_EQ(a.pieces.size(), b.pieces.size());
+                for (std::size_t i = 0; i < a.pieces.size(); ++i)
+                    for (std::size_t v = 0; v < a.pieces[i].size(); ++v)
+                        EXPECT_LT(std::hypot(a.pieces[i][v].x - b.pieces[i][v].x - 1e-4 * static_cast<double>(sx),
+                                             a.pieces[i][v].y - b.pieces[i][v].y - 1e-4 * static_cast<double>(sy)),
+                                  1e-8);
+                ASSERT_EQ(a.blocks.size(), b.blocks.size());
+                for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+                    for (std::size_t v = 0; v < a.blocks[i].vertices.size(); ++v)
+                        EXPECT_TRUE(moved3(a.blocks[i].vertices[v], b.blocks[i].vertices[v]));
+                    for (std::size_t f = 0; f < a.blocks[i].faces.size(); ++f)
+                        for (std::size_t v = 0; v < a.blocks[i].faces[f].ring.size(); ++v)
+                            EXPECT_TRUE(moved3(a.blocks[i].faces[f].ring[v], b.blocks[i].faces[f].ring[v]));
+                    for (std::size_t f = 0; f < a.blocks[i].planes.size(); ++f) {
+                        const BlockPlane &pa = a.blocks[i].planes[f], &pb = b.blocks[i].planes[f];
+                        EXPECT_NEAR(pa.d - pb.d, pb.a * shift[0] + pb.b * shift[1] + pb.c * shift[2], 1e-8);
+                    }
+                }
+                ASSERT_EQ(a.wholeVertices.size(), b.wholeVertices.size());
+                for (std::size_t v = 0; v < a.wholeVertices.size(); ++v)
+                    EXPECT_TRUE(moved3(a.wholeVertices[v], b.wholeVertices[v]));
+                ASSERT_EQ(a.wholeFaceRings.size(), b.wholeFaceRings.size());
+                for (std::size_t f = 0; f < a.wholeFaceRings.size(); ++f)
+                    for (std::size_t i = 0; i < a.wholeFaceRings[f].second.size(); ++i)
+                        for (std::size_t v = 0; v < a.wholeFaceRings[f].second[i].points.size(); ++v)
+                            EXPECT_TRUE(moved3(a.wholeFaceRings[f].second[i].points[v],
+                                               b.wholeFaceRings[f].second[i].points[v]));
+            }
         }
     }
 }
