@@ -329,14 +329,17 @@ void ListFacesUsed(Listing& listing, long long combinations, int planeCount, lon
     listing.Line();
 }
 
-void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices, int ip3) {
+// The vertices of a block, each where the map has it (`origin` the map's point at the region's origin).
+void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices, int ip3,
+                     const Vec3& origin) {
     if (ip3 == 3) {
         listing.Line(" Vertice #  facce  i,  j,  k       xv         yv         zv");
         for (std::size_t v = 0; v < vertices.size(); ++v) {
             std::string line = Blanks(5) + I(static_cast<long long>(v) + 1, 5) + Blanks(6);
             for (int p : vertices[v].planes)
                 line += I(p, 4);
-            for (double c : {vertices[v].p.x, vertices[v].p.y, vertices[v].p.z}) {
+            for (double c :
+                 {vertices[v].p.x + origin.x, vertices[v].p.y + origin.y, vertices[v].p.z + origin.z}) {
                 line += ' ';
                 line += F(c, 10, 3);
             }
@@ -345,8 +348,8 @@ void ListVertexTable(Listing& listing, const std::vector<BlockVertex>& vertices,
     } else {
         listing.Line(" Vertice #     xv         yv         zv     # facce  nomi facce i, j, k, l, ...");
         for (std::size_t v = 0; v < vertices.size(); ++v) {
-            std::string line = I(static_cast<long long>(v) + 1, 10) + F(vertices[v].p.x, 10, 3) +
-                               F(vertices[v].p.y, 10, 3) + F(vertices[v].p.z, 10, 3) +
+            std::string line = I(static_cast<long long>(v) + 1, 10) + F(vertices[v].p.x + origin.x, 10, 3) +
+                               F(vertices[v].p.y + origin.y, 10, 3) + F(vertices[v].p.z + origin.z, 10, 3) +
                                I(static_cast<long long>(vertices[v].planes.size()), 10) + "  ";
             int onLine = 0;
             for (int p : vertices[v].planes) {
@@ -555,9 +558,11 @@ std::string CoordinateField(double value) {
 
 enum class BlockMade { No, Written };
 
-// Builds, lists and (when it closes properly) writes the convex block of one kept polygon.
-BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const std::vector<BlockPlane>& planeSet,
-                          int nsl, Listing& listing, std::string& cvx, ConvexBlock3& block) {
+// Builds, lists and (when it closes properly) writes the convex block of one kept polygon; the
+// file and the listing have its corners where the map has them, `origin` added.
+BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber,
+                               const std::vector<BlockPlane>& planeSet, int nsl, const Vec3& origin,
+                               Listing& listing, std::string& cvx, ConvexBlock3& block) {
     const ConvexPolygon& polygon = region.polygons[Ix(polygonNumber)];
     const int ns = region.NS();
     // Blocks are numbered through the region: a ring after the first goes on from the ones before.
@@ -625,7 +630,7 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
         names[Ix(q)] = q;
     const FacesUsed used = BlockFacesUsed(vertices, nf, names);
     ListFacesUsed(listing, BinomialCoefficient(nf, 3), nf, examined, used, names, nv);
-    ListVertexTable(listing, vertices, used.ip3);
+    ListVertexTable(listing, vertices, used.ip3, origin);
 
     // Every face ring is traced and checked before anything of the block is written, so that a
     // block goes to the file whole or not at all.
@@ -680,7 +685,8 @@ BlockMade ConvexBlockOfPolygon(const Region& region, int polygonNumber, const st
             ring.push_back(p);
             numbers.push_back(t.ring[m] + 1);
             if (m + 1 < t.ring.size()) {
-                AppendLine(text, CoordinateField(p.x) + CoordinateField(p.y) + CoordinateField(p.z));
+                AppendLine(text, CoordinateField(p.x + origin.x) + CoordinateField(p.y + origin.y) +
+                                     CoordinateField(p.z + origin.z));
                 face.ring.push_back(p);
             }
         }
@@ -788,6 +794,35 @@ Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg) {
     const double s2 = std::sin(alpha);
     // Rows of the frame matrix applied to (x, y, 0).
     return {-c1 * x - c2 * s1 * y, s1 * x - c2 * c1 * y, 0 * x + s2 * y};
+}
+
+Vec3 InSpace(const Vec2& point, const AnalysisPlanes& planes) {
+    const std::size_t last = static_cast<std::size_t>(planes.npf + planes.nsl);
+    if (planes.nsl < 1 || planes.zenith.size() < last || planes.azimuth.size() < last)
+        return {point.x, point.y, 0};
+    return FacePointTo3D(point.x, point.y, planes.zenith[last - 1], planes.azimuth[last - 1]);
+}
+
+void PutOnMap(RegionBlocks& blocks, const Vec2& origin, const AnalysisPlanes& planes) {
+    if (origin.x == 0 && origin.y == 0)
+        return;
+    const Vec3 o = InSpace(origin, planes);
+    const auto move2 = [&](Vec2& p) { p = {p.x + origin.x, p.y + origin.y}; };
+    const auto move3 = [&](Vec3& p) { p = {p.x + o.x, p.y + o.y, p.z + o.z}; };
+    for (std::vector<Vec2>& piece : blocks.pieces)
+        std::for_each(piece.begin(), piece.end(), move2);
+    for (ConvexBlock3& block : blocks.blocks) {
+        std::for_each(block.piece.begin(), block.piece.end(), move2);
+        for (BlockPlane& plane : block.planes)
+            plane.d += plane.a * o.x + plane.b * o.y + plane.c * o.z;
+        std::for_each(block.vertices.begin(), block.vertices.end(), move3);
+        for (BlockFace3& face : block.faces)
+            std::for_each(face.ring.begin(), face.ring.end(), move3);
+    }
+    for (auto& [name, rings] : blocks.wholeFaceRings)
+        for (RegionBlocks::FaceRing& ring : rings)
+            std::for_each(ring.points.begin(), ring.points.end(), move3);
+    std::for_each(blocks.wholeVertices.begin(), blocks.wholeVertices.end(), move3);
 }
 
 TracePlanes::TracePlanes(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes) {
@@ -1286,10 +1321,14 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
             xyz[Ix(p)] = FacePointTo3D(xyz[Ix(p)].x, xyz[Ix(p)].y, planes.zenith[Ix(npf + k)],
                                        planes.azimuth[Ix(npf + k)]);
         }
+    // The map's point at the region's origin in space: what the listing and the file add to the
+    // region's points to show them where the map has them.
+    const Vec3 origin = InSpace(region.origin, planes);
     listing.Line(" Coord. 3D (x,y,z) vertici dei" + I(ns, 5) + " vertici pol. conc");
     for (int j = 1; j <= ns; ++j) {
         const int p = region.contourOrder[Ix(j)];
-        listing.Line(I(p, 5) + F(xyz[Ix(p)].x, 12, 5) + F(xyz[Ix(p)].y, 12, 5) + F(xyz[Ix(p)].z, 12, 5));
+        listing.Line(I(p, 5) + F(xyz[Ix(p)].x + origin.x, 12, 5) + F(xyz[Ix(p)].y + origin.y, 12, 5) +
+                     F(xyz[Ix(p)].z + origin.z, 12, 5));
     }
 
     // Plane table: the plane of each side's family through its middle, then the free
@@ -1319,7 +1358,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         // that every block's face lies on the plane through its piece's side.
         if (k <= ns)
             pl.d = traces.Offset(f, pl.d);
-        listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) + F(pl.d, 12, 5));
+        listing.Line(I(k, 5) + F(pl.a, 10, 5) + F(pl.b, 10, 5) + F(pl.c, 10, 5) +
+                     F(pl.d + pl.a * origin.x + pl.b * origin.y + pl.c * origin.z, 12, 5));
     }
     for (int i = 1; i <= np; ++i)
         listing.Line(" Piano disc.=" + I(i, 5) + " Famiglia=" + I(region.sideFamily[Ix(i)], 5));
@@ -1355,7 +1395,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
         if (region.polygons[k].count <= 0)
             continue;
         ConvexBlock3 block;
-        const BlockMade made = ConvexBlockOfPolygon(region, static_cast<int>(k) + 1, planeSet, nsl, listing, cvx, block);
+        const BlockMade made =
+            ConvexBlockOfPolygon(region, static_cast<int>(k) + 1, planeSet, nsl, origin, listing, cvx, block);
         if (made == BlockMade::Written) {
             ++result.formed;
             result.blocks.push_back(std::move(block));
@@ -1753,8 +1794,8 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     return result;
                 }
                 whole.push_back({p, {names[0], names[1], names[2]}});
-                listing.Line(I(static_cast<long long>(whole.size()), 5) + F(p.x, 12, 5) + F(p.y, 12, 5) +
-                             F(p.z, 12, 5) + I(npIn, 5));
+                listing.Line(I(static_cast<long long>(whole.size()), 5) + F(p.x + origin.x, 12, 5) +
+                             F(p.y + origin.y, 12, 5) + F(p.z + origin.z, 12, 5) + I(npIn, 5));
                 listing.IntegerRows(containing, 5, 15);
             }
         }
@@ -1767,7 +1808,7 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
     std::vector<int> names(region.sideFamily.begin(), region.sideFamily.begin() + np);
     const FacesUsed used = BlockFacesUsed(whole, npf, names);
     ListFacesUsed(listing, combinations, ns, examined, used, names, nv);
-    ListVertexTable(listing, whole, used.ip3);
+    ListVertexTable(listing, whole, used.ip3, origin);
     for (const BlockVertex& v : whole)
         result.wholeVertices.push_back(v.p);
     if (used.ip3 != 3) {
@@ -1852,8 +1893,9 @@ RegionBlocks BuildRegionBlocks(Region& region, const AnalysisPlanes& planes, Lis
                     whole.push_back({here, {}});
                     result.wholeVertices.push_back(here);
                     v = static_cast<int>(whole.size()) - 1;
-                    listing.Line(" Vertice aggiunto #" + I(v + 1, 5) + F(here.x, 12, 5) + F(here.y, 12, 5) +
-                                 F(here.z, 12, 5) + " : angolo della faccia senza vertice del blocco");
+                    listing.Line(" Vertice aggiunto #" + I(v + 1, 5) + F(here.x + origin.x, 12, 5) +
+                                 F(here.y + origin.y, 12, 5) + F(here.z + origin.z, 12, 5) +
+                                 " : angolo della faccia senza vertice del blocco");
                 }
                 // Corners within the naming distance of one vertex are that vertex once.
                 if (!numbers.empty() && numbers.back() == v + 1)

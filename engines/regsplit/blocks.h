@@ -81,6 +81,13 @@ struct RegionBlocks {
 // Face point (x, y) in space for a free surface of zenith and azimuth in degrees.
 Vec3 FacePointTo3D(double x, double y, double zenithDeg, double azimuthDeg);
 
+// A point of the face in space, by the last free surface's mapping (as the blocks' corners are).
+Vec3 InSpace(const Vec2& point, const AnalysisPlanes& planes);
+// Blocks built from a region whose coordinates start at `origin` (OnLocalGrid), moved to where the
+// map has them: their pieces, corners, faces and planes (the convex blocks file has them there
+// already).
+void PutOnMap(RegionBlocks& blocks, const Vec2& origin, const AnalysisPlanes& planes);
+
 // Two ends of a side, each written to four decimals, lie within this of one trace of their family.
 inline constexpr double kOnFamilyTrace = 1.5e-4;
 // Farthest a contour corner moves onto the traces of its two sides' families: three coordinate

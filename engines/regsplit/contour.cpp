@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace orvelt::regsplit {
@@ -105,10 +106,42 @@ bool SidesOnOneLine(const Region& region, int i, int j) {
 
 } // namespace
 
+std::vector<RegionProfile> OnLocalGrid(std::vector<RegionProfile> profiles) {
+    // Whole steps of a coordinate, exact in a double up to far beyond any map.
+    constexpr double kWidest = 1e11;
+    const auto steps = [](double v) { return std::round(v / kCoordinateStep); };
+    double lowX = std::numeric_limits<double>::infinity();
+    double lowY = lowX;
+    for (const RegionProfile& profile : profiles)
+        for (const std::vector<Vec2>* nodes : {&profile.vertices, &profile.asRead})
+            for (const Vec2& v : *nodes) {
+                if (!(std::abs(v.x) <= kWidest && std::abs(v.y) <= kWidest))
+                    return profiles; // no grid to take: the coordinates stay as given
+                lowX = std::min(lowX, steps(v.x));
+                lowY = std::min(lowY, steps(v.y));
+            }
+    if (profiles.empty() || lowX > kWidest / kCoordinateStep)
+        return profiles;
+    const auto local = [&](double v, double low) {
+        const double n = steps(v);
+        const double off = v - n * kCoordinateStep;
+        return (n - low) * kCoordinateStep + (std::abs(off) <= kOnCoordinateStep ? 0.0 : off);
+    };
+    const Vec2 origin{lowX * kCoordinateStep, lowY * kCoordinateStep};
+    for (RegionProfile& profile : profiles) {
+        for (std::vector<Vec2>* nodes : {&profile.vertices, &profile.asRead})
+            for (Vec2& v : *nodes)
+                v = {local(v.x, lowX), local(v.y, lowY)};
+        profile.origin = origin;
+    }
+    return profiles;
+}
+
 Region RegionFromProfile(const RegionProfile& profile) {
     Region region;
     region.number = profile.regionNumber;
     region.firstBlock = profile.firstBlock;
+    region.origin = profile.origin;
     const int k = static_cast<int>(profile.vertices.size());
     region.np = k;
     region.capacity = profile.capacity ? *profile.capacity : RegionCapacity::ForSides(k);
@@ -136,7 +169,8 @@ void ListSideTable(const Region& region, Listing& listing, double degrad) {
     listing.Line(" n. lato    alfa       a        b         d");
     for (int i = 0; i < region.NS(); ++i) {
         const SideLine& s = region.side[static_cast<std::size_t>(i)];
-        listing.Line(I(i + 1, 4) + F(s.alfa / degrad, 8, 2) + F(s.a, 12, 5) + F(s.b, 12, 5) + F(s.d, 12, 5));
+        listing.Line(I(i + 1, 4) + F(s.alfa / degrad, 8, 2) + F(s.a, 12, 5) + F(s.b, 12, 5) +
+                     F(region.OnMap(s), 12, 5));
     }
 }
 

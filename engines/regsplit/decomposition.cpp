@@ -315,7 +315,8 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
             found = static_cast<int>(region.vertex.size());
             region.vertexGrid[key(cellOf(v.x), cellOf(v.y))].push_back(found - 1);
             region.gridCount = region.vertex.size();
-            listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" + F(v.x, 12, 4) + F(v.y, 12, 4));
+            listing.Line(" Vert. aggiunto #" + I(found, 5) + " xv, yv:" +
+                         F(region.OnMap(Vec2{v.x, v.y}).x, 12, 4) + F(region.OnMap(Vec2{v.x, v.y}).y, 12, 4));
         }
         numbers.push_back(found);
     }
@@ -882,8 +883,8 @@ int FindPerimeterHoles(Region& region, int lastPoint, Listing& listing) {
                     if (static_cast<int>(region.exploratory.size()) < ne + m)
                         region.exploratory.resize(static_cast<std::size_t>(ne + m));
                     region.exploratory[Ix(ne + m)] = candidate;
-                    listing.Line(" Lato #" + I(j, 5) + " **Nuovo p. espl #" + I(ne + m, 5) +
-                                 " x,y=" + F(candidate.x, 10, 3) + F(candidate.y, 10, 3));
+                    listing.Line(" Lato #" + I(j, 5) + " **Nuovo p. espl #" + I(ne + m, 5) + " x,y=" +
+                                 F(region.OnMap(candidate).x, 10, 3) + F(region.OnMap(candidate).y, 10, 3));
                 }
                 if (!repeated) {
                     ne += ndiv - 1;
@@ -1126,7 +1127,8 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
         region.exploratory.push_back(point);
         ++points;
         listing.Line(" Area non coperta=" + F(uncovered, 12, 4) + " -> nuovo p. espl. interno #" +
-                     I(lastPoint + points, 5) + " x,y=" + F(point.x, 10, 3) + F(point.y, 10, 3));
+                     I(lastPoint + points, 5) + " x,y=" + F(region.OnMap(point).x, 10, 3) +
+                     F(region.OnMap(point).y, 10, 3));
     }
     return points;
 }
@@ -1657,7 +1659,8 @@ void DecomposeRegion(Region& region, Listing& listing) {
     while (true) {
         for (int k = first; k <= last; ++k) {
             const Vec2 point = region.exploratory[Ix(k)];
-            listing.Line(" Punto esplorativo #, x,y=" + I(k, 4) + F(point.x, 10, 4) + F(point.y, 10, 4));
+            listing.Line(" Punto esplorativo #, x,y=" + I(k, 4) + F(region.OnMap(point).x, 10, 4) +
+                         F(region.OnMap(point).y, 10, 4));
             std::vector<int> ring = ConvexFromPoint(region, point, listing);
             const auto isNewRing = [&](const std::vector<int>& r) {
                 return r.size() >= 4 &&
@@ -1719,13 +1722,14 @@ void DecomposeRegion(Region& region, Listing& listing) {
     listing.Line(" # vert. origin.    x           y");
     for (int i = 1; i <= ns; ++i) {
         const int v = region.contourOrder[Ix(i)];
-        listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
+        listing.Line(I(v, 5) + F(region.OnMap(region.V(v)).x, 12, 5) + F(region.OnMap(region.V(v)).y, 12, 5));
     }
     const auto listAdded = [&] {
         if (static_cast<int>(region.vertex.size()) > region.np) {
             listing.Line(" # vert. nuovo      x           y");
             for (int v = region.np + 1; v <= static_cast<int>(region.vertex.size()); ++v)
-                listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
+                listing.Line(I(v, 5) + F(region.OnMap(region.V(v)).x, 12, 5) +
+                             F(region.OnMap(region.V(v)).y, 12, 5));
         }
     };
     listAdded();

@@ -150,12 +150,15 @@ struct RegionProfile {
     // The listed number of the ring's first convex block: a region of several rings numbers the
     // blocks of its later rings on from those of the earlier ones.
     int firstBlock = 1;
+    // The point of the map from which the coordinates above are taken (OnLocalGrid).
+    Vec2 origin;
 };
 
 // All tables of one region during decomposition and block building.
 struct Region {
     int number = 0;                 // number in the maximum regions file
     int firstBlock = 1;             // listed number of the first convex block
+    Vec2 origin;                    // the map point from which the coordinates are taken
     int np = 0;                     // contour vertices read
     RegionCapacity capacity;
     std::vector<Vec2> vertex;       // VertexTable
@@ -213,6 +216,10 @@ struct Region {
 
     int NS() const { return static_cast<int>(contourOrder.size()) - 1; }
     const Vec2& V(int number) const { return vertex[static_cast<std::size_t>(number - 1)]; }
+    // A point of the region where the map has it, as the listing shows it.
+    Vec2 OnMap(const Vec2& p) const { return {p.x + origin.x, p.y + origin.y}; }
+    // The offset of a side line where the map has it.
+    double OnMap(const SideLine& l) const { return l.d + l.a * origin.x + l.b * origin.y; }
 };
 
 // ---- small numeric routines shared by the engine ----
@@ -252,6 +259,17 @@ void AssignConcaveSides(Region& region, Listing& listing);
 
 // The coordinates of the maps come with four decimals.
 inline constexpr double kCoordinateStep = 1e-4;
+// A coordinate within this of a whole number of coordinate steps is one read with four decimals:
+// off by no more than the rounding of a double up to a few hundred kilometres.
+inline constexpr double kOnCoordinateStep = 1e-6 * kCoordinateStep;
+
+// The profiles in coordinates from one point of the coordinate grid, their nodes' lowest x and y,
+// each `origin` that point. A coordinate read with four decimals becomes its whole number of steps
+// from there times the step, so that the same map moved by whole steps gives the very same numbers
+// to every step of the decomposition and of the block building, whatever its place; one off the
+// grid keeps its offset from it.
+std::vector<RegionProfile> OnLocalGrid(std::vector<RegionProfile> profiles);
+
 // The grid on which the coverage's polygon sets are snap-rounded: far below a coordinate step.
 inline constexpr double kCoverGrid = 1e-6;
 // Fraction of an uncovered part's size to which its inner point (the centre of the largest circle

@@ -40,13 +40,21 @@ RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& p
         region.sideFamily.push_back(planes.npf + j);
     for (int i = 0; i < region.NS(); ++i) {
         const int v = region.contourOrder[static_cast<std::size_t>(i)];
-        listing.Line(I(v, 5) + F(region.V(v).x, 12, 5) + F(region.V(v).y, 12, 5));
+        listing.Line(I(v, 5) + F(region.OnMap(region.V(v)).x, 12, 5) + F(region.OnMap(region.V(v)).y, 12, 5));
     }
     AssignConcaveSides(region, listing);
     RegionBlocks blocks = BuildRegionBlocks(region, planes, listing, traces);
     blocks.regionNumber = profile.regionNumber;
     blocks.uncovered = region.uncovered;
     blocks.searchSawPieces = region.leftKnown && region.leftCount == blocks.pieces.size();
+    return blocks;
+}
+
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
+    const std::vector<RegionProfile> placed =
+        WithCornersOnFamilyTraces(OnLocalGrid(std::vector<RegionProfile>{profile}), planes);
+    RegionBlocks blocks = ProcessRegion(placed.front(), planes, listing, TracePlanes(placed, planes));
+    PutOnMap(blocks, placed.front().origin, planes);
     return blocks;
 }
 
@@ -144,8 +152,11 @@ double AreaLeftWide(const RegionProfile& given, const std::vector<std::vector<Ve
 
 } // namespace
 
-void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlanes& planes, Listing& listing,
-                  std::string& cvx, RunSummary& summary) {
+void SplitRegions(const std::vector<RegionProfile>& mapProfiles, const AnalysisPlanes& planes,
+                  Listing& listing, std::string& cvx, RunSummary& summary) {
+    // Every step works from one point of the map's grid, so that where the map lies on the grid
+    // changes no number of it; the blocks go back to the map at the end.
+    const std::vector<RegionProfile> profiles = OnLocalGrid(mapProfiles);
     const std::vector<RegionProfile> placed = WithCornersOnFamilyTraces(profiles, planes);
     const TracePlanes traces(placed, planes);
     for (std::size_t first = 0; first < placed.size();) {
@@ -172,6 +183,7 @@ void SplitRegions(const std::vector<RegionProfile>& profiles, const AnalysisPlan
                     }
             }
             RegionBlocks blocks = rings.size() == 1 ? std::move(rings.front()) : JoinRings(rings, planes, listing);
+            PutOnMap(blocks, placed[first].origin, planes);
             cvx += blocks.cvx;
             summary.regions.push_back(std::move(blocks));
         } catch (const RegionSkip&) {

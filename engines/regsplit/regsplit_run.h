@@ -33,11 +33,9 @@ struct RunSummary {
 // placed on their traces already (WithCornersOnFamilyTraces), with the other regions of its code.
 RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing,
                            const TracePlanes& traces);
-// One region on its own, its corners placed first.
-inline RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing) {
-    const std::vector<RegionProfile> placed = WithCornersOnFamilyTraces(std::vector<RegionProfile>{profile}, planes);
-    return ProcessRegion(placed.front(), planes, listing, TracePlanes(placed, planes));
-}
+// One region on its own, taken on its grid (OnLocalGrid) and its corners placed first; the blocks
+// where the map has them.
+RegionBlocks ProcessRegion(const RegionProfile& profile, const AnalysisPlanes& planes, Listing& listing);
 
 // The regions of one code line in turn, each group appended to `cvx`; a region whose tables
 // overflow is left out with its listing lines and counted in `summary.skipped`.

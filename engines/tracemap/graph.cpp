@@ -37,11 +37,12 @@ bool OnTrace(const Trace& t, const Line& l, double x, double y) {
     return std::fabs(off) <= kMeetDistance && along >= -kMeetDistance && along <= length + kMeetDistance;
 }
 
-// Where traces i and j meet, if they do. Parallel traces never meet. Traces whose ends lie on
-// either side of the other's line cross where the lines do; and a trace end within the precision
-// of the other trace is a crossing at that end, whatever rounding left of the signs: the point is
-// where the lines cross when that is as near the end, else the end itself (traces meeting at a
-// narrow angle cross far from an end that stops just short).
+// Where traces i and j meet, if they do. Parallel traces never meet (the records of one joint on
+// one line are one trace by then). Traces whose ends lie on either side of the other's line cross
+// where the lines do; and a trace end within the precision of the other trace is a crossing at
+// that end, whatever rounding left of the signs: the point is where the lines cross when that is
+// as near the end, else the end itself (traces meeting at a narrow angle cross far from an end
+// that stops just short).
 std::optional<Point> Meeting(const Trace& ti, const Line& li, const Trace& tj, const Line& lj) {
     const double det = li.a * lj.b - li.b * lj.a;
     if (std::fabs(det) < 1E-6)
@@ -99,6 +100,33 @@ private:
     std::unordered_map<std::uint64_t, std::vector<int>> cells_;
 };
 
+// Whether records p and q, of one family, are one joint: on one line at the map's precision (every
+// end of each within kMeetDistance of the other's line) and touching, overlapping or apart along
+// it by at most kMeetDistance.
+bool OneJoint(const Trace& p, const Trace& q) {
+    const double px = p.x2 - p.x1, py = p.y2 - p.y1, lp = std::hypot(px, py);
+    const double qx = q.x2 - q.x1, qy = q.y2 - q.y1, lq = std::hypot(qx, qy);
+    if (!(lp > 0) || !(lq > 0))
+        return false;
+    const auto off = [](const Trace& t, double dx, double dy, double l, double x, double y) {
+        return std::fabs((x - t.x1) * dy - (y - t.y1) * dx) / l;
+    };
+    if (off(p, px, py, lp, q.x1, q.y1) > kMeetDistance || off(p, px, py, lp, q.x2, q.y2) > kMeetDistance ||
+        off(q, qx, qy, lq, p.x1, p.y1) > kMeetDistance || off(q, qx, qy, lq, p.x2, p.y2) > kMeetDistance)
+        return false;
+    // Along p: p runs from 0 to lp, q between its two ends' positions.
+    const double s1 = ((q.x1 - p.x1) * px + (q.y1 - p.y1) * py) / lp;
+    const double s2 = ((q.x2 - p.x1) * px + (q.y2 - p.y1) * py) / lp;
+    const double gap = std::max(std::min(s1, s2) - lp, -std::max(s1, s2));
+    return gap <= kMeetDistance;
+}
+
+int Root(std::vector<int>& parent, int x) {
+    while (parent[static_cast<std::size_t>(x)] != x)
+        x = parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    return x;
+}
+
 // `SortWithIndex`: selection sort by distance, ascending; among equal distances the first met is
 // taken, and it is swapped into place with its point number.
 void SortWithIndex(std::vector<double>& distance, std::vector<int>& index) {
@@ -115,8 +143,118 @@ void SortWithIndex(std::vector<double>& distance, std::vector<int>& index) {
 
 } // namespace
 
-GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
+JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
+    const std::size_t n = records.size();
+    // Records of one family by the direction of their line, from 0 to pi. Two records on one line
+    // at the map's precision differ in direction by no more than asin(2 kMeetDistance / length)
+    // of either: each record is compared only with those that follow it within that reach (round
+    // past pi to 0), and never with another family.
+    struct Entry {
+        int family;
+        double angle;
+        double reach;
+        int record;
+    };
+    const double pi = 4.0 * std::atan(1.0);
+    std::vector<Entry> entries;
+    for (std::size_t r = 0; r < n; ++r) {
+        const Trace& t = records[r];
+        const double length = std::hypot(t.x2 - t.x1, t.y2 - t.y1);
+        if (!(length > 0))
+            continue; // a record of no length has no line
+        double angle = std::atan2(t.y2 - t.y1, t.x2 - t.x1);
+        if (angle < 0)
+            angle += pi;
+        if (angle >= pi)
+            angle -= pi;
+        const double reach = std::asin(std::min(1.0, 2 * kMeetDistance / length)) * (1 + 1E-9) + 1E-12;
+        entries.push_back({t.iplan, angle, reach, static_cast<int>(r)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.family != b.family ? a.family < b.family
+                                    : (a.angle != b.angle ? a.angle < b.angle : a.record < b.record);
+    });
+    std::vector<int> parent(n);
+    for (std::size_t r = 0; r < n; ++r)
+        parent[r] = static_cast<int>(r);
+    for (std::size_t begin = 0; begin < entries.size();) {
+        std::size_t end = begin;
+        while (end < entries.size() && entries[end].family == entries[begin].family)
+            ++end;
+        const std::size_t count = end - begin;
+        for (std::size_t a = begin; a < end; ++a) {
+            const Entry& p = entries[a];
+            for (std::size_t step = 1; step < count; ++step) {
+                const std::size_t b = begin + (a - begin + step) % count;
+                const double turn = b > a ? entries[b].angle - p.angle : entries[b].angle + pi - p.angle;
+                if (turn > p.reach)
+                    break;
+                const Entry& q = entries[b];
+                if (OneJoint(records[static_cast<std::size_t>(p.record)], records[static_cast<std::size_t>(q.record)])) {
+                    const int rp = Root(parent, p.record), rq = Root(parent, q.record);
+                    parent[static_cast<std::size_t>(std::max(rp, rq))] = std::min(rp, rq);
+                }
+            }
+        }
+        begin = end;
+    }
+
+    // Each group in the place of its first record (its root, the lowest number).
+    JoinedTraces joined;
+    std::vector<int> slot(n, -1);
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto root = static_cast<std::size_t>(Root(parent, static_cast<int>(r)));
+        if (root == r) {
+            slot[r] = static_cast<int>(joined.traces.size());
+            joined.traces.push_back(records[r]);
+            joined.records.push_back({});
+        }
+        joined.records[static_cast<std::size_t>(slot[root])].push_back(static_cast<int>(r) + 1);
+    }
+    for (std::size_t k = 0; k < joined.traces.size(); ++k) {
+        const auto& group = joined.records[k];
+        if (group.size() < 2)
+            continue;
+        // The longest record gives the direction; the trace runs between the ends farthest apart
+        // along it, as they were read.
+        const Trace* longest = nullptr;
+        double longestLength = -1;
+        for (int r : group) {
+            const Trace& t = records[static_cast<std::size_t>(r - 1)];
+            const double l = std::hypot(t.x2 - t.x1, t.y2 - t.y1);
+            if (l > longestLength) {
+                longestLength = l;
+                longest = &t;
+            }
+        }
+        const double ux = longest->x2 - longest->x1, uy = longest->y2 - longest->y1;
+        Point low{}, high{};
+        double lowAt = 0, highAt = 0;
+        bool first = true;
+        for (int r : group) {
+            const Trace& t = records[static_cast<std::size_t>(r - 1)];
+            for (const Point e : {Point{t.x1, t.y1}, Point{t.x2, t.y2}}) {
+                const double at = (e.x - longest->x1) * ux + (e.y - longest->y1) * uy;
+                if (first || at < lowAt) {
+                    lowAt = at;
+                    low = e;
+                }
+                if (first || at > highAt) {
+                    highAt = at;
+                    high = e;
+                }
+                first = false;
+            }
+        }
+        joined.traces[k] = {low.x, low.y, high.x, high.y, longest->iplan};
+    }
+    return joined;
+}
+
+GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
     GraphBuild build;
+    build.joined = JoinCollinearRecords(records);
+    const std::vector<Trace>& traces = build.joined.traces;
     const int ntr = static_cast<int>(traces.size());
     std::vector<Line> lines;
     lines.reserve(traces.size());
@@ -213,9 +351,12 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& traces) {
         }
     }
 
+    // Removed traces are told by their records.
     for (int t = 1; t <= ntr; ++t)
         if (where[static_cast<std::size_t>(t)].empty())
-            build.removed.push_back(t);
+            for (int r : build.joined.records[static_cast<std::size_t>(t - 1)])
+                build.removed.push_back(r);
+    std::sort(build.removed.begin(), build.removed.end());
 
     // Compaction: the points still on a trace, renumbered in their old order.
     std::vector<std::vector<int>> keptSlots;

@@ -19,20 +19,34 @@ enum class GraphOutcome {
     TooManyPoints         // more intersection points than Limits::kPoints
 };
 
+// The traces of a map with the records of one joint joined: records of one family on one line
+// at the map's precision (every end of each within kMeetDistance of the other's line) that touch,
+// overlap or leave a gap of at most kMeetDistance along it are one trace, from the farthest end to
+// the farthest end, oriented as the longest of them. A joined trace takes the place of its
+// first record; the others drop out, and the rest keep their order.
+struct JoinedTraces {
+    std::vector<Trace> traces;
+    std::vector<std::vector<int>> records; // per trace, the record numbers (1-based) it joins
+};
+JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records);
+
 struct GraphBuild {
     GraphOutcome outcome = GraphOutcome::Built;
     int failPoint = 0;         // TooManyTracesAtPoint: the point number
     int requestedPoints = 0;   // TooManyPoints: the count reached
+    JoinedTraces joined;       // the traces of the graph and the records each one joins
     std::vector<Point> found;  // the points found, before pruning
-    std::vector<int> removed;  // traces left on no point, ascending
+    std::vector<int> removed;  // records of the traces left on no point, ascending
     std::vector<Point> points; // the final points, numbered from 1
-    TracePoints mt;            // one column per trace (empty for a removed trace)
+    TracePoints mt;            // one column per trace of `joined` (empty for a removed trace)
     NodeGraph mi;              // every pair in state 1
 };
 
-// Intersections (touching counts: a trace end within kMeetDistance of another trace meets it;
-// parallel traces never cross; points closer than kMeetDistance are one), pruning of the traces that cannot bound anything, compaction, `MT` and `MI`.
-GraphBuild BuildTraceGraph(const std::vector<Trace>& traces);
+// The records joined (JoinCollinearRecords), then intersections (touching counts: a trace end
+// within kMeetDistance of another trace meets it; parallel traces never cross; points closer than
+// kMeetDistance are one), pruning of the traces that cannot bound anything, compaction, `MT` and
+// `MI`. Trace numbers of `mt` are those of `joined.traces`.
+GraphBuild BuildTraceGraph(const std::vector<Trace>& records);
 
 // `FindPairColumn`: the lowest trace number in whose column I and J stand next to each other.
 std::optional<int> FindPairColumn(const TracePoints& mt, int i, int j);

@@ -70,6 +70,14 @@ std::vector<std::string> RemovedTracesRecord(const std::vector<int>& removed) {
     return lines;
 }
 
+std::vector<std::string> JoinedTracesRecord(const std::vector<int>& records) {
+    std::vector<std::string> lines{" Unite in una traccia=" + FormatI(static_cast<long long>(records.size()), 5) +
+                                   " tracce con nomi"};
+    auto rows = IntegerRows(records, 30, 4);
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    return lines;
+}
+
 std::vector<std::string> BlockRecord(int number, const Block& block) {
     std::vector<std::string> lines{"BLOCCO N." + FormatI(number, 5) + " TIPO" + FormatI(block.type, 5) +
                                        " N. NODI" + FormatI(static_cast<long long>(block.ring.size()), 5),

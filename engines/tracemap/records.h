@@ -59,6 +59,9 @@ std::string FamilyRecord(int family, const Orientation& orientation);
 std::string FamilyCountRecord(int nfam, const Code& mapcod);
 // L12 and L15: point number, x and y.
 std::string PointListRecord(int number, const Point& point);
+// The records of one joint that a graph build joins into one trace, with their numbers in rows
+// as L13 gives them.
+std::vector<std::string> JoinedTracesRecord(const std::vector<int>& records);
 // L13 with its rows of removed trace numbers.
 std::vector<std::string> RemovedTracesRecord(const std::vector<int>& removed);
 // L17 with its node rows.

@@ -213,7 +213,8 @@ private:
         if (rebuildPending_ || codesProcessed_ == 1) {
             if (!hasTwo && rebuildPending_)
                 rebuildPending_ = false;
-            // Only the traces that take part, renumbered in input order.
+            // Only the traces that take part, renumbered in input order (the numbers the
+            // listing gives the records it joins or removes).
             active_.clear();
             for (const Trace& t : *all)
                 if (mapcod[static_cast<std::size_t>(t.iplan - 1)] != 2)
@@ -293,6 +294,9 @@ private:
             for (std::size_t k = 0; k < build.found.size(); ++k)
                 out_.List(PointListRecord(static_cast<int>(k) + 1, build.found[k]));
         }
+        for (const auto& records : build.joined.records)
+            if (records.size() > 1)
+                out_.List(JoinedTracesRecord(records));
         if (!build.removed.empty())
             out_.List(RemovedTracesRecord(build.removed));
         {
@@ -307,6 +311,8 @@ private:
             ScratchFault();
             return false;
         }
+        // From here on the graph's traces: the records of one joint joined into one.
+        active_ = std::move(build.joined.traces);
         points_ = std::move(build.points);
         mt_ = std::move(build.mt);
         blocks_.clear();

@@ -1062,7 +1062,9 @@ TEST(ChainProperty, ScaledUnionsGiveVolumesScaledByTheCubeAndTheSameFactors) {
 // input (coordinates from -9999.9999 to 99999.9999): tracemap, regsplit, blkgeom and blksafe give
 // the same blocks, moved by the translation's image in space, with the same volumes, factors of
 // safety and bolt forces. Far from the origin a corner no longer fits its 15 columns of B.cvx and
-// is written whole.
+// is written whole. The moves are whole metres and whole coordinate steps, up to the map's ends
+// at the limits of the range (the map is 30 m by 15 m from the origin): each convex block of
+// B.cvx is the one at the origin moved, corner by corner to the eight decimals written.
 TEST(ChainProperty, AMapMovedAnywhereInTheInputsRangeGivesTheSameBlocksAndFigures) {
     const DataSetPlan& plan = DataSets()[1];
     std::mt19937 random(plan.seed);
@@ -1085,7 +1087,11 @@ TEST(ChainProperty, AMapMovedAnywhereInTheInputsRangeGivesTheSameBlocksAndFigure
     ASSERT_FALSE(code.empty());
     std::vector<Solid> base;
     Report baseReport;
-    const std::array<std::array<double, 2>, 4> moves{{{0, 0}, {12000, 3000}, {-9990, -9985}, {99960, 99980}}};
+    const std::vector<std::array<double, 2>> moves{
+        {0, 0},           {12000, 3000},     {-9990, -9985},           {99960, 99980},
+        {-9970, -9975},   {-9991, -9985},    {-9995, -9990},           {-9999.9999, -9999.9999},
+        {99969.9999, 99984.9999}, {-9999.9999, 99984.9999}, {99969.9999, -9999.9999}, {0.0001, -0.0003},
+        {4321.0567, 87654.3219}};
     for (const auto& [tx, ty] : moves) {
         SCOPED_TRACE("moved by " + Num(tx) + ", " + Num(ty));
         auto moved = traces;
@@ -1113,6 +1119,17 @@ TEST(ChainProperty, AMapMovedAnywhereInTheInputsRangeGivesTheSameBlocksAndFigure
             for (std::size_t c = 0; c < 3; ++c) {
                 EXPECT_NEAR(run.solids[b].low[c], base[b].low[c] + shift[c], 1e-6);
                 EXPECT_NEAR(run.solids[b].high[c], base[b].high[c] + shift[c], 1e-6);
+            }
+            // Corner by corner: each written to eight decimals, so a moved corner is the one at
+            // the origin moved to within one unit of the last decimal.
+            const auto& faces = run.solids[b].faces;
+            ASSERT_EQ(faces.size(), base[b].faces.size()) << "block " << b + 1;
+            for (std::size_t f = 0; f < faces.size(); ++f) {
+                ASSERT_EQ(faces[f].size(), base[b].faces[f].size()) << "block " << b + 1 << " face " << f + 1;
+                for (std::size_t v = 0; v < faces[f].size(); ++v)
+                    for (std::size_t c = 0; c < 3; ++c)
+                        ASSERT_NEAR(faces[f][v][c], base[b].faces[f][v][c] + shift[c], 1.01e-8)
+                            << "block " << b + 1 << " face " << f + 1 << " corner " << v + 1;
             }
         }
         ASSERT_EQ(report.blocks.size(), baseReport.blocks.size());

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <locale>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -131,6 +134,150 @@ TEST(RegionSplitRun, NotchedRegionOnVerticalFaceGivesTwoPyramidsAndTheirUnion) {
     const auto cvx = Lines(folder.Path("cvx"));
     EXPECT_EQ(cvx.front(), "    2");
     EXPECT_EQ(cvx.back(), "  -1000000         2         2");
+}
+
+// A coordinate field of the points file (F10.4) in whole steps of 1E-4, read from its digits.
+long long FieldSteps(const std::string& field) {
+    const std::size_t first = field.find_first_not_of(' ');
+    const std::size_t dot = field.find('.');
+    EXPECT_TRUE(first != std::string::npos && dot != std::string::npos && field.size() - dot == 5) << field;
+    const bool negative = field[first] == '-';
+    long long whole = 0;
+    long long decimals = 0;
+    std::from_chars(field.data() + first + (negative ? 1 : 0), field.data() + dot, whole);
+    std::from_chars(field.data() + dot + 1, field.data() + field.size(), decimals);
+    const long long steps = whole * 10000 + decimals;
+    return negative ? -steps : steps;
+}
+
+// Whole steps written as an F10.4 field, digit by digit.
+std::string StepsField(long long steps) {
+    const long long a = steps < 0 ? -steps : steps;
+    std::string text = (steps < 0 ? "-" : "") + std::to_string(a / 10000) + ".";
+    const std::string decimals = std::to_string(a % 10000);
+    text += std::string(4 - decimals.size(), '0') + decimals;
+    return std::string(10 - text.size(), ' ') + text;
+}
+
+// The numbers of a line of B.cvx, read whatever the locale.
+std::vector<double> LineNumbers(const std::string& line) {
+    std::vector<double> numbers;
+    std::istringstream in(line);
+    in.imbue(std::locale::classic());
+    for (double v = 0; in >> v;)
+        numbers.push_back(v);
+    return numbers;
+}
+
+// Maps of the trace-map engine moved by whole coordinate steps, up to their nodes at either limit
+// of what the points file carries (-9999.9999 and 99999.9999): the convex blocks file holds the
+// same records, every count alike and every corner the one of the map where it was moved by one
+// and the same shift, as long as the move (a face turns the map without stretching it), to the
+// eight decimals written.
+TEST(RegionSplitRun, AMapMovedByWholeStepsGivesTheSameConvexBlocksMoved) {
+    constexpr long long kLowest = -99999999, kHighest = 999999999; // the limits in steps
+    for (const char* name :
+         {"corner_lost_on_one_line", "corners_moved_off_joined_nodes", "gap_beside_a_joined_side",
+          "thin_uncovered_part", "inner_point_missed", "polygon_taken_out_as_an_overlap",
+          "gap_left_on_a_gentle_slope", "gap_left_unreported_twenty_families"}) {
+        SCOPED_TRACE(name);
+        DataSetFolder base;
+        base.Load(name);
+        const RunSummary was = RunRegionSplit(base.Files());
+        ASSERT_FALSE(was.stopped);
+        const auto baseBlocks = Lines(base.Path("cvx"));
+        const auto points = Lines(base.Path("p"));
+        const std::size_t n = static_cast<std::size_t>(std::stoi(points.at(3)));
+        ASSERT_GE(points.size(), 4 + n);
+        std::array<long long, 2> low{kHighest, kHighest}, high{kLowest, kLowest};
+        for (std::size_t i = 4; i < 4 + n; ++i)
+            for (std::size_t c = 0; c < 2; ++c) {
+                low[c] = std::min(low[c], FieldSteps(points[i].substr(5 + 10 * c, 10)));
+                high[c] = std::max(high[c], FieldSteps(points[i].substr(5 + 10 * c, 10)));
+            }
+        const std::array<std::array<long long, 2>, 5> moves{{{kLowest - low[0], kLowest - low[1]},
+                                                             {kHighest - high[0], kHighest - high[1]},
+                                                             {kLowest - low[0], kHighest - high[1]},
+                                                             {kHighest - high[0], kLowest - low[1]},
+                                                             {1, -3}}};
+        for (const auto& [sx, sy] : moves) {
+            SCOPED_TRACE("moved by " + std::to_string(sx) + ", " + std::to_string(sy) + " steps");
+            std::vector<std::string> moved = points;
+            for (std::size_t i = 4; i < 4 + n; ++i)
+                moved[i] = moved[i].substr(0, 5) + StepsField(FieldSteps(moved[i].substr(5, 10)) + sx) +
+                           StepsField(FieldSteps(moved[i].substr(15, 10)) + sy) + moved[i].substr(25);
+            DataSetFolder folder;
+            folder.Load(name);
+            folder.Write("p", orvelt::JoinLinesCrLf(moved));
+            const RunSummary got = RunRegionSplit(folder.Files());
+            ASSERT_FALSE(got.stopped);
+            const auto blocks = Lines(folder.Path("cvx"));
+            ASSERT_EQ(blocks.size(), baseBlocks.size());
+            // Corners have decimals; counts and end records are whole numbers. The shift in space
+            // is the mean of the corners' shifts.
+            const auto corner = [](const std::string& line) { return line.find('.') != std::string::npos; };
+            std::array<double, 3> shift{0, 0, 0};
+            int corners = 0;
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+                if (!corner(blocks[i]) || !corner(baseBlocks[i])) {
+                    ASSERT_EQ(blocks[i], baseBlocks[i]) << "line " << i + 1;
+                    continue;
+                }
+                const auto got = LineNumbers(blocks[i]), was = LineNumbers(baseBlocks[i]);
+                ASSERT_TRUE(got.size() == 3 && was.size() == 3) << "line " << i + 1;
+                for (std::size_t c = 0; c < 3; ++c)
+                    shift[c] += got[c] - was[c];
+                ++corners;
+            }
+            ASSERT_GT(corners, 0);
+            for (double& c : shift)
+                c /= corners;
+            const double length = 1e-4 * std::hypot(static_cast<double>(sx), static_cast<double>(sy));
+            EXPECT_NEAR(std::hypot(shift[0], shift[1], shift[2]), length, 1e-8);
+            for (std::size_t i = 0; i < blocks.size(); ++i)
+                if (corner(blocks[i])) {
+                    const auto got = LineNumbers(blocks[i]), was = LineNumbers(baseBlocks[i]);
+                    for (std::size_t c = 0; c < 3; ++c)
+                        ASSERT_NEAR(got[c], was[c] + shift[c], 1.5e-8) << "line " << i + 1;
+                }
+            // The regions' pieces, corners, faces and planes as the run hands them over: moved
+            // alike, each plane's offset by its normal's share of the shift.
+            const auto moved3 = [&](const Vec3& p, const Vec3& q) {
+                return std::hypot(p.x - q.x - shift[0], p.y - q.y - shift[1], p.z - q.z - shift[2]) < 1e-8;
+            };
+            ASSERT_EQ(got.regions.size(), was.regions.size());
+            for (std::size_t k = 0; k < got.regions.size(); ++k) {
+                const RegionBlocks &a = got.regions[k], &b = was.regions[k];
+                ASSERT_EQ(a.pieces.size(), b.pieces.size());
+                for (std::size_t i = 0; i < a.pieces.size(); ++i)
+                    for (std::size_t v = 0; v < a.pieces[i].size(); ++v)
+                        EXPECT_LT(std::hypot(a.pieces[i][v].x - b.pieces[i][v].x - 1e-4 * static_cast<double>(sx),
+                                             a.pieces[i][v].y - b.pieces[i][v].y - 1e-4 * static_cast<double>(sy)),
+                                  1e-8);
+                ASSERT_EQ(a.blocks.size(), b.blocks.size());
+                for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+                    for (std::size_t v = 0; v < a.blocks[i].vertices.size(); ++v)
+                        EXPECT_TRUE(moved3(a.blocks[i].vertices[v], b.blocks[i].vertices[v]));
+                    for (std::size_t f = 0; f < a.blocks[i].faces.size(); ++f)
+                        for (std::size_t v = 0; v < a.blocks[i].faces[f].ring.size(); ++v)
+                            EXPECT_TRUE(moved3(a.blocks[i].faces[f].ring[v], b.blocks[i].faces[f].ring[v]));
+                    for (std::size_t f = 0; f < a.blocks[i].planes.size(); ++f) {
+                        const BlockPlane &pa = a.blocks[i].planes[f], &pb = b.blocks[i].planes[f];
+                        EXPECT_NEAR(pa.d - pb.d, pb.a * shift[0] + pb.b * shift[1] + pb.c * shift[2], 1e-8);
+                    }
+                }
+                ASSERT_EQ(a.wholeVertices.size(), b.wholeVertices.size());
+                for (std::size_t v = 0; v < a.wholeVertices.size(); ++v)
+                    EXPECT_TRUE(moved3(a.wholeVertices[v], b.wholeVertices[v]));
+                ASSERT_EQ(a.wholeFaceRings.size(), b.wholeFaceRings.size());
+                for (std::size_t f = 0; f < a.wholeFaceRings.size(); ++f)
+                    for (std::size_t i = 0; i < a.wholeFaceRings[f].second.size(); ++i)
+                        for (std::size_t v = 0; v < a.wholeFaceRings[f].second[i].points.size(); ++v)
+                            EXPECT_TRUE(moved3(a.wholeFaceRings[f].second[i].points[v],
+                                               b.wholeFaceRings[f].second[i].points[v]));
+            }
+        }
+    }
 }
 
 // Two regions of maps made outside the project, where the whole-region block once came out

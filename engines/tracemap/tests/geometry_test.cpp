@@ -142,15 +142,36 @@ TEST(BuildTraceGraph, SquareCornersOnlyAreEdges) {
         EXPECT_EQ(row.size(), 2u);
 }
 
-TEST(BuildTraceGraph, TouchingCountsCollinearOverlapDoesNot) {
-    // End to end at (5, 0) and (5, 5): points. Two collinear overlapping traces: none.
+TEST(BuildTraceGraph, TouchingCountsCollinearRecordsOfOneFamilyAreOneTrace) {
+    // End to end at (5, 0) and (5, 5): points.
     const GraphBuild touch = BuildTraceGraph({{0, 0, 5, 0, 1}, {5, 0, 5, 5, 2}, {5, 5, 0, 5, 1}});
     ASSERT_EQ(touch.found.size(), 2u);
     EXPECT_DOUBLE_EQ(touch.found[0].x, 5.0);
     EXPECT_DOUBLE_EQ(touch.found[0].y, 0.0);
-    const GraphBuild overlap = BuildTraceGraph({{0, 0, 5, 0, 1}, {2, 0, 8, 0, 1}});
-    EXPECT_TRUE(overlap.found.empty());
-    EXPECT_EQ(overlap.removed, (std::vector<int>{1, 2}));
+    // The top of the box 0..10 x 0..4 as two overlapping records of family 1: one trace from
+    // (-1, 4) to (11, 4) in the place of record 2, crossing both sides; nothing is removed.
+    const GraphBuild box = BuildTraceGraph(
+        {{0, -1, 0, 5, 2}, {-1, 4, 5.05, 4, 1}, {10, -1, 10, 5, 2}, {-1, 0, 11, 0, 1}, {4.95, 4, 11, 4, 1}});
+    ASSERT_EQ(box.joined.traces.size(), 4u);
+    const Trace& top = box.joined.traces[1];
+    EXPECT_EQ(std::vector<double>({top.x1, top.y1, top.x2, top.y2}), std::vector<double>({-1, 4, 11, 4}));
+    EXPECT_EQ(box.joined.records[1], (std::vector<int>{2, 5}));
+    EXPECT_EQ(box.joined.records[3], (std::vector<int>{4}));
+    EXPECT_EQ(box.points.size(), 4u);
+    EXPECT_TRUE(box.removed.empty());
+    EXPECT_EQ(box.mt[1].size(), 2u);
+    // Joined records that cross nothing are removed, each named; parallel records of two
+    // families, or of one family on two lines 1.5 mm apart, never meet.
+    const GraphBuild alone = BuildTraceGraph({{0, 0, 5, 0, 1}, {2, 0, 8, 0, 1}});
+    EXPECT_TRUE(alone.found.empty());
+    EXPECT_EQ(alone.joined.traces.size(), 1u);
+    EXPECT_EQ(alone.removed, (std::vector<int>{1, 2}));
+    for (const auto& pair : {std::vector<Trace>{{0, 0, 5, 0, 1}, {2, 0, 8, 0, 2}},
+                             std::vector<Trace>{{0, 0, 5, 0, 1}, {2, 0.0015, 8, 0.0015, 1}}}) {
+        const GraphBuild apart = BuildTraceGraph(pair);
+        EXPECT_TRUE(apart.found.empty());
+        EXPECT_EQ(apart.joined.traces.size(), 2u);
+    }
 }
 
 // A trace end within a millimetre of another trace meets it there; at a narrow angle the lines

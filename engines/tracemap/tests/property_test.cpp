@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -386,6 +388,104 @@ TEST(RandomMaps, CodeListsOfAllDigitsBuildWhenTheRuleSays) {
                   builds)
             << "map " << map;
     }
+}
+
+// A joint recorded as two records of its family on its line, touching, overlapping or apart by
+// less than a millimetre, either drawn either way and the second anywhere in the list: the map
+// gives, code by code, the regions of the map with the single trace. Traces at random angles, and
+// traces along their family's direction (the records of a family all parallel).
+TEST(RandomMaps, TracesSplitIntoRecordsGiveTheRegionsOfTheWholeTraces) {
+    std::mt19937 random(57);
+    std::uniform_real_distribution<double> where(0.05, 0.95), apart(-0.3, 0.0009), unit(0, 1);
+    const int nfam = 3;
+    // The measures of every region, code by code, sorted.
+    const auto measures = [&](const std::vector<Trace>& traces, const std::vector<std::string>& codes,
+                              std::string& best) {
+        std::vector<std::string> lines{"1", "SPEZZATE", std::to_string(nfam), std::to_string(traces.size())};
+        for (const Trace& t : traces)
+            lines.push_back(TraceLine(t));
+        lines.push_back("90 0");
+        for (int f = 0; f < nfam; ++f)
+            lines.push_back("45 0");
+        lines.insert(lines.end(), codes.begin(), codes.end());
+        lines.push_back("999");
+        RunDetails details;
+        const RunOutput out = testing::RunText(testing::Crlf(lines), &details);
+        best = out.listing.empty() ? "" : out.listing.back();
+        std::vector<std::vector<std::array<double, 3>>> perCode;
+        for (const auto& regions : details.regionsPerCode) {
+            perCode.emplace_back();
+            for (const MaxRegion& r : regions)
+                perCode.back().push_back({r.measure.area, r.measure.bx, r.measure.by});
+            std::sort(perCode.back().begin(), perCode.back().end());
+        }
+        return perCode;
+    };
+    int compared = 0;
+    for (int map = 0; map < 100; ++map) {
+        auto traces = RandomTraces(random, 25 + map % 15, nfam);
+        if (map % 2 == 1) {
+            // Every trace along its family's direction, as a survey draws them: horizontal, 60
+            // and 125 degrees.
+            for (Trace& t : traces) {
+                const double degrees = std::array<double, 3>{0, 60, 125}[static_cast<std::size_t>(t.iplan - 1)];
+                const double a = degrees * 4.0 * std::atan(1.0) / 180;
+                const double cx = (t.x1 + t.x2) / 2, cy = (t.y1 + t.y2) / 2;
+                const double l = std::hypot(t.x2 - t.x1, t.y2 - t.y1) / 2;
+                t = {cx - l * std::cos(a), cy - l * std::sin(a), cx + l * std::cos(a), cy + l * std::sin(a), t.iplan};
+            }
+        }
+        std::vector<std::string> codes;
+        for (int c = 0; c < 4; ++c) {
+            std::string code;
+            for (int f = 0; f < nfam; ++f)
+                code += static_cast<char>('0' + random() % 2);
+            codes.push_back(code);
+        }
+        // Three traces split: the first record keeps the place of the trace, the second goes
+        // anywhere; the records end at s - g/2 and start at s + g/2 along the trace.
+        std::vector<Trace> split = traces;
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t which = random() % traces.size();
+            const Trace t = traces[which];
+            if (std::find_if(split.begin(), split.end(), [&](const Trace& u) {
+                    return u.x1 == t.x1 && u.y1 == t.y1 && u.x2 == t.x2 && u.y2 == t.y2;
+                }) == split.end())
+                continue; // already split
+            const double length = std::hypot(t.x2 - t.x1, t.y2 - t.y1);
+            const double s = where(random) * length, g = k == 0 ? 0.0 : apart(random);
+            const auto at = [&](double d) {
+                return Point{t.x1 + (t.x2 - t.x1) * (d / length), t.y1 + (t.y2 - t.y1) * (d / length)};
+            };
+            const Point end1 = at(s - g / 2), start2 = at(s + g / 2);
+            Trace first{t.x1, t.y1, end1.x, end1.y, t.iplan}, second{start2.x, start2.y, t.x2, t.y2, t.iplan};
+            if (unit(random) < 0.5)
+                first = {first.x2, first.y2, first.x1, first.y1, t.iplan};
+            if (unit(random) < 0.5)
+                second = {second.x2, second.y2, second.x1, second.y1, t.iplan};
+            auto place = std::find_if(split.begin(), split.end(), [&](const Trace& u) {
+                return u.x1 == t.x1 && u.y1 == t.y1 && u.x2 == t.x2 && u.y2 == t.y2;
+            });
+            *place = first;
+            split.insert(split.begin() + static_cast<std::ptrdiff_t>(random() % (split.size() + 1)), second);
+        }
+        std::string wholeBest, splitBest;
+        const auto whole = measures(traces, codes, wholeBest);
+        const auto pieces = measures(split, codes, splitBest);
+        EXPECT_EQ(splitBest, wholeBest) << "map " << map;
+        ASSERT_EQ(pieces.size(), whole.size()) << "map " << map;
+        for (std::size_t c = 0; c < whole.size(); ++c) {
+            ASSERT_EQ(pieces[c].size(), whole[c].size()) << "map " << map << " code " << codes[c];
+            for (std::size_t r = 0; r < whole[c].size(); ++r) {
+                ++compared;
+                for (int v = 0; v < 3; ++v)
+                    EXPECT_NEAR(pieces[c][r][static_cast<std::size_t>(v)], whole[c][r][static_cast<std::size_t>(v)],
+                                1E-9 * (1 + std::fabs(whole[c][r][static_cast<std::size_t>(v)])))
+                        << "map " << map << " code " << codes[c];
+            }
+        }
+    }
+    EXPECT_GT(compared, 150);
 }
 
 // Traces between the nodes of a coarse lattice: many meet at one point, run along each other or
