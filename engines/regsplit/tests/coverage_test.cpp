@@ -311,36 +311,50 @@ TEST(CoverageCheck, SidesOfOneFamilyTenthsOfAMillimetreApartAreCovered) {
     }
 }
 
-// A region of a random map with twin traces where placing a corner on the crossing of its traces
-// leaves a part of the region as read, beside the node, wider than two coordinate steps (a disc
-// free of every side around it, found here by a grid search): the search sees only the contour it
-// was given, and the part is told in the listing with the area the slabs give.
+// Regions where placing a corner on the crossing of its traces leaves a part of the region as
+// read, beside the node, wider than two coordinate steps (a disc free of every side around it,
+// found here by a grid search): the search sees only the contour it was given, and the part is
+// told in the listing with the area the slabs give.
+// - a region of a random map with twin traces;
+// - a region of 73.5 mm2 of a chain map whose side of one family, through five nodes, moves with
+//   its corners 0.17 mm off them (the corner at its narrow end stays near its node): the strip
+//   left is 0.2 mm wide at its wide end and smaller in area than the region's boundary moved by
+//   a step.
 TEST(CoverageCheck, APartLeftBesideAPlacedCornerIsTold) {
-    DataSetFolder folder;
-    folder.Load("corner_placed_beside_its_node");
-    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
-    const std::vector<std::string> listing = Lines(folder.Path("cvo"));
-    Checked checked;
-    CheckRegions(Lines(FixturePath("corner_placed_beside_its_node.p")),
-                 Lines(FixturePath("corner_placed_beside_its_node.mr")), summary, listing, checked);
-    EXPECT_EQ(checked.reported, 1);
-    ASSERT_EQ(summary.regions.size(), 1u);
-    const std::vector<V2> xy = ReadPoints(Lines(FixturePath("corner_placed_beside_its_node.p")));
-    std::string code;
-    const std::vector<FileRegion> regions =
-        ReadFirstCode(Lines(FixturePath("corner_placed_beside_its_node.mr")), code);
-    ASSERT_EQ(regions.size(), 1u);
-    std::vector<P2> ring;
-    for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k)
-        ring.push_back({xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[0],
-                        xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[1]});
-    std::vector<std::vector<P2>> pieces;
-    for (const auto& piece : summary.regions[0].pieces) {
-        pieces.emplace_back();
-        for (const auto& v : piece)
-            pieces.back().push_back({v.x, v.y});
+    struct Part {
+        const char* name;
+        double x, y;
+    };
+    for (const Part& part : {Part{"corner_placed_beside_its_node", 11.48511, 33.11781},
+                             Part{"side_fitted_off_its_nodes", 0.365293, 0.093046}}) {
+        SCOPED_TRACE(part.name);
+        const std::string name = part.name;
+        DataSetFolder folder;
+        folder.Load(name);
+        const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+        const std::vector<std::string> listing = Lines(folder.Path("cvo"));
+        Checked checked;
+        CheckRegions(Lines(FixturePath(name + ".p")), Lines(FixturePath(name + ".mr")), summary, listing, checked);
+        EXPECT_EQ(checked.reported, 1);
+        const std::vector<V2> xy = ReadPoints(Lines(FixturePath(name + ".p")));
+        std::string code;
+        const std::vector<FileRegion> regions = ReadFirstCode(Lines(FixturePath(name + ".mr")), code);
+        ASSERT_FALSE(regions.empty());
+        ASSERT_FALSE(summary.regions.empty());
+        ASSERT_EQ(summary.regions[0].regionNumber, regions[0].number);
+        EXPECT_GT(summary.regions[0].uncovered, 0);
+        std::vector<P2> ring;
+        for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k)
+            ring.push_back({xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[0],
+                            xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[1]});
+        std::vector<std::vector<P2>> pieces;
+        for (const auto& piece : summary.regions[0].pieces) {
+            pieces.emplace_back();
+            for (const auto& v : piece)
+                pieces.back().push_back({v.x, v.y});
+        }
+        EXPECT_GT(WidestFreeDisc(ring, pieces, part.x, part.y, 3e-4), 2e-4);
     }
-    EXPECT_GT(WidestFreeDisc(ring, pieces, 11.48511, 33.11781, 3e-4), 2e-4);
 }
 
 struct Family {
