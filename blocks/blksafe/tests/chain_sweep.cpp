@@ -96,7 +96,8 @@ struct Cover {
     Q2 widestAt{0, 0};
 };
 
-Cover CompareCover(const std::vector<Q2>& region, const std::vector<std::vector<Q2>>& pieces) {
+// The widest disc is looked for on `samples` lines evenly across each slab (its middle when 1).
+Cover CompareCover(const std::vector<Q2>& region, const std::vector<std::vector<Q2>>& pieces, int samples = 1) {
     std::vector<const std::vector<Q2>*> all{&region};
     for (const auto& p : pieces)
         all.push_back(&p);
@@ -126,15 +127,27 @@ Cover CompareCover(const std::vector<Q2>& region, const std::vector<std::vector<
         const auto m = Merge(u);
         c.region += w * Length(r);
         c.uncovered += w * Minus(r, m);
-        const auto [y, gap] = LongestGap(r, m);
-        if (gap > 2 * c.widest) {
-            double d = std::numeric_limits<double>::max();
-            for (const auto& sd : sides)
-                d = std::min(d, DistanceToSide({x, y}, sd.first, sd.second));
-            if (2 * d > c.widest)
-                c.widest = 2 * d, c.widestAt = {x, y};
-        }
         c.outside += w * Minus(m, r);
+        for (int s = 0; s < samples; ++s) {
+            const double xs1 = samples == 1 ? x : xs[k] + w * (s + 0.5) / samples;
+            std::vector<std::pair<double, double>> r1 = r, m1 = m;
+            if (samples != 1) {
+                r1 = Merge(Cut(region, xs1));
+                std::vector<std::pair<double, double>> u1;
+                for (const auto& p : pieces)
+                    for (const auto& sp : Cut(p, xs1))
+                        u1.push_back(sp);
+                m1 = Merge(u1);
+            }
+            const auto [y, gap] = LongestGap(r1, m1);
+            if (gap > 2 * c.widest) {
+                double d = std::numeric_limits<double>::max();
+                for (const auto& sd : sides)
+                    d = std::min(d, DistanceToSide({xs1, y}, sd.first, sd.second));
+                if (2 * d > c.widest)
+                    c.widest = 2 * d, c.widestAt = {xs1, y};
+            }
+        }
     }
     return c;
 }
@@ -456,9 +469,17 @@ bool RunCode(const Made& made, const std::string& code, int sliding, const fs::p
             else if (std::fabs(listed[nextListed++] - c.uncovered) > precision)
                 Fault(t, folder, where + ": listed uncovered " + Fmt(listed[nextListed - 1]) + " against " +
                                      Fmt(c.uncovered));
-            if (c.uncovered <= precision)
-                Fault(t, folder, where + ": false uncovered line " + Fmt(rb.uncovered));
-            else
+            // Within the area allowance the line is false only when no disc wider than two
+            // coordinate steps is free either (looked for on lines a sixteenth of each slab apart).
+            if (c.uncovered <= precision) {
+                const Cover fine = CompareCover(ring, pieces, 16);
+                if (fine.widest > 2e-4)
+                    Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered) + " told, with a free disc " +
+                                         Fmt(fine.widest) + " m across at " + std::to_string(fine.widestAt.x) + " " +
+                                         std::to_string(fine.widestAt.y));
+                else
+                    Fault(t, folder, where + ": false uncovered line " + Fmt(rb.uncovered));
+            } else
                 Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered));
         } else if (c.uncovered > precision) {
             Fault(t, folder, where + ": uncovered " + Fmt(c.uncovered) + " not reported");
