@@ -154,6 +154,7 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
         double angle;
         double reach;
         int record;
+        Point low, high; // the record's box
     };
     const double pi = 4.0 * std::atan(1.0);
     std::vector<Entry> entries;
@@ -168,7 +169,8 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
         if (angle >= pi)
             angle -= pi;
         const double reach = std::asin(std::min(1.0, 2 * kMeetDistance / length)) * (1 + 1E-9) + 1E-12;
-        entries.push_back({t.iplan, angle, reach, static_cast<int>(r)});
+        entries.push_back({t.iplan, angle, reach, static_cast<int>(r), Point{std::min(t.x1, t.x2), std::min(t.y1, t.y2)},
+                           Point{std::max(t.x1, t.x2), std::max(t.y1, t.y2)}});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.family != b.family ? a.family < b.family
@@ -190,6 +192,11 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
                 if (turn > p.reach)
                     break;
                 const Entry& q = entries[b];
+                // Boxes apart by more than the merge distance hold no one joint: a cheap test
+                // first, since a family of parallel traces meets every other in the angle window.
+                if (p.low.x > q.high.x + kMeetDistance || q.low.x > p.high.x + kMeetDistance ||
+                    p.low.y > q.high.y + kMeetDistance || q.low.y > p.high.y + kMeetDistance)
+                    continue;
                 if (OneJoint(records[static_cast<std::size_t>(p.record)], records[static_cast<std::size_t>(q.record)])) {
                     const int rp = Root(parent, p.record), rq = Root(parent, q.record);
                     parent[static_cast<std::size_t>(std::max(rp, rq))] = std::min(rp, rq);
