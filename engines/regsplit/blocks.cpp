@@ -1058,7 +1058,105 @@ CornerPlan PlanCorners(const RegionProfile& profile, const AnalysisPlanes& plane
 
 } // namespace
 
+namespace {
+
+// The profile with each side moved outward, parallel to itself, as far as needed for no node as
+// read beside it to lie more than a step outside it: the part of the region between such a node
+// and the side would be left to every piece, and a step is all the rounding of the points
+// explains. Joined sides (their dropped nodes lie within rounding of the line, on either side) and
+// corners moved onto their traces can leave a node that far out; the side moves by a fraction of a
+// step, within the precision of the map. Its corners slide along their other sides, by no more
+// than a corner moves onto its traces and a tenth of either side; a side that would need more
+// stays.
+bool InsideRing(const std::vector<Vec2>& ring, const Vec2& p) {
+    bool odd = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
+            p.x < ring[j].x + (p.y - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x))
+            odd = !odd;
+    return odd;
+}
+
+void SidesOverNodesAsRead(RegionProfile& profile, const std::vector<Vec2>& nodes) {
+    const std::size_t n = profile.vertices.size();
+    if (n < 3 || nodes.size() < 3)
+        return;
+    std::vector<Vec2> moved = profile.vertices;
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        area += moved[i].x * moved[(i + 1) % n].y - moved[(i + 1) % n].x * moved[i].y;
+    if (!(area != 0))
+        return;
+    // A node this far from a side is the region's own shape there, not the side's rounding.
+    constexpr double kBeside = 10 * kCoordinateStep;
+    // How far out a node may stay: a little under a step, so that no strip a step wide is left.
+    constexpr double kLeftOut = 0.9 * kCoordinateStep;
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t before = (i + n - 1) % n, after = (i + 1) % n, further = (i + 2) % n;
+        const Vec2 &a = moved[i], &b = moved[after];
+        const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        if (!(length > 0))
+            continue;
+        // The outward unit normal (the region lies on the left of a counterclockwise contour).
+        const double ox = (area > 0 ? dy : -dy) / length, oy = (area > 0 ? -dx : dx) / length;
+        // Nodes outside the contour beside the side or beyond its ends (where a corner moved in).
+        double shift = 0;
+        for (const Vec2& v : nodes) {
+            const double along = ((v.x - a.x) * dx + (v.y - a.y) * dy) / length;
+            const double out = (v.x - a.x) * ox + (v.y - a.y) * oy;
+            if (along >= -kBeside && along <= length + kBeside && out > kLeftOut && out <= kBeside &&
+                !InsideRing(moved, v))
+                shift = std::max(shift, out - kLeftOut);
+        }
+        if (!(shift > 0))
+            continue;
+        // Each corner slides along its other side to the moved line.
+        const auto slide = [&](const Vec2& corner, const Vec2& other) -> std::optional<Vec2> {
+            const double ex = other.x - corner.x, ey = other.y - corner.y;
+            const double toward = ex * ox + ey * oy;
+            if (toward == 0)
+                return std::nullopt;
+            const double t = shift / toward;
+            const Vec2 to{corner.x + t * ex, corner.y + t * ey};
+            const double by = std::abs(t) * std::hypot(ex, ey);
+            if (!(by <= kCornerOntoTraces) || !(by <= 0.1 * std::hypot(ex, ey)) || !(by <= 0.1 * length))
+                return std::nullopt;
+            return to;
+        };
+        const std::optional<Vec2> first = slide(a, moved[before]);
+        const std::optional<Vec2> second = slide(b, moved[further]);
+        if (!first || !second)
+            continue;
+        moved[i] = *first;
+        moved[after] = *second;
+        any = true;
+    }
+    if (!any)
+        return;
+    if (!profile.asRead.empty())
+        profile.asRead = NodesFollowingCorners(profile.asRead, profile.vertices, moved);
+    profile.vertices = std::move(moved);
+}
+
+std::vector<RegionProfile> CornersOnFamilyTraces(std::vector<RegionProfile> regions, const AnalysisPlanes& planes);
+
+} // namespace
+
 std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> regions, const AnalysisPlanes& planes) {
+    std::vector<std::vector<Vec2>> nodes;
+    nodes.reserve(regions.size());
+    for (const RegionProfile& profile : regions)
+        nodes.push_back(profile.asRead.empty() ? profile.vertices : profile.asRead);
+    regions = CornersOnFamilyTraces(std::move(regions), planes);
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        SidesOverNodesAsRead(regions[r], nodes[r]);
+    return regions;
+}
+
+namespace {
+
+std::vector<RegionProfile> CornersOnFamilyTraces(std::vector<RegionProfile> regions, const AnalysisPlanes& planes) {
     if (planes.nsl != 1 || planes.npf < 1 || static_cast<int>(planes.zenith.size()) <= planes.npf ||
         static_cast<int>(planes.azimuth.size()) <= planes.npf)
         return regions;
@@ -1270,6 +1368,8 @@ std::vector<RegionProfile> WithCornersOnFamilyTraces(std::vector<RegionProfile> 
     }
     return regions;
 }
+
+} // namespace
 
 RegionProfile WithCornersOnFamilyTraces(RegionProfile profile, const AnalysisPlanes& planes) {
     std::vector<RegionProfile> one;

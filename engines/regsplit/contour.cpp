@@ -198,7 +198,7 @@ void PrepareContour(Region& region, Listing& listing, double degrad) {
     // vertices, and a piece's corner is not moved onto the wrong one.
     // Coincident contour points (a side of no length) leave the merge distance at a hundredth of a
     // coordinate step rather than zero.
-    region.sameVertex = std::max(std::min({region.sameLine, 0.25 * dmin, 2 * kCoordinateStep}), 0.01 * kCoordinateStep);
+    region.sameVertex = std::max(std::min({region.sameLine, 0.25 * dmin, kCoordinateStep}), 0.01 * kCoordinateStep);
     listing.Line(" Lunghezza lato  minimo poligono=" + F(dmin, 12, 5));
 
     // A clockwise contour is reversed together with the family of every side, so that side i

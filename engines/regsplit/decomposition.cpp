@@ -263,14 +263,24 @@ std::vector<LocalVertex> HalfPlaneVertices(const SideTable& table, const std::ve
 }
 
 // VertexTable numbers of the local vertices; new ones are appended. With `bounds`, a local vertex
-// takes the number of a vertex near it only when that vertex lies in all those half-planes too, so
-// that the polygon does not reach out of them (out of its region) by the move. With `within`, a
+// takes the number of a vertex near it only when that vertex lies in all those half-planes too (a
+// contour corner within a point's rounding of them), so that the polygon does not reach out of
+// them (out of its region) by the move. With `within`, a
 // vertex is merged only that near (never farther than the region's merge distance).
 std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& local, Listing& listing,
                              const std::vector<SideLine>& bounds = {}, double within = 0) {
     const auto holds = [&](const Vec2& v) {
         return std::all_of(bounds.begin(), bounds.end(),
                            [&](const SideLine& l) { return l.a * v.x + l.b * v.y >= l.d - kHalfPlaneTolerance; });
+    };
+    // A contour corner near the vertex is its corner even a little outside those half-planes, by no
+    // more than rounding each coordinate to the map's step moves a point: the polygon then reaches
+    // the contour there, and no strip is left between the corner and a line that passes beside it.
+    constexpr double kRoundingMove = 0.70710678118654752 * kCoordinateStep; // half a step each way
+    const double cornerOut = std::max(std::min(region.sameVertex, kRoundingMove), kHalfPlaneTolerance);
+    const auto holdsNear = [&](const Vec2& v) {
+        return std::all_of(bounds.begin(), bounds.end(),
+                           [&](const SideLine& l) { return l.a * v.x + l.b * v.y >= l.d - cornerOut; });
     };
     const std::size_t before = region.vertex.size();
     std::vector<int> numbers;
@@ -305,7 +315,8 @@ std::vector<int> AddVertices(Region& region, const std::vector<LocalVertex>& loc
                     if ((found == 0 || e + 1 < found) &&
                         Near(region.vertex[static_cast<std::size_t>(e)].x - v.x,
                              region.vertex[static_cast<std::size_t>(e)].y - v.y, mergeWithin) &&
-                        holds(region.vertex[static_cast<std::size_t>(e)]))
+                        (holds(region.vertex[static_cast<std::size_t>(e)]) ||
+                         (e < region.np && holdsNear(region.vertex[static_cast<std::size_t>(e)]))))
                         found = e + 1;
             }
         if (found == 0) {
@@ -1427,6 +1438,11 @@ void VERINTSZ(Region& region, Listing& listing) {
                     reach = {std::min(reach[0], b[0]), std::max(reach[1], b[1]), std::min(reach[2], b[2]),
                              std::max(reach[3], b[3])};
                 }
+                // What the search left uncovered beside it: a part the removal leaves joins it.
+                geometry::PolygonSet beside;
+                for (const geometry::PolygonWithHoles& part : region.left)
+                    if (meets(boxOf(part.outer), reach))
+                        beside.push_back(part);
                 // Mostly the polygons that hold it together cover it: nothing is left, and the
                 // staying polygons around need no overlay.
                 geometry::PolygonSet left;
@@ -1435,9 +1451,11 @@ void VERINTSZ(Region& region, Listing& listing) {
                     for (int k : coverers[i])
                         if (stays(k))
                             holders.push_back(ringOf(k));
-                    // Less than a circle of one coordinate step left outside them can show nowhere
-                    // (no part of it holds the circle or is that wide on average): no overlay.
-                    if (AreaOutsideConvex(mine.front().outer, holders) < kPi * kCoordinateStep * kCoordinateStep) {
+                    // Less than a circle one coordinate step across left outside them, with no
+                    // uncovered part beside it, can show nowhere (no part of it holds the circle
+                    // or is a step wide on average): no overlay.
+                    if (beside.empty() &&
+                        AreaOutsideConvex(mine.front().outer, holders) < kPi * kCoordinateStep * kCoordinateStep / 4) {
                         removed.push_back(candidate);
                         lost = std::move(others);
                         continue;
@@ -1454,9 +1472,15 @@ void VERINTSZ(Region& region, Listing& listing) {
                             cut.push_back({ringOf(k), {}});
                     left = ops.Difference(mine, cut);
                 }
-                const bool shows = !ops.ok() || std::any_of(left.begin(), left.end(), [&](const auto& part) {
-                    return PartShows(ops, part, PartArea(part), geometry::Operand::Made);
-                });
+                const auto anyShows = [&](const geometry::PolygonSet& parts, geometry::Operand is) {
+                    return std::any_of(parts.begin(), parts.end(),
+                                       [&](const auto& part) { return PartShows(ops, part, PartArea(part), is); });
+                };
+                bool shows = !ops.ok() || anyShows(left, geometry::Operand::Made);
+                if (!shows && !left.empty() && !beside.empty()) {
+                    const geometry::PolygonSet joined = ops.Union(left, beside);
+                    shows = !ops.ok() || anyShows(joined, geometry::Operand::Made);
+                }
                 if (shows) {
                     // It stays; what earlier removals left is kept as it was.
                     mine.erase(mine.begin());

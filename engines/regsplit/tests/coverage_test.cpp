@@ -573,16 +573,15 @@ bool InRing(const std::vector<P2>& ring, const P2& p) {
 
 // Maps with twin traces of one family 0.1 to 0.5 mm apart: every region covered as the random
 // maps above are, and along each twin pair, at eleven points halfway between the two, any point of
-// a region that no piece covers has no disc free of every side around it wider than two
-// coordinate steps (what rounding of the nodes and the placing of corners on their traces can
-// leave, and what the listing tells beyond), unless the listing tells the region's uncovered area. ORVELT_TWIN_MAPS (by hand, not
-// in CI) runs more maps.
+// a region that no piece covers has no disc free of every side around it wider than one
+// coordinate step (what rounding of the nodes can leave), unless the listing tells the region's
+// uncovered area. ORVELT_TWIN_MAPS (by hand, not in CI) runs more maps.
 TEST(CoverageCheck, TwinTracesOfOneFamilyLeaveNoStripUncoveredAndUntold) {
     const char* more = std::getenv("ORVELT_TWIN_MAPS");
     const char* seed = std::getenv("ORVELT_TWIN_SEED");
     std::mt19937 rng(seed ? static_cast<unsigned>(std::stoul(seed)) : 56U);
     const int trials = more ? std::stoi(more) : 700;
-    constexpr double kRounding = 2e-4;
+    constexpr double kRounding = 1e-4;
     Checked checked;
     int maps = 0, spots = 0;
     for (int trial = 0; trial < trials; ++trial) {
