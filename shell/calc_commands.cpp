@@ -221,19 +221,30 @@ std::vector<UncoveredRegion> UncoveredRegions(const std::vector<std::string>& li
     return found;
 }
 
-std::string UncoveredAreaMessage(const std::vector<UncoveredRegion>& regions, const std::string& listingPath) {
-    // A map of many regions lists the first ones and counts the others.
+namespace {
+
+// A box's list of regions: a map of many regions lists the first ten and counts the others.
+template <class Region, class Line>
+std::string RegionLines(const std::vector<Region>& regions, const Line& line, const std::string& more) {
     constexpr std::size_t kShown = 10;
-    std::string text =
-        Translate("Il calcolo dei blocchi prosegue, ma nessun blocco copre una parte di queste regioni:") + "\n";
-    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i) {
-        if (regions[i].region > 0)
-            text += Translate("Regione") + " " + std::to_string(regions[i].region) + ": ";
-        text += Translate("area senza blocchi") + " " + regions[i].area + " m\xB2\n";
-    }
-    if (regions.size() > kShown)
-        text += Translate("Altre regioni con area senza blocchi:") + " " + std::to_string(regions.size() - kShown) +
-                "\n";
+    std::string text;
+    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i) text += line(regions[i]) + "\n";
+    if (regions.size() > kShown) text += more + " " + std::to_string(regions.size() - kShown) + "\n";
+    return text;
+}
+
+} // namespace
+
+std::string UncoveredAreaMessage(const std::vector<UncoveredRegion>& regions, const std::string& listingPath) {
+    const std::string text =
+        Translate("Il calcolo dei blocchi prosegue, ma nessun blocco copre una parte di queste regioni:") + "\n" +
+        RegionLines(
+            regions,
+            [](const UncoveredRegion& r) {
+                return (r.region > 0 ? Translate("Regione") + " " + std::to_string(r.region) + ": " : std::string()) +
+                       Translate("area senza blocchi") + " " + r.area + " m\xB2";
+            },
+            Translate("Altre regioni con area senza blocchi:"));
     return text +
            Translate("I blocchi di quest'area mancano nei volumi e nel calcolo della stabilit\xE0. Controllare nel "
                      "listato del calcolo dei blocchi le tracce che delimitano queste regioni (tracce quasi "
@@ -262,14 +273,13 @@ std::vector<int> UndecomposedRegions(const std::vector<std::string>& listing) {
 }
 
 std::string UndecomposedRegionsMessage(const std::vector<int>& regions, const std::string& listingPath) {
-    constexpr std::size_t kShown = 10;
-    std::string text = Translate("Il calcolo dei blocchi non ha scomposto queste regioni della mappa, perch\xE9 il loro "
-                                 "contorno tocca se stesso in un nodo:") +
-                       "\n";
-    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i)
-        text += Translate("Regione") + " " + std::to_string(regions[i]) + "\n";
-    if (regions.size() > kShown)
-        text += Translate("Altre regioni non scomposte:") + " " + std::to_string(regions.size() - kShown) + "\n";
+    const std::string text =
+        Translate("Il calcolo dei blocchi non ha scomposto queste regioni della mappa, perch\xE9 il loro "
+                  "contorno tocca se stesso in un nodo:") +
+        "\n" +
+        RegionLines(
+            regions, [](int r) { return Translate("Regione") + " " + std::to_string(r); },
+            Translate("Altre regioni non scomposte:"));
     return text +
            Translate("Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. "
                      "Controllare nel listato del calcolo dei blocchi il nodo indicato per ogni regione, correggere la "
@@ -305,8 +315,10 @@ std::vector<SkippedRegion> SkippedRegions(const std::vector<std::string>& listin
             table = std::string(TrimBlanks(std::string_view(line).substr(0, at)));
             continue;
         }
-        if (line.rfind(kLead, 0) != 0 || line.find(kLeftOut) == std::string::npos) continue;
-        if (const auto number = ParseInteger(std::string_view(line).substr(kLead.size(), 5))) {
+        const auto leftOut = line.find(kLeftOut);
+        if (line.rfind(kLead, 0) != 0 || leftOut == std::string::npos) continue;
+        // The number in its five columns, or whole after a blank when it fills them or is wider.
+        if (const auto number = ParseInteger(std::string_view(line).substr(kLead.size(), leftOut - kLead.size()))) {
             found.push_back({static_cast<int>(*number), table});
             table.clear();
         }
@@ -315,15 +327,17 @@ std::vector<SkippedRegion> SkippedRegions(const std::vector<std::string>& listin
 }
 
 std::string SkippedRegionsMessage(const std::vector<SkippedRegion>& regions, const std::string& listingPath) {
-    constexpr std::size_t kShown = 10;
-    std::string text = Translate("Il calcolo dei blocchi ha lasciato fuori queste regioni della mappa, perch\xE9 "
-                                 "superano una tabella del programma:") +
-                       "\n";
-    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i)
-        text += Translate("Regione") + " " + std::to_string(regions[i].region) +
-                (regions[i].table.empty() ? std::string() : " (" + regions[i].table + ")") + "\n";
-    if (regions.size() > kShown)
-        text += Translate("Altre regioni lasciate fuori:") + " " + std::to_string(regions.size() - kShown) + "\n";
+    const std::string text =
+        Translate("Il calcolo dei blocchi ha lasciato fuori queste regioni della mappa, perch\xE9 "
+                  "superano una tabella del programma:") +
+        "\n" +
+        RegionLines(
+            regions,
+            [](const SkippedRegion& r) {
+                return Translate("Regione") + " " + std::to_string(r.region) +
+                       (r.table.empty() ? std::string() : " (" + r.table + ")");
+            },
+            Translate("Altre regioni lasciate fuori:"));
     return text +
            Translate("Queste regioni non hanno blocchi: mancano nei volumi e nel calcolo della stabilit\xE0. Per "
                      "calcolarle dividere il fronte in parti pi\xF9 piccole o ridurre le tracce della mappa, poi "

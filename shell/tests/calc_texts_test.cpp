@@ -316,6 +316,10 @@ TEST(SkippedScan, TakesEachRegionWithTheTableItOverflowed) {
     }
     EXPECT_TRUE(
         SkippedRegions({" Regione    5 con contorno che tocca se stesso al nodo    17: non decomposta"}).empty());
+    // A number wider than its five columns is written whole after a blank.
+    const auto wide = SkippedRegions({" Regione 123456 saltata: i suoi blocchi mancano nel file dei blocchi convessi"});
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].region, 123456);
 }
 
 TEST(SkippedScan, MessageNamesEachRegionAndIsInTheTextTable) {
