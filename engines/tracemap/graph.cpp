@@ -222,8 +222,10 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
         const auto& group = joined.records[k];
         if (group.size() < 2)
             continue;
-        // The longest record gives the direction; the trace runs between the ends farthest apart
-        // along it, as they were read.
+        // The joint runs along the longest record's line (records of one family are drawn
+        // parallel), between the ends farthest apart along it, each taken onto that line: a line
+        // from an end of one record to an end of another, records a fraction of a millimetre
+        // apart, would cross its family's direction.
         const Trace* longest = nullptr;
         double longestLength = -1;
         for (int r : group) {
@@ -235,6 +237,12 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
             }
         }
         const double ux = longest->x2 - longest->x1, uy = longest->y2 - longest->y1;
+        const double squared = ux * ux + uy * uy;
+        // An end taken across onto the line: an end on it stays where it was read.
+        const auto onLine = [&](const Point& e) {
+            const double off = ((e.x - longest->x1) * uy - (e.y - longest->y1) * ux) / squared;
+            return Point{e.x - uy * off, e.y + ux * off};
+        };
         Point low{}, high{};
         double lowAt = 0, highAt = 0;
         bool first = true;
@@ -244,11 +252,11 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
                 const double at = (e.x - longest->x1) * ux + (e.y - longest->y1) * uy;
                 if (first || at < lowAt) {
                     lowAt = at;
-                    low = e;
+                    low = onLine(e);
                 }
                 if (first || at > highAt) {
                     highAt = at;
-                    high = e;
+                    high = onLine(e);
                 }
                 first = false;
             }

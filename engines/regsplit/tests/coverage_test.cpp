@@ -571,67 +571,77 @@ bool InRing(const std::vector<P2>& ring, const P2& p) {
     return odd;
 }
 
-// Maps with twin traces of one family 0.1 to 0.5 mm apart: every region covered as the random
-// maps above are, and along each twin pair, at eleven points halfway between the two, any point of
-// a region that no piece covers has no disc free of every side around it wider than one
-// coordinate step (what rounding of the nodes can leave), unless the listing tells the region's
-// uncovered area. ORVELT_TWIN_MAPS (by hand, not in CI) runs more maps.
+// One map with twin traces through tracemap and regsplit: every region covered as the random maps
+// above are, and along each twin pair, at eleven points halfway between the two, any point of a
+// region that no piece covers has no disc free of every side around it wider than one coordinate
+// step (what rounding of the nodes can leave), unless the listing tells the region's uncovered
+// area. False when the map has no region to look at.
+bool ExpectTwinStripsCoveredOrTold(const RandomMap& map, const std::vector<std::pair<P2, P2>>& between,
+                                   Checked& checked, int& spots) {
+    constexpr double kRounding = 1e-4;
+    orvelt::tracemap::MemoryScratch scratch;
+    const auto out = orvelt::tracemap::RunTracemap(map.tri, scratch);
+    std::string code;
+    const std::vector<FileRegion> regions =
+        out.regions.empty() || out.points.size() < 4 ? std::vector<FileRegion>{} : ReadFirstCode(out.regions, code);
+    if (regions.empty())
+        return false;
+    DataSetFolder folder;
+    folder.Write("p", orvelt::JoinLinesCrLf(out.points));
+    folder.Write("mr", orvelt::JoinLinesCrLf(out.regions));
+    folder.Write("cvi", orvelt::JoinLinesCrLf(map.cvi));
+    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
+    const std::vector<std::string> listing = Lines(folder.Path("cvo"));
+    if (Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
+        return false;
+    CheckRegions(out.points, out.regions, summary, listing, checked);
+    const std::vector<V2> xy = ReadPoints(out.points);
+    for (const orvelt::regsplit::RegionBlocks& rb : summary.regions) {
+        if (rb.uncovered > 0)
+            continue; // told
+        const auto fr = std::find_if(regions.begin(), regions.end(),
+                                     [&](const FileRegion& r) { return r.number == rb.regionNumber; });
+        EXPECT_NE(fr, regions.end());
+        if (fr == regions.end())
+            continue;
+        std::vector<P2> ring;
+        for (std::size_t k = 0; k + 1 < fr->nodes.size(); ++k)
+            ring.push_back({xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[0],
+                            xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[1]});
+        std::vector<std::vector<P2>> pieces;
+        for (const auto& piece : rb.pieces) {
+            pieces.emplace_back();
+            for (const auto& v : piece)
+                pieces.back().push_back({v.x, v.y});
+        }
+        for (const auto& [a, b] : between)
+            for (int i = 0; i <= 10; ++i) {
+                const P2 p{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10};
+                if (!InRing(ring, p) ||
+                    std::any_of(pieces.begin(), pieces.end(), [&](const auto& pc) { return InRing(pc, p); }))
+                    continue;
+                ++spots;
+                EXPECT_LE(WidestFreeDisc(ring, pieces, p.x, p.y, 3e-4), kRounding)
+                    << "region " << rb.regionNumber << " at " << p.x << " " << p.y;
+            }
+    }
+    return true;
+}
+
+// Maps with twin traces of one family 0.1 to 0.5 mm apart (ORVELT_TWIN_MAPS and ORVELT_TWIN_SEED,
+// by hand, not in CI, run more and others).
 TEST(CoverageCheck, TwinTracesOfOneFamilyLeaveNoStripUncoveredAndUntold) {
     const char* more = std::getenv("ORVELT_TWIN_MAPS");
     const char* seed = std::getenv("ORVELT_TWIN_SEED");
     std::mt19937 rng(seed ? static_cast<unsigned>(std::stoul(seed)) : 56U);
     const int trials = more ? std::stoi(more) : 700;
-    constexpr double kRounding = 1e-4;
     Checked checked;
     int maps = 0, spots = 0;
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE("map " + std::to_string(trial));
         const TwinMap made = MakeTwinMap(rng);
-        orvelt::tracemap::MemoryScratch scratch;
-        const auto out = orvelt::tracemap::RunTracemap(made.map.tri, scratch);
-        std::string code;
-        const std::vector<FileRegion> regions =
-            out.regions.empty() || out.points.size() < 4 ? std::vector<FileRegion>{} : ReadFirstCode(out.regions, code);
-        if (regions.empty())
-            continue;
-        DataSetFolder folder;
-        folder.Write("p", orvelt::JoinLinesCrLf(out.points));
-        folder.Write("mr", orvelt::JoinLinesCrLf(out.regions));
-        folder.Write("cvi", orvelt::JoinLinesCrLf(made.map.cvi));
-        const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
-        const std::vector<std::string> listing = Lines(folder.Path("cvo"));
-        if (Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
-            continue;
-        CheckRegions(out.points, out.regions, summary, listing, checked);
-        const std::vector<V2> xy = ReadPoints(out.points);
-        for (const orvelt::regsplit::RegionBlocks& rb : summary.regions) {
-            if (rb.uncovered > 0)
-                continue; // told
-            const auto fr = std::find_if(regions.begin(), regions.end(),
-                                         [&](const FileRegion& r) { return r.number == rb.regionNumber; });
-            ASSERT_NE(fr, regions.end());
-            std::vector<P2> ring;
-            for (std::size_t k = 0; k + 1 < fr->nodes.size(); ++k)
-                ring.push_back({xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[0],
-                                xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[1]});
-            std::vector<std::vector<P2>> pieces;
-            for (const auto& piece : rb.pieces) {
-                pieces.emplace_back();
-                for (const auto& v : piece)
-                    pieces.back().push_back({v.x, v.y});
-            }
-            for (const auto& [a, b] : made.between)
-                for (int i = 0; i <= 10; ++i) {
-                    const P2 p{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10};
-                    if (!InRing(ring, p) || std::any_of(pieces.begin(), pieces.end(),
-                                                        [&](const auto& pc) { return InRing(pc, p); }))
-                        continue;
-                    ++spots;
-                    EXPECT_LE(WidestFreeDisc(ring, pieces, p.x, p.y, 3e-4), kRounding)
-                        << "region " << rb.regionNumber << " at " << p.x << " " << p.y;
-                }
-        }
-        ++maps;
+        if (ExpectTwinStripsCoveredOrTold(made.map, made.between, checked, spots))
+            ++maps;
         if (::testing::Test::HasFailure())
             break;
     }
@@ -641,6 +651,53 @@ TEST(CoverageCheck, TwinTracesOfOneFamilyLeaveNoStripUncoveredAndUntold) {
     RecordProperty("regions", checked.regions);
     RecordProperty("uncovered spots looked at", spots);
     RecordProperty("regions told", checked.reported);
+}
+
+// A random map (three families, 62 records) where record 34 of family 2 runs 0.37 mm beside
+// record 33, the two overlapping along 16 m: one joint. Its region's nodes along it lie on the
+// line of the longer record (34) within the rounding of a point, not on a line from an end of one
+// to an end of the other, which crosses the family's direction; along that line a strip 0.11 mm
+// wide and 4 m long was once left between the region and its pieces, untold.
+TEST(CoverageCheck, TwinRecordsJoinedOnTheLongerLineLeaveNoStrip) {
+    RandomMap map;
+    map.tri = Lines(FixturePath("twin_records_joined.tri"));
+    map.cvi = Lines(FixturePath("twin_records_joined.cvi"));
+    const auto record = [&](int k) {
+        std::istringstream in(map.tri.at(static_cast<std::size_t>(3 + k)));
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        in >> x1 >> y1 >> x2 >> y2;
+        return std::pair{P2{x1, y1}, P2{x2, y2}};
+    };
+    const auto [a33, b33] = record(33);
+    const auto [a34, b34] = record(34);
+    const double lx = b34.x - a34.x, ly = b34.y - a34.y, length = std::hypot(lx, ly);
+    const auto along = [&](const P2& p) { return ((p.x - a34.x) * lx + (p.y - a34.y) * ly) / length; };
+    const auto across = [&](const P2& p) { return ((p.x - a34.x) * ly - (p.y - a34.y) * lx) / length; };
+    ASSERT_NEAR(std::abs(across(a33)), 3.66e-4, 1e-5);
+
+    orvelt::tracemap::MemoryScratch scratch;
+    const auto out = orvelt::tracemap::RunTracemap(map.tri, scratch);
+    const std::vector<V2> xy = ReadPoints(out.points);
+    int onJoint = 0;
+    for (const V2& v : xy)
+        if (const P2 p{v[0], v[1]}; std::abs(across(p)) < 1e-3 && along(p) > along(a33) + 0.01 &&
+                                    along(p) < along(b33) - 0.01) {
+            ++onJoint;
+            EXPECT_LE(std::abs(across(p)), std::sqrt(2.0) / 2 * 1e-4 + 1e-9) << p.x << " " << p.y;
+        }
+    EXPECT_GE(onJoint, 5);
+
+    // Halfway between the two where both run.
+    const double half = (across(a33) + across(b33)) / 4;
+    const auto at = [&](double s) {
+        return P2{a34.x + lx / length * s + ly / length * half, a34.y + ly / length * s - lx / length * half};
+    };
+    const P2 from = at(std::max(0.0, along(a33))), to = at(std::min(length, along(b33)));
+    Checked checked;
+    int spots = 0;
+    EXPECT_TRUE(ExpectTwinStripsCoveredOrTold(map, {{from, to}}, checked, spots));
+    EXPECT_EQ(checked.reported, 0);
+    EXPECT_GT(checked.blocks, 0);
 }
 
 } // namespace

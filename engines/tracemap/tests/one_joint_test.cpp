@@ -49,8 +49,9 @@ TEST(OneJointInRecords, GivesTheRegionsOfTheSingleTrace) {
         {"one inside the other", {{-1, 4, 11, 4, 3}, {3, 4, 6, 4, 3}}, joined45.c_str()},
         {"the inner one first", {{3, 4, 6, 4, 3}, {-1, 4, 11, 4, 3}}, joined45.c_str()},
         {"the shorter drawn the other way", {{-1, 4, 6, 4, 3}, {11, 4, 5.5, 4, 3}}, joined45.c_str()},
-        // Each record's ends within 0.8 mm of the other's line.
-        {"tilted by 0.4 mm", {{-1, 4, 5, 4.0004, 3}, {5, 4.0004, 11, 4, 3}}, joined45.c_str()},
+        // Records a feedlines run draws parallel, 0.4 mm apart: the joint runs on the longer's line.
+        {"beside it, 0.4 mm apart", {{-1, 4, 7, 4, 3}, {5, 4.0004, 11, 4.0004, 3}}, joined45.c_str()},
+        {"the shorter beside it first", {{5, 3.9996, 11, 3.9996, 3}, {-1, 4, 7, 4, 3}}, joined45.c_str()},
         {"three records",
          {{-1, 4, 3, 4, 3}, {3, 4, 7.5, 4, 3}, {7.5004, 4, 11, 4, 3}},
          " Unite in una traccia=    3 tracce con nomi|   4   5   6"},
@@ -88,6 +89,20 @@ TEST(OneJointInRecords, GivesTheRegionsOfTheSingleTrace) {
             EXPECT_EQ(out.listing.back(), " CORRISPONDENTE AL MAPCOD=  9999") << c.what;
         }
     }
+
+    // Records at an angle, each end within 0.8 mm of the other's line: one joint along the longer
+    // (the first of two alike), through (-1, 4) and (5, 4.0004). By hand it crosses x = 0 at
+    // 4 + 0.0004 / 6 and x = 10 at 4 + 0.0004 * 11 / 6; the box is 10 m by their mean.
+    RunDetails tilted;
+    const RunOutput out =
+        testing::RunText(testing::Crlf(BoxMap({{-1, 4, 5, 4.0004, 3}, {5, 4.0004, 11, 4, 3}})), &tilted);
+    EXPECT_EQ(JoinRecords(out.listing), std::vector<std::string>{joined45});
+    ASSERT_EQ(out.points.size(), 8u);
+    EXPECT_EQ(out.points[5], "    2    0.0000    4.0001");
+    EXPECT_EQ(out.points[7], "    4   10.0000    4.0007");
+    ASSERT_EQ(tilted.regionsPerCode.size(), 3u);
+    ASSERT_EQ(tilted.regionsPerCode[1].size(), 1u);
+    EXPECT_NEAR(tilted.regionsPerCode[1][0].measure.area, 10 * (8 + 0.0004 * 12 / 6) / 2, 1E-9);
 }
 
 } // namespace
