@@ -24,7 +24,7 @@ geometry::Ring StartRing(const Region& region);
 Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea);
 double PartArea(const geometry::PolygonWithHoles& part);
 bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& part, double area,
-               geometry::Operand is);
+               geometry::Operand is, const geometry::Ring* contour = nullptr);
 constexpr double kHalfPlaneTolerance = 1e-5;
 constexpr double kParallelAngle = 1e-7;
 
@@ -1062,13 +1062,14 @@ int FindUncoveredParts(Region& region, int lastPoint, Listing& listing) {
     region.leftCount = region.polygons.size();
     region.leftKnown = true;
     const geometry::Operand partIs = region.leftMade ? geometry::Operand::Made : geometry::Operand::Any;
+    const geometry::Ring contour = ContourRing(region);
     // Which parts the coordinates can show, each found once while it stays; the new ones largest first.
     std::vector<std::pair<double, std::size_t>> fresh;
     bool anyShows = false;
     for (std::size_t k = 0; k < region.left.size(); ++k) {
         const double area = PartArea(region.left[k]);
         if (region.leftShows[k] < 0)
-            region.leftShows[k] = PartShows(ops, region.left[k], area, partIs) ? 1 : 0;
+            region.leftShows[k] = PartShows(ops, region.left[k], area, partIs, &contour) ? 1 : 0;
         if (region.leftShows[k] == 1) {
             anyShows = true;
             if (k >= unchanged)
@@ -1596,9 +1597,12 @@ double PartArea(const geometry::PolygonWithHoles& part) {
 
 // A part narrower on average than one step of the coordinates (twice its area over its perimeter)
 // is rounding of the map, not rock left out, unless somewhere it is wider than two steps (rounding
-// moves a line by less): a wide spot joined to a long hair along a side.
+// moves a line by less): a wide spot joined to a long hair along a side. Within `contour`, when
+// given (the contour the pieces are made in; beyond it lies only what joined sides cut off, within
+// rounding of them), a part wider than one step shows too: a strip between a piece and a side that
+// turns by a fraction of a millimetre is thin on average but wider than rounding leaves.
 bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& part, double area,
-               geometry::Operand is) {
+               geometry::Operand is, const geometry::Ring* contour) {
     const auto perimeter = [](const geometry::Ring& r) {
         double sum = 0;
         for (std::size_t i = 0; i < r.size(); ++i)
@@ -1609,8 +1613,18 @@ bool PartShows(geometry::PolygonSets& ops, const geometry::PolygonWithHoles& par
     for (const geometry::Ring& h : part.holes)
         around += perimeter(h);
     // A part of less area than the circle cannot hold it.
-    return 2 * area > kCoordinateStep * around ||
-           (area >= kPi * kCoordinateStep * kCoordinateStep && ops.HoldsCircle(part, kCoordinateStep, is));
+    if (2 * area > kCoordinateStep * around ||
+        (area >= kPi * kCoordinateStep * kCoordinateStep && ops.HoldsCircle(part, kCoordinateStep, is)))
+        return true;
+    // A part that nowhere holds the smaller circle holds it nowhere within the contour either.
+    if (contour == nullptr || area < kPi * kCoordinateStep * kCoordinateStep / 4 ||
+        !ops.HoldsCircle(part, kCoordinateStep / 2, is))
+        return false;
+    const geometry::PolygonSet inside = ops.Intersection({part}, {{*contour, {}}});
+    return std::any_of(inside.begin(), inside.end(), [&](const geometry::PolygonWithHoles& p) {
+        return geometry::Area({p}) >= kPi * kCoordinateStep * kCoordinateStep / 4 &&
+               ops.HoldsCircle(p, kCoordinateStep / 2, geometry::Operand::Made);
+    });
 }
 
 Coverage CoverageOfLeft(geometry::PolygonSets& ops, geometry::PolygonSet left, double unionArea) {

@@ -577,7 +577,7 @@ bool InRing(const std::vector<P2>& ring, const P2& p) {
 // step (what rounding of the nodes can leave), unless the listing tells the region's uncovered
 // area. False when the map has no region to look at.
 bool ExpectTwinStripsCoveredOrTold(const RandomMap& map, const std::vector<std::pair<P2, P2>>& between,
-                                   Checked& checked, int& spots) {
+                                   Checked& checked, int& examined, int& spots) {
     constexpr double kRounding = 1e-4;
     orvelt::tracemap::MemoryScratch scratch;
     const auto out = orvelt::tracemap::RunTracemap(map.tri, scratch);
@@ -617,8 +617,10 @@ bool ExpectTwinStripsCoveredOrTold(const RandomMap& map, const std::vector<std::
         for (const auto& [a, b] : between)
             for (int i = 0; i <= 10; ++i) {
                 const P2 p{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10};
-                if (!InRing(ring, p) ||
-                    std::any_of(pieces.begin(), pieces.end(), [&](const auto& pc) { return InRing(pc, p); }))
+                if (!InRing(ring, p))
+                    continue;
+                ++examined;
+                if (std::any_of(pieces.begin(), pieces.end(), [&](const auto& pc) { return InRing(pc, p); }))
                     continue;
                 ++spots;
                 EXPECT_LE(WidestFreeDisc(ring, pieces, p.x, p.y, 3e-4), kRounding)
@@ -636,68 +638,86 @@ TEST(CoverageCheck, TwinTracesOfOneFamilyLeaveNoStripUncoveredAndUntold) {
     std::mt19937 rng(seed ? static_cast<unsigned>(std::stoul(seed)) : 56U);
     const int trials = more ? std::stoi(more) : 700;
     Checked checked;
-    int maps = 0, spots = 0;
+    int maps = 0, examined = 0, spots = 0;
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE("map " + std::to_string(trial));
         const TwinMap made = MakeTwinMap(rng);
-        if (ExpectTwinStripsCoveredOrTold(made.map, made.between, checked, spots))
+        if (ExpectTwinStripsCoveredOrTold(made.map, made.between, checked, examined, spots))
             ++maps;
         if (::testing::Test::HasFailure())
             break;
     }
     EXPECT_GT(maps, trials / 3);
-    EXPECT_GT(spots, 0);
+    EXPECT_GT(examined, 1000);
     RecordProperty("maps", maps);
+    RecordProperty("points between twins inside a region", examined);
     RecordProperty("regions", checked.regions);
     RecordProperty("uncovered spots looked at", spots);
     RecordProperty("regions told", checked.reported);
 }
 
-// A random map (three families, 62 records) where record 34 of family 2 runs 0.37 mm beside
-// record 33, the two overlapping along 16 m: one joint. Its region's nodes along it lie on the
-// line of the longer record (34) within the rounding of a point, not on a line from an end of one
-// to an end of the other, which crosses the family's direction; along that line a strip 0.11 mm
-// wide and 4 m long was once left between the region and its pieces, untold.
+// Random maps where a record runs a few tenths of a millimetre beside a longer one of its family,
+// the two overlapping for metres: one joint. Its region's nodes along it lie on the longer
+// record's line within the rounding of a point, and the pieces leave no strip wider than a
+// coordinate step between them:
+// - three families, 62 records, record 33 0.37 mm beside 34 along 16 m: the joint once ran from
+//   an end of one to an end of the other, across its family's direction, and a strip 0.11 mm wide
+//   and 4 m long was left beside it, untold;
+// - five families, 74 records, record 35 0.17 mm beside 34 along 17 m, where a node of two other
+//   traces lies 0.45 mm off the joint's line: the side to it turns by 0.5 mm in 12 m, and the
+//   pieces left a strip 0.13 mm wide and 4 m long beside the joint, untold, because the search took
+//   a part no wider on average than a step for rounding.
 TEST(CoverageCheck, TwinRecordsJoinedOnTheLongerLineLeaveNoStrip) {
-    RandomMap map;
-    map.tri = Lines(FixturePath("twin_records_joined.tri"));
-    map.cvi = Lines(FixturePath("twin_records_joined.cvi"));
-    const auto record = [&](int k) {
-        std::istringstream in(map.tri.at(static_cast<std::size_t>(3 + k)));
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        in >> x1 >> y1 >> x2 >> y2;
-        return std::pair{P2{x1, y1}, P2{x2, y2}};
+    struct Twins {
+        const char* name;
+        int longer, other;
+        double apart;
     };
-    const auto [a33, b33] = record(33);
-    const auto [a34, b34] = record(34);
-    const double lx = b34.x - a34.x, ly = b34.y - a34.y, length = std::hypot(lx, ly);
-    const auto along = [&](const P2& p) { return ((p.x - a34.x) * lx + (p.y - a34.y) * ly) / length; };
-    const auto across = [&](const P2& p) { return ((p.x - a34.x) * ly - (p.y - a34.y) * lx) / length; };
-    ASSERT_NEAR(std::abs(across(a33)), 3.66e-4, 1e-5);
+    for (const Twins& c : {Twins{"twin_records_joined", 34, 33, 3.66e-4},
+                           Twins{"twin_records_beside_a_junction", 34, 35, 1.7e-4}}) {
+        SCOPED_TRACE(c.name);
+        RandomMap map;
+        map.tri = Lines(FixturePath(std::string(c.name) + ".tri"));
+        map.cvi = Lines(FixturePath(std::string(c.name) + ".cvi"));
+        const auto record = [&](int k) {
+            std::istringstream in(map.tri.at(static_cast<std::size_t>(3 + k)));
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            in >> x1 >> y1 >> x2 >> y2;
+            return std::pair{P2{x1, y1}, P2{x2, y2}};
+        };
+        const auto [a, b] = record(c.longer);
+        const auto [oa, ob] = record(c.other);
+        const double lx = b.x - a.x, ly = b.y - a.y, length = std::hypot(lx, ly);
+        const auto along = [&](const P2& p) { return ((p.x - a.x) * lx + (p.y - a.y) * ly) / length; };
+        const auto across = [&](const P2& p) { return ((p.x - a.x) * ly - (p.y - a.y) * lx) / length; };
+        ASSERT_NEAR(std::abs(across(oa)), c.apart, 1e-5);
+        ASSERT_NEAR(std::abs(across(ob)), c.apart, 1e-5);
+        const double first = std::max(0.0, along(oa)), last = std::min(length, along(ob));
 
-    orvelt::tracemap::MemoryScratch scratch;
-    const auto out = orvelt::tracemap::RunTracemap(map.tri, scratch);
-    const std::vector<V2> xy = ReadPoints(out.points);
-    int onJoint = 0;
-    for (const V2& v : xy)
-        if (const P2 p{v[0], v[1]}; std::abs(across(p)) < 1e-3 && along(p) > along(a33) + 0.01 &&
-                                    along(p) < along(b33) - 0.01) {
-            ++onJoint;
-            EXPECT_LE(std::abs(across(p)), std::sqrt(2.0) / 2 * 1e-4 + 1e-9) << p.x << " " << p.y;
-        }
-    EXPECT_GE(onJoint, 5);
+        // The nodes where other traces cross both records.
+        orvelt::tracemap::MemoryScratch scratch;
+        const auto out = orvelt::tracemap::RunTracemap(map.tri, scratch);
+        int onJoint = 0;
+        for (const V2& v : ReadPoints(out.points))
+            if (const P2 p{v[0], v[1]}; std::abs(across(p)) < 2 * c.apart && along(p) > first + 0.01 &&
+                                        along(p) < last - 0.01) {
+                ++onJoint;
+                EXPECT_LE(std::abs(across(p)), std::sqrt(2.0) / 2 * 1e-4 + 1e-9) << p.x << " " << p.y;
+            }
+        EXPECT_GE(onJoint, 5);
 
-    // Halfway between the two where both run.
-    const double half = (across(a33) + across(b33)) / 4;
-    const auto at = [&](double s) {
-        return P2{a34.x + lx / length * s + ly / length * half, a34.y + ly / length * s - lx / length * half};
-    };
-    const P2 from = at(std::max(0.0, along(a33))), to = at(std::min(length, along(b33)));
-    Checked checked;
-    int spots = 0;
-    EXPECT_TRUE(ExpectTwinStripsCoveredOrTold(map, {{from, to}}, checked, spots));
-    EXPECT_EQ(checked.reported, 0);
-    EXPECT_GT(checked.blocks, 0);
+        // Halfway between the two where both run.
+        const double half = (across(oa) + across(ob)) / 4;
+        const auto at = [&](double s) {
+            return P2{a.x + lx / length * s + ly / length * half, a.y + ly / length * s - lx / length * half};
+        };
+        Checked checked;
+        int examined = 0, spots = 0;
+        EXPECT_TRUE(ExpectTwinStripsCoveredOrTold(map, {{at(first), at(last)}}, checked, examined, spots));
+        EXPECT_GT(examined, 5);
+        EXPECT_EQ(checked.reported, 0);
+        EXPECT_GT(checked.blocks, 0);
+    }
 }
 
 } // namespace
