@@ -467,6 +467,21 @@ RandomMap MakeRandomMap(std::mt19937& rng) {
     return map;
 }
 
+// A random map's trace map (`out`, from tracemap) split into convex blocks by regsplit in `folder`.
+struct MapRun {
+    orvelt::regsplit::RunSummary summary;
+    std::vector<std::string> listing;
+};
+
+MapRun SplitRandomMap(const RandomMap& map, const orvelt::tracemap::RunOutput& out, DataSetFolder& folder) {
+    folder.Write("p", orvelt::JoinLinesCrLf(out.points));
+    folder.Write("mr", orvelt::JoinLinesCrLf(out.regions));
+    folder.Write("cvi", orvelt::JoinLinesCrLf(map.cvi));
+    MapRun run{orvelt::regsplit::RunRegionSplit(folder.Files()), {}};
+    run.listing = Lines(folder.Path("cvo"));
+    return run;
+}
+
 // ORVELT_COVERAGE_SEED and ORVELT_COVERAGE_MAPS (set by hand, not in CI) run other maps, and more.
 TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside) {
     const char* seed = std::getenv("ORVELT_COVERAGE_SEED");
@@ -486,14 +501,11 @@ TEST(CoverageCheck, RandomMapsOfManyFamiliesAreCoveredWithoutStopOrPieceOutside)
             continue; // a map with no region of its first code: the stop is the right answer
 
         DataSetFolder folder;
-        folder.Write("p", orvelt::JoinLinesCrLf(out.points));
-        folder.Write("mr", orvelt::JoinLinesCrLf(out.regions));
-        folder.Write("cvi", orvelt::JoinLinesCrLf(map.cvi));
-        const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
-        const std::vector<std::string> listing = Lines(folder.Path("cvo"));
-        if (Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
+        const MapRun run = SplitRandomMap(map, out, folder);
+        const orvelt::regsplit::RunSummary& summary = run.summary;
+        if (Contains(run.listing, " Trovati    0 profili di Reg. Max. ->STOP"))
             continue; // every region of the code too thin to be decomposed: the stop is the right answer
-        CheckRegions(out.points, out.regions, summary, listing, checked);
+        CheckRegions(out.points, out.regions, summary, run.listing, checked);
         if (summary.stopped)
             ADD_FAILURE() << ReadAll(folder.Path("cvo")).substr(0, 3000) << "\n" << orvelt::JoinLinesCrLf(map.tri);
         ++maps;
@@ -587,14 +599,11 @@ bool ExpectTwinStripsCoveredOrTold(const RandomMap& map, const std::vector<std::
     if (regions.empty())
         return false;
     DataSetFolder folder;
-    folder.Write("p", orvelt::JoinLinesCrLf(out.points));
-    folder.Write("mr", orvelt::JoinLinesCrLf(out.regions));
-    folder.Write("cvi", orvelt::JoinLinesCrLf(map.cvi));
-    const orvelt::regsplit::RunSummary summary = orvelt::regsplit::RunRegionSplit(folder.Files());
-    const std::vector<std::string> listing = Lines(folder.Path("cvo"));
-    if (Contains(listing, " Trovati    0 profili di Reg. Max. ->STOP"))
+    const MapRun run = SplitRandomMap(map, out, folder);
+    const orvelt::regsplit::RunSummary& summary = run.summary;
+    if (Contains(run.listing, " Trovati    0 profili di Reg. Max. ->STOP"))
         return false;
-    CheckRegions(out.points, out.regions, summary, listing, checked);
+    CheckRegions(out.points, out.regions, summary, run.listing, checked);
     const std::vector<V2> xy = ReadPoints(out.points);
     for (const orvelt::regsplit::RegionBlocks& rb : summary.regions) {
         if (rb.uncovered > 0)
