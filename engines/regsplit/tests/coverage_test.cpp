@@ -694,8 +694,8 @@ TEST(CoverageCheck, TwinRecordsJoinedOnTheLongerLineLeaveNoStrip) {
             in >> x1 >> y1 >> x2 >> y2;
             return std::pair{P2{x1, y1}, P2{x2, y2}};
         };
-        const auto [a, b] = record(c.longer);
-        const auto [oa, ob] = record(c.other);
+        const std::pair<P2, P2> longer = record(c.longer), other = record(c.other);
+        const P2 a = longer.first, b = longer.second, oa = other.first, ob = other.second;
         const double lx = b.x - a.x, ly = b.y - a.y, length = std::hypot(lx, ly);
         const auto along = [&](const P2& p) { return ((p.x - a.x) * lx + (p.y - a.y) * ly) / length; };
         const auto across = [&](const P2& p) { return ((p.x - a.x) * ly - (p.y - a.y) * lx) / length; };
