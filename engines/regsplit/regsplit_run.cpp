@@ -124,13 +124,11 @@ bool MovedBeyondAStep(const RegionProfile& given, const RegionProfile& placed) {
 }
 
 // What the pieces leave of the region as the file gives it (every node where it was read), when
-// some part of it is wider than the search takes for rounding: two coordinate steps anywhere, or
-// one step within `contour`, the contour the pieces were made in (beyond it lies only what the
-// joined sides cut off, within rounding of them). Its area, else 0. Pieces taken out after the
-// search, and corners placed on their traces, can leave such a part that the search, seeing only
-// the contour it was given and the pieces as they were, did not.
-double AreaLeftWide(const RegionProfile& given, const std::vector<Vec2>& contour,
-                    const std::vector<std::vector<Vec2>>& pieces) {
+// some part of it is wider than the search takes for rounding (two coordinate steps): its area,
+// else 0. Pieces taken out after the search, and corners placed on their traces, can leave such a
+// part that the search, seeing only the contour it was given and the pieces as they were, did
+// not.
+double AreaLeftWide(const RegionProfile& given, const std::vector<std::vector<Vec2>>& pieces) {
     const std::vector<Vec2>& nodes = given.asRead.empty() ? given.vertices : given.asRead;
     if (nodes.size() < 3)
         return 0;
@@ -145,22 +143,9 @@ double AreaLeftWide(const RegionProfile& given, const std::vector<Vec2>& contour
             r.push_back({v.x, v.y});
     }
     const geometry::PolygonSet left = ops.Difference({{ring, {}}}, ops.UnionOfRings(rings));
-    const auto holds = [&](const geometry::PolygonWithHoles& part, double radius) {
-        return geometry::Area({part}) >= std::numbers::pi * radius * radius && ops.HoldsCircle(part, radius);
-    };
-    bool narrow = true;
-    for (const geometry::PolygonWithHoles& part : left) {
-        if (holds(part, kCoordinateStep))
-            return geometry::Area(left);
-        narrow = narrow && !holds(part, kCoordinateStep / 2);
-    }
-    if (narrow)
-        return 0;
-    geometry::Ring made;
-    for (const Vec2& v : contour)
-        made.push_back({v.x, v.y});
-    for (const geometry::PolygonWithHoles& part : ops.Intersection(left, {{made, {}}}))
-        if (holds(part, kCoordinateStep / 2))
+    constexpr double kRadius = kCoordinateStep;
+    for (const geometry::PolygonWithHoles& part : left)
+        if (geometry::Area({part}) >= std::numbers::pi * kRadius * kRadius && ops.HoldsCircle(part, kRadius))
             return geometry::Area(left);
     return 0;
 }
@@ -190,7 +175,7 @@ void SplitRegions(const std::vector<RegionProfile>& mapProfiles, const AnalysisP
                 // A part of the region the search did not see is told as the search tells its own.
                 RegionBlocks& made = rings.back();
                 if (made.uncovered <= 0 && (!made.searchSawPieces || MovedBeyondAStep(profiles[r], placed[r])))
-                    if (const double left = AreaLeftWide(profiles[r], placed[r].vertices, made.pieces); left > 0) {
+                    if (const double left = AreaLeftWide(profiles[r], made.pieces); left > 0) {
                         made.uncovered = left;
                         listing.Line(" Area della regione senza poligoni convessi (e senza blocchi)=" +
                                      F(left, 16, 6) + " : parte non coperta dai poligoni convessi nella regione" +
