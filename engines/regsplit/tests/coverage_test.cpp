@@ -64,6 +64,37 @@ struct Checked {
     int blocks = 0;
 };
 
+// The region as the file gives it, every node a vertex.
+std::vector<P2> FileRing(const FileRegion& region, const std::vector<V2>& xy) {
+    std::vector<P2> ring;
+    for (std::size_t k = 0; k + 1 < region.nodes.size(); ++k) {
+        const V2& p = xy.at(static_cast<std::size_t>(region.nodes[k] - 1));
+        ring.push_back({p[0], p[1]});
+    }
+    return ring;
+}
+
+// A region's convex pieces as the run made them.
+std::vector<std::vector<P2>> PiecesOf(const orvelt::regsplit::RegionBlocks& blocks) {
+    std::vector<std::vector<P2>> pieces;
+    for (const auto& piece : blocks.pieces) {
+        pieces.emplace_back();
+        for (const auto& v : piece)
+            pieces.back().push_back({v.x, v.y});
+    }
+    return pieces;
+}
+
+// Whether p lies inside the ring (crossings of a ray to the right).
+bool InRing(const std::vector<P2>& ring, const P2& p) {
+    bool odd = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
+            p.x < ring[j].x + (p.y - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x))
+            odd = !odd;
+    return odd;
+}
+
 // The regions of the run against those of the files: each read, covered by its pieces and not
 // exceeded by them, and an uncovered-area line only with the area the slabs give.
 void CheckRegions(const std::vector<std::string>& points, const std::vector<std::string>& regionLines,
@@ -85,19 +116,9 @@ void CheckRegions(const std::vector<std::string>& points, const std::vector<std:
         const auto fr = std::find_if(regions.begin(), regions.end(),
                                      [&](const FileRegion& r) { return r.number == rb.regionNumber; });
         ASSERT_NE(fr, regions.end());
-        // The region as the file gives it, every node a vertex.
-        std::vector<P2> ring;
-        for (std::size_t k = 0; k + 1 < fr->nodes.size(); ++k) {
-            const V2& p = xy.at(static_cast<std::size_t>(fr->nodes[k] - 1));
-            ring.push_back({p[0], p[1]});
-        }
+        const std::vector<P2> ring = FileRing(*fr, xy);
         ASSERT_TRUE(Simple(ring));
-        std::vector<std::vector<P2>> pieces;
-        for (const auto& piece : rb.pieces) {
-            pieces.emplace_back();
-            for (const auto& v : piece)
-                pieces.back().push_back({v.x, v.y});
-        }
+        const std::vector<std::vector<P2>> pieces = PiecesOf(rb);
         const CoverDifference d = CompareCover(ring, pieces);
         const double precision = Precision(ring);
         EXPECT_LE(d.outside, precision) << "area " << std::abs(Area(ring)) << ", " << pieces.size() << " pieces";
@@ -190,14 +211,6 @@ TEST(CoverageCheck, RegionsWhoseCornersMoveOntoTracesAreCoveredBesideTheirJoined
 // region and in no piece, among centres on a 5 um grid within `reach` of (x, y): its diameter.
 double WidestFreeDisc(const std::vector<P2>& region, const std::vector<std::vector<P2>>& pieces, double x, double y,
                       double reach) {
-    const auto inRing = [](const std::vector<P2>& ring, double px, double py) {
-        bool odd = false;
-        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-            if ((ring[i].y > py) != (ring[j].y > py) &&
-                px < ring[j].x + (py - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x))
-                odd = !odd;
-        return odd;
-    };
     const auto distance = [](const std::vector<P2>& ring, double px, double py) {
         double d = std::numeric_limits<double>::max();
         for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -215,8 +228,8 @@ double WidestFreeDisc(const std::vector<P2>& region, const std::vector<std::vect
     for (int i = -n; i <= n; ++i)
         for (int j = -n; j <= n; ++j) {
             const double px = x + i * kStep, py = y + j * kStep;
-            if (!inRing(region, px, py) ||
-                std::any_of(pieces.begin(), pieces.end(), [&](const auto& pc) { return inRing(pc, px, py); }))
+            if (!InRing(region, {px, py}) ||
+                std::any_of(pieces.begin(), pieces.end(), [&](const auto& pc) { return InRing(pc, {px, py}); }))
                 continue;
             double d = distance(region, px, py);
             for (const auto& pc : pieces)
@@ -255,17 +268,8 @@ TEST(CoverageCheck, AWideSpotBelowTheAreaAllowanceIsCovered) {
         const std::vector<FileRegion> regions = ReadFirstCode(Lines(FixturePath(std::string(spot.name) + ".mr")), code);
         ASSERT_EQ(regions.size(), 1u);
         ASSERT_EQ(summary.regions.size(), 1u);
-        std::vector<P2> ring;
-        for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k) {
-            const V2& p = xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1));
-            ring.push_back({p[0], p[1]});
-        }
-        std::vector<std::vector<P2>> pieces;
-        for (const auto& piece : summary.regions[0].pieces) {
-            pieces.emplace_back();
-            for (const auto& v : piece)
-                pieces.back().push_back({v.x, v.y});
-        }
+        const std::vector<P2> ring = FileRing(regions[0], xy);
+        const std::vector<std::vector<P2>> pieces = PiecesOf(summary.regions[0]);
         // Not wider anywhere near than rounding of the coordinates (two steps).
         EXPECT_LE(WidestFreeDisc(ring, pieces, spot.x, spot.y, 5e-4), 2e-4);
     }
@@ -290,17 +294,8 @@ TEST(CoverageCheck, SidesOfOneFamilyTenthsOfAMillimetreApartAreCovered) {
     const std::vector<FileRegion> regions = ReadFirstCode(Lines(FixturePath("twin_traces_apart.mr")), code);
     ASSERT_EQ(regions.size(), 1u);
     ASSERT_EQ(summary.regions.size(), 1u);
-    std::vector<P2> ring;
-    for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k) {
-        const V2& p = xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1));
-        ring.push_back({p[0], p[1]});
-    }
-    std::vector<std::vector<P2>> pieces;
-    for (const auto& piece : summary.regions[0].pieces) {
-        pieces.emplace_back();
-        for (const auto& v : piece)
-            pieces.back().push_back({v.x, v.y});
-    }
+    const std::vector<P2> ring = FileRing(regions[0], xy);
+    const std::vector<std::vector<P2>> pieces = PiecesOf(summary.regions[0]);
     // The region's area, by slabs, to what moving its sides by a tenth of a coordinate step changes
     // (the strip left out was 0.000156 m2, the sides' length times 0.17 of a step).
     EXPECT_LE(CompareCover(ring, pieces).uncovered, 1e-5 * Perimeter(ring));
@@ -343,16 +338,8 @@ TEST(CoverageCheck, APartLeftBesideAPlacedCornerIsTold) {
         ASSERT_FALSE(summary.regions.empty());
         ASSERT_EQ(summary.regions[0].regionNumber, regions[0].number);
         EXPECT_GT(summary.regions[0].uncovered, 0);
-        std::vector<P2> ring;
-        for (std::size_t k = 0; k + 1 < regions[0].nodes.size(); ++k)
-            ring.push_back({xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[0],
-                            xy.at(static_cast<std::size_t>(regions[0].nodes[k] - 1))[1]});
-        std::vector<std::vector<P2>> pieces;
-        for (const auto& piece : summary.regions[0].pieces) {
-            pieces.emplace_back();
-            for (const auto& v : piece)
-                pieces.back().push_back({v.x, v.y});
-        }
+        const std::vector<P2> ring = FileRing(regions[0], xy);
+        const std::vector<std::vector<P2>> pieces = PiecesOf(summary.regions[0]);
         EXPECT_GT(WidestFreeDisc(ring, pieces, part.x, part.y, 3e-4), 2e-4);
     }
 }
@@ -427,6 +414,25 @@ struct RandomMap {
     std::vector<std::string> cvi;
 };
 
+// The trace-map input of the records on a vertical face facing north, its code drawn at random,
+// and the analysis input of its families.
+RandomMap MapOfRecords(const std::vector<Family>& families, const std::vector<std::string>& lines,
+                       std::mt19937& rng) {
+    std::string code;
+    for (std::size_t f = 0; f < families.size(); ++f)
+        code += static_cast<char>('0' + rng() % 2);
+    RandomMap map;
+    map.tri = {"1", "MAPPA CASUALE", std::to_string(families.size()), std::to_string(lines.size())};
+    map.tri.insert(map.tri.end(), lines.begin(), lines.end());
+    map.tri.push_back("90 0");
+    for (const Family& f : families)
+        map.tri.push_back(Fixed(f.dip) + " " + Fixed(f.dipDirection));
+    map.tri.push_back(code);
+    map.tri.push_back("9999");
+    map.cvi = regsplit_test::ConvexInputLines("MAPPA CASUALE", families, code);
+    return map;
+}
+
 RandomMap MakeRandomMap(std::mt19937& rng) {
     std::uniform_real_distribution<double> unit(0, 1);
     const int nf = 2 + static_cast<int>(rng() % 11);
@@ -452,19 +458,7 @@ RandomMap MakeRandomMap(std::mt19937& rng) {
                 write(cx + half * dx, cy + half * dy, cx + (half + more) * dx, cy + (half + more) * dy, g + 1);
             }
     }
-    std::string code;
-    for (int f = 0; f < nf; ++f)
-        code += static_cast<char>('0' + rng() % 2);
-    RandomMap map;
-    map.tri = {"1", "MAPPA CASUALE", std::to_string(nf), std::to_string(lines.size())};
-    map.tri.insert(map.tri.end(), lines.begin(), lines.end());
-    map.tri.push_back("90 0");
-    for (const Family& f : families)
-        map.tri.push_back(Fixed(f.dip) + " " + Fixed(f.dipDirection));
-    map.tri.push_back(code);
-    map.tri.push_back("9999");
-    map.cvi = regsplit_test::ConvexInputLines("MAPPA CASUALE", families, code);
-    return map;
+    return MapOfRecords(families, lines, rng);
 }
 
 // A random map's trace map (`out`, from tracemap) split into convex blocks by regsplit in `folder`.
@@ -560,27 +554,8 @@ TwinMap MakeTwinMap(std::mt19937& rng) {
             made.between.push_back({{cx + from * dx - apart / 2 * dy, cy + from * dy + apart / 2 * dx},
                                     {cx + to * dx - apart / 2 * dy, cy + to * dy + apart / 2 * dx}});
     }
-    std::string code;
-    for (int f = 0; f < nf; ++f)
-        code += static_cast<char>('0' + rng() % 2);
-    made.map.tri = {"1", "MAPPA CASUALE", std::to_string(nf), std::to_string(lines.size())};
-    made.map.tri.insert(made.map.tri.end(), lines.begin(), lines.end());
-    made.map.tri.push_back("90 0");
-    for (const Family& f : families)
-        made.map.tri.push_back(Fixed(f.dip) + " " + Fixed(f.dipDirection));
-    made.map.tri.push_back(code);
-    made.map.tri.push_back("9999");
-    made.map.cvi = regsplit_test::ConvexInputLines("MAPPA CASUALE", families, code);
+    made.map = MapOfRecords(families, lines, rng);
     return made;
-}
-
-bool InRing(const std::vector<P2>& ring, const P2& p) {
-    bool odd = false;
-    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-        if ((ring[i].y > p.y) != (ring[j].y > p.y) &&
-            p.x < ring[j].x + (p.y - ring[j].y) / (ring[i].y - ring[j].y) * (ring[i].x - ring[j].x))
-            odd = !odd;
-    return odd;
 }
 
 // One map with twin traces through tracemap and regsplit: every region covered as the random maps
@@ -613,16 +588,8 @@ bool ExpectTwinStripsCoveredOrTold(const RandomMap& map, const std::vector<std::
         EXPECT_NE(fr, regions.end());
         if (fr == regions.end())
             continue;
-        std::vector<P2> ring;
-        for (std::size_t k = 0; k + 1 < fr->nodes.size(); ++k)
-            ring.push_back({xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[0],
-                            xy.at(static_cast<std::size_t>(fr->nodes[k] - 1))[1]});
-        std::vector<std::vector<P2>> pieces;
-        for (const auto& piece : rb.pieces) {
-            pieces.emplace_back();
-            for (const auto& v : piece)
-                pieces.back().push_back({v.x, v.y});
-        }
+        const std::vector<P2> ring = FileRing(*fr, xy);
+        const std::vector<std::vector<P2>> pieces = PiecesOf(rb);
         for (const auto& [a, b] : between)
             for (int i = 0; i <= 10; ++i) {
                 const P2 p{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10};
