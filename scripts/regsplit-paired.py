@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """regsplit of two or more builds on the benchmark maps, in turn, in one run.
 
-Each build's regsplit runs on its own copy of the 300-trace and the 700-trace map of
-regsplit_map_benchmark, the builds taking turns, and the best time of each is printed; the
+Each build's regsplit runs on its own copy of the 70-trace, the 300-trace and the 700-trace
+map of regsplit_map_benchmark (the first and the last alike but for a tenfold size), the builds taking turns, and the best time of each is printed; the
 convex blocks files of all builds are compared with the first's.
 
     python3 scripts/regsplit-paired.py build/benchmarks/regsplit_map_benchmark \\
@@ -31,7 +31,8 @@ def main(argv):
         return 2
     root = tempfile.mkdtemp(prefix="regsplit-paired-")
     try:
-        for option, label in (("--write-map=", "300 traces"), ("--write-large-map=", "700 traces")):
+        for option, label in (("--write-small-map=", "70 traces"), ("--write-map=", "300 traces"),
+                              ("--write-large-map=", "700 traces")):
             source = os.path.join(root, "map")
             shutil.rmtree(source, ignore_errors=True)
             subprocess.run([argv[1], option + source], check=True)

@@ -1,5 +1,6 @@
 // Run time of regsplit on the regions that tracemap finds on random trace maps: 300 traces of 3
-// families (about 600 convex pieces) and 700 traces of 20 families, the most tracemap takes.
+// families (about 600 convex pieces) and 700 traces of 20 families, the most tracemap takes. The
+// map files of these, and of a 70-trace map like the last, can be written for paired runs.
 // The map and tracemap's files are made once; only regsplit is timed. With an argument
 // `--write-map=<folder>` (or `--write-large-map=<folder>`) the 300-trace (700-trace) map's files
 // B.p, B.mr and B.cvi are written there and the program ends, for comparisons with other tools.
@@ -81,13 +82,23 @@ MapFiles Map300() {
     return MakeMap(300, {{30, 10}, {80, 100}, {65, 250}}, 60, 10, 30, 7);
 }
 
-MapFiles Map700() {
+// 700 traces of 20 families on a face 80 m wide, or a tenth of them on a face of a tenth of the
+// area: as many traces to the square metre, of the same lengths, so that each crosses as many.
+MapFiles MapOf20Families(int traces) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<Family> families;
     for (int f = 0; f < 20; ++f)
         families.push_back({20 + 65 * unit(rng), 360 * unit(rng)});
-    return MakeMap(700, families, 80, 5, 25, 13);
+    return MakeMap(traces, families, 80 * std::sqrt(traces / 700.0), 5, 25, 13);
+}
+
+MapFiles Map700() {
+    return MapOf20Families(700);
+}
+
+MapFiles Map70() {
+    return MapOf20Families(70);
 }
 
 void Write(const std::filesystem::path& dir, const MapFiles& m) {
@@ -183,12 +194,15 @@ BENCHMARK(BM_Reference700Traces20Families)->UseManualTime()->Iterations(1)->Unit
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const bool large = std::strncmp(argv[i], "--write-large-map=", 18) == 0;
-        if (large || std::strncmp(argv[i], "--write-map=", 12) == 0) {
-            const std::filesystem::path dir(argv[i] + (large ? 18 : 12));
-            std::filesystem::create_directories(dir);
-            Write(dir, large ? Map700() : Map300());
-            return 0;
+        for (const auto& [option, map] : {std::pair{"--write-small-map=", &Map70}, std::pair{"--write-map=", &Map300},
+                                          std::pair{"--write-large-map=", &Map700}}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0) {
+                const std::filesystem::path dir(argv[i] + length);
+                std::filesystem::create_directories(dir);
+                Write(dir, map());
+                return 0;
+            }
         }
     }
     benchmark::Initialize(&argc, argv);
