@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <numeric>
+#include <tuple>
 
 namespace orvelt::tracemap {
 
@@ -63,43 +64,6 @@ std::optional<Point> Meeting(const Trace& ti, const Line& li, const Trace& tj, c
     return std::nullopt;
 }
 
-// Stored points in cells of the merge distance, so that a new point is compared only with the
-// points of the 3 x 3 cells around it; the match is still the lowest-numbered point within reach.
-class PointIndex {
-public:
-    std::optional<int> Match(const std::vector<Point>& points, double x, double y) const {
-        const auto [cx, cy] = Cell(x, y);
-        std::optional<int> best;
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                auto it = cells_.find(Key(cx + dx, cy + dy));
-                if (it == cells_.end())
-                    continue;
-                for (int k : it->second) {
-                    const Point& p = points[static_cast<std::size_t>(k)];
-                    if (std::sqrt((x - p.x) * (x - p.x) + (y - p.y) * (y - p.y)) < kMeetDistance &&
-                        (!best || k < *best))
-                        best = k;
-                }
-            }
-        return best;
-    }
-    void Add(int k, double x, double y) {
-        const auto [cx, cy] = Cell(x, y);
-        cells_[Key(cx, cy)].push_back(k);
-    }
-
-private:
-    static std::pair<std::int64_t, std::int64_t> Cell(double x, double y) {
-        return {static_cast<std::int64_t>(std::floor(x / kMeetDistance)),
-                static_cast<std::int64_t>(std::floor(y / kMeetDistance))};
-    }
-    static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
-        return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(cy);
-    }
-    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
-};
-
 // Whether records p and q, of one family, are one joint: on one line at the map's precision (every
 // end of each within kMeetDistance of the other's line) and touching, overlapping or apart along
 // it by at most kMeetDistance.
@@ -125,6 +89,90 @@ int Root(std::vector<int>& parent, int x) {
     while (parent[static_cast<std::size_t>(x)] != x)
         x = parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
     return x;
+}
+
+// Whether two crossings are one point: closer than the merge distance.
+bool Near(const Point& p, const Point& q) {
+    return std::hypot(p.x - q.x, p.y - q.y) < kMeetDistance;
+}
+
+// Each crossing's group: the crossings that the merge distance links, directly or through others,
+// named by the lowest index among them. The links do not depend on the order of the crossings,
+// and the groups hold whatever order they come in. Crossings lie in square cells whose diagonal is
+// below the merge distance, so those of one cell are one group at once; a cell then needs only one
+// link to each cell within reach (two cells each way).
+std::vector<int> MeetGroups(const std::vector<Point>& crossings) {
+    const double side = kMeetDistance * 0.7;
+    struct Cell {
+        std::int64_t cx, cy;
+        int index;
+        bool operator<(const Cell& o) const { return std::tie(cx, cy, index) < std::tie(o.cx, o.cy, o.index); }
+    };
+    std::vector<Cell> cells;
+    cells.reserve(crossings.size());
+    for (std::size_t k = 0; k < crossings.size(); ++k)
+        cells.push_back({static_cast<std::int64_t>(std::floor(crossings[k].x / side)),
+                         static_cast<std::int64_t>(std::floor(crossings[k].y / side)), static_cast<int>(k)});
+    std::sort(cells.begin(), cells.end());
+    std::vector<int> parent(crossings.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto join = [&parent](int a, int b) {
+        const int ra = Root(parent, a), rb = Root(parent, b);
+        parent[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+    };
+    // The runs of one cell, with the box of their crossings.
+    struct Run {
+        std::size_t begin, end;
+        Point low, high;
+    };
+    std::vector<Run> runs;
+    for (std::size_t b = 0; b < cells.size();) {
+        std::size_t e = b;
+        Run run{b, b, crossings[static_cast<std::size_t>(cells[b].index)], crossings[static_cast<std::size_t>(cells[b].index)]};
+        while (e < cells.size() && cells[e].cx == cells[b].cx && cells[e].cy == cells[b].cy) {
+            const Point& p = crossings[static_cast<std::size_t>(cells[e].index)];
+            run.low = {std::min(run.low.x, p.x), std::min(run.low.y, p.y)};
+            run.high = {std::max(run.high.x, p.x), std::max(run.high.y, p.y)};
+            join(cells[b].index, cells[e].index);
+            ++e;
+        }
+        run.end = e;
+        runs.push_back(run);
+        b = e;
+    }
+    for (const Run& a : runs) {
+        const Cell& ca = cells[a.begin];
+        for (std::int64_t dx = -2; dx <= 2; ++dx)
+            for (std::int64_t dy = -2; dy <= 2; ++dy) {
+                // Each pair of cells once: the other one later in the sort.
+                if (dx < 0 || (dx == 0 && dy <= 0))
+                    continue;
+                const Cell probe{ca.cx + dx, ca.cy + dy, -1};
+                const auto it = std::lower_bound(cells.begin(), cells.end(), probe);
+                if (it == cells.end() || it->cx != probe.cx || it->cy != probe.cy)
+                    continue;
+                const Run& b = *std::lower_bound(runs.begin(), runs.end(), static_cast<std::size_t>(it - cells.begin()),
+                                                 [](const Run& r, std::size_t at) { return r.begin < at; });
+                if (Root(parent, ca.index) == Root(parent, it->index))
+                    continue;
+                // Boxes farther apart than the merge distance hold no link.
+                const double gx = std::max({0.0, b.low.x - a.high.x, a.low.x - b.high.x});
+                const double gy = std::max({0.0, b.low.y - a.high.y, a.low.y - b.high.y});
+                if (std::hypot(gx, gy) >= kMeetDistance)
+                    continue;
+                bool linked = false;
+                for (std::size_t i = a.begin; i < a.end && !linked; ++i)
+                    for (std::size_t j = b.begin; j < b.end && !linked; ++j)
+                        if (Near(crossings[static_cast<std::size_t>(cells[i].index)],
+                                 crossings[static_cast<std::size_t>(cells[j].index)])) {
+                            join(ca.index, it->index);
+                            linked = true;
+                        }
+            }
+    }
+    for (std::size_t k = 0; k < parent.size(); ++k)
+        parent[k] = Root(parent, static_cast<int>(k));
+    return parent;
 }
 
 // `SortWithIndex`: selection sort by distance, ascending; among equal distances the first met is
@@ -268,7 +316,29 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
 
 GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
     GraphBuild build;
-    build.joined = JoinCollinearRecords(records);
+    // The records in an order of their own, by their ends and family: the traces, their numbers,
+    // the points and everything traced on them are then the same for any order of the records.
+    // The record numbers each trace joins are those of the input.
+    std::vector<std::size_t> byKey(records.size());
+    std::iota(byKey.begin(), byKey.end(), std::size_t{0});
+    const auto key = [&records](std::size_t r) {
+        const Trace& t = records[r];
+        return std::make_tuple(t.x1, t.y1, t.x2, t.y2, t.iplan);
+    };
+    std::stable_sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::vector<Trace> sorted;
+    sorted.reserve(records.size());
+    for (std::size_t r : byKey) {
+        const Trace& t = records[r];
+        // A zero read as -0 is the zero it stands for.
+        sorted.push_back({t.x1 + 0.0, t.y1 + 0.0, t.x2 + 0.0, t.y2 + 0.0, t.iplan});
+    }
+    build.joined = JoinCollinearRecords(sorted);
+    for (auto& group : build.joined.records) {
+        for (int& r : group)
+            r = static_cast<int>(byKey[static_cast<std::size_t>(r - 1)]) + 1;
+        std::sort(group.begin(), group.end());
+    }
     const std::vector<Trace>& traces = build.joined.traces;
     const int ntr = static_cast<int>(traces.size());
     std::vector<Line> lines;
@@ -276,12 +346,42 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
     for (const Trace& t : traces)
         lines.push_back(LineOf(t));
 
-    // Slots of the traces through each point (0 = empty).
-    std::vector<std::vector<int>> slots;
-    std::vector<Point>& found = build.found;
-    PointIndex index;
-    int overflow = 0;
+    // Every crossing, pair by pair.
+    std::vector<Point> crossings;
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < ntr; ++i) {
+        const Trace& ti = traces[static_cast<std::size_t>(i)];
+        const Line& li = lines[static_cast<std::size_t>(i)];
+        for (int j = i + 1; j < ntr; ++j) {
+            const Trace& tj = traces[static_cast<std::size_t>(j)];
+            const Line& lj = lines[static_cast<std::size_t>(j)];
+            const auto meeting = Meeting(ti, li, tj, lj);
+            if (!meeting)
+                continue;
+            // A crossing of two traces lies within their ends; a nearly parallel pair can put
+            // the rounded one far away, where it is no crossing.
+            if (!(std::fabs(meeting->x) <= kFarAway && std::fabs(meeting->y) <= kFarAway))
+                continue;
+            crossings.push_back({meeting->x + 0.0, meeting->y + 0.0});
+            pairs.push_back({i + 1, j + 1});
+        }
+    }
 
+    // Crossings that the merge distance links, directly or through others, are one point: the
+    // crossing of the group with the least x (then y), numbered in the order of the group's first
+    // crossing. Neither depends on which crossing of the group came first.
+    const std::vector<int> group = MeetGroups(crossings);
+    std::vector<int> number(crossings.size(), 0); // of each group's first crossing, from 1
+    int groups = 0;
+    for (std::size_t c = 0; c < crossings.size(); ++c)
+        if (group[c] == static_cast<int>(c))
+            number[c] = ++groups;
+    const std::size_t stored = static_cast<std::size_t>(std::min(groups, Limits::kPoints));
+    std::vector<Point>& found = build.found;
+    found.assign(stored, Point{});
+    std::vector<bool> placed(stored, false);
+    // Slots of the traces through each point (0 = empty).
+    std::vector<std::vector<int>> slots(stored, std::vector<int>(static_cast<std::size_t>(Limits::kTracesAtPoint), 0));
     auto addTrace = [&](std::size_t k, int trace) -> bool {
         auto& s = slots[k];
         if (std::find(s.begin(), s.end(), trace) != s.end())
@@ -292,45 +392,24 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
         *empty = trace;
         return true;
     };
-
-    for (int i = 0; i < ntr; ++i) {
-        const Trace& ti = traces[static_cast<std::size_t>(i)];
-        const Line& li = lines[static_cast<std::size_t>(i)];
-        for (int j = i + 1; j < ntr; ++j) {
-            const Trace& tj = traces[static_cast<std::size_t>(j)];
-            const Line& lj = lines[static_cast<std::size_t>(j)];
-            const auto meeting = Meeting(ti, li, tj, lj);
-            if (!meeting)
-                continue;
-            const double x = meeting->x;
-            const double y = meeting->y;
-            // A crossing of two traces lies within their ends; a nearly parallel pair can put
-            // the rounded one far away, where it is no crossing and no grid cell holds it.
-            if (!(std::fabs(x) <= kFarAway && std::fabs(y) <= kFarAway))
-                continue;
-
-            std::size_t k = 0;
-            if (auto m = index.Match(found, x, y)) {
-                k = static_cast<std::size_t>(*m);
-            } else if (static_cast<int>(found.size()) >= Limits::kPoints) {
-                ++overflow; // not stored; only counted
-                continue;
-            } else {
-                k = found.size();
-                found.push_back({x, y});
-                slots.emplace_back(static_cast<std::size_t>(Limits::kTracesAtPoint), 0);
-                index.Add(static_cast<int>(k), x, y);
-            }
-            if (!addTrace(k, i + 1) || !addTrace(k, j + 1)) {
-                build.outcome = GraphOutcome::TooManyTracesAtPoint;
-                build.failPoint = static_cast<int>(k) + 1;
-                return build;
-            }
+    for (std::size_t c = 0; c < crossings.size(); ++c) {
+        const int n = number[static_cast<std::size_t>(group[c])];
+        if (n > Limits::kPoints)
+            continue; // beyond the limit: only counted
+        const auto k = static_cast<std::size_t>(n - 1);
+        const Point& p = crossings[c];
+        if (!placed[k] || std::tie(p.x, p.y) < std::tie(found[k].x, found[k].y))
+            found[k] = p;
+        placed[k] = true;
+        if (!addTrace(k, pairs[c].first) || !addTrace(k, pairs[c].second)) {
+            build.outcome = GraphOutcome::TooManyTracesAtPoint;
+            build.failPoint = n;
+            return build;
         }
     }
-    if (overflow > 0) {
+    if (groups > Limits::kPoints) {
         build.outcome = GraphOutcome::TooManyPoints;
-        build.requestedPoints = static_cast<int>(found.size()) + overflow;
+        build.requestedPoints = groups;
         return build;
     }
 
@@ -405,12 +484,19 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
         }
         SortWithIndex(distance, order);
         build.mt[static_cast<std::size_t>(t - 1)] = order;
+        // Two traces through the same two consecutive points (merged points can make them so)
+        // are one edge: the face between them has shrunk to nothing. The region phase reads the
+        // traces of such an edge from `MT`.
         for (std::size_t l = 0; l < order.size(); ++l) {
             auto& row = build.mi.rows[static_cast<std::size_t>(order[l] - 1)];
+            const auto add = [&row](int neighbour) {
+                if (std::none_of(row.begin(), row.end(), [neighbour](const Pair& p) { return p.neighbour == neighbour; }))
+                    row.push_back({neighbour, 1});
+            };
             if (l > 0)
-                row.push_back({order[l - 1], 1});
+                add(order[l - 1]);
             if (l + 1 < order.size())
-                row.push_back({order[l + 1], 1});
+                add(order[l + 1]);
         }
     }
     return build;

@@ -73,15 +73,15 @@ public:
     Phase(const RegionInput& in, std::vector<Block>& blocks, RunOutput& out, double& areaMax,
           std::vector<MaxRegion>* found)
         : in_(in), blocks_(blocks), out_(out), areaMax_(areaMax), found_(found) {
-        // The lowest trace on which each pair of nodes stands next to each other (`FindPairColumn`,
-        // answered from a table).
-        for (std::size_t t = in_.mt.size(); t-- > 0;) {
+        // The traces on which each pair of nodes stands next to each other, ascending: the first is
+        // `FindPairColumn`'s, answered from a table.
+        for (std::size_t t = 0; t < in_.mt.size(); ++t) {
             const auto& column = in_.mt[t];
             for (std::size_t l = 0; l + 1 < column.size(); ++l) {
                 if (column[l] == 0)
                     break;
                 const int a = std::min(column[l], column[l + 1]), b = std::max(column[l], column[l + 1]);
-                pairTrace_[EdgeKey(a, b)] = static_cast<int>(t) + 1;
+                pairTraces_[EdgeKey(a, b)].push_back(static_cast<int>(t) + 1);
             }
         }
         // The blocks behind each directed edge, in list order.
@@ -148,15 +148,20 @@ private:
     std::vector<Pair>& Row(int node) { return mi_.rows[static_cast<std::size_t>(node - 1)]; }
     const Point& Xy(int node) const { return in_.points[static_cast<std::size_t>(node - 1)]; }
 
-    // The trace of edge i-j, or the lookup diagnostic.
-    std::optional<int> TraceOf(const char* message, int i, int j) {
-        auto it = pairTrace_.find(EdgeKey(std::min(i, j), std::max(i, j)));
-        if (it == pairTrace_.end()) {
+    // The traces of edge i-j, lowest first (one but where merged points put two traces on it), or
+    // the lookup diagnostic.
+    const std::vector<int>* TracesOf(const char* message, int i, int j) {
+        auto it = pairTraces_.find(EdgeKey(std::min(i, j), std::max(i, j)));
+        if (it == pairTraces_.end()) {
             out_.Notice(LookupDiagnostic(message, 20, i, j));
             out_.List(kGraphAdvice);
-            return std::nullopt;
+            return nullptr;
         }
-        return it->second;
+        return &it->second;
+    }
+    std::optional<int> TraceOf(const char* message, int i, int j) {
+        const auto* traces = TracesOf(message, i, j);
+        return traces ? std::optional<int>(traces->front()) : std::nullopt;
     }
     // The pair of row -> target, or the lookup diagnostic.
     Pair* PairOf(const char* message, int row, int target) {
@@ -181,23 +186,30 @@ private:
                 const Point& b = Xy(j);
                 const double xm = (a.x + b.x) * 0.5;
                 const double ym = (a.y + b.y) * 0.5;
-                auto t = TraceOf(" *1 MT senza I->J", i, j);
-                if (!t)
+                const auto* traces = TracesOf(" *1 MT senza I->J", i, j);
+                if (!traces)
                     return false;
-                const int d = in_.traceCode[static_cast<std::size_t>(*t - 1)];
-                // The side is taken from the whole trace, whose end points are as read: the
-                // edge's nodes may be merged points off the line by up to the merge distance.
-                const Trace& line = in_.traces[static_cast<std::size_t>(*t - 1)];
-                const Point o = OffsetPointOnCircle(d, line.x1, line.y1, line.x2, line.y2, xm, ym);
-                const double lu = std::hypot(b.x - a.x, b.y - a.y);
-                const double lv = std::hypot(o.x - xm, o.y - ym);
-                const double ux = (b.x - a.x) / lu, uy = (b.y - a.y) / lu;
-                const double vx = (o.x - xm) / lv, vy = (o.y - ym) / lv;
-                const double c = vy * ux - vx * uy;
-                double s = c > 0 ? 1.0 : (c < 0 ? -1.0 : 0.0);
-                if (d == 3)
-                    s = -1.0;
-                if (s > 0)
+                // An edge of two traces (a face between them shrunk to nothing by merged points)
+                // is crossed through both: the face on its right is absorbed with the one on its
+                // left only when the left lies on the selected side of each.
+                bool barrier = true;
+                for (int t : *traces) {
+                    const int d = in_.traceCode[static_cast<std::size_t>(t - 1)];
+                    // The side is taken from the whole trace, whose end points are as read: the
+                    // edge's nodes may be merged points off the line by up to the merge distance.
+                    const Trace& line = in_.traces[static_cast<std::size_t>(t - 1)];
+                    const Point o = OffsetPointOnCircle(d, line.x1, line.y1, line.x2, line.y2, xm, ym);
+                    const double lu = std::hypot(b.x - a.x, b.y - a.y);
+                    const double lv = std::hypot(o.x - xm, o.y - ym);
+                    const double ux = (b.x - a.x) / lu, uy = (b.y - a.y) / lu;
+                    const double vx = (o.x - xm) / lv, vy = (o.y - ym) / lv;
+                    const double c = vy * ux - vx * uy;
+                    double s = c > 0 ? 1.0 : (c < 0 ? -1.0 : 0.0);
+                    if (d == 3)
+                        s = -1.0;
+                    barrier = barrier && s > 0;
+                }
+                if (barrier)
                     p.state = -1;
             }
         }
@@ -421,7 +433,7 @@ private:
     double& areaMax_;
     std::vector<MaxRegion>* found_;
     std::unordered_map<std::uint64_t, std::vector<int>> byEdge_;
-    std::unordered_map<std::uint64_t, int> pairTrace_;
+    std::unordered_map<std::uint64_t, std::vector<int>> pairTraces_;
     std::set<std::pair<int, int>> barriers_;                   // pairs in state -2: (node, pair index)
     std::set<std::pair<int, int>> free_;                       // pairs in state 2
     std::vector<std::pair<std::pair<int, int>, int>> changes_; // the pass's changes: pair, old state
