@@ -149,17 +149,23 @@ TEST(BuildTraceGraph, TouchingCountsCollinearRecordsOfOneFamilyAreOneTrace) {
     EXPECT_DOUBLE_EQ(touch.found[0].x, 5.0);
     EXPECT_DOUBLE_EQ(touch.found[0].y, 0.0);
     // The top of the box 0..10 x 0..4 as two overlapping records of family 1: one trace from
-    // (-1, 4) to (11, 4) in the place of record 2, crossing both sides; nothing is removed.
+    // (-1, 4) to (11, 4) that names records 2 and 5, crossing both sides; the other records stay
+    // traces of their own; nothing is removed.
     const GraphBuild box = BuildTraceGraph(
         {{0, -1, 0, 5, 2}, {-1, 4, 5.05, 4, 1}, {10, -1, 10, 5, 2}, {-1, 0, 11, 0, 1}, {4.95, 4, 11, 4, 1}});
     ASSERT_EQ(box.joined.traces.size(), 4u);
-    const Trace& top = box.joined.traces[1];
-    EXPECT_EQ(std::vector<double>({top.x1, top.y1, top.x2, top.y2}), std::vector<double>({-1, 4, 11, 4}));
-    EXPECT_EQ(box.joined.records[1], (std::vector<int>{2, 5}));
-    EXPECT_EQ(box.joined.records[3], (std::vector<int>{4}));
+    std::vector<std::vector<int>> groups = box.joined.records;
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(groups, (std::vector<std::vector<int>>{{1}, {2, 5}, {3}, {4}}));
+    const auto top = static_cast<std::size_t>(
+        std::find(box.joined.records.begin(), box.joined.records.end(), std::vector<int>{2, 5}) -
+        box.joined.records.begin());
+    ASSERT_LT(top, box.joined.traces.size());
+    const Trace& joined = box.joined.traces[top];
+    EXPECT_EQ(std::vector<double>({joined.x1, joined.y1, joined.x2, joined.y2}), std::vector<double>({-1, 4, 11, 4}));
     EXPECT_EQ(box.points.size(), 4u);
     EXPECT_TRUE(box.removed.empty());
-    EXPECT_EQ(box.mt[1].size(), 2u);
+    EXPECT_EQ(box.mt[top].size(), 2u);
     // Joined records that cross nothing are removed, each named; parallel records of two
     // families, or of one family on two lines 1.5 mm apart, never meet.
     const GraphBuild alone = BuildTraceGraph({{0, 0, 5, 0, 1}, {2, 0, 8, 0, 1}});

@@ -75,24 +75,26 @@ std::vector<std::string> ScannedRecords(const std::vector<std::string>& listing)
     return kept;
 }
 
+// Points are numbered pair by pair of the traces taken by their first end (x, then y): y = 0,
+// y = 4, the diagonal, x = 0.
 TEST(HandMapListing, TriangleScannedRecordsAreExact) {
     const RunOutput out = testing::RunText(ReadBytes(FixturePath("triangle_with_inner_trace.tri")));
     const std::vector<std::string> expected{
         " * JPCOD  101",
         " NUMERO DEI PUNTI FINALE=    5",
-        "    1         0.0000         0.0000",
-        "    2        10.0000         0.0000",
-        "    3         0.0000        10.0000",
+        "    1        10.0000         0.0000",
+        "    2         0.0000         0.0000",
+        "    3         6.0000         4.0000",
         "    4         0.0000         4.0000",
-        "    5         6.0000         4.0000",
+        "    5         0.0000        10.0000",
         " MAX REG. N.=    1 N.RO NODI=    4 AREA=    18.00 BX=     2.00 BY=     6.00",
         " NODI:",
-        "    3    5    4    3",
+        "    3    4    5    3",
         " AREA MAX. TRA LE REG. MAX. 0.18000000E+02 DEL MAPCOD=  101",
         " * JPCOD  001",
         " MAX REG. N.=    1 N.RO NODI=    6 AREA=    50.00 BX=     3.33 BY=     3.33",
         " NODI:",
-        "    1    4    3    5    2    1",
+        "    1    2    4    5    3    1",
         " AREA MAX. TRA LE REG. MAX. 0.50000000E+02 DEL MAPCOD=  001",
         " * JPCOD  000",
         " AREA MAX. TRA LE REG. MAX.-0.10000000E+20 DEL MAPCOD=  000",
@@ -108,11 +110,12 @@ TEST(HandMapListing, TriangleGraphRecords) {
         return std::find(out.listing.begin(), out.listing.end(), line) != out.listing.end();
     };
     // Two bounded blocks (the trapezoid counter-clockwise, the small triangle) and the outer ring.
-    EXPECT_TRUE(has("BLOCCO N.    1 TIPO   -1 N. NODI    6"));
-    EXPECT_TRUE(has("    1    4    3    5    2    1"));
-    EXPECT_TRUE(has("BLOCCO N.    2 TIPO    1 N. NODI    5"));
-    EXPECT_TRUE(has("    1    2    5    4    1"));
+    EXPECT_TRUE(has("BLOCCO N.    1 TIPO    1 N. NODI    5"));
+    EXPECT_TRUE(has("    1    3    4    2    1"));
+    EXPECT_TRUE(has("BLOCCO N.    2 TIPO   -1 N. NODI    6"));
+    EXPECT_TRUE(has("    1    2    4    5    3    1"));
     EXPECT_TRUE(has("BLOCCO N.    3 TIPO    1 N. NODI    4"));
+    EXPECT_TRUE(has("    3    5    4    3"));
     EXPECT_TRUE(has(" TROVATI     3 BLOCCHI"));
     EXPECT_TRUE(has(" # elem.=1 in MI(l,maxp)=   12"));
     EXPECT_TRUE(has(" TROVATI    5 PUNTI DI INTERSEZIONE"));

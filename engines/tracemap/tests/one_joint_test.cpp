@@ -98,8 +98,13 @@ TEST(OneJointInRecords, GivesTheRegionsOfTheSingleTrace) {
         testing::RunText(testing::Crlf(BoxMap({{-1, 4, 5, 4.0004, 3}, {5, 4.0004, 11, 4, 3}})), &tilted);
     EXPECT_EQ(JoinRecords(out.listing), std::vector<std::string>{joined45});
     ASSERT_EQ(out.points.size(), 8u);
-    EXPECT_EQ(out.points[5], "    2    0.0000    4.0001");
-    EXPECT_EQ(out.points[7], "    4   10.0000    4.0007");
+    // The points, whatever their numbers.
+    std::vector<std::string> points;
+    for (std::size_t k = 4; k < out.points.size(); ++k)
+        points.push_back(out.points[k].substr(5));
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(points, (std::vector<std::string>{"    0.0000    0.0000", "    0.0000    4.0001",
+                                                "   10.0000    0.0000", "   10.0000    4.0007"}));
     ASSERT_EQ(tilted.regionsPerCode.size(), 3u);
     ASSERT_EQ(tilted.regionsPerCode[1].size(), 1u);
     EXPECT_NEAR(tilted.regionsPerCode[1][0].measure.area, 10 * (8 + 0.0004 * 12 / 6) / 2, 1E-9);
