@@ -16,6 +16,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <tuple>
 
 namespace orvelt::tracemap {
 namespace {
@@ -32,17 +33,54 @@ std::vector<Trace> RandomTraces(std::mt19937& random, int count, int nfam) {
     return traces;
 }
 
-// Crossings by the parametric form, merged within 0.001 to the first one met. A trace end within
-// 0.001 of the other trace (beyond its ends by no more) meets it at that end: where the lines
-// cross when that lies as near the end, else at the end itself.
+int Find(std::vector<int>& parent, int x) {
+    while (parent[static_cast<std::size_t>(x)] != x)
+        x = parent[static_cast<std::size_t>(x)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    return x;
+}
+
+// Random traces, some of them sent through a crossing of two others, missing it by up to 1.5 mm:
+// three traces about one spot cross in a triangle a millimetre or two wide, whose corners the
+// merge distance links in a chain or not at all.
+std::vector<Trace> NearlyConcurrentTraces(std::mt19937& random, int count, int nfam, int through) {
+    auto traces = RandomTraces(random, count, nfam);
+    std::uniform_real_distribution<double> unit(0, 1), angle(0, 3.14159265358979), length(15, 70);
+    for (int k = 0; k < through; ++k) {
+        const auto& a = traces[random() % traces.size()];
+        const auto& b = traces[random() % traces.size()];
+        const double rx = a.x2 - a.x1, ry = a.y2 - a.y1, sx = b.x2 - b.x1, sy = b.y2 - b.y1;
+        const double den = rx * sy - ry * sx;
+        if (std::fabs(den) < 1E-3)
+            continue;
+        const double u = ((b.x1 - a.x1) * sy - (b.y1 - a.y1) * sx) / den;
+        const double v = ((b.x1 - a.x1) * ry - (b.y1 - a.y1) * rx) / den;
+        if (u < 0.05 || u > 0.95 || v < 0.05 || v > 0.95)
+            continue;
+        const double miss = 0.0015 * unit(random), towards = 2 * angle(random);
+        const Point x{a.x1 + u * rx + miss * std::cos(towards), a.y1 + u * ry + miss * std::sin(towards)};
+        const double turn = angle(random), l = length(random), before = l * (0.2 + 0.6 * unit(random));
+        Trace& c = traces[random() % traces.size()];
+        c = {x.x - before * std::cos(turn), x.y - before * std::sin(turn), x.x + (l - before) * std::cos(turn),
+             x.y + (l - before) * std::sin(turn), c.iplan};
+    }
+    return traces;
+}
+
+// Crossings by the parametric form. A trace end within 0.001 of the other trace (beyond its ends
+// by no more) meets it at that end: where the lines cross when that lies as near the end, else at
+// the end itself. Crossings closer than 0.001 are one point, and so are chains of such crossings,
+// whatever order the traces come in: every pair of crossings is compared. `points` holds, per
+// point, the crossings it stands for.
 struct Independent {
-    std::vector<Point> points;
+    std::vector<std::vector<Point>> points;
     std::vector<std::vector<std::pair<double, int>>> along; // per trace: (parameter, point)
 };
 
 Independent Crossings(const std::vector<Trace>& t) {
     Independent r;
     r.along.resize(t.size());
+    std::vector<Point> crossings;
     for (std::size_t i = 0; i < t.size(); ++i)
         for (std::size_t j = i + 1; j < t.size(); ++j) {
             const double px = t[i].x1, py = t[i].y1, rx = t[i].x2 - px, ry = t[i].y2 - py;
@@ -82,25 +120,30 @@ Independent Crossings(const std::vector<Trace>& t) {
                 if (std::hypot(p.x - end->x, p.y - end->y) > 0.001)
                     p = *end;
             }
-            int k = -1;
-            for (std::size_t m = 0; m < r.points.size() && k < 0; ++m)
-                if (std::hypot(p.x - r.points[m].x, p.y - r.points[m].y) < 0.001)
-                    k = static_cast<int>(m);
-            if (k < 0) {
-                k = static_cast<int>(r.points.size());
-                r.points.push_back(p);
-            }
+            const int k = static_cast<int>(crossings.size());
+            crossings.push_back(p);
             r.along[i].push_back({u, k});
             r.along[j].push_back({v, k});
         }
+    std::vector<int> parent(crossings.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t a = 0; a < crossings.size(); ++a)
+        for (std::size_t b = a + 1; b < crossings.size(); ++b)
+            if (std::hypot(crossings[a].x - crossings[b].x, crossings[a].y - crossings[b].y) < 0.001)
+                parent[static_cast<std::size_t>(Find(parent, static_cast<int>(a)))] = Find(parent, static_cast<int>(b));
+    std::map<int, int> point; // root -> point
+    std::vector<int> of(crossings.size());
+    for (std::size_t c = 0; c < crossings.size(); ++c) {
+        const auto [it, added] = point.insert({Find(parent, static_cast<int>(c)), static_cast<int>(r.points.size())});
+        if (added)
+            r.points.emplace_back();
+        of[c] = it->second;
+        r.points[static_cast<std::size_t>(it->second)].push_back(crossings[c]);
+    }
+    for (auto& along : r.along)
+        for (auto& [at, k] : along)
+            k = of[static_cast<std::size_t>(k)];
     return r;
-}
-
-int Find(std::vector<int>& parent, int x) {
-    while (parent[static_cast<std::size_t>(x)] != x)
-        x = parent[static_cast<std::size_t>(x)] =
-            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
-    return x;
 }
 
 // E - V + C of the graph of consecutive crossings along the traces.
@@ -173,15 +216,33 @@ std::optional<Point> InteriorPoint(const std::vector<Point>& poly) {
 
 TEST(RandomMaps, IntersectionPointsAndEulersFormula) {
     std::mt19937 random(7);
-    for (int map = 0; map < 40; ++map) {
-        const auto traces = RandomTraces(random, 10 + map * 2, 3);
+    int merged = 0, chains = 0;
+    for (int map = 0; map < 60; ++map) {
+        const auto traces =
+            map < 40 ? RandomTraces(random, 10 + map * 2, 3) : NearlyConcurrentTraces(random, 40, 3, 30);
         const Independent expected = Crossings(traces);
         GraphBuild build = BuildTraceGraph(traces);
         ASSERT_EQ(build.outcome, GraphOutcome::Built);
         ASSERT_EQ(build.found.size(), expected.points.size()) << "map " << map;
-        for (std::size_t k = 0; k < expected.points.size(); ++k) {
-            EXPECT_NEAR(build.found[k].x, expected.points[k].x, 1E-9);
-            EXPECT_NEAR(build.found[k].y, expected.points[k].y, 1E-9);
+        // One point a group, at its crossing of least x (then y).
+        std::vector<Point> least;
+        for (const auto& group : expected.points) {
+            merged += group.size() > 1;
+            for (const Point& p : group)
+                for (const Point& q : group)
+                    chains += std::hypot(p.x - q.x, p.y - q.y) >= 0.001; // a link through another
+        }
+        for (const auto& group : expected.points)
+            least.push_back(*std::min_element(group.begin(), group.end(), [](const Point& a, const Point& b) {
+                return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+            }));
+        const auto byXy = [](const Point& a, const Point& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); };
+        std::sort(least.begin(), least.end(), byXy);
+        std::vector<Point> found = build.found;
+        std::sort(found.begin(), found.end(), byXy);
+        for (std::size_t k = 0; k < least.size(); ++k) {
+            EXPECT_NEAR(found[k].x, least[k].x, 1E-9) << "map " << map;
+            EXPECT_NEAR(found[k].y, least[k].y, 1E-9) << "map " << map;
         }
         std::vector<Block> blocks;
         RunOutput out;
@@ -204,6 +265,9 @@ TEST(RandomMaps, IntersectionPointsAndEulersFormula) {
         // Every point of the plane lies in as many bounded blocks as outer rings around it.
         EXPECT_NEAR(boundedArea, outerArea, 1E-6 * (1 + outerArea)) << "map " << map;
     }
+    // The maps hold points of several crossings, some of them chains.
+    EXPECT_GT(merged, 20);
+    EXPECT_GT(chains, 5);
 }
 
 TEST(RandomMaps, SamplePointsLieInAsManyBlocksAsOuterRings) {
@@ -486,6 +550,47 @@ TEST(RandomMaps, TracesSplitIntoRecordsGiveTheRegionsOfTheWholeTraces) {
         }
     }
     EXPECT_GT(compared, 150);
+}
+
+// Maps of 20 to 150 traces, some about one spot within a millimetre or two, with their records
+// shuffled: every order gives the same points and regions, byte for byte, and the same best code.
+TEST(RandomMaps, ShuffledRecordsGiveTheSameMap) {
+    std::mt19937 random(64);
+    const int nfam = 3;
+    int regions = 0;
+    for (int map = 0; map < 300; ++map) {
+        auto traces = NearlyConcurrentTraces(random, 20 + (map * 7) % 131, nfam, 10 + map % 20);
+        std::vector<std::string> codes;
+        for (int c = 0; c < 2; ++c) {
+            std::string code;
+            for (int f = 0; f < nfam; ++f)
+                code += static_cast<char>('0' + random() % 2);
+            codes.push_back(code);
+        }
+        const auto run = [&](const std::vector<Trace>& records, RunDetails* details) {
+            std::vector<std::string> lines{"1", "ORDINE", std::to_string(nfam), std::to_string(records.size())};
+            for (const Trace& t : records)
+                lines.push_back(TraceLine(t));
+            lines.push_back("90 0");
+            for (int f = 0; f < nfam; ++f)
+                lines.push_back("45 0");
+            lines.insert(lines.end(), codes.begin(), codes.end());
+            lines.push_back("999");
+            return testing::RunText(testing::Crlf(lines), details);
+        };
+        RunDetails details;
+        const RunOutput first = run(traces, &details);
+        for (const auto& found : details.regionsPerCode)
+            regions += static_cast<int>(found.size());
+        for (int order = 0; order < 2; ++order) {
+            std::shuffle(traces.begin(), traces.end(), random);
+            const RunOutput out = run(traces, nullptr);
+            EXPECT_EQ(out.points, first.points) << "map " << map;
+            EXPECT_EQ(out.regions, first.regions) << "map " << map;
+            EXPECT_EQ(out.listing.back(), first.listing.back()) << "map " << map;
+        }
+    }
+    EXPECT_GT(regions, 300);
 }
 
 // Traces between the nodes of a coarse lattice: many meet at one point, run along each other or
