@@ -43,9 +43,13 @@ struct GraphBuild {
 };
 
 // The records joined (JoinCollinearRecords), then intersections (touching counts: a trace end
-// within kMeetDistance of another trace meets it; parallel traces never cross; points closer than
-// kMeetDistance are one), pruning of the traces that cannot bound anything, compaction, `MT` and
-// `MI`. Trace numbers of `mt` are those of `joined.traces`.
+// within kMeetDistance of another trace meets it; parallel traces never cross; crossings closer
+// than kMeetDistance, directly or through others, are one point), pruning of the traces that
+// cannot bound anything, compaction, `MT` and `MI`. The records are taken in the order of their
+// ends and family, not as given, so that every order of the records gives the same traces,
+// points, numbers and edges; `joined.records` names each trace's records by their numbers as
+// given, ascending. Trace numbers of `mt` are those of `joined.traces`. Two traces through the
+// same two consecutive points make one edge of `MI`.
 GraphBuild BuildTraceGraph(const std::vector<Trace>& records);
 
 // `FindPairColumn`: the lowest trace number in whose column I and J stand next to each other.

@@ -294,9 +294,14 @@ private:
             for (std::size_t k = 0; k < build.found.size(); ++k)
                 out_.List(PointListRecord(static_cast<int>(k) + 1, build.found[k]));
         }
+        // The joins in the order of their first records.
+        std::vector<const std::vector<int>*> joins;
         for (const auto& records : build.joined.records)
             if (records.size() > 1)
-                out_.List(JoinedTracesRecord(records));
+                joins.push_back(&records);
+        std::sort(joins.begin(), joins.end(), [](const auto* a, const auto* b) { return a->front() < b->front(); });
+        for (const auto* records : joins)
+            out_.List(JoinedTracesRecord(*records));
         if (!build.removed.empty())
             out_.List(RemovedTracesRecord(build.removed));
         {

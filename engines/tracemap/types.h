@@ -32,7 +32,8 @@ inline constexpr int NodeWidth(int node) { return node > 9999 ? 5 : 4; }
 inline constexpr double kCoordinateLow = kMapCoordinateLowest;
 inline constexpr double kCoordinateHigh = kMapCoordinateHighest;
 
-// The precision of the map's coordinates, 1 mm: two intersection points closer than this are one,
+// The precision of the map's coordinates, 1 mm: two crossings closer than this are one point, and
+// so are crossings linked through others in a chain,
 // a trace end closer than this to another trace (within that trace's ends, widened by as much)
 // meets it there, and records of one family on one line to this precision that touch, overlap or
 // stop short of each other by no more are one trace. A survey written to the centimetre leaves its traces' ends off the traces they
