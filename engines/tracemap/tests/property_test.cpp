@@ -403,6 +403,32 @@ std::string TraceLine(const Trace& t) {
            FormatShortest(t.y2) + " " + std::to_string(t.iplan);
 }
 
+// The input of a map on a vertical face, every family 45/0, with the codes given.
+std::vector<std::string> VerticalFaceMap(const char* title, int nfam, const std::vector<Trace>& traces,
+                                         const std::vector<std::string>& codes) {
+    std::vector<std::string> lines{"1", title, std::to_string(nfam), std::to_string(traces.size())};
+    for (const Trace& t : traces)
+        lines.push_back(TraceLine(t));
+    lines.push_back("90 0");
+    for (int f = 0; f < nfam; ++f)
+        lines.push_back("45 0");
+    lines.insert(lines.end(), codes.begin(), codes.end());
+    lines.push_back("999");
+    return lines;
+}
+
+// Code lines of 0 and 1 digits at random.
+std::vector<std::string> RandomCodes(std::mt19937& random, int count, int nfam) {
+    std::vector<std::string> codes;
+    for (int c = 0; c < count; ++c) {
+        std::string code;
+        for (int f = 0; f < nfam; ++f)
+            code += static_cast<char>('0' + random() % 2);
+        codes.push_back(code);
+    }
+    return codes;
+}
+
 // Random codes of all digits on an inclined face: every run ends with its summary, the only
 // notice is the one for three repeated families, and the graph is built for the first counted
 // code, for every code with a 2 and for the first code after one.
@@ -465,16 +491,8 @@ TEST(RandomMaps, TracesSplitIntoRecordsGiveTheRegionsOfTheWholeTraces) {
     // The measures of every region, code by code, sorted.
     const auto measures = [&](const std::vector<Trace>& traces, const std::vector<std::string>& codes,
                               std::string& best) {
-        std::vector<std::string> lines{"1", "SPEZZATE", std::to_string(nfam), std::to_string(traces.size())};
-        for (const Trace& t : traces)
-            lines.push_back(TraceLine(t));
-        lines.push_back("90 0");
-        for (int f = 0; f < nfam; ++f)
-            lines.push_back("45 0");
-        lines.insert(lines.end(), codes.begin(), codes.end());
-        lines.push_back("999");
         RunDetails details;
-        const RunOutput out = testing::RunText(testing::Crlf(lines), &details);
+        const RunOutput out = testing::RunText(testing::Crlf(VerticalFaceMap("SPEZZATE", nfam, traces, codes)), &details);
         best = out.listing.empty() ? "" : out.listing.back();
         std::vector<std::vector<std::array<double, 3>>> perCode;
         for (const auto& regions : details.regionsPerCode) {
@@ -499,13 +517,7 @@ TEST(RandomMaps, TracesSplitIntoRecordsGiveTheRegionsOfTheWholeTraces) {
                 t = {cx - l * std::cos(a), cy - l * std::sin(a), cx + l * std::cos(a), cy + l * std::sin(a), t.iplan};
             }
         }
-        std::vector<std::string> codes;
-        for (int c = 0; c < 4; ++c) {
-            std::string code;
-            for (int f = 0; f < nfam; ++f)
-                code += static_cast<char>('0' + random() % 2);
-            codes.push_back(code);
-        }
+        const std::vector<std::string> codes = RandomCodes(random, 4, nfam);
         // Three traces split: the first record keeps the place of the trace, the second goes
         // anywhere; the records end at s - g/2 and start at s + g/2 along the trace.
         std::vector<Trace> split = traces;
@@ -560,23 +572,9 @@ TEST(RandomMaps, ShuffledRecordsGiveTheSameMap) {
     int regions = 0;
     for (int map = 0; map < 300; ++map) {
         auto traces = NearlyConcurrentTraces(random, 20 + (map * 7) % 131, nfam, 10 + map % 20);
-        std::vector<std::string> codes;
-        for (int c = 0; c < 2; ++c) {
-            std::string code;
-            for (int f = 0; f < nfam; ++f)
-                code += static_cast<char>('0' + random() % 2);
-            codes.push_back(code);
-        }
+        const std::vector<std::string> codes = RandomCodes(random, 2, nfam);
         const auto run = [&](const std::vector<Trace>& records, RunDetails* details) {
-            std::vector<std::string> lines{"1", "ORDINE", std::to_string(nfam), std::to_string(records.size())};
-            for (const Trace& t : records)
-                lines.push_back(TraceLine(t));
-            lines.push_back("90 0");
-            for (int f = 0; f < nfam; ++f)
-                lines.push_back("45 0");
-            lines.insert(lines.end(), codes.begin(), codes.end());
-            lines.push_back("999");
-            return testing::RunText(testing::Crlf(lines), details);
+            return testing::RunText(testing::Crlf(VerticalFaceMap("ORDINE", nfam, records, codes)), details);
         };
         RunDetails details;
         const RunOutput first = run(traces, &details);
