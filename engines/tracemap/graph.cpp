@@ -106,7 +106,9 @@ std::vector<int> MeetGroups(const std::vector<Point>& crossings) {
     struct Cell {
         std::int64_t cx, cy;
         int index;
-        bool operator<(const Cell& o) const { return std::tie(cx, cy, index) < std::tie(o.cx, o.cy, o.index); }
+        bool operator<(const Cell& o) const {
+            return std::tie(cx, cy, index) < std::tie(o.cx, o.cy, o.index);
+        }
     };
     std::vector<Cell> cells;
     cells.reserve(crossings.size());
@@ -128,7 +130,8 @@ std::vector<int> MeetGroups(const std::vector<Point>& crossings) {
     std::vector<Run> runs;
     for (std::size_t b = 0; b < cells.size();) {
         std::size_t e = b;
-        Run run{b, b, crossings[static_cast<std::size_t>(cells[b].index)], crossings[static_cast<std::size_t>(cells[b].index)]};
+        Run run{b, b, crossings[static_cast<std::size_t>(cells[b].index)],
+                crossings[static_cast<std::size_t>(cells[b].index)]};
         while (e < cells.size() && cells[e].cx == cells[b].cx && cells[e].cy == cells[b].cy) {
             const Point& p = crossings[static_cast<std::size_t>(cells[e].index)];
             run.low = {std::min(run.low.x, p.x), std::min(run.low.y, p.y)};
@@ -151,8 +154,9 @@ std::vector<int> MeetGroups(const std::vector<Point>& crossings) {
                 const auto it = std::lower_bound(cells.begin(), cells.end(), probe);
                 if (it == cells.end() || it->cx != probe.cx || it->cy != probe.cy)
                     continue;
-                const Run& b = *std::lower_bound(runs.begin(), runs.end(), static_cast<std::size_t>(it - cells.begin()),
-                                                 [](const Run& r, std::size_t at) { return r.begin < at; });
+                const Run& b =
+                    *std::lower_bound(runs.begin(), runs.end(), static_cast<std::size_t>(it - cells.begin()),
+                                      [](const Run& r, std::size_t at) { return r.begin < at; });
                 if (Root(parent, ca.index) == Root(parent, it->index))
                     continue;
                 // Boxes farther apart than the merge distance hold no link.
@@ -325,7 +329,8 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
         const Trace& t = records[r];
         return std::make_tuple(t.x1, t.y1, t.x2, t.y2, t.iplan);
     };
-    std::stable_sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     std::vector<Trace> sorted;
     sorted.reserve(records.size());
     for (std::size_t r : byKey) {
@@ -381,7 +386,8 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
     found.assign(stored, Point{});
     std::vector<bool> placed(stored, false);
     // Slots of the traces through each point (0 = empty).
-    std::vector<std::vector<int>> slots(stored, std::vector<int>(static_cast<std::size_t>(Limits::kTracesAtPoint), 0));
+    std::vector<std::vector<int>> slots(
+        stored, std::vector<int>(static_cast<std::size_t>(Limits::kTracesAtPoint), 0));
     auto addTrace = [&](std::size_t k, int trace) -> bool {
         auto& s = slots[k];
         if (std::find(s.begin(), s.end(), trace) != s.end())
@@ -490,7 +496,8 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
         for (std::size_t l = 0; l < order.size(); ++l) {
             auto& row = build.mi.rows[static_cast<std::size_t>(order[l] - 1)];
             const auto add = [&row](int neighbour) {
-                if (std::none_of(row.begin(), row.end(), [neighbour](const Pair& p) { return p.neighbour == neighbour; }))
+                if (std::none_of(row.begin(), row.end(),
+                                 [neighbour](const Pair& p) { return p.neighbour == neighbour; }))
                     row.push_back({neighbour, 1});
             };
             if (l > 0)

@@ -299,7 +299,8 @@ private:
         for (const auto& records : build.joined.records)
             if (records.size() > 1)
                 joins.push_back(&records);
-        std::sort(joins.begin(), joins.end(), [](const auto* a, const auto* b) { return a->front() < b->front(); });
+        std::sort(joins.begin(), joins.end(),
+                  [](const auto* a, const auto* b) { return a->front() < b->front(); });
         for (const auto* records : joins)
             out_.List(JoinedTracesRecord(*records));
         if (!build.removed.empty())

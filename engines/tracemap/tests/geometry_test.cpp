@@ -162,7 +162,8 @@ TEST(BuildTraceGraph, TouchingCountsCollinearRecordsOfOneFamilyAreOneTrace) {
         box.joined.records.begin());
     ASSERT_LT(top, box.joined.traces.size());
     const Trace& joined = box.joined.traces[top];
-    EXPECT_EQ(std::vector<double>({joined.x1, joined.y1, joined.x2, joined.y2}), std::vector<double>({-1, 4, 11, 4}));
+    EXPECT_EQ(std::vector<double>({joined.x1, joined.y1, joined.x2, joined.y2}),
+              std::vector<double>({-1, 4, 11, 4}));
     EXPECT_EQ(box.points.size(), 4u);
     EXPECT_TRUE(box.removed.empty());
     EXPECT_EQ(box.mt[top].size(), 2u);

@@ -61,8 +61,8 @@ std::vector<Trace> NearlyConcurrentTraces(std::mt19937& random, int count, int n
         const Point x{a.x1 + u * rx + miss * std::cos(towards), a.y1 + u * ry + miss * std::sin(towards)};
         const double turn = angle(random), l = length(random), before = l * (0.2 + 0.6 * unit(random));
         Trace& c = traces[random() % traces.size()];
-        c = {x.x - before * std::cos(turn), x.y - before * std::sin(turn), x.x + (l - before) * std::cos(turn),
-             x.y + (l - before) * std::sin(turn), c.iplan};
+        c = {x.x - before * std::cos(turn), x.y - before * std::sin(turn),
+             x.x + (l - before) * std::cos(turn), x.y + (l - before) * std::sin(turn), c.iplan};
     }
     return traces;
 }
@@ -130,11 +130,13 @@ Independent Crossings(const std::vector<Trace>& t) {
     for (std::size_t a = 0; a < crossings.size(); ++a)
         for (std::size_t b = a + 1; b < crossings.size(); ++b)
             if (std::hypot(crossings[a].x - crossings[b].x, crossings[a].y - crossings[b].y) < 0.001)
-                parent[static_cast<std::size_t>(Find(parent, static_cast<int>(a)))] = Find(parent, static_cast<int>(b));
+                parent[static_cast<std::size_t>(Find(parent, static_cast<int>(a)))] =
+                    Find(parent, static_cast<int>(b));
     std::map<int, int> point; // root -> point
     std::vector<int> of(crossings.size());
     for (std::size_t c = 0; c < crossings.size(); ++c) {
-        const auto [it, added] = point.insert({Find(parent, static_cast<int>(c)), static_cast<int>(r.points.size())});
+        const auto [it, added] =
+            point.insert({Find(parent, static_cast<int>(c)), static_cast<int>(r.points.size())});
         if (added)
             r.points.emplace_back();
         of[c] = it->second;
@@ -236,7 +238,9 @@ TEST(RandomMaps, IntersectionPointsAndEulersFormula) {
             least.push_back(*std::min_element(group.begin(), group.end(), [](const Point& a, const Point& b) {
                 return std::tie(a.x, a.y) < std::tie(b.x, b.y);
             }));
-        const auto byXy = [](const Point& a, const Point& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); };
+        const auto byXy = [](const Point& a, const Point& b) {
+            return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+        };
         std::sort(least.begin(), least.end(), byXy);
         std::vector<Point> found = build.found;
         std::sort(found.begin(), found.end(), byXy);
@@ -492,7 +496,8 @@ TEST(RandomMaps, TracesSplitIntoRecordsGiveTheRegionsOfTheWholeTraces) {
     const auto measures = [&](const std::vector<Trace>& traces, const std::vector<std::string>& codes,
                               std::string& best) {
         RunDetails details;
-        const RunOutput out = testing::RunText(testing::Crlf(VerticalFaceMap("SPEZZATE", nfam, traces, codes)), &details);
+        const RunOutput out =
+            testing::RunText(testing::Crlf(VerticalFaceMap("SPEZZATE", nfam, traces, codes)), &details);
         best = out.listing.empty() ? "" : out.listing.back();
         std::vector<std::vector<std::array<double, 3>>> perCode;
         for (const auto& regions : details.regionsPerCode) {

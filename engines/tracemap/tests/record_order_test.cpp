@@ -45,9 +45,10 @@ int DigitOfSide(const Segment& s, Point p) {
 // joined across the pieces between its faces, are the regions.
 std::vector<double> ArrangementRegions(std::vector<Segment> segments, const std::vector<int>& code) {
     // A digit 2 leaves its family out.
-    segments.erase(std::remove_if(segments.begin(), segments.end(),
-                                  [&](const Segment& s) { return code[static_cast<std::size_t>(s.family - 1)] == 2; }),
-                   segments.end());
+    segments.erase(
+        std::remove_if(segments.begin(), segments.end(),
+                       [&](const Segment& s) { return code[static_cast<std::size_t>(s.family - 1)] == 2; }),
+        segments.end());
     std::vector<Point> corners;
     std::vector<std::vector<std::pair<double, int>>> along(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i)
@@ -131,7 +132,8 @@ std::vector<double> ArrangementRegions(std::vector<Segment> segments, const std:
             const Point& a = corners[static_cast<std::size_t>(halves[h].from)];
             const Point& b = corners[static_cast<std::size_t>(halves[h].to)];
             const double l = std::hypot(b.x - a.x, b.y - a.y);
-            const Point left{(a.x + b.x) / 2 - (b.y - a.y) / l * 1E-7, (a.y + b.y) / 2 + (b.x - a.x) / l * 1E-7};
+            const Point left{(a.x + b.x) / 2 - (b.y - a.y) / l * 1E-7,
+                             (a.y + b.y) / 2 + (b.x - a.x) / l * 1E-7};
             if (DigitOfSide(s, left) == digit) {
                 away[to] = true;
                 more = true;
