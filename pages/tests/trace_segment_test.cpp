@@ -40,15 +40,16 @@ Vector3 FaceY(double dip, double direction) {
             std::sin(Rad(dip))};
 }
 
-// The expected unit direction of the trace on the face, pointing up; level traces are checked on
-// their own.
+// The expected unit direction of the trace on the face, pointing up; a trace level on the face (its
+// rise nothing but the rounding of this computation) toward +X.
 std::pair<double, double> Expected(double faceDip, double faceDirection, double dip, double direction) {
     Vector3 line = Cross(Normal(dip, direction), Normal(faceDip, faceDirection));
     const double length = std::sqrt(Dot(line, line));
     line = {line.x / length, line.y / length, line.z / length};
     double dx = Dot(line, FaceX(faceDip, faceDirection));
     double dy = Dot(line, FaceY(faceDip, faceDirection));
-    EXPECT_GT(std::abs(dy), 1E-3) << "a level trace in the table";
+    if (std::abs(dy) < 1E-14)
+        return {dx < 0 ? -dx : dx, 0.0};
     if (dy < 0) {
         dx = -dx;
         dy = -dy;

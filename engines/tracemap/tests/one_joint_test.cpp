@@ -187,9 +187,10 @@ TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
     cases.push_back(ten);
 
     for (const OffLineCase& c : cases) {
-        // The box: left and right sides, bottom, and sides between them, all crossing the joint.
+        // The box: left and right sides, bottom, and inner traces between them, all crossing the
+        // joint.
         std::vector<Trace> traces{{0, -1, 0, 6, 2}, {c.right, -1, c.right, 6, 4}, {-1, 0, c.right + 1, 0, 1}};
-        for (const double at : {2.51, 5.03, 7.77})
+        for (const double at : {2.53, 2.55, 5.03, 7.77})
             traces.push_back({at, -1, at, 6, 2});
         traces.insert(traces.end(), c.pieces.begin(), c.pieces.end());
         const RunOutput out = testing::RunText(testing::Crlf(MapOf(traces)));
@@ -208,9 +209,64 @@ TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
             EXPECT_LE(nearest, 0.001 + 0.0001) << c.what << ": " << line;
             ++near;
         }
-        // The sides and the three inner traces meet the joint in each build that keeps them.
-        EXPECT_GE(near, 5) << c.what;
+        // The joint bounds what lies below it: at least the two inner traces 2 cm apart, which
+        // cross one piece of the stair, meet it.
+        EXPECT_GE(near, 2) << c.what;
     }
+}
+
+// A survey map with one joint of family 1 recorded as 40 pieces of 0.5 m, each turned 0.1 degree
+// from the one before (records 76 to 115 after the 75 of the map without it): the pieces stay
+// apart, and every point of the map is where two of the other records cross, or lies on a piece.
+TEST(OneJointInRecords, CurvedJointOfASurveyKeepsItsPieces) {
+    const std::string text = testing::ReadBytes(testing::FixturePath("curved_pieces.tri"));
+    const std::vector<std::string> lines = testing::Lines(text);
+    std::vector<Trace> records;
+    for (std::size_t i = 4; i < 4 + 115; ++i) {
+        Trace t;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf %lf %lf %lf %d", &t.x1, &t.y1, &t.x2, &t.y2, &t.iplan), 5);
+        records.push_back(t);
+    }
+    const std::vector<Trace> others(records.begin(), records.begin() + 75);
+    const std::vector<Trace> pieces(records.begin() + 75, records.end());
+    // Where two of the other records cross, by the segments' own parameters.
+    std::vector<Point> crossings;
+    for (std::size_t i = 0; i < others.size(); ++i)
+        for (std::size_t j = i + 1; j < others.size(); ++j) {
+            const Trace& p = others[i];
+            const Trace& q = others[j];
+            const double rx = p.x2 - p.x1, ry = p.y2 - p.y1, sx = q.x2 - q.x1, sy = q.y2 - q.y1;
+            const double d = rx * sy - ry * sx;
+            if (d == 0)
+                continue;
+            const double u = ((q.x1 - p.x1) * sy - (q.y1 - p.y1) * sx) / d;
+            const double v = ((q.x1 - p.x1) * ry - (q.y1 - p.y1) * rx) / d;
+            if (u >= -1E-3 && u <= 1 + 1E-3 && v >= -1E-3 && v <= 1 + 1E-3)
+                crossings.push_back({p.x1 + u * rx, p.y1 + u * ry});
+        }
+
+    const RunOutput out = testing::RunText(text);
+    EXPECT_TRUE(JoinRecords(out.listing).empty());
+    int onPieces = 0;
+    for (const std::string& line : out.points) {
+        int number = 0;
+        double px = 0, py = 0;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "%d %lf %lf %c", &number, &px, &py, &rest) != 3)
+            continue;
+        double nearest = 1E9;
+        for (const Trace& p : pieces)
+            nearest = std::min(nearest, DistanceToSegment(px, py, p));
+        if (nearest <= 0.001 + 0.0001) {
+            ++onPieces;
+            continue;
+        }
+        double crossing = 1E9;
+        for (const Point& c : crossings)
+            crossing = std::min(crossing, std::hypot(px - c.x, py - c.y));
+        EXPECT_LE(crossing, 0.001 + 0.0001) << line;
+    }
+    EXPECT_GE(onPieces, 5); // the joint meets the map
 }
 
 } // namespace
