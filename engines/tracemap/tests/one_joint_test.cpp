@@ -145,11 +145,25 @@ TEST(OneJointInRecords, GivesTheRegionsOfTheSingleTrace) {
     }
 }
 
-// The distance from (x, y) to the segment t.
-double DistanceToSegment(double x, double y, const Trace& t) {
-    const double dx = t.x2 - t.x1, dy = t.y2 - t.y1;
-    const double s = std::clamp(((x - t.x1) * dx + (y - t.y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(x - (t.x1 + s * dx), y - (t.y1 + s * dy));
+// The distance from p to the nearest of the records.
+double DistanceToRecords(const Point& p, const std::vector<Trace>& records) {
+    double nearest = 1E9;
+    for (const Trace& t : records)
+        nearest = std::min(nearest, testing::DistanceToSegment(p, Point{t.x1, t.y1}, Point{t.x2, t.y2}));
+    return nearest;
+}
+
+// The points of the points-file blocks, as written (number, x, y on a line).
+std::vector<Point> WrittenPoints(const std::vector<std::string>& lines) {
+    std::vector<Point> points;
+    for (const std::string& line : lines) {
+        int number = 0;
+        Point p;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "%d %lf %lf %c", &number, &p.x, &p.y, &rest) == 3)
+            points.push_back(p);
+    }
+    return points;
 }
 
 struct OffLineCase {
@@ -197,16 +211,10 @@ TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
         EXPECT_TRUE(JoinRecords(out.listing).empty()) << c.what;
         // Every point of the points file above the bottom lies on the joint's records.
         int near = 0;
-        for (const std::string& line : out.points) {
-            int number = 0;
-            double px = 0, py = 0;
-            char rest = 0;
-            if (std::sscanf(line.c_str(), "%d %lf %lf %c", &number, &px, &py, &rest) != 3 || py < 1)
+        for (const Point& p : WrittenPoints(out.points)) {
+            if (p.y < 1)
                 continue;
-            double nearest = 1E9;
-            for (const Trace& p : c.pieces)
-                nearest = std::min(nearest, DistanceToSegment(px, py, p));
-            EXPECT_LE(nearest, 0.001 + 0.0001) << c.what << ": " << line;
+            EXPECT_LE(DistanceToRecords(p, c.pieces), 0.001 + 0.0001) << c.what << ": " << p.x << " " << p.y;
             ++near;
         }
         // The joint bounds what lies below it: at least the two inner traces 2 cm apart, which
@@ -248,23 +256,15 @@ TEST(OneJointInRecords, CurvedJointOfASurveyKeepsItsPieces) {
     const RunOutput out = testing::RunText(text);
     EXPECT_TRUE(JoinRecords(out.listing).empty());
     int onPieces = 0;
-    for (const std::string& line : out.points) {
-        int number = 0;
-        double px = 0, py = 0;
-        char rest = 0;
-        if (std::sscanf(line.c_str(), "%d %lf %lf %c", &number, &px, &py, &rest) != 3)
-            continue;
-        double nearest = 1E9;
-        for (const Trace& p : pieces)
-            nearest = std::min(nearest, DistanceToSegment(px, py, p));
-        if (nearest <= 0.001 + 0.0001) {
+    for (const Point& p : WrittenPoints(out.points)) {
+        if (DistanceToRecords(p, pieces) <= 0.001 + 0.0001) {
             ++onPieces;
             continue;
         }
         double crossing = 1E9;
         for (const Point& c : crossings)
-            crossing = std::min(crossing, std::hypot(px - c.x, py - c.y));
-        EXPECT_LE(crossing, 0.001 + 0.0001) << line;
+            crossing = std::min(crossing, std::hypot(p.x - c.x, p.y - c.y));
+        EXPECT_LE(crossing, 0.001 + 0.0001) << p.x << " " << p.y;
     }
     EXPECT_GE(onPieces, 5); // the joint meets the map
 }
