@@ -209,6 +209,9 @@ TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
         traces.insert(traces.end(), c.pieces.begin(), c.pieces.end());
         const RunOutput out = testing::RunText(testing::Crlf(MapOf(traces)));
         EXPECT_TRUE(JoinRecords(out.listing).empty()) << c.what;
+        // The run goes through every code to its final summary.
+        ASSERT_FALSE(out.listing.empty()) << c.what;
+        EXPECT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=", 0), 0u) << c.what;
         // Every point of the points file above the bottom lies on the joint's records.
         int near = 0;
         for (const Point& p : WrittenPoints(out.points)) {
