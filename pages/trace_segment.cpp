@@ -47,10 +47,12 @@ std::optional<FaceDirection> TraceDirection(const Vector3& planeNormal, const Fa
     // the right, z up the face. The turn about x is by the face's elevation for every code, so the
     // traces are never mirrored.
     geometry::RotatePoint(t.x, t.y, t.z, face.azimuth + geometry::Pi() / 2, -face.elevation);
+    // Level within what the families file carries: toward +X, whatever the written decimals left.
+    if (std::abs(t.z) <= kFamilyAngleUnit * scale)
+        return FaceDirection{1, 0};
     const double length = geometry::VecLength(t);
     FaceDirection d{t.x / length, t.z / length};
-    const bool horizontal = std::abs(d.dy) <= kHorizontalSlope;
-    if (horizontal ? d.dx < 0 : d.dy < 0) {
+    if (d.dy < 0) {
         d.dx = -d.dx;
         d.dy = -d.dy;
     }

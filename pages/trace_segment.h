@@ -18,9 +18,13 @@ namespace orvelt::pages {
 // Two planes whose normals make an angle below 0.001 degrees are parallel (identical planes of
 // the kinematic analysis): sin(0.001 deg).
 inline constexpr double kParallelSine = 1.7453292519057e-5;
-// A trace whose rise along the face is below this fraction of its length is horizontal on the
-// face and points toward +X, whatever the last bits of its direction.
-inline constexpr double kHorizontalSlope = 1E-9;
+// The families file holds its angles in radians to seven decimals: a family's plunge and angle are
+// each known to half a unit of the last decimal, so its unit normal to within
+// 0.5E-7 * sqrt(1 + cos^2 plunge) <= 0.71E-7. The cut line n x n_f of unit normals moves by no more
+// than the normal does: a trace is level when the rise of that line is within one unit of the last
+// decimal, which the written angles cannot tell from none. Its slope allowance is that over the
+// length of n x n_f, the sine of the angle between plane and face.
+inline constexpr double kFamilyAngleUnit = 1E-7;
 
 // The working face values of a run: elevation e_f and azimuth a_f of the face's upward normal
 // (radians, each corrected once into 0 to 2 pi) and the normal itself.
@@ -39,8 +43,9 @@ geometry::Vector3 NormalFromDipAndDirection(double dip, double dipDirection);
 // counter-clockwise from east): VecFromAngles(plunge, angle).
 geometry::Vector3 NormalFromPlungeAndAngle(double plunge, double angle);
 
-// Direction of a trace on the face, (dX, dY), a unit vector pointing up the face (or toward +X
-// when horizontal). nullopt when the plane is parallel to the face and leaves no trace.
+// Direction of a trace on the face, (dX, dY), a unit vector pointing up the face; a level trace
+// (kFamilyAngleUnit) is (1, 0), toward +X. nullopt when the plane is parallel to the face and
+// leaves no trace.
 struct FaceDirection {
     double dx = 0;
     double dy = 0;

@@ -68,7 +68,12 @@ std::string FormatFixed(double value, int decimals) {
         return text;
     }
     const std::size_t keep = decimals < 0 ? 0 : static_cast<std::size_t>(decimals);
-    return text.substr(0, point + 1 + keep);
+    text.erase(point + 1 + keep);
+    // A value cut to zero is written as zero is, without its sign.
+    if (text.front() == '-' && text.find_first_not_of("-.0") == std::string::npos) {
+        return FormatFixed(0.0, decimals);
+    }
+    return text;
 }
 
 std::string TextLineSafe(std::string_view text) {

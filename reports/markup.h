@@ -22,7 +22,8 @@ inline constexpr char kTextGuard = '\xA0';
 
 // The number text of the reports: the value rounded to four decimals (halves away from zero), then
 // cut to `decimals` decimals, a point as separator whatever the locale, no zero before the point of
-// a value between -1 and 0 ("-.50"), at least "0" before the point otherwise ("0.50", "0.00").
+// a value between -1 and 0 ("-.50"), at least "0" before the point otherwise ("0.50", "0.00"); a
+// value that the cut leaves zero is written as zero, without a sign (-0.004 with 2 gives "0.00").
 // `decimals` 0 to 8 gives exactly that many decimals (0 leaves the point: "12.").
 std::string FormatFixed(double value, int decimals);
 

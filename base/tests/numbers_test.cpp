@@ -126,6 +126,9 @@ TEST(FormatNumbers, FixedShortestGeneral) {
         {3.5, 0, "4"},
         {-0.004, 2, "0.00"},
         {-0.006, 2, "-0.01"},
+        {-1e-9, 3, "0.000"},
+        {-0.0, 2, "0.00"},
+        {-0.4, 0, "0"},
         {1.25, 1, "1.2"},
         {0.1, 3, "0.100"},
         {1e20, 1, "100000000000000000000.0"},
@@ -143,6 +146,7 @@ TEST(FormatNumbers, FixedShortestGeneral) {
 
     EXPECT_EQ(FormatGeneral(1234.5, 15), "1234.5");
     EXPECT_EQ(FormatGeneral(1e20, 15), "1e+20");
+    EXPECT_EQ(FormatGeneral(-0.0, 15), "0");
     EXPECT_EQ(FormatGeneral(2.0 / 3.0, 4), "0.6667");
     EXPECT_EQ(FormatInteger(-12), "-12");
 }

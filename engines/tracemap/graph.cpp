@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace orvelt::tracemap {
 
@@ -193,6 +195,63 @@ void SortWithIndex(std::vector<double>& distance, std::vector<int>& index) {
     }
 }
 
+// The trace that the records `group` (0-based numbers, two or more, linked as one joint) make: the
+// line of the longest of them (records of one family are drawn parallel; of equal lengths the one
+// whose lower end comes first, by x and then y, whatever the order of the records), between the
+// ends farthest apart along it, each taken across onto that line; a line from an end of one record
+// to an end of another, records a fraction of a millimetre apart, would cross its family's
+// direction. None when a record lies farther than kMeetDistance from that line: pieces that a
+// chain of near neighbours links but that do not lie on one line (a curved joint recorded in
+// pieces, a stair of parallel pieces) keep their own places, so that no record moves by more than
+// the map's precision.
+std::optional<Trace> TraceOfOneJoint(const std::vector<Trace>& records, const std::vector<int>& group) {
+    const auto lowerEnd = [](const Trace& t) {
+        return std::min(std::pair{t.x1, t.y1}, std::pair{t.x2, t.y2});
+    };
+    const Trace* longest = nullptr;
+    double longestLength = -1;
+    for (int r : group) {
+        const Trace& t = records[static_cast<std::size_t>(r)];
+        const double l = std::hypot(t.x2 - t.x1, t.y2 - t.y1);
+        if (l > longestLength || (l == longestLength && lowerEnd(t) < lowerEnd(*longest))) {
+            longestLength = l;
+            longest = &t;
+        }
+    }
+    const double ux = longest->x2 - longest->x1, uy = longest->y2 - longest->y1;
+    const double squared = ux * ux + uy * uy;
+    if (!(squared > 0))
+        return std::nullopt;
+    // How far an end lies across the line, in units of the line's length.
+    const auto across = [&](const Point& e) {
+        return ((e.x - longest->x1) * uy - (e.y - longest->y1) * ux) / squared;
+    };
+    Point low{}, high{};
+    double lowAt = 0, highAt = 0;
+    bool first = true;
+    for (int r : group) {
+        const Trace& t = records[static_cast<std::size_t>(r)];
+        for (const Point e : {Point{t.x1, t.y1}, Point{t.x2, t.y2}}) {
+            const double off = across(e);
+            if (std::fabs(off) * std::sqrt(squared) > kMeetDistance)
+                return std::nullopt;
+            // The end taken across onto the line: an end on it stays where it was read.
+            const Point on{e.x - uy * off, e.y + ux * off};
+            const double at = (e.x - longest->x1) * ux + (e.y - longest->y1) * uy;
+            if (first || at < lowAt) {
+                lowAt = at;
+                low = on;
+            }
+            if (first || at > highAt) {
+                highAt = at;
+                high = on;
+            }
+            first = false;
+        }
+    }
+    return Trace{low.x, low.y, high.x, high.y, longest->iplan};
+}
+
 } // namespace
 
 JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
@@ -258,62 +317,36 @@ JoinedTraces JoinCollinearRecords(const std::vector<Trace>& records) {
         begin = end;
     }
 
-    // Each group in the place of its first record (its root, the lowest number).
-    JoinedTraces joined;
-    std::vector<int> slot(n, -1);
+    // The records of each group, in record order.
+    std::vector<std::vector<int>> groups;
+    std::vector<int> groupOf(n, -1);
     for (std::size_t r = 0; r < n; ++r) {
         const auto root = static_cast<std::size_t>(Root(parent, static_cast<int>(r)));
-        if (root == r) {
-            slot[r] = static_cast<int>(joined.traces.size());
-            joined.traces.push_back(records[r]);
-            joined.records.push_back({});
+        if (groupOf[root] < 0) {
+            groupOf[root] = static_cast<int>(groups.size());
+            groups.emplace_back();
         }
-        joined.records[static_cast<std::size_t>(slot[root])].push_back(static_cast<int>(r) + 1);
+        groups[static_cast<std::size_t>(groupOf[root])].push_back(static_cast<int>(r));
     }
-    for (std::size_t k = 0; k < joined.traces.size(); ++k) {
-        const auto& group = joined.records[k];
-        if (group.size() < 2)
-            continue;
-        // The joint runs along the longest record's line (records of one family are drawn
-        // parallel), between the ends farthest apart along it, each taken onto that line: a line
-        // from an end of one record to an end of another, records a fraction of a millimetre
-        // apart, would cross its family's direction.
-        const Trace* longest = nullptr;
-        double longestLength = -1;
-        for (int r : group) {
-            const Trace& t = records[static_cast<std::size_t>(r - 1)];
-            const double l = std::hypot(t.x2 - t.x1, t.y2 - t.y1);
-            if (l > longestLength) {
-                longestLength = l;
-                longest = &t;
-            }
+
+    // Each group that makes one trace in the place of its first record (the lowest number); a
+    // group that does not keeps its records, each in its own place.
+    JoinedTraces joined;
+    std::vector<std::optional<Trace>> made(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].size() > 1)
+            made[g] = TraceOfOneJoint(records, groups[g]);
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto g = static_cast<std::size_t>(groupOf[static_cast<std::size_t>(Root(parent, static_cast<int>(r)))]);
+        if (!made[g]) {
+            joined.traces.push_back(records[r]);
+            joined.records.push_back({static_cast<int>(r) + 1});
+        } else if (static_cast<std::size_t>(groups[g].front()) == r) {
+            joined.traces.push_back(*made[g]);
+            joined.records.emplace_back();
+            for (int k : groups[g])
+                joined.records.back().push_back(k + 1);
         }
-        const double ux = longest->x2 - longest->x1, uy = longest->y2 - longest->y1;
-        const double squared = ux * ux + uy * uy;
-        // An end taken across onto the line: an end on it stays where it was read.
-        const auto onLine = [&](const Point& e) {
-            const double off = ((e.x - longest->x1) * uy - (e.y - longest->y1) * ux) / squared;
-            return Point{e.x - uy * off, e.y + ux * off};
-        };
-        Point low{}, high{};
-        double lowAt = 0, highAt = 0;
-        bool first = true;
-        for (int r : group) {
-            const Trace& t = records[static_cast<std::size_t>(r - 1)];
-            for (const Point e : {Point{t.x1, t.y1}, Point{t.x2, t.y2}}) {
-                const double at = (e.x - longest->x1) * ux + (e.y - longest->y1) * uy;
-                if (first || at < lowAt) {
-                    lowAt = at;
-                    low = onLine(e);
-                }
-                if (first || at > highAt) {
-                    highAt = at;
-                    high = onLine(e);
-                }
-                first = false;
-            }
-        }
-        joined.traces[k] = {low.x, low.y, high.x, high.y, longest->iplan};
     }
     return joined;
 }

@@ -21,9 +21,12 @@ enum class GraphOutcome {
 
 // The traces of a map with the records of one joint joined: records of one family on one line
 // at the map's precision (every end of each within kMeetDistance of the other's line) that touch,
-// overlap or leave a gap of at most kMeetDistance along it are one trace, from the farthest end to
-// the farthest end, oriented as the longest of them. A joined trace takes the place of its
-// first record; the others drop out, and the rest keep their order.
+// overlap or leave a gap of at most kMeetDistance along it are linked, and the records so linked,
+// directly or through others, are one trace on the line of the longest of them, from the farthest
+// end to the farthest end, oriented as that record, when every one of them lies within
+// kMeetDistance of that line; otherwise (a curved joint recorded in pieces) each keeps its own
+// place. A joined trace takes the place of its first record; the others drop out, and the rest
+// keep their order. Which records make one trace does not depend on their order.
 struct JoinedTraces {
     std::vector<Trace> traces;
     std::vector<std::vector<int>> records; // per trace, the record numbers (1-based) it joins

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 namespace orvelt::outside {
 namespace {
@@ -396,6 +397,118 @@ TEST_F(Programs, FeedlinesReadsACrOnlySurveyAndRefusesAnImpossibleDip) {
     ASSERT_TRUE(WriteFileAtomic(base_ + ".ril", joinedWithCr()).ok());
     EXPECT_NE(RunProgram("feedlines", folder_), 0);
     EXPECT_FALSE(fs::exists(base_ + ".tri"));
+}
+
+// Level families as the families file writes them (seven decimals of radians, as famgen writes the
+// angle from 0 to 2 pi and the family editor from -3 pi/2 to pi/2): a family in the face's dip
+// direction, or the opposite one, cuts the face in level traces, and each runs toward +X from its
+// start, by its whole length, on the engine's map and on the page alike.
+TEST_F(Programs, LevelFamiliesRunTowardPlusXWhateverTheirLastDecimal) {
+    const double pi = std::numbers::pi;
+    struct Face {
+        double dip, direction;
+        std::vector<std::pair<double, double>> families; // dip, dip direction: level on this face
+        bool famgenAngles;                               // 0 to 2 pi, else -3 pi/2 to pi/2
+    };
+    const Face faces[] = {
+        {70, 110, {{60, 110}, {35, 110}, {20, 290}, {85, 290}}, true},
+        {90, 0, {{60, 0}, {30, 180}, {75, 180}}, false},
+        {90, 180, {{45, 180}, {10, 0}, {80, 0}}, true},
+        {60, 135, {{30, 135}, {80, 135}, {40, 315}}, false},
+        {45, 300, {{70, 300}, {15, 120}, {55, 120}}, true},
+        {80, 237.5, {{33.3, 237.5}, {61.7, 57.5}}, false},
+        {35, 20, {{5, 20}, {65, 200}, {88, 20}}, true},
+    };
+    // Which side of the exact angle each written value fell on: both must occur for both angles.
+    int plungeAbove = 0, plungeBelow = 0, angleAbove = 0, angleBelow = 0;
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.dip);
+        SCOPED_TRACE(face.direction);
+        dataset::SurveyFile survey;
+        dataset::FamiliesFile families;
+        std::vector<dataset::FamilyRow> familyRows;
+        for (const auto& [dip, direction] : face.families) {
+            double angle = pi / 2 - direction * pi / 180;
+            if (face.famgenAngles && angle < 0)
+                angle += 2 * pi;
+            if (!face.famgenAngles && angle > pi / 2)
+                angle -= 2 * pi;
+            familyRows.push_back({pi / 2 - dip * pi / 180, angle, pi / 2 - dip * pi / 180, angle, 0.5, 0});
+            families.members.emplace_back();
+            for (int r = 0; r < 2; ++r) {
+                const double n = static_cast<double>(survey.records.size());
+                survey.records.push_back({dip, direction, 0.5 + 0.75 * n, 1 + 0.5 * n, 2.5 + 0.125 * n, 30, 0});
+                families.members.back().push_back(static_cast<int>(survey.records.size()));
+            }
+        }
+        // Row i: the pole of record i (its family's), and family i in the first rows.
+        for (std::size_t i = 0; i < survey.records.size(); ++i) {
+            dataset::FamilyRow row = familyRows[i / 2];
+            if (i < familyRows.size()) {
+                row.familyPlunge = familyRows[i].familyPlunge;
+                row.familyAngle = familyRows[i].familyAngle;
+            } else {
+                row.familyPlunge = row.familyAngle = row.friction = 0;
+            }
+            families.rows.push_back(row);
+        }
+        families.familyCount = static_cast<int>(face.families.size());
+        ASSERT_TRUE(dataset::WriteSurveyFile(base_ + ".ril", survey).ok());
+        ASSERT_TRUE(dataset::WriteFamiliesFile(base_ + ".FAM", families).ok());
+        ASSERT_TRUE(dataset::WriteFaceParametersFile(base_ + ".PAR", {2.7, 0, face.dip, face.direction, 20, 20}).ok());
+        const std::string digits(face.families.size(), '1');
+        ASSERT_TRUE(WriteFileAtomic(base_ + ".RJP", digits + "1\r\n 1 \r\n").ok());
+
+        MapDataSet data;
+        const auto failure = ReadMapDataSet(base_, data);
+        ASSERT_FALSE(failure) << failure->Message();
+        for (std::size_t k = 0; k < familyRows.size(); ++k) {
+            const double plunge = data.families.rows[k].familyPlunge, angle = data.families.rows[k].familyAngle;
+            EXPECT_EQ(plunge, std::round(plunge * 1E7) / 1E7); // seven decimals, as written
+            plungeAbove += plunge > familyRows[k].familyPlunge;
+            plungeBelow += plunge < familyRows[k].familyPlunge;
+            angleAbove += angle > familyRows[k].familyAngle;
+            angleBelow += angle < familyRows[k].familyAngle;
+        }
+        const TraceMapInput map = FeedLinesMap(data, digits);
+        const auto page = PageTraces(base_);
+        ASSERT_EQ(map.traces.size(), survey.records.size());
+        ASSERT_EQ(page.size(), survey.records.size());
+        for (std::size_t i = 0; i < survey.records.size(); ++i) {
+            const auto& r = survey.records[i];
+            SCOPED_TRACE(i + 1);
+            // By hand: level, toward +X, the whole length.
+            EXPECT_EQ(map.traces[i].x1, r.traceX);
+            EXPECT_EQ(map.traces[i].y1, r.traceY);
+            EXPECT_NEAR(map.traces[i].x2, r.traceX + r.traceLength, 1E-12);
+            EXPECT_EQ(map.traces[i].y2, r.traceY);
+            EXPECT_NEAR(page[i].segment.endX, r.traceX + r.traceLength, 1E-12);
+            EXPECT_EQ(page[i].segment.endY, r.traceY);
+        }
+    }
+    EXPECT_GT(plungeAbove, 0);
+    EXPECT_GT(plungeBelow, 0);
+    EXPECT_GT(angleAbove, 0);
+    EXPECT_GT(angleBelow, 0);
+}
+
+// feedlines on a data set of a level family, its families file as the program wrote it: record 1
+// (start 1, 2, length 4) runs from (1, 2) to (5, 2), on the face.
+TEST_F(Programs, FeedlinesWritesALevelTraceTowardPlusX) {
+    const std::string fixture = std::string(ORVELT_SOURCE_DIR) + "/outside/tests/level_trace/orizz";
+    const std::string base = (folder_ / "dati" / "orizz").string();
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".tit"})
+        fs::copy_file(fixture + ext, base + ext);
+    ASSERT_TRUE(WriteFileAtomic(base + ".RJP", "0111\r\n 1 \r\n").ok());
+    ASSERT_TRUE(WriteRunRequest(MakeRunRequest(base, 0), folder_.string()).ok());
+    ASSERT_TRUE(WriteEngineFileList(MakeTraceMapFileList(base), folder_.string()).ok());
+    ASSERT_EQ(RunProgram("feedlines", folder_), 0);
+    std::vector<std::string> tri;
+    ASSERT_TRUE(ReadTextLines(base + ".tri", tri).ok());
+    ASSERT_GT(tri.size(), 9u);
+    EXPECT_EQ(tri[3], "6");
+    EXPECT_EQ(tri[4], "1.000000 2.000000 5.000000 2.000000 1");
+    EXPECT_EQ(tri[7], "1.000000 4.000000 7.000000 4.000000 1"); // record 4, also of family 1
 }
 
 } // namespace

@@ -40,14 +40,17 @@ Vector3 FaceY(double dip, double direction) {
             std::sin(Rad(dip))};
 }
 
-// The expected unit direction of the trace on the face, pointing up (or toward +X when level).
+// The expected unit direction of the trace on the face, pointing up; a trace level on the face (its
+// rise nothing but the rounding of this computation) toward +X.
 std::pair<double, double> Expected(double faceDip, double faceDirection, double dip, double direction) {
     Vector3 line = Cross(Normal(dip, direction), Normal(faceDip, faceDirection));
     const double length = std::sqrt(Dot(line, line));
     line = {line.x / length, line.y / length, line.z / length};
     double dx = Dot(line, FaceX(faceDip, faceDirection));
     double dy = Dot(line, FaceY(faceDip, faceDirection));
-    if (std::abs(dy) < 1E-9 ? dx < 0 : dy < 0) {
+    if (std::abs(dy) < 1E-14)
+        return {dx < 0 ? -dx : dx, 0.0};
+    if (dy < 0) {
         dx = -dx;
         dy = -dy;
     }
@@ -161,6 +164,21 @@ TEST(TraceSegment, LevelTracesPointTowardPlusXWhateverTheLastBits) {
     ASSERT_TRUE(d);
     EXPECT_NEAR(d->dx, 1, 1E-12);
     EXPECT_NEAR(d->dy, 0, 1E-12);
+
+    // A family 0.001 degree (175 units of the families file's seventh decimal) off the face's dip
+    // direction is no level family: its trace rises as the plane intersection gives it.
+    for (const double off : {-0.001, 0.001}) {
+        const auto e = TraceDirection(NormalFromDipAndDirection(60, 110 + off), MakeFaceFrame(70, 110));
+        ASSERT_TRUE(e);
+        Vector3 line = Cross(Normal(60, 110 + off), Normal(70, 110));
+        const double length = std::sqrt(Dot(line, line));
+        double dx = Dot(line, FaceX(70, 110)) / length, dy = Dot(line, FaceY(70, 110)) / length;
+        if (dy < 0)
+            dx = -dx, dy = -dy;
+        EXPECT_GT(dy, 1E-5) << off;
+        EXPECT_NEAR(e->dx, dx, 1E-9) << off;
+        EXPECT_NEAR(e->dy, dy, 1E-9) << off;
+    }
 }
 
 TEST(TraceSegment, FaceAnglesAreCorrectedOnce) {

@@ -33,6 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Zero, small and negative values.
         FixedCase{0.0, 2, "0.00"}, FixedCase{0.5, 2, "0.50"}, FixedCase{-0.5, 2, "-.50"},
         FixedCase{-5.0, 2, "-5.00"}, FixedCase{-0.00001, 2, "0.00"}, FixedCase{-12.345, 2, "-12.34"},
+        // Values that round or cut to zero from below are written as zero is, without a sign.
+        FixedCase{-0.004, 2, "0.00"}, FixedCase{-0.0099, 2, "0.00"}, FixedCase{-0.0004, 3, "0.000"},
+        FixedCase{-0.004, 0, "0."}, FixedCase{-0.7, 0, "0."}, FixedCase{-1e-9, 2, "0.00"},
+        FixedCase{-1e-9, 3, "0.000"}, FixedCase{-0.0, 2, "0.00"}, FixedCase{-0.0, 3, "0.000"},
+        FixedCase{-0.01, 2, "-.01"}, FixedCase{-0.0005, 3, "0.000"}, FixedCase{-0.0015, 3, "-.001"},
         // Only leading zeros go; large values keep every digit.
         FixedCase{100.0, 2, "100.00"}, FixedCase{1234567.891, 2, "1234567.89"}, FixedCase{12.0, 0, "12."},
         // Halves away from zero, decided on the exact binary value: 0.03125 is an exact half at the

@@ -49,6 +49,16 @@ TEST(StabilityReport, NumberTextsOfTheBlockSummary) {
     EXPECT_TRUE(Has(lines, "Fattore di sicurezza [-]\t1.23"));
     EXPECT_TRUE(Has(lines, "Tiro necessario per FS=1.0 [kN]\t-5.00"));
     EXPECT_TRUE(Has(lines, "Tiro necessario per FS=1.3 [kN]\t1.23"));
+
+    // A block at FS 1.00 and of no volume: forces and volume that round to zero from below are
+    // written as zero is, without a sign.
+    data.blocks[2].volume = -1e-12;
+    data.blocks[2].bolt10 = -0.0004;
+    data.blocks[2].bolt13 = -0.0;
+    const auto zero = StabilityReportLines(data, Identity);
+    EXPECT_TRUE(Has(zero, "Volume [m\xB3]\t0.00"));
+    EXPECT_TRUE(Has(zero, "Tiro necessario per FS=1.0 [kN]\t0.00"));
+    EXPECT_TRUE(Has(zero, "Tiro necessario per FS=1.3 [kN]\t0.00"));
 }
 
 TEST(StabilityReport, NothingUndefinedOrNotFiniteIsWrittenAsANumber) {

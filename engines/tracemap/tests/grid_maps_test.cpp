@@ -75,13 +75,6 @@ double ShoelaceArea(const std::vector<P>& ring) {
     return std::fabs(s) / 2;
 }
 
-double DistanceToSegment(P p, P a, P b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
-}
-
 bool Inside(const std::vector<P>& poly, P p) {
     bool in = false;
     for (std::size_t k = 0; k < poly.size(); ++k) {
@@ -200,7 +193,7 @@ TEST_P(NotchedGrid, EveryNotchIsARegion) {
         for (const P& q : ring) {
             double d = 1E9;
             for (std::size_t k = 0; k < 4; ++k)
-                d = std::min(d, DistanceToSegment(q, quad[k], quad[(k + 1) % 4]));
+                d = std::min(d, testing::DistanceToSegment(q, quad[k], quad[(k + 1) % 4]));
             EXPECT_LT(d, 1E-9 * c.spacing * c.lines);
         }
         for (const P& corner : quad) {

@@ -1,6 +1,7 @@
 // One joint recorded as several records of its family on one line: tracemap makes them one trace,
 // so that the map gives the points, regions and best code of the map with the single record.
 // Records on another line, or apart by more than the map's precision, stay apart.
+#include "engines/tracemap/graph.h"
 #include "engines/tracemap/tests/test_support.h"
 
 #include "base/numbers.h"
@@ -8,21 +9,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace orvelt::tracemap {
 namespace {
 
-// The box 0..10 x 0..4 of four families: left (2), right (4), bottom (1) traces, then the top as
-// the records given. The map code 0011 (of the second code line) keeps the inside of the box.
-std::vector<std::string> BoxMap(const std::vector<Trace>& top) {
-    std::vector<std::string> lines{"1", "BOX", "4", std::to_string(3 + top.size()),
-                                   "0.0 -1.0 0.0 5.0 2", "10.0 -1.0 10.0 5.0 4", "-1.0 0.0 11.0 0.0 1"};
-    for (const Trace& t : top)
+// A map of four families on a vertical face: the traces as given, every coordinate written whole.
+std::vector<std::string> MapOf(const std::vector<Trace>& traces) {
+    std::vector<std::string> lines{"1", "BOX", "4", std::to_string(traces.size())};
+    for (const Trace& t : traces)
         lines.push_back(FormatShortest(t.x1) + " " + FormatShortest(t.y1) + " " + FormatShortest(t.x2) + " " +
                         FormatShortest(t.y2) + " " + std::to_string(t.iplan));
     for (const char* line : {"90 0", "30 180", "90 90", "60 180", "90 270", "0100", "0111", "0010", "9999"})
         lines.push_back(line);
     return lines;
+}
+
+// The box 0..10 x 0..4 of four families: left (2), right (4), bottom (1) traces, then the top as
+// the records given. The map code 0011 (of the second code line) keeps the inside of the box.
+std::vector<std::string> BoxMap(const std::vector<Trace>& top) {
+    std::vector<Trace> traces{{0, -1, 0, 5, 2}, {10, -1, 10, 5, 4}, {-1, 0, 11, 0, 1}};
+    traces.insert(traces.end(), top.begin(), top.end());
+    return MapOf(traces);
 }
 
 // The " Unite in una traccia=" records of a listing, each with its row of record numbers.
@@ -108,6 +117,164 @@ TEST(OneJointInRecords, GivesTheRegionsOfTheSingleTrace) {
     ASSERT_EQ(tilted.regionsPerCode.size(), 3u);
     ASSERT_EQ(tilted.regionsPerCode[1].size(), 1u);
     EXPECT_NEAR(tilted.regionsPerCode[1][0].measure.area, 10 * (8 + 0.0004 * 12 / 6) / 2, 1E-9);
+
+    // Which records make one trace, and that trace, do not depend on the order of the records:
+    // every order of each case's top records gives the same traces.
+    std::vector<PiecesCase> all(std::begin(cases), std::end(cases));
+    all.push_back({"at an angle", {{-1, 4, 5, 4.0004, 3}, {5, 4.0004, 11, 4, 3}}, ""});
+    for (const PiecesCase& c : all) {
+        std::vector<int> order(c.top.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = static_cast<int>(k);
+        const auto joinedIn = [&c](const std::vector<int>& o) {
+            std::vector<Trace> records;
+            for (int k : o)
+                records.push_back(c.top[static_cast<std::size_t>(k)]);
+            const JoinedTraces j = JoinCollinearRecords(records);
+            // Per trace: its records by their number in the case, and its ends.
+            std::vector<std::pair<std::vector<int>, std::vector<double>>> traces;
+            for (std::size_t t = 0; t < j.traces.size(); ++t) {
+                std::vector<int> named;
+                for (int r : j.records[t])
+                    named.push_back(o[static_cast<std::size_t>(r - 1)]);
+                std::sort(named.begin(), named.end());
+                const Trace& tr = j.traces[t];
+                traces.push_back({named, {tr.x1, tr.y1, tr.x2, tr.y2}});
+            }
+            std::sort(traces.begin(), traces.end());
+            return traces;
+        };
+        const auto first = joinedIn(order);
+        while (std::next_permutation(order.begin(), order.end()))
+            EXPECT_EQ(joinedIn(order), first) << c.what;
+    }
+}
+
+// The distance from p to the nearest of the records.
+double DistanceToRecords(const Point& p, const std::vector<Trace>& records) {
+    double nearest = 1E9;
+    for (const Trace& t : records)
+        nearest = std::min(nearest, testing::DistanceToSegment(p, Point{t.x1, t.y1}, Point{t.x2, t.y2}));
+    return nearest;
+}
+
+// The points of the points-file blocks, as written (number, x, y on a line).
+std::vector<Point> WrittenPoints(const std::vector<std::string>& lines) {
+    std::vector<Point> points;
+    for (const std::string& line : lines) {
+        int number = 0;
+        Point p;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "%d %lf %lf %c", &number, &p.x, &p.y, &rest) == 3)
+            points.push_back(p);
+    }
+    return points;
+}
+
+struct OffLineCase {
+    const char* what;
+    std::vector<Trace> pieces; // of family 3, the joint's records
+    double right;              // x of the box's right side
+};
+
+// Records that a chain of near neighbours links but that do not lie on one line within the map's
+// precision are not made one trace: every point where the joint meets the other traces lies on its
+// recorded pieces, to the map's precision (1 mm, and the points file's fourth decimal).
+TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
+    const double pi = 3.14159265358979323846;
+    std::vector<OffLineCase> cases;
+    // A curved joint: 40 pieces of 0.5 m, each turned 0.1 degree from the one before.
+    OffLineCase curved{"curved chain", {}, 18};
+    double x = -1, y = 4;
+    for (int k = 0; k < 40; ++k) {
+        const double a = k * 0.1 * pi / 180;
+        const double nx = x + 0.5 * std::cos(a), ny = y + 0.5 * std::sin(a);
+        curved.pieces.push_back({x, y, nx, ny, 3});
+        x = nx;
+        y = ny;
+    }
+    cases.push_back(curved);
+    // A stair: 300 level pieces of 4 cm end to end, each 0.9 mm above the one before.
+    OffLineCase stair{"stair of pieces 0.9 mm apart", {}, 10};
+    for (int k = 0; k < 300; ++k)
+        stair.pieces.push_back({-1 + 0.04 * k, 4 + 0.0009 * k, -1 + 0.04 * (k + 1), 4 + 0.0009 * k, 3});
+    cases.push_back(stair);
+    // Ten records across the face, each 0.9 mm above the one before.
+    OffLineCase ten{"ten records 0.9 mm apart", {}, 10};
+    for (int k = 0; k < 10; ++k)
+        ten.pieces.push_back({-1, 4 + 0.0009 * k, 11, 4 + 0.0009 * k, 3});
+    cases.push_back(ten);
+
+    for (const OffLineCase& c : cases) {
+        // The box: left and right sides, bottom, and inner traces between them, all crossing the
+        // joint.
+        std::vector<Trace> traces{{0, -1, 0, 6, 2}, {c.right, -1, c.right, 6, 4}, {-1, 0, c.right + 1, 0, 1}};
+        for (const double at : {2.53, 2.55, 5.03, 7.77})
+            traces.push_back({at, -1, at, 6, 2});
+        traces.insert(traces.end(), c.pieces.begin(), c.pieces.end());
+        const RunOutput out = testing::RunText(testing::Crlf(MapOf(traces)));
+        EXPECT_TRUE(JoinRecords(out.listing).empty()) << c.what;
+        // The run goes through every code to its final summary.
+        ASSERT_FALSE(out.listing.empty()) << c.what;
+        EXPECT_EQ(out.listing.back().rfind(" CORRISPONDENTE AL MAPCOD=", 0), 0u) << c.what;
+        // Every point of the points file above the bottom lies on the joint's records.
+        int near = 0;
+        for (const Point& p : WrittenPoints(out.points)) {
+            if (p.y < 1)
+                continue;
+            EXPECT_LE(DistanceToRecords(p, c.pieces), 0.001 + 0.0001) << c.what << ": " << p.x << " " << p.y;
+            ++near;
+        }
+        // The joint bounds what lies below it: at least the two inner traces 2 cm apart, which
+        // cross one piece of the stair, meet it.
+        EXPECT_GE(near, 2) << c.what;
+    }
+}
+
+// A survey map with one joint of family 1 recorded as 40 pieces of 0.5 m, each turned 0.1 degree
+// from the one before (records 76 to 115 after the 75 of the map without it): the pieces stay
+// apart, and every point of the map is where two of the other records cross, or lies on a piece.
+TEST(OneJointInRecords, CurvedJointOfASurveyKeepsItsPieces) {
+    const std::string text = testing::ReadBytes(testing::FixturePath("curved_pieces.tri"));
+    const std::vector<std::string> lines = testing::Lines(text);
+    std::vector<Trace> records;
+    for (std::size_t i = 4; i < 4 + 115; ++i) {
+        Trace t;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf %lf %lf %lf %d", &t.x1, &t.y1, &t.x2, &t.y2, &t.iplan), 5);
+        records.push_back(t);
+    }
+    const std::vector<Trace> others(records.begin(), records.begin() + 75);
+    const std::vector<Trace> pieces(records.begin() + 75, records.end());
+    // Where two of the other records cross, by the segments' own parameters.
+    std::vector<Point> crossings;
+    for (std::size_t i = 0; i < others.size(); ++i)
+        for (std::size_t j = i + 1; j < others.size(); ++j) {
+            const Trace& p = others[i];
+            const Trace& q = others[j];
+            const double rx = p.x2 - p.x1, ry = p.y2 - p.y1, sx = q.x2 - q.x1, sy = q.y2 - q.y1;
+            const double d = rx * sy - ry * sx;
+            if (d == 0)
+                continue;
+            const double u = ((q.x1 - p.x1) * sy - (q.y1 - p.y1) * sx) / d;
+            const double v = ((q.x1 - p.x1) * ry - (q.y1 - p.y1) * rx) / d;
+            if (u >= -1E-3 && u <= 1 + 1E-3 && v >= -1E-3 && v <= 1 + 1E-3)
+                crossings.push_back({p.x1 + u * rx, p.y1 + u * ry});
+        }
+
+    const RunOutput out = testing::RunText(text);
+    EXPECT_TRUE(JoinRecords(out.listing).empty());
+    int onPieces = 0;
+    for (const Point& p : WrittenPoints(out.points)) {
+        if (DistanceToRecords(p, pieces) <= 0.001 + 0.0001) {
+            ++onPieces;
+            continue;
+        }
+        double crossing = 1E9;
+        for (const Point& c : crossings)
+            crossing = std::min(crossing, std::hypot(p.x - c.x, p.y - c.y));
+        EXPECT_LE(crossing, 0.001 + 0.0001) << p.x << " " << p.y;
+    }
+    EXPECT_GE(onPieces, 5); // the joint meets the map
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "base/textfile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ inline RunOutput RunText(const std::string& text, RunDetails* details = nullptr)
 
 inline std::string Crlf(const std::vector<std::string>& lines) {
     return JoinLinesCrLf(lines);
+}
+
+// The distance from p to the segment from a to b (points of any type with x and y).
+template <typename P> double DistanceToSegment(const P& p, const P& a, const P& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
 } // namespace orvelt::tracemap::testing
