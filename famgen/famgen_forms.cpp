@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "texts/language.h"
+#include "texts/startup.h"
 #include "texts/translate.h"
 
 #include <QApplication>
@@ -155,9 +156,7 @@ int NumberColourEntry(int c) {
 }
 
 std::string FamiliesHelpFile() {
-    const std::string folder =
-        Language().programFolder.empty() ? platform::ProgramFolder() : Language().programFolder;
-    return JoinPath(folder, HelpFileName(47, FallbackSuffix(folder, 47, LanguageSuffix(), ".html")));
+    return ProgramHelpFile();
 }
 
 void ShowFamiliesHelp() {

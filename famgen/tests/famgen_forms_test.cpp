@@ -347,7 +347,9 @@ TEST(ClusteringScreenTest, EscAndCloseLeaveTheScreen) {
 
 // F1 in every question of the clustering screen and on the screen itself opens the help window at
 // the families command's section (the anchor idmap.txt gives the command), in the chosen language;
-// the question stays open.
+// the question stays open. The help window is the active window, kept on top as the question is
+// (so the window system stacks it with the question, not under it), and stands beside the
+// question, clear of it and of the cluster-count panel that is open meanwhile.
 TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
     namespace fs = std::filesystem;
     const testing_support::UniqueTempFolder folder("famgen-forms-help");
@@ -385,6 +387,11 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
         {"okoesc", [] { AskConfirm(); }},
         {"inputbox", [] { AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
     };
+    LabelForm panel("NumeriCluster", 2);
+    panel.SetLabel(0, "n. cluster:  4");
+    panel.SetLabel(1, "n. min. poli:  7");
+    panel.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.Form()));
     for (const auto& c : cases) {
         std::string shown;
         bool openAfterF1 = false;
@@ -395,6 +402,20 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(form)) << c.form;
             QWidget* focused = QApplication::focusWidget();
             QTest::keyClick(focused != nullptr ? focused : form, Qt::Key_F1);
+            QWidget* help = QApplication::activeWindow();
+            if (help == nullptr || help->objectName() != "HelpWindow") {
+                ADD_FAILURE() << c.form << ": the help window is not the active window";
+            } else {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(help)) << c.form;
+                EXPECT_TRUE(help->windowFlags() & Qt::WindowStaysOnTopHint) << c.form;
+                const QRect helpArea = help->frameGeometry();
+                EXPECT_FALSE(helpArea.intersects(form->frameGeometry()))
+                    << c.form << ": the help window covers or is covered by the question";
+                EXPECT_FALSE(helpArea.intersects(panel.Area())) << c.form << ": the help window and the panel meet";
+                EXPECT_GE(helpArea.width(), 320) << c.form;
+                ASSERT_NE(help->screen(), nullptr);
+                EXPECT_TRUE(help->screen()->availableGeometry().contains(helpArea)) << c.form;
+            }
             shown = helpShown();
             openAfterF1 = form->isVisible();
             if (auto* box = qobject_cast<QDialog*>(form); box && box->objectName() == "inputbox")

@@ -731,6 +731,65 @@ TEST_F(ScriptedForms, CancelLeavesAFormWithARefusedValueAndWritesNothing) {
     Language() = earlier;
 }
 
+// The survey and family grids left by the keyboard alone: Tab moves from cell to cell within the
+// table, Ctrl+Tab (and Ctrl+Shift+Tab) leaves it for a button, and Esc there closes the grid as
+// Annulla does: no box, and the file stays as it was, byte for byte, whatever was typed.
+TEST_F(ScriptedForms, GridsAreLeftByCtrlTabAndEscWritingNothing) {
+    const fs::path example = fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria";
+    for (const char* ext : {".FAM", ".ril", ".tit"})
+        fs::copy_file(example / ("galleria" + std::string(ext)), dir_ / ("set" + std::string(ext)));
+    const struct {
+        const char* file;
+        std::function<void()> run;
+    } grids[] = {
+        {"set.ril", [this] { EdizioneRilievo(state_, tables_, nullptr); }},
+        {"set.FAM", [this] { EdizioneFamiglie(state_, tables_, nullptr); }},
+    };
+    const Qt::KeyboardModifiers leaving[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+    const std::string kAnswers = "OK\nOK\nOK\n";
+    for (const auto& grid : grids) {
+        const std::string bytes = Read(grid.file);
+        for (const Qt::KeyboardModifiers modifiers : leaving) {
+            SCOPED_TRACE(std::string(grid.file) + (modifiers & Qt::ShiftModifier ? ", Ctrl+Shift+Tab" : ", Ctrl+Tab"));
+            unsetenv("ORVELT_UI_SCRIPT");
+            tables_.exchange.MaskResult = -1;
+            bool closedByEsc = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* form = QApplication::activeModalWidget();
+                ASSERT_NE(form, nullptr);
+                ASSERT_EQ(form->objectName(), "base2_32");
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+                QPointer<QWidget> open(form);
+                auto* view = form->findChild<QTableView*>();
+                ASSERT_NE(view, nullptr);
+                ASSERT_TRUE(view->hasFocus());
+                QTest::keyClick(form->windowHandle(), Qt::Key_5); // row 1's first value becomes 5
+                EXPECT_EQ(view->currentIndex().data().toString(), "5");
+                QTest::keyClick(form->windowHandle(), Qt::Key_Tab); // to the next cell, still in the table
+                EXPECT_TRUE(view->hasFocus());
+                EXPECT_EQ(view->currentIndex().column(), 1);
+                const Qt::Key tab = modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+                QTest::keyClick(form->windowHandle(), tab, modifiers);
+                EXPECT_FALSE(view->hasFocus());
+                EXPECT_NE(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr);
+                Script(kAnswers); // a message box, were one shown, would take a line
+                QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+                QApplication::processEvents();
+                closedByEsc = !open || !open->isVisible();
+                if (!closedByEsc) // the test goes on
+                    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                        if (b->text() == "&Annulla") b->click();
+            });
+            grid.run();
+            EXPECT_TRUE(closedByEsc);
+            EXPECT_EQ(tables_.exchange.MaskResult, 1);
+            EXPECT_EQ(Read("answers.txt"), kAnswers) << "a message box was shown: " << Log();
+            EXPECT_EQ(Read(grid.file), bytes);
+        }
+    }
+}
+
 // A face file or a families file cut short: the editor asks in Qt's real box whether what is typed
 // now replaces it. No is the default button and Esc's answer: Enter and Esc leave the file as it
 // was and open no form.
