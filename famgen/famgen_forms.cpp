@@ -365,6 +365,9 @@ std::optional<Linkage> AskLinkage() {
     const int width = std::max({X(2205), X(120) + optionWidth + X(120), confirm->geometry().right() + 1 + X(360),
                                 TitleWidth(*dialog)});
     dialog->setFixedSize(width, Y(1800));
+    // At its designed place near the top-left corner, away from the drawing in the middle: the
+    // help that F1 opens finds room beside it.
+    dialog->move(WorkArea().topLeft() + QPoint(X(150), Y(465)));
     QObject::connect(confirm, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;

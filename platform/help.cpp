@@ -88,12 +88,13 @@ QTextBrowser& HelpWindow() {
     QWidget* parent = form != nullptr && form != window ? form : window->parentWidget();
     const Qt::WindowFlags flags =
         Qt::Window | (WindowsKeptOnTop(window) ? Qt::WindowStaysOnTopHint : Qt::WindowFlags());
+    const bool newForm = parent != window->parentWidget() && parent != nullptr;
     if (parent != window->parentWidget() || window->windowFlags() != flags) {
         const bool shown = window->isVisible();
         const QRect geometry = window->geometry();
         window->setParent(parent, flags);
-        if (parent != nullptr && parent == form)
-            new KeepHelpOnClose(*form, *window); // owned by the help window
+        if (newForm)
+            new KeepHelpOnClose(*parent, *window); // owned by the help window
         if (shown) {
             window->setGeometry(geometry);
             window->show();

@@ -349,7 +349,8 @@ TEST(ClusteringScreenTest, EscAndCloseLeaveTheScreen) {
 // the families command's section (the anchor idmap.txt gives the command), in the chosen language;
 // the question stays open. The help window is the active window, kept on top as the question is
 // (so the window system stacks it with the question, not under it), and stands beside the
-// question, clear of it and of the cluster-count panel that is open meanwhile.
+// question, clear of it and of the cluster-count panel when that is open meanwhile (while the
+// arrows choose the number of families and while the refinement angle is asked).
 TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
     namespace fs = std::filesystem;
     const testing_support::UniqueTempFolder folder("famgen-forms-help");
@@ -381,18 +382,23 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
     const struct {
         const char* form;
         std::function<void()> ask;
+        bool panelOpen;
     } cases[] = {
-        {"seldistanza", [] { AskLinkage(); }},
-        {"frecce", [] { AskArrow(); }},
-        {"okoesc", [] { AskConfirm(); }},
-        {"inputbox", [] { AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
+        {"seldistanza", [] { AskLinkage(); }, false},
+        {"frecce", [] { AskArrow(); }, true},
+        {"okoesc", [] { AskConfirm(); }, false},
+        {"inputbox", [] { AskNumberBox("prompt", "CLUSTERING NON GERARCHICO"); }, true},
     };
     LabelForm panel("NumeriCluster", 2);
     panel.SetLabel(0, "n. cluster:  4");
     panel.SetLabel(1, "n. min. poli:  7");
-    panel.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.Form()));
     for (const auto& c : cases) {
+        if (c.panelOpen) {
+            panel.Show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.Form()));
+        } else {
+            panel.Form()->hide();
+        }
         std::string shown;
         bool openAfterF1 = false;
         QTimer::singleShot(0, [&] {
@@ -407,7 +413,9 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
                 ADD_FAILURE() << c.form << ": the help window is not the active window";
             } else {
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(help)) << c.form;
-                EXPECT_TRUE(help->windowFlags() & Qt::WindowStaysOnTopHint) << c.form;
+                // Kept on top when a window kept on top (the question or the panel) is open.
+                const bool onTop = (form->windowFlags() & Qt::WindowStaysOnTopHint) || c.panelOpen;
+                EXPECT_EQ(bool(help->windowFlags() & Qt::WindowStaysOnTopHint), onTop) << c.form;
                 const QRect helpArea = help->frameGeometry();
                 EXPECT_FALSE(helpArea.intersects(form->frameGeometry()))
                     << c.form << ": the help window covers or is covered by the question";
