@@ -175,24 +175,22 @@ std::optional<QRect> BesideFreeWindows(const QRect& area, const QMargins& frame,
 }
 
 // Size and place: beside the form or window that asked for help when there is room, otherwise
-// at most 640 x 560, inside the work area (with the window frame), centred on it.
-void PlaceHelpWindow(QWidget& window, const QWidget* over) {
+// at most 640 x 560, inside the work area (with the window frame `frame`), centred on it.
+void PlaceHelpWindow(QWidget& window, const QWidget* over, const QMargins& frame) {
     const QRect area = WorkAreaPixels();
-    const QMargins frame = FrameMargins();
     if (over != nullptr) {
         if (const auto beside = BesideFreeWindows(area, frame, over, WindowsToLeaveFree(over, &window))) {
-            window.resize(beside->marginsRemoved(frame).size());
-            window.move(beside->topLeft()); // a window's position is its frame's
+            window.setGeometry(beside->marginsRemoved(frame)); // the client area within the frame
             return;
         }
     }
     const int width = std::max(1, std::min(640, area.width() - frame.left() - frame.right()));
     const int height = std::max(1, std::min(560, area.height() - frame.top() - frame.bottom()));
-    window.resize(width, height);
     const QPoint centre = over != nullptr ? over->frameGeometry().center() : area.center();
     const int left = area.left() + frame.left(), right = std::max(left, area.right() + 1 - frame.right() - width);
     const int upper = area.top() + frame.top(), lower = std::max(upper, area.bottom() + 1 - frame.bottom() - height);
-    window.move(std::clamp(centre.x() - width / 2, left, right), std::clamp(centre.y() - height / 2, upper, lower));
+    window.setGeometry(std::clamp(centre.x() - width / 2, left, right), std::clamp(centre.y() - height / 2, upper, lower),
+                       width, height); // the client area
 }
 
 bool HasAnchor(const std::string& html, const std::string& anchor) {
@@ -224,9 +222,10 @@ bool ShowHelp(const std::string& helpFile, const std::string& anchor) {
         over = QApplication::activeWindow();
     QTextBrowser& window = HelpWindow();
     // Placed anew when it opens, or when it would cover the window that asks for it.
-    if (!window.isVisible() ||
-        (over != nullptr && over != &window && over->frameGeometry().intersects(window.frameGeometry())))
-        PlaceHelpWindow(window, over == &window ? nullptr : over);
+    const bool placed = !window.isVisible() || (over != nullptr && over != &window &&
+                                                over->frameGeometry().intersects(window.frameGeometry()));
+    if (placed)
+        PlaceHelpWindow(window, over == &window ? nullptr : over, FrameMargins());
     QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(found->c_str()));
     if (!anchor.empty())
         url.setFragment(QString::fromStdString(anchor)); // the window's source names the section shown
@@ -237,6 +236,18 @@ bool ShowHelp(const std::string& helpFile, const std::string& anchor) {
         window.scrollToAnchor(QString::fromStdString(anchor));
     }
     window.show();
+    if (placed) {
+        // The window system's frame, once shown, may be wider than the one assumed: placed again
+        // with the wider of the two on each side.
+        const QRect client = window.geometry(), outer = window.frameGeometry();
+        const QMargins assumed = FrameMargins();
+        const QMargins shown(std::max(assumed.left(), client.left() - outer.left()),
+                             std::max(assumed.top(), client.top() - outer.top()),
+                             std::max(assumed.right(), outer.right() - client.right()),
+                             std::max(assumed.bottom(), outer.bottom() - client.bottom()));
+        if (shown != assumed)
+            PlaceHelpWindow(window, over == &window ? nullptr : over, shown);
+    }
     window.raise();
     window.activateWindow();
     window.setFocus();

@@ -408,10 +408,16 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(form)) << c.form;
             QWidget* focused = QApplication::focusWidget();
             QTest::keyClick(focused != nullptr ? focused : form, Qt::Key_F1);
-            QWidget* help = QApplication::activeWindow();
-            if (help == nullptr || help->objectName() != "HelpWindow") {
-                ADD_FAILURE() << c.form << ": the help window is not the active window";
+            QWidget* help = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "HelpWindow" && w->isVisible())
+                    help = w;
+            if (help == nullptr) {
+                ADD_FAILURE() << c.form << ": no help window";
             } else {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(help))
+                    << c.form << ": the help window is not the active window but "
+                    << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(help)) << c.form;
                 // Kept on top when a window kept on top (the question or the panel) is open.
                 const bool onTop = (form->windowFlags() & Qt::WindowStaysOnTopHint) || c.panelOpen;
@@ -422,7 +428,13 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
                 EXPECT_FALSE(helpArea.intersects(panel.Area())) << c.form << ": the help window and the panel meet";
                 EXPECT_GE(helpArea.width(), 320) << c.form;
                 ASSERT_NE(help->screen(), nullptr);
-                EXPECT_TRUE(help->screen()->availableGeometry().contains(helpArea)) << c.form;
+                const auto text = [](const QRect& r) {
+                    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+                           "x" + std::to_string(r.height());
+                };
+                EXPECT_TRUE(help->screen()->availableGeometry().contains(helpArea))
+                    << c.form << ": " << text(helpArea) << " beside " << text(form->frameGeometry()) << " on "
+                    << text(help->screen()->availableGeometry());
             }
             shown = helpShown();
             openAfterF1 = form->isVisible();
