@@ -5,6 +5,7 @@
 #include "editors/core/pentable_editor.h"
 #include "dataset/familiesfile.h"
 
+#include "base/numbers.h"
 #include "base/textfile.h"
 #include "platform/encoding.h"
 #include "plot/varsub.h"
@@ -853,7 +854,9 @@ TEST_F(ScriptedForms, FamiliesEditorShowsWhatARefusedFileGives) {
     ASSERT_EQ(lines[9], "75");   // rows; family f's values on lines 10 + 6 (f - 1) + 3 to 6
     ASSERT_EQ(lines[460], "3");  // families
     const double kPi = 3.14159265358979323846;
-    const auto value = [&lines](int family, int v) { return std::stod(lines[static_cast<std::size_t>(9 + 6 * (family - 1) + v)]); };
+    // Read with a point as decimal separator whatever the locale.
+    const auto number = [](const std::string& text) { return ParseNumber(text).value_or(-1e9); };
+    const auto value = [&](int family, int v) { return number(lines[static_cast<std::size_t>(9 + 6 * (family - 1) + v)]); };
     // The grid's four values of family f as a person reads them off the file.
     const auto shown = [&](int f) {
         double dipDirection = 90 - value(f, 4) * 180 / kPi;
@@ -951,9 +954,9 @@ TEST_F(ScriptedForms, FamiliesEditorShowsWhatARefusedFileGives) {
         }
         EXPECT_EQ(written.rows.size(), c.polesKept ? 75u : 3u);
         if (c.polesKept) {
-            EXPECT_EQ(written.rows[74].polePlunge, std::stod(lines[10 + 74 * 6]));
+            EXPECT_EQ(written.rows[74].polePlunge, number(lines[10 + 74 * 6]));
             EXPECT_EQ(written.members.size(), 3u);
-            EXPECT_EQ(written.members[0].size(), static_cast<std::size_t>(std::stoi(lines[462])));
+            EXPECT_EQ(static_cast<double>(written.members[0].size()), number(lines[462]));
         }
     }
 }
