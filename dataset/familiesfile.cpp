@@ -58,6 +58,7 @@ public:
             return std::nullopt;
         if (*value != std::floor(*value) || !FitsInt(*value)) {
             Refuse(FormatShortest(*value), "non \xE8 un numero intero");
+            brokenLine = false;
             return std::nullopt;
         }
         return static_cast<int>(*value);
@@ -80,6 +81,8 @@ public:
     const std::string& Text() const { return text_; }
 
     Status failure;
+    const char* failureReason = nullptr; // the reason of `failure`, a key of the text table
+    bool brokenLine = false;             // `failure` is a line that holds no one number
 
 private:
     static std::string Trimmed(std::string_view text) {
@@ -90,6 +93,8 @@ private:
     }
     std::nullopt_t Refuse(std::string item, const char* reason) {
         failure = Status::ReaderError(StatusCode::Malformed, path_, line_, std::move(item), reason);
+        failureReason = reason;
+        brokenLine = true;
         return std::nullopt;
     }
 
@@ -112,10 +117,13 @@ Status LimitError(const ValueLines& reader, int value) {
                         "supera il limite del file (al massimo 300 righe o famiglie)");
 }
 
-Status ReadFamiliesAsWritten(const std::vector<std::string>& lines, const std::string& path,
-                             FamiliesFile& families, FamiliesScope scope) {
-    FamiliesFile read;
-    ValueLines reader(lines, path);
+// Reads the file as its writers lay it out into `read`, as far as it goes. With `skipped`, a value
+// of a row that cannot be read (a line that is no one number, an angle out of range) is listed
+// there, read as 0, and the reading goes on: the line still holds that one value's place. A
+// count or a member that cannot be read ends the reading all the same.
+Status ReadValues(ValueLines& reader, FamiliesFile& read, FamiliesScope scope, std::vector<RefusedValue>* skipped,
+                  bool& familyCountRead) {
+    familyCountRead = false;
     reader.Header(read.header);
     auto rowCount = reader.Integer();
     if (!rowCount)
@@ -130,16 +138,25 @@ Status ReadFamiliesAsWritten(const std::vector<std::string>& lines, const std::s
                             &row.familyAngle, &row.friction,  &row.cohesion};
         for (std::size_t v = 0; v < std::size(values); ++v) {
             auto number = reader.Number();
-            if (!number)
-                return reader.failure;
-            *values[v] = *number;
             // Plunges and angles as their writers produce them; the block calculation refuses a
             // friction or cohesion itself, telling the family.
-            const bool inRange = v == 0 || v == 2 ? PlungeInRange(*number)
-                                 : v == 1 || v == 3 ? PoleAngleInRange(*number)
-                                                    : true;
-            if (!inRange)
-                return reader.Error(StatusCode::Malformed, reader.Line(), reader.Text(), kFamiliesAngleOutOfRange);
+            const bool inRange = number && (v == 0 || v == 2   ? PlungeInRange(*number)
+                                            : v == 1 || v == 3 ? PoleAngleInRange(*number)
+                                                               : true);
+            if (inRange) {
+                *values[v] = *number;
+                continue;
+            }
+            if (number) {
+                reader.failure = reader.Error(StatusCode::Malformed, reader.Line(), reader.Text(),
+                                              kFamiliesAngleOutOfRange);
+                reader.failureReason = kFamiliesAngleOutOfRange;
+                reader.brokenLine = false;
+            }
+            if (skipped == nullptr || reader.failure.code != StatusCode::Malformed)
+                return reader.failure;
+            const auto rowNumber = static_cast<std::size_t>(&row - read.rows.data()) + 1;
+            skipped->push_back({reader.Line(), static_cast<int>(v) + 1, reader.Text(), reader.failureReason, rowNumber});
         }
     }
     auto familyCount = reader.Integer();
@@ -150,6 +167,7 @@ Status ReadFamiliesAsWritten(const std::vector<std::string>& lines, const std::s
     if (*familyCount > kMaxFamilyRows)
         return LimitError(reader, *familyCount);
     read.familyCount = *familyCount;
+    familyCountRead = true;
     if (scope == FamiliesScope::Whole) {
         if (*familyCount > *rowCount)
             return CountError(reader, "numero di famiglie maggiore del numero di righe", *familyCount);
@@ -177,8 +195,21 @@ Status ReadFamiliesAsWritten(const std::vector<std::string>& lines, const std::s
         if (Status after = reader.NothingAfter(); !after)
             return after;
     }
-    families = std::move(read);
-    return Status::Success();
+    return Status::Success(); // with `skipped`, but for the values listed there
+}
+
+// How far a reading got, and what ended it.
+struct ReadProgress {
+    bool familyCountRead = false; // the reading got past the family count
+    bool brokenLine = false;      // it ended at a line that holds no one number
+};
+
+Status ReadFamiliesAsWritten(const std::vector<std::string>& lines, const std::string& path, FamiliesFile& read,
+                             FamiliesScope scope, std::vector<RefusedValue>* skipped, ReadProgress& progress) {
+    ValueLines reader(lines, path);
+    const Status status = ReadValues(reader, read, scope, skipped, progress.familyCountRead);
+    progress.brokenLine = !status.ok() && reader.brokenLine && status.line == reader.Line();
+    return status;
 }
 
 // ---- a count that disagrees with the values after it ----------------------------------------
@@ -327,27 +358,70 @@ std::optional<Status> CountThatDisagrees(const std::vector<std::string>& lines, 
                                best->reason);
 }
 
+// What a refused file still gives in its places (see FamiliesReadable): read on past the values of
+// rows that cannot be read, when the rest of the file then reads exactly as laid out; otherwise the
+// values before the refusal, when it is a broken line after the family count (a line that holds
+// no one number breaks no place before it).
+FamiliesReadable ReadableValues(const std::vector<std::string>& lines, const std::string& path,
+                                bool countDisagrees) {
+    FamiliesReadable readable;
+    ReadProgress progress;
+    if (!countDisagrees) {
+        std::vector<RefusedValue> skipped;
+        FamiliesFile read;
+        // Read whole but for the values skipped: every other value stood in its place.
+        if (ReadFamiliesAsWritten(lines, path, read, FamiliesScope::Whole, &skipped, progress).ok()) {
+            readable.file = std::move(read);
+            readable.refused = std::move(skipped);
+            readable.familiesRead = readable.membersRead = true;
+            return readable;
+        }
+    }
+    FamiliesFile read;
+    ReadFamiliesAsWritten(lines, path, read, FamiliesScope::Whole, nullptr, progress);
+    if (!countDisagrees && progress.familyCountRead && progress.brokenLine &&
+        read.familyCount <= static_cast<int>(read.rows.size())) {
+        read.maxAngle = 0;
+        read.members.clear();
+        readable.file = std::move(read);
+        readable.familiesRead = true;
+    }
+    return readable;
+}
+
 Status ReadFamilies(const std::vector<std::string>& lines, const std::string& path, FamiliesFile& families,
-                    FamiliesScope scope) {
-    const Status status = ReadFamiliesAsWritten(lines, path, families, scope);
+                    FamiliesScope scope, FamiliesReadable* readable) {
+    FamiliesFile read;
+    ReadProgress progress;
+    Status status = ReadFamiliesAsWritten(lines, path, read, scope, nullptr, progress);
+    if (status.ok()) {
+        families = std::move(read);
+        return status;
+    }
+    bool countDisagrees = false;
     if (status.code == StatusCode::Malformed || status.code == StatusCode::EndOfFile)
-        if (auto disagrees = CountThatDisagrees(lines, path))
-            return *disagrees;
+        if (auto disagrees = CountThatDisagrees(lines, path)) {
+            status = *disagrees;
+            countDisagrees = true;
+        }
+    if (readable != nullptr && (status.code == StatusCode::Malformed || status.code == StatusCode::EndOfFile))
+        *readable = ReadableValues(lines, path, countDisagrees);
     return status;
 }
 
 } // namespace
 
-Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, FamiliesScope scope) {
+Status ReadFamiliesFile(const std::string& path, FamiliesFile& families, FamiliesScope scope,
+                        FamiliesReadable* readable) {
     std::vector<std::string> lines;
     if (Status status = ReadTextLines(path, lines); !status)
         return status;
-    return ReadFamilies(lines, path, families, scope);
+    return ReadFamilies(lines, path, families, scope, readable);
 }
 
 Status ReadFamiliesText(std::string_view bytes, const std::string& path, FamiliesFile& families,
-                        FamiliesScope scope) {
-    return ReadFamilies(SplitLines(bytes), path, families, scope);
+                        FamiliesScope scope, FamiliesReadable* readable) {
+    return ReadFamilies(SplitLines(bytes), path, families, scope, readable);
 }
 
 std::string FamiliesFileText(const FamiliesFile& families) {

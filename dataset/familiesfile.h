@@ -4,6 +4,7 @@
 
 #include "base/numbers.h"
 #include "base/status.h"
+#include "dataset/refused_value.h"
 
 #include <cstddef>
 #include <string>
@@ -100,11 +101,29 @@ inline constexpr const char* kFamilyCohesionTooLarge =
 // least, the first of equal ones; the reasons kFamilies...CountDisagrees). LimitExceeded when N or M is above
 // kMaxFamilyRows; EndOfFile when the file ends early. Callers with smaller tables (30 families,
 // ...) check the sizes.
+//
+// `readable`, when given, receives on a Malformed or EndOfFile refusal what the file still gives
+// (see FamiliesReadable), for an editor to show.
+struct FamiliesReadable;
 Status ReadFamiliesFile(const std::string& path, FamiliesFile& families,
-                        FamiliesScope scope = FamiliesScope::Whole);
+                        FamiliesScope scope = FamiliesScope::Whole, FamiliesReadable* readable = nullptr);
 // The same from the file's bytes; `path` only names the file in messages.
 Status ReadFamiliesText(std::string_view bytes, const std::string& path, FamiliesFile& families,
-                        FamiliesScope scope = FamiliesScope::Whole);
+                        FamiliesScope scope = FamiliesScope::Whole, FamiliesReadable* readable = nullptr);
+
+// The values of a refused families file that stand in their places. A line that holds no one value
+// of a row (two values, a decimal comma, an angle out of range) still takes that value's place:
+// when the rest of the file reads exactly as laid out past such lines, every other value is read
+// and those are listed in `refused`. Otherwise (a line missing or added shifts every value after
+// it) only the values before a refusal at a line that holds no one number stand in their places,
+// and they are kept when they reach the family count (so every family's values). A refusal at a
+// count that disagrees with the values after it gives nothing.
+struct FamiliesReadable {
+    FamiliesFile file;                 // the values read; a refused value reads 0
+    std::vector<RefusedValue> refused; // row values that could not be read (column 1 to 6 of the row)
+    bool familiesRead = false;         // the family count was read: rows 1 to it hold the families
+    bool membersRead = false;          // the maximum angle and every member list were read too
+};
 
 // Nine header lines, N, the N rows of six values, M, the maximum angle, the member lists
 // (count, then one pole row a line): one FormatNumberDot value a line, CR LF. Exactly

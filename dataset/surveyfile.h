@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/status.h"
+#include "dataset/refused_value.h"
 
 #include <array>
 #include <cstddef>
@@ -35,13 +36,6 @@ struct SurveyFile {
     std::vector<SurveyRecord> records; // record k (from 1) is the survey-record index k
 };
 
-// A value of a record that does not read whole as a number ("45,5", "abc", "1e400").
-struct RefusedValue {
-    std::size_t line = 0;         // line of the file, from 1
-    int column = 0;               // value 1 to 7 of the record
-    std::string token;            // as it stands in the file
-    const char* reason = nullptr; // why, in Italian (NumberRefusal)
-};
 
 // Takes one record line apart: values are separated by one or more blanks or tabs, each must
 // read whole as a number, a missing value is 0 and values after the seventh are ignored. A value

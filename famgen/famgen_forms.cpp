@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "texts/language.h"
+#include "texts/startup.h"
 #include "texts/translate.h"
 
 #include <QApplication>
@@ -155,9 +156,7 @@ int NumberColourEntry(int c) {
 }
 
 std::string FamiliesHelpFile() {
-    const std::string folder =
-        Language().programFolder.empty() ? platform::ProgramFolder() : Language().programFolder;
-    return JoinPath(folder, HelpFileName(47, FallbackSuffix(folder, 47, LanguageSuffix(), ".html")));
+    return ProgramHelpFile();
 }
 
 void ShowFamiliesHelp() {
@@ -366,6 +365,9 @@ std::optional<Linkage> AskLinkage() {
     const int width = std::max({X(2205), X(120) + optionWidth + X(120), confirm->geometry().right() + 1 + X(360),
                                 TitleWidth(*dialog)});
     dialog->setFixedSize(width, Y(1800));
+    // At its designed place near the top-left corner, away from the drawing in the middle: the
+    // help that F1 opens finds room beside it.
+    dialog->move(WorkArea().topLeft() + QPoint(X(150), Y(465)));
     QObject::connect(confirm, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,5 +1,8 @@
 // Help pages: HTML files per language (module47<suffix>.html), one topic per context number,
-// shown in one help window of the program.
+// shown in one help window of the program. The window opens beside the window that asks for help
+// (the modal form, or the active window) where the work area has room, clear of the windows kept
+// on top; it belongs to the modal form while one is open, and is kept on top itself while a window
+// of the program is, so that it is never under the dialog it explains.
 #pragma once
 
 #include <functional>

@@ -4,8 +4,10 @@
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
 #include "platform/forms.h"
+#include "platform/help.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "texts/startup.h"
 #include "texts/translate.h"
 
 #include <QCloseEvent>
@@ -84,6 +86,7 @@ ViewerWindow::ViewerWindow(ViewerInput input, bool autoSpin)
     setObjectName("menu1");
     setWindowTitle(platform::ToQString(platform::ProgramTitle()));
     platform::EnterPressesFocusedButton(*this);
+    platform::F1OpensHelpSection(*this, ProgramHelpFile(), [] { return std::string(kBlockViewHelpAnchor); });
     QFont formFont = font();
     formFont.setPointSizeF(8.25);
     formFont.setBold(true);
@@ -287,7 +290,8 @@ bool ViewerWindow::KnowsScriptLine(const std::string& line) const {
     std::string word, rest;
     SplitScriptLine(line, word, rest);
     return word == "angolo" || word == "ferma" || word == "riavvia" || word == "multiplo" ||
-           word == "prospettiva" || word == "stampa" || word == "print" || word == "esci" || word == "close";
+           word == "prospettiva" || word == "stampa" || word == "print" || word == "esci" || word == "close" ||
+           word == "f1";
 }
 
 void ViewerWindow::RunScriptLine(const std::string& line) {
@@ -308,6 +312,8 @@ void ViewerWindow::RunScriptLine(const std::string& line) {
         Click("Command8");
     } else if (word == "esci" || word == "close") {
         Click("Command9");
+    } else if (word == "f1") {
+        platform::ShowHelpSection(ProgramHelpFile(), kBlockViewHelpAnchor);
     }
 }
 

@@ -15,6 +15,9 @@
 //     Stampa | print  prints the view of the moment (opens the plot window GRAFICA, which then takes
 //                     the lines "close", "print", "dxf <path>" until it is closed)
 //     Esci | close    leaves the viewer; the program ends
+//     F1              asks for the viewer's help section (logged as kind help)
+//
+// F1 on the window opens the help page at the viewer's section (kBlockViewHelpAnchor).
 #pragma once
 
 #include "plot/plotwindow.h"
@@ -34,6 +37,9 @@ class QPushButton;
 namespace orvelt::solidview {
 
 inline constexpr int kFrameMilliseconds = 16;
+
+// The viewer's section of the help page: the topic of the main program's "Blocchi in 3D" command.
+inline constexpr const char* kBlockViewHelpAnchor = "topic1041";
 
 // The text of an input failure for its error box (translated).
 std::string InputFailureText(const Status& status);

@@ -310,4 +310,13 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
     }
 }
 
+std::string ProgramHelpFile() {
+    const LanguageState& state = Language();
+    if (!state.helpFile.empty())
+        return state.helpFile;
+    const std::string folder = state.programFolder.empty() ? platform::ProgramFolder() : state.programFolder;
+    return JoinPath(folder, HelpFileName(state.moduleNumber,
+                                         FallbackSuffix(folder, state.moduleNumber, state.languageSuffix, ".html")));
+}
+
 } // namespace orvelt

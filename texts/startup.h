@@ -33,6 +33,10 @@ void InitLanguage(bool mainProgram);
 // The same on another program folder (tests).
 void InitLanguage(bool mainProgram, const std::string& programFolder);
 
+// The help page of this program in its language: the main program's help file; for the other
+// programs the same page, found by the same fall-backs in the program folder.
+std::string ProgramHelpFile();
+
 // Shows the language form selezling modally and writes language.cfg with the code clicked.
 // Scripted kind: form:selezling, answer the code 1 to 6. With no pen table installed, an error box
 // names the missing pen tables and the program ends. Returns the code written, or 0 when the form

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +254,87 @@ TEST(FamiliesFile, AFileOffByOneValueIsRefusedNamingItsLine) {
         if (c.code == StatusCode::Malformed) {
             EXPECT_EQ(status.item, c.item);
             EXPECT_EQ(status.reason, c.reason);
+        }
+    }
+}
+
+// What a refused families file still gives an editor: every value in its place. The example data
+// set's file (as above: rows on lines 11 to 460, six values a row, family 2's friction on line 21)
+// with one line changed. A line that holds no one value of a row keeps that value's place: the rest
+// reads whole, and that value is listed as refused. A line missing or added shifts the values after
+// it: then only the values before a broken line count, and only when they reach the family count.
+TEST(FamiliesFile, ARefusedFileGivesTheValuesThatStandInTheirPlaces) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(std::string(ORVELT_SOURCE_DIR) + "/examples/galleria/galleria.FAM", lines));
+    FamiliesFile whole;
+    ASSERT_TRUE(ReadFamiliesText(JoinLinesCrLf(lines), "B.FAM", whole));
+    ASSERT_EQ(whole.rows.size(), 75u);
+    ASSERT_EQ(lines[20], "0.558"); // family 2's friction
+    struct Refused {
+        std::size_t line;
+        int column;
+        std::size_t row;
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> change;
+        bool familiesRead, membersRead;
+        std::vector<Refused> refused;
+    } cases[] = {
+        {"a decimal comma in pole 1's plunge", [](auto& l) { l[10] = "0,2722714"; }, true, true, {{11, 1, 1}}},
+        {"a decimal comma in family 2's friction", [](auto& l) { l[20] = "0,558"; }, true, true, {{21, 5, 2}}},
+        {"family 1's plunge out of range, a word for family 3's cohesion",
+         [](auto& l) {
+             l[12] = "2.5";
+             l[10 + 2 * 6 + 5] = "abc";
+         },
+         true, true, {{13, 3, 1}, {28, 6, 3}}},
+        {"a blank line inside a member list", [](auto& l) { l.insert(l.begin() + 470, " "); }, true, false, {}},
+        {"two values on one line of the rows", [](auto& l) { l[10] += " " + l[11]; l.erase(l.begin() + 11); }, false,
+         false, {}},
+        {"a blank line added inside the rows", [](auto& l) { l.insert(l.begin() + 12, ""); }, false, false, {}},
+        {"a family count one short", [](auto& l) { l[460] = "2"; }, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> changed = lines;
+        c.change(changed);
+        FamiliesFile untouched;
+        untouched.familyCount = -1;
+        FamiliesReadable readable;
+        ASSERT_FALSE(ReadFamiliesText(JoinLinesCrLf(changed), "B.FAM", untouched, FamiliesScope::Whole, &readable));
+        EXPECT_EQ(untouched.familyCount, -1); // a refused file fills no table
+        EXPECT_EQ(readable.familiesRead, c.familiesRead);
+        EXPECT_EQ(readable.membersRead, c.membersRead);
+        ASSERT_EQ(readable.refused.size(), c.refused.size());
+        for (std::size_t k = 0; k < c.refused.size(); ++k) {
+            EXPECT_EQ(readable.refused[k].line, c.refused[k].line);
+            EXPECT_EQ(readable.refused[k].column, c.refused[k].column);
+            EXPECT_EQ(readable.refused[k].row, c.refused[k].row);
+            EXPECT_EQ(readable.refused[k].token, TrimBlanks(changed[c.refused[k].line - 1]));
+        }
+        if (!readable.familiesRead)
+            continue;
+        EXPECT_EQ(readable.file.familyCount, 3);
+        ASSERT_EQ(readable.file.rows.size(), whole.rows.size());
+        // Every value but the refused ones as the unbroken file holds it; the refused ones 0.
+        for (std::size_t r = 0; r < whole.rows.size(); ++r) {
+            const FamilyRow& a = readable.file.rows[r];
+            const FamilyRow& b = whole.rows[r];
+            const double got[] = {a.polePlunge, a.poleAngle, a.familyPlunge, a.familyAngle, a.friction, a.cohesion};
+            const double want[] = {b.polePlunge, b.poleAngle, b.familyPlunge, b.familyAngle, b.friction, b.cohesion};
+            for (int v = 0; v < 6; ++v) {
+                const bool refused = std::any_of(c.refused.begin(), c.refused.end(), [&](const Refused& x) {
+                    return x.row == r + 1 && x.column == v + 1;
+                });
+                EXPECT_EQ(got[v], refused ? 0.0 : want[v]) << "row " << r + 1 << ", value " << v + 1;
+            }
+        }
+        if (c.membersRead) {
+            EXPECT_EQ(readable.file.members, whole.members);
+            EXPECT_EQ(readable.file.maxAngle, whole.maxAngle);
+        } else {
+            EXPECT_TRUE(readable.file.members.empty());
         }
     }
 }

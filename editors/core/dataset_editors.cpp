@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace orvelt::editors {
 
@@ -148,6 +149,33 @@ int FaceFieldOf(const std::string& reason) {
         if (reason == reasons[k])
             return k;
     return 0;
+}
+
+// Where a refused value of a file stands in the grid: the record (row key) its row was loaded as,
+// and its grid column (0 when the grid does not show it).
+struct CellOfRefused {
+    int record = 0;
+    int column = 0;
+};
+
+// The refused values whose cells the confirmed rows (1 to `rows`, `columns` a row) still hold
+// empty, each as the reader names it: such a cell would be written as 0.
+std::vector<std::string> RefusedCellsLeftEmpty(const DialogExchange& ex, int rows, int columns,
+                                               const std::vector<dataset::RefusedValue>& refused,
+                                               const std::function<CellOfRefused(const dataset::RefusedValue&)>& cellOf) {
+    std::vector<std::string> empty;
+    for (const dataset::RefusedValue& value : refused) {
+        const CellOfRefused cell = cellOf(value);
+        if (cell.record < 1 || cell.column < 1)
+            continue;
+        // The row the record's row has become (row 0 holds no record).
+        const auto at = std::find(ex.RowKeys.begin(), ex.RowKeys.end(), cell.record);
+        const int r = static_cast<int>(at - ex.RowKeys.begin());
+        if (at != ex.RowKeys.end() && r >= 1 && r <= rows &&
+            TrimBlanks(ex.DataBuffer[static_cast<std::size_t>((r - 1) * columns + cell.column)]).empty())
+            empty.push_back(ComposeDetail(Translate("riga"), value.line, value.token, Translate(value.reason)));
+    }
+    return empty;
 }
 
 } // namespace
@@ -350,16 +378,10 @@ void EdizioneRilievo(const EditorContext& context) {
             records.push_back({Cell(ex, r, 7, 1), Cell(ex, r, 7, 2), Cell(ex, r, 7, 3), Cell(ex, r, 7, 4),
                                Cell(ex, r, 7, 5), Cell(ex, r, 7, 6), Cell(ex, r, 7, 7) / 10});
         if (!(existed && unchanged)) {
-            std::vector<std::string> empty;
-            for (const dataset::RefusedValue& value : refused) {
-                // The row the record's row has become (row 0 holds no record).
-                const int record = static_cast<int>(value.line - dataset::kSurveyHeaderLines);
-                const auto at = std::find(ex.RowKeys.begin(), ex.RowKeys.end(), record);
-                const int r = static_cast<int>(at - ex.RowKeys.begin());
-                if (at != ex.RowKeys.end() && r >= 1 && r <= rows &&
-                    TrimBlanks(ex.DataBuffer[static_cast<std::size_t>((r - 1) * 7 + value.column)]).empty())
-                    empty.push_back(ComposeDetail(Translate("riga"), value.line, value.token, Translate(value.reason)));
-            }
+            const std::vector<std::string> empty = RefusedCellsLeftEmpty(
+                ex, rows, 7, refused, [](const dataset::RefusedValue& value) {
+                    return CellOfRefused{static_cast<int>(value.line - dataset::kSurveyHeaderLines), value.column};
+                });
             if (!empty.empty() &&
                 !AskToReplace(context, Translate("Queste celle di valori del file che non si leggevano come numeri sono "
                                         "ancora vuote e sarebbero scritte come 0:") +
@@ -455,11 +477,24 @@ void EdizioneFamiglie(const EditorContext& context) {
     auto& table = context.tables.FamilyEditTable;
     int& count = context.memory.FamilyEditCount;
     // A families file its reader refuses is replaced only when the user wants it so: the form then
-    // shows the families held, as for a data set without the file, and Conferma writes a new file.
+    // shows every family value the file still gives in its place, the refused ones as empty cells
+    // (or, when it gives no family, the families held, as for a data set without the file), and
+    // Conferma writes a new file. The file stays as it is until then.
     bool replacing = false;
+    dataset::FamiliesReadable readable; // what a refused file still gives
+    // The refused file's values kept when it is replaced: its header, its poles when every one was
+    // read, and then its maximum angle and member lists (pole rows) when they were read.
+    dataset::FamiliesFile kept;
+    const auto showRows = [&](const dataset::FamiliesFile& families) {
+        for (std::size_t i = 0; i < families.rows.size(); ++i) {
+            const dataset::FamilyRow& row = families.rows[i];
+            table[i + 1] = FamilyRowFromFile(row.familyPlunge, row.familyAngle, row.friction, row.cohesion);
+        }
+        count = families.familyCount;
+    };
     if (FileExists(path)) {
         dataset::FamiliesFile families;
-        if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
+        if (Status s = ReadFamiliesFile(path, families, dataset::FamiliesScope::Whole, &readable); !s.ok()) {
             if (s.code == StatusCode::LimitExceeded) {
                 TooManyRows(context, path);
                 return;
@@ -471,12 +506,20 @@ void EdizioneFamiglie(const EditorContext& context) {
             if (!ReplaceRefusedFile(context, s))
                 return;
             replacing = true;
-        } else {
-            for (std::size_t i = 0; i < families.rows.size(); ++i) {
-                const dataset::FamilyRow& row = families.rows[i];
-                table[i + 1] = FamilyRowFromFile(row.familyPlunge, row.familyAngle, row.friction, row.cohesion);
+            if (readable.familiesRead) {
+                showRows(readable.file);
+                const bool polesRead = std::none_of(readable.refused.begin(), readable.refused.end(),
+                                                    [](const dataset::RefusedValue& value) { return value.column <= 2; });
+                kept.header = readable.file.header;
+                if (polesRead)
+                    kept.rows = readable.file.rows;
+                if (polesRead && readable.membersRead) {
+                    kept.maxAngle = readable.file.maxAngle;
+                    kept.members = readable.file.members;
+                }
             }
-            count = families.familyCount;
+        } else {
+            showRows(families);
         }
     }
 
@@ -487,12 +530,21 @@ void EdizioneFamiglie(const EditorContext& context) {
     // Each row is the family of its number: its member list stays with the row in the grid.
     exchange.RowKeys.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int f = 1; f <= count; ++f) {
-        exchange.RowKeys[static_cast<std::size_t>(f)] = replacing ? 0 : f;
+        exchange.RowKeys[static_cast<std::size_t>(f)] = replacing && !readable.familiesRead ? 0 : f;
         const FamilyEditRow& row = table[static_cast<std::size_t>(f)];
         for (int c = 1; c <= 3; ++c)
             SetCell(exchange, f, 4, c, FormatNumberDot(row[static_cast<std::size_t>(c - 1)]));
         SetCell(exchange, f, 4, 4, FormatNumberDot(10 * row[3]));
     }
+    // A family value the file does not give is shown as an empty cell, never as a number made up
+    // for it (values 3 to 6 of a row are the grid's columns 1 to 4).
+    const auto cellOfRefused = [count](const dataset::RefusedValue& value) {
+        const bool shown = value.column >= 3 && value.row >= 1 && value.row <= static_cast<std::size_t>(count);
+        return shown ? CellOfRefused{static_cast<int>(value.row), value.column - 2} : CellOfRefused{};
+    };
+    for (const dataset::RefusedValue& value : readable.refused)
+        if (const CellOfRefused cell = cellOfRefused(value); cell.column > 0)
+            SetCell(exchange, cell.record, 4, cell.column, "");
     // Written on Conferma while the form is open; a cancelled form touches no file.
     exchange.SaveValues = [&](DialogExchange& ex) {
         const int confirmed = ConfirmedRows(context, ex);
@@ -504,11 +556,19 @@ void EdizioneFamiglie(const EditorContext& context) {
         for (int f = 1; f <= confirmed; ++f)
             edited[static_cast<std::size_t>(f)] = {Cell(ex, f, 4, 1), Cell(ex, f, 4, 2), Cell(ex, f, 4, 3),
                                                    Cell(ex, f, 4, 4) / 10};
+        // Cells of family values the file did not give, still empty: written as 0 only when the
+        // user wants it so.
+        if (const std::vector<std::string> empty = RefusedCellsLeftEmpty(ex, confirmed, 4, readable.refused, cellOfRefused);
+            !empty.empty() &&
+            !AskToReplace(context, Translate("Queste celle di valori del file che non si potevano leggere sono ancora "
+                                             "vuote e sarebbero scritte come 0:") +
+                                       "\r\n" + RefusedListing(empty) + Translate("Volete scriverle come 0") + "?"))
+            return false;
         std::vector<int> rowKeys = ex.RowKeys;
         const int familyCount = CompactFamilies(edited, confirmed, &rowKeys);
         ReadTitlesIfPresent(context);
 
-        dataset::FamiliesFile families;
+        dataset::FamiliesFile families = replacing ? kept : dataset::FamiliesFile{};
         if (!replacing && FileExists(path)) {
             if (Status s = ReadFamiliesFile(path, families); !s.ok()) {
                 if (s.code == StatusCode::LimitExceeded)

@@ -454,6 +454,13 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         form_.Help();
         return;
     }
+    // Tab moves from cell to cell; Ctrl+Tab (Ctrl+Shift+Tab backwards) leaves the table for the
+    // form's buttons, where Esc cancels the form.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+        grid.KeyDown(key, shift);
+        QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return;
+    }
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
         key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End ||
         key == Qt::Key_Tab || key == Qt::Key_Backtab) {

@@ -347,7 +347,10 @@ TEST(ClusteringScreenTest, EscAndCloseLeaveTheScreen) {
 
 // F1 in every question of the clustering screen and on the screen itself opens the help window at
 // the families command's section (the anchor idmap.txt gives the command), in the chosen language;
-// the question stays open.
+// the question stays open. The help window is the active window, kept on top as the question is
+// (so the window system stacks it with the question, not under it), and stands beside the
+// question, clear of it and of the cluster-count panel when that is open meanwhile (while the
+// arrows choose the number of families and while the refinement angle is asked).
 TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
     namespace fs = std::filesystem;
     const testing_support::UniqueTempFolder folder("famgen-forms-help");
@@ -379,13 +382,23 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
     const struct {
         const char* form;
         std::function<void()> ask;
+        bool panelOpen;
     } cases[] = {
-        {"seldistanza", [] { AskLinkage(); }},
-        {"frecce", [] { AskArrow(); }},
-        {"okoesc", [] { AskConfirm(); }},
-        {"inputbox", [] { AskNumberBox("prompt", "LIVELLO DI AGGREGAZIONE"); }},
+        {"seldistanza", [] { AskLinkage(); }, false},
+        {"frecce", [] { AskArrow(); }, true},
+        {"okoesc", [] { AskConfirm(); }, false},
+        {"inputbox", [] { AskNumberBox("prompt", "CLUSTERING NON GERARCHICO"); }, true},
     };
+    LabelForm panel("NumeriCluster", 2);
+    panel.SetLabel(0, "n. cluster:  4");
+    panel.SetLabel(1, "n. min. poli:  7");
     for (const auto& c : cases) {
+        if (c.panelOpen) {
+            panel.Show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.Form()));
+        } else {
+            panel.Form()->hide();
+        }
         std::string shown;
         bool openAfterF1 = false;
         QTimer::singleShot(0, [&] {
@@ -395,6 +408,34 @@ TEST(FamgenFormsTest, F1OpensTheFamiliesCommandsHelp) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(form)) << c.form;
             QWidget* focused = QApplication::focusWidget();
             QTest::keyClick(focused != nullptr ? focused : form, Qt::Key_F1);
+            QWidget* help = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "HelpWindow" && w->isVisible())
+                    help = w;
+            if (help == nullptr) {
+                ADD_FAILURE() << c.form << ": no help window";
+            } else {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(help))
+                    << c.form << ": the help window is not the active window but "
+                    << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(help)) << c.form;
+                // Kept on top when a window kept on top (the question or the panel) is open.
+                const bool onTop = (form->windowFlags() & Qt::WindowStaysOnTopHint) || c.panelOpen;
+                EXPECT_EQ(bool(help->windowFlags() & Qt::WindowStaysOnTopHint), onTop) << c.form;
+                const QRect helpArea = help->frameGeometry();
+                EXPECT_FALSE(helpArea.intersects(form->frameGeometry()))
+                    << c.form << ": the help window covers or is covered by the question";
+                EXPECT_FALSE(helpArea.intersects(panel.Area())) << c.form << ": the help window and the panel meet";
+                EXPECT_GE(helpArea.width(), 320) << c.form;
+                ASSERT_NE(help->screen(), nullptr);
+                const auto text = [](const QRect& r) {
+                    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+                           "x" + std::to_string(r.height());
+                };
+                EXPECT_TRUE(help->screen()->availableGeometry().contains(helpArea))
+                    << c.form << ": " << text(helpArea) << " beside " << text(form->frameGeometry()) << " on "
+                    << text(help->screen()->availableGeometry());
+            }
             shown = helpShown();
             openAfterF1 = form->isVisible();
             if (auto* box = qobject_cast<QDialog*>(form); box && box->objectName() == "inputbox")

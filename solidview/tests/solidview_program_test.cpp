@@ -81,6 +81,14 @@ TEST_F(SolidviewRun, CloseLeavesAndAnUnknownLineIsSkipped) {
     EXPECT_EQ(Count("skipped\tAperturaFile"), 1u) << Log();
 }
 
+// A scripted F1 asks for the viewer's section of the help page of the language (logged, not shown).
+TEST_F(SolidviewRun, F1AsksForTheViewersHelpSection) {
+    folder_.Install({"module47eng.html"});
+    ASSERT_EQ(Run("F1\nEsci\n"), 0) << Log();
+    EXPECT_EQ(Count("help\tmodule47eng.html\ttopic1041\t"), 1u) << Log();
+    EXPECT_EQ(Count("msgbox"), 0u) << Log();
+}
+
 TEST_F(SolidviewRun, NoSegmentsStillOpensTheViewer) {
     fs::copy_file(Fixture("no_segments.FAC"), work() / "B.FAC", fs::copy_options::overwrite_existing);
     ASSERT_EQ(Run("Stampa\nclose\nEsci\n"), 0);

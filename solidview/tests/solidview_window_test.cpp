@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTest>
 #include <QWindow>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -241,6 +244,51 @@ TEST_F(ViewerWindowTest, ScriptLines) {
     EXPECT_EQ(window.State().TiltAngle, 0);
     window.RunScriptLine("esci");
     EXPECT_FALSE(window.isVisible());
+}
+
+// F1 in the viewer, whichever control has the focus, opens the help window on the section of the
+// main program's "Blocchi in 3D" command (the topic idmap.txt gives it) in the page of the language
+// chosen; the help window is the active window and the viewer stays as it was.
+TEST(ViewerWindowHelp, F1OpensTheViewersSectionInEveryLanguage) {
+    namespace fs = std::filesystem;
+    std::string anchor;
+    {
+        std::ifstream idmap(fs::path(ORVELT_SOURCE_DIR) / "share" / "idmap.txt");
+        for (std::string label, number; std::getline(idmap, label) && std::getline(idmap, number);)
+            if (label.rfind("StampaBlocchi", 0) == 0)
+                anchor = "topic" + std::to_string(std::stoi(number));
+    }
+    ASSERT_FALSE(anchor.empty());
+    const char* pages[] = {"module47ita.html", "module47deu.html", "module47fra.html",
+                           "module47esp.html", "module47eng.html", "module47por.html"};
+    testing_support::InEveryLanguage("solidview-help", [&](const std::string& where) {
+        const fs::path folder = Language().programFolder;
+        for (const char* page : pages)
+            fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "share" / page, folder / page,
+                          fs::copy_options::overwrite_existing);
+        ViewerWindow window(TwoEdges(), false);
+        window.SetUpViewer();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << where;
+        for (const char* focused : {"Text1", "Command1"}) {
+            auto* control = window.findChild<QWidget*>(focused);
+            ASSERT_NE(control, nullptr);
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window.windowHandle(), Qt::Key_F1);
+            auto* help = qobject_cast<QTextBrowser*>(QApplication::activeWindow());
+            ASSERT_NE(help, nullptr) << where << " " << focused;
+            EXPECT_EQ(help->objectName(), "HelpWindow");
+            EXPECT_TRUE(help->isVisible());
+            EXPECT_EQ(help->source().fileName().toStdString(), pages[LanguageCode() - 1]) << where;
+            EXPECT_EQ(help->source().fragment().toStdString(), anchor) << where;
+            help->close();
+            QApplication::processEvents();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << where;
+        }
+        EXPECT_EQ(window.State().ViewCommand, 0) << where; // no button pressed
+        EXPECT_TRUE(window.isVisible());
+    });
 }
 
 // A wire frame of a thousand segments is drawn whole: the last segment of the file (green, on the

@@ -3,7 +3,9 @@
 #include "editors/forms/entry_forms.h"
 #include "editors/core/cellrules.h"
 #include "editors/core/pentable_editor.h"
+#include "dataset/familiesfile.h"
 
+#include "base/numbers.h"
 #include "base/textfile.h"
 #include "platform/encoding.h"
 #include "plot/varsub.h"
@@ -40,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -731,6 +734,65 @@ TEST_F(ScriptedForms, CancelLeavesAFormWithARefusedValueAndWritesNothing) {
     Language() = earlier;
 }
 
+// The survey and family grids left by the keyboard alone: Tab moves from cell to cell within the
+// table, Ctrl+Tab (and Ctrl+Shift+Tab) leaves it for a button, and Esc there closes the grid as
+// Annulla does: no box, and the file stays as it was, byte for byte, whatever was typed.
+TEST_F(ScriptedForms, GridsAreLeftByCtrlTabAndEscWritingNothing) {
+    const fs::path example = fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria";
+    for (const char* ext : {".FAM", ".ril", ".tit"})
+        fs::copy_file(example / ("galleria" + std::string(ext)), dir_ / ("set" + std::string(ext)));
+    const struct {
+        const char* file;
+        std::function<void()> run;
+    } grids[] = {
+        {"set.ril", [this] { EdizioneRilievo(state_, tables_, nullptr); }},
+        {"set.FAM", [this] { EdizioneFamiglie(state_, tables_, nullptr); }},
+    };
+    const Qt::KeyboardModifiers leaving[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+    const std::string kAnswers = "OK\nOK\nOK\n";
+    for (const auto& grid : grids) {
+        const std::string bytes = Read(grid.file);
+        for (const Qt::KeyboardModifiers modifiers : leaving) {
+            SCOPED_TRACE(std::string(grid.file) + (modifiers & Qt::ShiftModifier ? ", Ctrl+Shift+Tab" : ", Ctrl+Tab"));
+            unsetenv("ORVELT_UI_SCRIPT");
+            tables_.exchange.MaskResult = -1;
+            bool closedByEsc = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* form = QApplication::activeModalWidget();
+                ASSERT_NE(form, nullptr);
+                ASSERT_EQ(form->objectName(), "base2_32");
+                form->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+                QPointer<QWidget> open(form);
+                auto* view = form->findChild<QTableView*>();
+                ASSERT_NE(view, nullptr);
+                ASSERT_TRUE(view->hasFocus());
+                QTest::keyClick(form->windowHandle(), Qt::Key_5); // row 1's first value becomes 5
+                EXPECT_EQ(view->currentIndex().data().toString(), "5");
+                QTest::keyClick(form->windowHandle(), Qt::Key_Tab); // to the next cell, still in the table
+                EXPECT_TRUE(view->hasFocus());
+                EXPECT_EQ(view->currentIndex().column(), 1);
+                const Qt::Key tab = modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+                QTest::keyClick(form->windowHandle(), tab, modifiers);
+                EXPECT_FALSE(view->hasFocus());
+                EXPECT_NE(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr);
+                Script(kAnswers); // a message box, were one shown, would take a line
+                QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+                QApplication::processEvents();
+                closedByEsc = !open || !open->isVisible();
+                if (!closedByEsc) // the test goes on
+                    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+                        if (b->text() == "&Annulla") b->click();
+            });
+            grid.run();
+            EXPECT_TRUE(closedByEsc);
+            EXPECT_EQ(tables_.exchange.MaskResult, 1);
+            EXPECT_EQ(Read("answers.txt"), kAnswers) << "a message box was shown: " << Log();
+            EXPECT_EQ(Read(grid.file), bytes);
+        }
+    }
+}
+
 // A face file or a families file cut short: the editor asks in Qt's real box whether what is typed
 // now replaces it. No is the default button and Esc's answer: Enter and Esc leave the file as it
 // was and open no form.
@@ -775,6 +837,126 @@ TEST_F(ScriptedForms, ReplaceQuestionsOfRefusedFilesAnswerNoOnEnterAndEsc) {
             EXPECT_EQ(questions, 1) << c.file << " " << key;
             EXPECT_EQ(forms, 0) << c.file << " " << key;
             EXPECT_EQ(Read(c.file), c.bytes) << c.file << " " << key;
+        }
+    }
+}
+
+// A families file refused at one line, Yes to replacing it: the family grid opens with every family
+// value the file gives (dip and dip direction from the plunge and angle, friction in degrees,
+// cohesion times ten, worked out here from the file's lines), the refused one as an empty cell, and
+// the file stays as it was, byte for byte, until Conferma. A cell still empty is written as 0 only
+// after a question (No keeps the form open); what is typed there is written. The poles and member
+// lists stay when every pole was read, and go with a refused pole (they name pole rows).
+TEST_F(ScriptedForms, FamiliesEditorShowsWhatARefusedFileGives) {
+    const fs::path example = fs::path(ORVELT_SOURCE_DIR) / "examples" / "galleria" / "galleria.FAM";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(example.string(), lines));
+    ASSERT_EQ(lines[9], "75");   // rows; family f's values on lines 10 + 6 (f - 1) + 3 to 6
+    ASSERT_EQ(lines[460], "3");  // families
+    const double kPi = 3.14159265358979323846;
+    // Read with a point as decimal separator whatever the locale.
+    const auto number = [](const std::string& text) { return ParseNumber(text).value_or(-1e9); };
+    const auto value = [&](int family, int v) { return number(lines[static_cast<std::size_t>(9 + 6 * (family - 1) + v)]); };
+    // The grid's four values of family f as a person reads them off the file.
+    const auto shown = [&](int f) {
+        double dipDirection = 90 - value(f, 4) * 180 / kPi;
+        if (dipDirection < 0) dipDirection += 360;
+        return std::array<double, 4>{90 - value(f, 3) * 180 / kPi, dipDirection, value(f, 5) * 180 / kPi,
+                                     10 * value(f, 6)};
+    };
+    const auto withComma = [](std::string line) {
+        line[line.find('.')] = ',';
+        return line;
+    };
+    const struct {
+        const char* name;
+        std::size_t line; // the line given a decimal comma
+        int emptyRow, emptyColumn; // the grid's empty cell (0: none)
+        bool polesKept;
+    } cases[] = {
+        {"pole 1's plunge", 11, 0, 0, false},
+        {"family 2's friction", 10 + 6 + 5, 2, 3, true},
+    };
+    const QString replace = platform::ToQString(Translate("Il contenuto del file andr\xE0 perso. Volete sostituire il file con i "
+                                                          "dati che inserite ora"));
+    const QString asZero = platform::ToQString(Translate("Volete scriverle come 0"));
+    unsetenv("ORVELT_UI_SCRIPT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> changed = lines;
+        changed[c.line - 1] = withComma(changed[c.line - 1]);
+        std::string bytes;
+        for (const std::string& line : changed) bytes += line + "\r\n";
+        std::ofstream(dir_ / "set.FAM", std::ios::binary) << bytes;
+        int forms = 0, zeroQuestions = 0;
+        QTimer person;
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                QAbstractButton* no = box->button(QMessageBox::No);
+                if (box->text().contains(replace) && yes != nullptr) {
+                    yes->click();
+                } else if (box->text().contains(asZero) && no != nullptr) {
+                    ++zeroQuestions;
+                    EXPECT_TRUE(box->text().contains(QString::fromStdString(changed[c.line - 1])))
+                        << box->text().toStdString();
+                    no->click();
+                } else if (no != nullptr) {
+                    no->click(); // incomplete rows: go on to save
+                } else {
+                    ADD_FAILURE() << box->text().toStdString();
+                    box->accept();
+                }
+            } else if (modal != nullptr && modal->objectName() == "base2_32") {
+                auto* view = modal->findChild<QTableView*>();
+                ASSERT_NE(view, nullptr);
+                if (forms++ == 0) {
+                    for (int f = 1; f <= 3; ++f)
+                        for (int col = 1; col <= 4; ++col) {
+                            const QString text = view->model()->index(f - 1, col - 1).data().toString();
+                            if (f == c.emptyRow && col == c.emptyColumn) {
+                                EXPECT_EQ(text, "") << f << "," << col;
+                            } else {
+                                EXPECT_NEAR(text.toDouble(), shown(f)[static_cast<std::size_t>(col - 1)], 1e-3)
+                                    << f << "," << col << ": " << text.toStdString();
+                            }
+                        }
+                    EXPECT_EQ(view->model()->index(3, 0).data().toString(), "");
+                } else if (c.emptyRow > 0) {
+                    // Typed into the empty cell: 35 degrees.
+                    view->setCurrentIndex(view->model()->index(c.emptyRow - 1, c.emptyColumn - 1));
+                    for (const char* digit : {"3", "5"}) {
+                        QKeyEvent press(QEvent::KeyPress, digit[0] == '3' ? Qt::Key_3 : Qt::Key_5, Qt::NoModifier, digit);
+                        QCoreApplication::sendEvent(view, &press);
+                    }
+                }
+                EXPECT_EQ(Read("set.FAM"), bytes) << "written before Conferma";
+                // Clicked from an event of its own: the boxes it opens find this timer free.
+                for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                    if (b->text() == "&Conferma") QTimer::singleShot(0, b, &QAbstractButton::click);
+            }
+        });
+        person.start(20);
+        EdizioneFamiglie(state_, tables_, nullptr);
+        person.stop();
+        EXPECT_EQ(forms, c.emptyRow > 0 ? 2 : 1);
+        EXPECT_EQ(zeroQuestions, c.emptyRow > 0 ? 1 : 0);
+        dataset::FamiliesFile written;
+        ASSERT_TRUE(dataset::ReadFamiliesFile((dir_ / "set.FAM").string(), written)) << Read("set.FAM");
+        ASSERT_EQ(written.familyCount, 3);
+        for (int f = 1; f <= 3; ++f) {
+            const dataset::FamilyRow& row = written.rows[static_cast<std::size_t>(f - 1)];
+            const bool typed = f == c.emptyRow;
+            EXPECT_NEAR(row.familyPlunge, value(f, 3), 2e-5) << f;
+            EXPECT_NEAR(row.friction, typed ? 35 * kPi / 180 : value(f, 5), 2e-7) << f;
+            EXPECT_NEAR(row.cohesion, value(f, 6), 1e-7) << f;
+        }
+        EXPECT_EQ(written.rows.size(), c.polesKept ? 75u : 3u);
+        if (c.polesKept) {
+            EXPECT_EQ(written.rows[74].polePlunge, number(lines[10 + 74 * 6]));
+            EXPECT_EQ(written.members.size(), 3u);
+            EXPECT_EQ(static_cast<double>(written.members[0].size()), number(lines[462]));
         }
     }
 }
