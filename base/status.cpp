@@ -83,6 +83,11 @@ const char* SignalText(int signal) {
     case SIGSYS:
     case SIGTRAP:
         return kEndedByCrash;
+    case SIGTERM:
+    case SIGINT:
+    case SIGHUP:
+    case SIGQUIT:
+        return kEndedOnRequest;
     default:
         return kEndedFromOutside;
     }
