@@ -87,7 +87,8 @@ const char* SignalText(int signal) {
     case SIGINT:
     case SIGHUP:
     case SIGQUIT:
-        return kEndedOnRequest;
+        // Asked to end: by a person, a shutdown or another program, not for memory.
+        return "fermato dall'esterno: una persona o un altro programma ne ha chiesto la fine";
     default:
         return kEndedFromOutside;
     }

@@ -76,8 +76,6 @@ Status SystemError(StatusCode code, std::string path, int errnum);
 inline constexpr const char* kEndedByFileSizeLimit = "il file supera la dimensione massima ammessa";
 inline constexpr const char* kEndedByTimeLimit = "il programma supera il tempo di calcolo massimo ammesso";
 inline constexpr const char* kEndedByCrash = "errore interno del programma";
-inline constexpr const char* kEndedOnRequest =
-    "fermato dall'esterno: una persona o un altro programma ne ha chiesto la fine";
 inline constexpr const char* kEndedFromOutside =
     "fermato da un altro programma o dal sistema, per esempio per memoria esaurita";
 const char* SignalText(int signal);

@@ -68,6 +68,8 @@ std::optional<std::pair<int, int>> FindIdenticalFamilies(const std::vector<Plane
     return std::nullopt;
 }
 
+// In the chosen language: the two families by number, why nothing can be computed with them and
+// what to do.
 std::string IdenticalPlanesMessage(int i, int j) {
     return Translate("Piani identici: le famiglie") + " " + std::to_string(i) + " " + Translate("e") + " " +
            std::to_string(j) + " " +

@@ -78,8 +78,7 @@ PlaneOrientation PlaneFromPole(double plunge, double angle);
 // The face takes no part. Nothing when fewer than two families.
 std::optional<std::pair<int, int>> FindIdenticalFamilies(const std::vector<PlaneOrientation>& families);
 
-// The identical-planes message, in the chosen language: the two families by number, why nothing
-// can be computed with them and what to do.
+// The identical-planes message: "<IDENTICAL PLANES 2, 5" for families 2 and 5.
 std::string IdenticalPlanesMessage(int i, int j);
 
 // ---- vectors and normals --------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/punctuation.h"
+
 #include "platform/msgbox_answers.h"
 
 #include "base/numbers.h"

@@ -105,11 +105,6 @@ bool UseQtTranslations(const std::vector<std::string>& localeNames);
 void SetTranslator(std::function<std::string(std::string_view)> translator);
 std::string PlatformText(std::string_view italian);
 
-// The punctuation of the user's language, put into every message box's title and text as it is
-// shown (French puts a blank before ':' and '?'); start-up installs it. Without one, texts pass
-// unchanged.
-void SetPunctuation(std::function<std::string(std::string_view)> punctuation);
-
 // The file name of the running executable (a window title).
 std::string ProgramTitle();
 

@@ -4,6 +4,7 @@
 #include "platform/charset.h"
 #include "texts/language.h"
 
+#include <csignal>
 #include <stdexcept>
 
 namespace orvelt {
@@ -106,7 +107,7 @@ std::string ProgramEndAdvice(const Status& reason, bool blocks) {
                       : Translate("Ripetere il comando; se il programma si interrompe di nuovo, conservare i file "
                                   "del gruppo di dati e segnalare il problema.");
     // Stopped on request (a person, a shutdown, another program): no fault of the program or the data.
-    if (reason.reason == kEndedOnRequest)
+    if (reason.reason == SignalText(SIGTERM))
         return blocks ? Translate("Il programma non si \xE8 fermato per un suo errore: ripetere il calcolo dei "
                                   "blocchi e lasciarlo arrivare alla fine.")
                       : Translate("Il programma non si \xE8 fermato per un suo errore: ripetere il comando e "

@@ -1,5 +1,8 @@
 #include "texts/startup.h"
 
+#include "platform/punctuation.h"
+#include "texts/punctuation.h"
+
 #include "base/failure_reason.h"
 #include "base/numbers.h"
 #include "base/textfile.h"

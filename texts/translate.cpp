@@ -1,5 +1,7 @@
 #include "texts/translate.h"
 
+#include "texts/punctuation.h"
+
 #include "base/numbers.h"
 #include "platform/charset.h"
 #include "texts/language.h"

@@ -53,15 +53,6 @@ std::string Translate(const LanguageState& state, std::string_view text, const T
 // Translate(text): the text of the current language for an Italian source text.
 std::string Translate(std::string_view text);
 
-// French typography for a text built from parts (a translated text, a file name, a number and the
-// ": " or "?" the code puts between them): one blank before ':', ';', '?' and '!' where the mark
-// ends a word and is followed by a blank, a line end, the text's end or a closing bracket or quote.
-// Marked file names, times ("12:30") and paths ("C:\") are left as they are.
-std::string FrenchSpacing(std::string_view text);
-
-// A shown text in the punctuation of the current language: FrenchSpacing in French, else as it is.
-std::string LanguagePunctuation(std::string_view text);
-
 // The message of a failed file operation: its kind in the current language, the file and, when
 // known, what was wrong with it ("File non trovato: /dati/prova.FAM (line 3: ...)").
 std::string StatusMessage(const Status& status);
