@@ -242,8 +242,8 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
           WireCase{" 1 \r\n0 0 0\r\n1.001e7 1 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Malformed, 3, "1.001e7"},
           WireCase{" 1 \r\n0 0 0\r\n1 1 1\r\n1.5 1\r\n1 2\r\n0\r\n", StatusCode::Malformed, 4, "1.5"},
           WireCase{" 1 \r\n0 0 0\r\n1 1 1\r\n1 1\r\n\r\n", StatusCode::EndOfFile, 4, ""},
-          WireCase{" 1 \r\n0 0 0\r\n1 -1E7 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Ok},
-          WireCase{" 2 \r\n" + segment + segment, StatusCode::Ok}}) {
+          WireCase{" 1 \r\n0 0 0\r\n1 -1E7 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Ok, 0, ""},
+          WireCase{" 2 \r\n" + segment + segment, StatusCode::Ok, 0, ""}}) {
         WriteAll(temp.path() / "B.FAC", c.text);
         std::vector<Segment> segments;
         const Status status = ReadWireFrame((temp.path() / "B.FAC").string(), segments);

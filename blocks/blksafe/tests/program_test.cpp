@@ -148,8 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"short_face_parameters", ".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n"},
                       BrokenCase{"word_in_families", ".FAM",
                                  "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\nabc\r\n"},
-                      // The file ends after its third line, which is named, not a fourth.
+                      // A count the file cannot hold is refused at its line; a file that ends inside
+                      // a segment names its last line, the one it ends after, not a line beyond it.
                       BrokenCase{"wireframe_ends_early", ".FAC", " 6 \r\n0 0 0\r\n1 0 0\r\n",
+                                 "planar_tetrahedron.FAC (riga 1: \"6\" il numero di segmenti supera quelli che il "
+                                 "file contiene)"},
+                      BrokenCase{"wireframe_ends_inside_a_segment", ".FAC",
+                                 " 1 \r\n0.0000000 0.0000000 0.0000000\r\n1.0000000 0.0000000 0.0000000\r\n\r\n",
                                  "planar_tetrahedron.FAC (riga 3: il file finisce prima di un numero)"},
                       BrokenCase{"pyramid_file_one_line", ".RJP", "0011\r\n"},
                       // Values the arithmetic cannot take are refused at their line, as the viewer
