@@ -2,6 +2,7 @@
 #include "tests/support/program_folder.h"
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,18 @@ TEST_F(BlkgeomRun, ANulInTheFileCutsNoMessage) {
         const std::string& errors = folder_.ErrorOutput();
         EXPECT_NE(errors.find("ab\xE2\x90\x80" "c0000\" is not a number"), std::string::npos) << errors;
     }
+}
+
+// In French the box built from its parts (the message, the cause, the file, the line and the
+// reason) has a blank before every ':' that ends a word, its title too.
+TEST_F(BlkgeomRun, FrenchBoxesHaveFrenchSpacing) {
+    folder_.SetLanguage(3);
+    UseConvexBlocks("truncated.cvx");
+    EXPECT_EQ(Run(), 0);
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("msgbox\tATTENTION !\t", 0), 0u) << log;
+    EXPECT_NE(log.find(" : 12, "), std::string::npos) << log;
+    EXPECT_FALSE(std::regex_search(log, std::regex("[^ ]:( |\\\\n|\t)"))) << log;
 }
 
 struct FailureCase {
