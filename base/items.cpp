@@ -26,6 +26,13 @@ void ItemReader::Fail(StatusCode code, std::size_t line, std::string item, std::
         status_ = Status::ReaderError(code, path_, line + 1, std::move(item), std::move(reason));
 }
 
+std::size_t ItemReader::LastFilledLine() const {
+    for (std::size_t at = lines_.size(); at > 0; --at)
+        if (lines_[at - 1].find_first_not_of(" \t\r") != std::string::npos)
+            return at;
+    return 0;
+}
+
 bool ItemReader::AtEnd() const {
     return line_ >= lines_.size();
 }
@@ -152,13 +159,18 @@ bool ItemReader::RefuseDecimalCommas() {
 
 std::optional<double> ItemReader::ReadNumber() {
     if (!SkipToItem(true)) {
-        Fail(StatusCode::EndOfFile, line_, {}, "il file finisce prima di un numero");
+        // The file ends after its last line that holds anything: that line is named, not one
+        // beyond the file.
+        if (status_.ok())
+            status_ = Status::ReaderError(StatusCode::EndOfFile, path_, LastFilledLine(), {},
+                                          "il file finisce prima di un numero");
         return std::nullopt;
     }
     const std::string& line = lines_[line_];
     if (line[column_] == ',') {
         // An empty item between two delimiters.
         itemLine_ = line_;
+        itemText_.clear();
         ++column_;
         if (column_ >= line.size()) {
             ++line_;
@@ -172,6 +184,7 @@ std::optional<double> ItemReader::ReadNumber() {
     std::string item = line.substr(column_, end - column_);
     // The item's own line: consuming its delimiter may move to the next line.
     itemLine_ = line_;
+    itemText_ = item;
     column_ = end;
     ConsumeDelimiter();
     return ParseItem(item, itemLine_);
@@ -191,7 +204,7 @@ std::optional<int> ItemReader::ReadInteger() {
         return std::nullopt;
     auto whole = WholeInt(*value);
     if (!whole)
-        Fail(StatusCode::Malformed, itemLine_, FormatShortest(*value), "non \xE8 un numero intero");
+        Fail(StatusCode::Malformed, itemLine_, itemText_, "non \xE8 un numero intero");
     return whole;
 }
 
@@ -231,6 +244,7 @@ std::optional<std::vector<double>> ItemReader::ReadRecord(std::size_t count) {
         std::string item = line.substr(column_, end - column_);
         column_ = end;
         itemLine_ = line_;
+        itemText_ = item;
         auto value = ParseItem(item, itemLine_);
         if (!value)
             return std::nullopt;
@@ -248,7 +262,7 @@ std::optional<int> ItemReader::ReadRecordInteger() {
         return std::nullopt;
     auto whole = WholeInt((*values)[0]);
     if (!whole)
-        Fail(StatusCode::Malformed, itemLine_, FormatShortest((*values)[0]), "non \xE8 un numero intero");
+        Fail(StatusCode::Malformed, itemLine_, itemText_, "non \xE8 un numero intero");
     return whole;
 }
 

@@ -73,6 +73,10 @@ public:
     std::size_t LineNumber() const { return line_ + 1; }
     // 1-based number of the line of the last number item read (where it started).
     std::size_t LastItemLine() const { return itemLine_ + 1; }
+    // The text of the last number item read, as the file holds it ("1e300", not "1e+300").
+    const std::string& LastItemText() const { return itemText_; }
+    // 1-based number of the last line that holds anything but blanks; 0 for a file without one.
+    std::size_t LastFilledLine() const;
     // True when the next read starts at the start of a line.
     bool AtLineStart() const { return column_ == 0; }
     // Ok until a read fails; then the first failure, naming the line of the item that failed
@@ -91,6 +95,7 @@ private:
     std::size_t line_ = 0;
     std::size_t column_ = 0;
     std::size_t itemLine_ = 0; // 0-based line of the last number item read
+    std::string itemText_;     // its text
     Status status_;
 };
 

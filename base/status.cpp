@@ -83,6 +83,12 @@ const char* SignalText(int signal) {
     case SIGSYS:
     case SIGTRAP:
         return kEndedByCrash;
+    case SIGTERM:
+    case SIGINT:
+    case SIGHUP:
+    case SIGQUIT:
+        // Asked to end: by a person, a shutdown or another program, not for memory.
+        return "fermato dall'esterno: una persona o un altro programma ne ha chiesto la fine";
     default:
         return kEndedFromOutside;
     }

@@ -73,6 +73,7 @@ void DrawMode(const std::string& base) {
     if (Status status = ReadFamgenFamilies(base, tables); !status)
         Stop(status);
     plot::PlotHost host;
+    host.SetTitle(TranslateText("Famiglie di discontinuit\xE0"));
     host.SetPrintHandler([&host](bool fitToSheet) { plot::PlotPrint(host.plotter(), fitToSheet, host); });
     host.SetDxfHandler(
         [&host, &base](const std::string& path) { plot::PlotExportDxf(host.plotter(), base, path, host); });

@@ -1,5 +1,7 @@
 #include "kinematics/kinematics_core.h"
 
+#include "texts/translate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -66,8 +68,14 @@ std::optional<std::pair<int, int>> FindIdenticalFamilies(const std::vector<Plane
     return std::nullopt;
 }
 
+// In the chosen language: the two families by number, why nothing can be computed with them and
+// what to do.
 std::string IdenticalPlanesMessage(int i, int j) {
-    return "<IDENTICAL PLANES " + std::to_string(i) + ", " + std::to_string(j);
+    return Translate("Piani identici: le famiglie") + " " + std::to_string(i) + " " + Translate("e") + " " +
+           std::to_string(j) + " " +
+           Translate("hanno la stessa inclinazione e la stessa immersione, e con due piani uguali le piramidi dei "
+                     "blocchi non si possono formare. Riunire le due famiglie in una con la generazione delle "
+                     "famiglie, o correggerne una nel file delle famiglie, poi ripetere il comando.");
 }
 
 Vec3 CrossProduct(const Vec3& u, const Vec3& v) {

@@ -488,11 +488,16 @@ std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::s
     return std::nullopt;
 }
 
+std::vector<TraceRecord> TraceRecordsOffTheFace(const TraceMapData& data) {
+    std::vector<TraceRecord> off;
+    for (const TraceRecord& t : data.traces)
+        if (!MeetsTheFace(t.segment, data.face.faceWidth, data.face.faceHeight))
+            off.push_back(t);
+    return off;
+}
+
 std::size_t TracesOffTheFace(const TraceMapData& data) {
-    return static_cast<std::size_t>(
-        std::count_if(data.traces.begin(), data.traces.end(), [&data](const TraceRecord& t) {
-            return !MeetsTheFace(t.segment, data.face.faceWidth, data.face.faceHeight);
-        }));
+    return TraceRecordsOffTheFace(data).size();
 }
 
 void DrawTraceMapPage(PagePlotter& out, TraceMapPage& page, const std::array<std::string, 4>& titles,

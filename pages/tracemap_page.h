@@ -103,6 +103,8 @@ std::optional<Status> TraceBeyondMapRange(const TraceMapData& data, const std::s
 // widened by the maps' precision, base/map_range.h): a survey whose coordinates start elsewhere,
 // or a face of another size. A trace that runs on beyond an edge meets it.
 std::size_t TracesOffTheFace(const TraceMapData& data);
+// Those traces themselves, in record order.
+std::vector<TraceRecord> TraceRecordsOffTheFace(const TraceMapData& data);
 
 // ---- tracemap's listing ------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/punctuation.h"
+
 #include "platform/msgbox_answers.h"
 
 #include "base/numbers.h"
@@ -101,6 +103,12 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 
 namespace {
 
+// The punctuation of the user's language (SetPunctuation).
+std::function<std::string(std::string_view)>& Punctuation() {
+    static std::function<std::string(std::string_view)> punctuation;
+    return punctuation;
+}
+
 std::function<void()>& WindowSystemStarter() {
     static std::function<void()> starter;
     return starter;
@@ -139,8 +147,11 @@ std::string ScriptedKeysAnswer(const std::string& text, const std::string& title
     return EscapeAnswer(names);
 }
 
-std::string ShowMessageBox(const std::string& text, const std::string& title, MsgIcon icon, MsgButtons buttons,
-                           const HelpSection* help, const MsgKeys* keys = nullptr) {
+std::string ShowMessageBox(const std::string& givenText, const std::string& givenTitle, MsgIcon icon,
+                           MsgButtons buttons, const HelpSection* help, const MsgKeys* keys = nullptr) {
+    // A message built from parts takes its language's punctuation as a whole.
+    const std::string text = Punctuation() ? Punctuation()(givenText) : givenText;
+    const std::string title = Punctuation() ? Punctuation()(givenTitle) : givenTitle;
     if (keys != nullptr && help == nullptr && ScriptedMode())
         return ScriptedKeysAnswer(text, title, buttons, *keys);
     if (help != nullptr && ScriptedMode()) {
@@ -379,6 +390,10 @@ std::function<std::string(std::string_view)>& Translator() {
 
 void SetTranslator(std::function<std::string(std::string_view)> translator) {
     Translator() = std::move(translator);
+}
+
+void SetPunctuation(std::function<std::string(std::string_view)> punctuation) {
+    Punctuation() = std::move(punctuation);
 }
 
 std::string PlatformText(std::string_view italian) {

@@ -133,9 +133,10 @@ void FinishPrintJob(bool printed) {
                 "\n" + target,
             title, MsgIcon::Critical);
     } else if (state.chosenJob) {
+        // Information, titled as every information box is.
         MessageBox(PlatformText("Nessuna stampante disponibile: la stampa \xE8 stata salvata nel file:") +
                        "\n" + FileNameText(PrintJobPdfPath()),
-                   title, MsgIcon::Information);
+                   PlatformText("INFORMAZIONE"), MsgIcon::Information);
     }
     state.chosenJob = false;
 }

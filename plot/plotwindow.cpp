@@ -726,8 +726,16 @@ void PlotHost::WindowClosing() {
     }
 }
 
+void PlotHost::SetTitle(const std::string& title) {
+    title_ = title;
+    if (window_ && !title_.empty())
+        window_->setWindowTitle(platform::ShownTextToQString(title_));
+}
+
 void PlotHost::LoadWindow() {
     window_ = std::make_unique<PlotWindow>(*this);
+    if (!title_.empty())
+        window_->setWindowTitle(platform::ShownTextToQString(title_));
     window_->EnableOutputButtons(bool(printHandler_), bool(dxfHandler_));
     if (mainWindow_) {
         mainWindow_->setEnabled(false);

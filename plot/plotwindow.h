@@ -36,6 +36,10 @@ public:
 
     void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
 
+    // The title of the plot window, naming what it shows (text in the chosen language): the window
+    // loaded now and the next ones take it. Without one, the program's name.
+    void SetTitle(const std::string& title);
+
     // The plot window while it is loaded, else null.
     QWidget* Window() const;
     bool IsLoaded() const { return Window() != nullptr; }
@@ -93,6 +97,7 @@ private:
     std::function<void(bool)> printHandler_;
     std::function<void(const std::string&)> dxfHandler_;
     std::function<std::string()> dataSetSource_;
+    std::string title_;
 };
 
 } // namespace orvelt::plot

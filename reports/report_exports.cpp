@@ -37,8 +37,8 @@ void OpenResult(const ExportServices& services, int configLine, const std::strin
     if (services.openWithDesktop(path)) {
         return;
     }
-    services.messageBox(notFound + "\n" + platform::FileNameText(path), Warning(services), ExportIcon::Information,
-                        false);
+    services.messageBox(notFound + "\n" + platform::FileNameText(path), services.translate("INFORMAZIONE"),
+                        ExportIcon::Information, false);
 }
 
 } // namespace

@@ -44,9 +44,31 @@ std::string RealMapsRefusedMessage(const Status& refusal) {
            "\n" + StatusMessage(refusal);
 }
 
+namespace {
+
+// A box's list of regions or records: a long list shows the first ten and counts the others.
+template <class Region, class Line>
+std::string RegionLines(const std::vector<Region>& regions, const Line& line, const std::string& more) {
+    constexpr std::size_t kShown = 10;
+    std::string text;
+    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i) text += line(regions[i]) + "\n";
+    if (regions.size() > kShown) text += more + " " + std::to_string(regions.size() - kShown) + "\n";
+    return text;
+}
+
+} // namespace
+
 std::string TracesOffFaceMessage(const RealMapTraces& traces) {
+    // The survey rows of those traces, where the user finds them in the survey editor.
+    const std::string rows = RegionLines(
+        traces.offFaceRows,
+        [](const RealMapTraces::OffFace& r) {
+            return Translate("Riga del rilievo") + " " + std::to_string(r.row) + ": X = " + FormatShortest(r.x) +
+                   " m, Y = " + FormatShortest(r.y) + " m";
+        },
+        Translate("Altre tracce fuori del rettangolo del fronte:"));
     return Translate("Tracce fuori del rettangolo del fronte") + ": " + std::to_string(traces.offFace) +
-           " / " + std::to_string(traces.traces) + "\n" + Translate("Rettangolo del fronte") + ": " +
+           " / " + std::to_string(traces.traces) + "\n" + rows + Translate("Rettangolo del fronte") + ": " +
            FormatShortest(traces.faceWidth) + " m x " + FormatShortest(traces.faceHeight) + " m\n" +
            Translate(
                "Le coordinate delle tracce partono dall'angolo in basso a sinistra del fronte. Controllare "
@@ -108,6 +130,8 @@ std::string MissingOutputMessage(const std::string& program, const std::string& 
     std::string text = Translate("Il programma non ha prodotto il file atteso") + ": " + program + ", " +
                        platform::FileNameText(output);
     if (reason) text += "\n" + StatusMessage(*reason);
+    // A program that ended with a status and said nothing: what to do about it.
+    if (reason && reason->code == StatusCode::ProgramFailed) text += "\n" + ProgramEndAdvice(*reason, false);
     return text;
 }
 
@@ -133,13 +157,6 @@ std::string FreeTheFolderAdvice() {
 // What to do about maps that a block program cannot read: they are made again from the survey.
 std::string MapsAgainAdvice() {
     return Translate("Eseguire di nuovo il calcolo delle mappe delle tracce, poi ripetere il calcolo dei blocchi.");
-}
-
-// What to do about a program that ended with a status and said nothing.
-std::string ExitStatusAdvice() {
-    return Translate("Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina "
-                     "di nuovo con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati "
-                     "e segnalare il problema.");
 }
 
 } // namespace
@@ -168,21 +185,10 @@ std::string BlockProgramFailedMessage(const std::string& program, const std::opt
                                       const std::string& missing) {
     if (reason && reason->code == StatusCode::ProgramEnded) {
         // What ended it, in the user's words, and what to do about that.
-        std::string advice;
-        if (reason->reason == kEndedByFileSizeLimit || reason->reason == kEndedByTimeLimit)
-            advice = Translate("Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo di "
-                               "calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere il "
-                               "calcolo dei blocchi.");
-        else if (reason->reason == kEndedByCrash)
-            advice = Translate("Ripetere il calcolo dei blocchi; se il programma si interrompe di nuovo, conservare "
-                               "i file del gruppo di dati e segnalare il problema.");
-        else
-            advice = Translate("Ripetere il calcolo dei blocchi; se il programma viene fermato di nuovo, chiudere "
-                               "altri programmi per lasciare pi\xF9 memoria.");
         return BlockStepStoppedMessage(program,
                                        Translate(StatusText(reason->code)) + ": " + reason->item + " (" +
                                            Translate(reason->reason) + ")",
-                                       {}, advice);
+                                       {}, ProgramEndAdvice(*reason, true));
     }
     if (reason && reason->code == StatusCode::ProgramFailed) {
         // The status is all the program told: it is the cause, with the file it did not leave.
@@ -190,7 +196,7 @@ std::string BlockProgramFailedMessage(const std::string& program, const std::opt
         if (!missing.empty())
             cause += "\n" + Translate("Il programma non ha prodotto il file atteso") + ": " +
                      platform::FileNameText(missing);
-        return BlockStepStoppedMessage(program, cause, {}, ExitStatusAdvice());
+        return BlockStepStoppedMessage(program, cause, {}, ProgramEndAdvice(*reason, true));
     }
     if (reason && !reason->ok())
         return BlockStepStoppedMessage(program, StatusMessage(*reason), {},
@@ -220,20 +226,6 @@ std::vector<UncoveredRegion> UncoveredRegions(const std::vector<std::string>& li
     }
     return found;
 }
-
-namespace {
-
-// A box's list of regions: a map of many regions lists the first ten and counts the others.
-template <class Region, class Line>
-std::string RegionLines(const std::vector<Region>& regions, const Line& line, const std::string& more) {
-    constexpr std::size_t kShown = 10;
-    std::string text;
-    for (std::size_t i = 0; i < regions.size() && i < kShown; ++i) text += line(regions[i]) + "\n";
-    if (regions.size() > kShown) text += more + " " + std::to_string(regions.size() - kShown) + "\n";
-    return text;
-}
-
-} // namespace
 
 std::string UncoveredAreaMessage(const std::vector<UncoveredRegion>& regions, const std::string& listingPath) {
     const std::string text =

@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/view_commands.h"
 #include "texts/startup.h"
+#include "texts/translate.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -38,7 +39,14 @@ int main(int argc, char** argv) {
     auto storeTitles = [&state](const std::array<std::string, 4>& titles) {
         for (int i = 0; i < 4; ++i) state.memory.TitleLines[i + 1] = titles[i];
     };
+    // The plot window is titled by what it shows.
+    const auto titled = [&plotHost](const char* italian) {
+        std::string title = orvelt::Translate(italian);
+        std::erase(title, '&');
+        plotHost.SetTitle(title);
+    };
     window.SetCommand("CalcoloAnalisiBlocchi", [&] {
+        titled("&Analisi Cinematismi");
         orvelt::kinematics::CalcoloAnalisiBlocchi(state.CurrentDataSet, plotHost, &window, storeTitles);
     });
     orvelt::shell::CalcContext calc{
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
             return orvelt::RunAndWait(orvelt::platform::ProgramPath(program), {}, reason);
         },
         [&] {
+            titled("Mappa delle tracce e regioni massime");
             orvelt::pages::DrawTraceMap(plotHost, state.CurrentDataSet, state.memory.TitleLines,
                                         state.memory.FaceParameters);
         }};
@@ -56,6 +65,7 @@ int main(int argc, char** argv) {
                                         orvelt::RunAndWait(orvelt::platform::ProgramPath(program));
                                     }, {}, {}, {}, {}, {}, {}};
     view.kinematicPage = [&] {
+        titled("Diagrammi dei cinematismi");
         if (!orvelt::pages::DrawKinematicPage(plotHost, state.CurrentDataSet, state.memory.TitleLines)) return;
         // The command stays until the plot window is closed, unless another window of the program
         // is open beside the main window and the plot window.

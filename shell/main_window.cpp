@@ -261,9 +261,10 @@ void MainWindow::ReadDataSet(const std::string& base) {
     kinematics::FamiliesAndFace data;
     if (Status s = kinematics::ReadFamiliesAndFace(base, data); !s.ok()) {
         // More families than the kinematic analysis takes is no fault of the data set: a note.
-        platform::MessageBox(kinematics::FamiliesAndFaceMessage(s), Translate("ATTENZIONE") + "!",
-                             kinematics::IsAnalysisFamilyLimit(s) ? platform::MsgIcon::Information
-                                                                  : platform::MsgIcon::Critical);
+        const bool note = kinematics::IsAnalysisFamilyLimit(s);
+        platform::MessageBox(kinematics::FamiliesAndFaceMessage(s),
+                             note ? Translate("INFORMAZIONE") : Translate("ATTENZIONE") + "!",
+                             note ? platform::MsgIcon::Information : platform::MsgIcon::Critical);
     }
 }
 

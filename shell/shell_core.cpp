@@ -243,7 +243,9 @@ RealMapTraces CheckRealMapTraces(const std::string& base) {
         return checked;
     checked.refused = pages::TraceBeyondMapRange(data, base + ".ril");
     checked.traces = data.traces.size();
-    checked.offFace = pages::TracesOffTheFace(data);
+    for (const pages::TraceRecord& t : pages::TraceRecordsOffTheFace(data))
+        checked.offFaceRows.push_back({t.record, t.segment.startX, t.segment.startY});
+    checked.offFace = checked.offFaceRows.size();
     checked.faceWidth = data.face.faceWidth;
     checked.faceHeight = data.face.faceHeight;
     return checked;

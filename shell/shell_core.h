@@ -124,6 +124,12 @@ struct RealMapTraces {
     std::optional<Status> refused;
     std::size_t traces = 0;  // traces of the map
     std::size_t offFace = 0; // of which with no point on the face's rectangle
+    // Those traces: the survey row (record, from 1) and the trace's start as the survey gives it.
+    struct OffFace {
+        int row = 0;
+        double x = 0, y = 0;
+    };
+    std::vector<OffFace> offFaceRows;
     double faceWidth = 0, faceHeight = 0;
 };
 // Nothing (no trace, no refusal) when the page cannot read the data set: the chain tells why.

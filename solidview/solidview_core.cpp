@@ -18,8 +18,9 @@ namespace {
 constexpr const char* kFewerLines = "il file ha meno righe di quelle attese";
 constexpr const char* kNotWhole = "non \xE8 un numero intero";
 
+// The file ends after its last line that holds anything: that line is named, not one beyond it.
 Status EndedEarly(const std::string& path, const ItemReader& reader) {
-    return Status::ReaderError(StatusCode::EndOfFile, path, reader.LineNumber(), {}, kFewerLines);
+    return Status::ReaderError(StatusCode::EndOfFile, path, reader.LastFilledLine(), {}, kFewerLines);
 }
 
 // The reader's own failure when it has one, else "ended early".
@@ -32,14 +33,14 @@ bool Drawable(double value) {
     return geometry::WithinCoordinateLimit(value); // false for NaN too
 }
 
-// A count below 0 on line `line` of the file.
-Status NegativeCount(const std::string& path, std::size_t line, double value) {
-    return Status::ReaderError(StatusCode::Malformed, path, line, FormatShortest(value), kValueNotAllowed);
+// A count below 0 on line `line` of the file, quoted as the file holds it.
+Status NegativeCount(const std::string& path, std::size_t line, std::string_view text) {
+    return Status::ReaderError(StatusCode::Malformed, path, line, std::string(text), kValueNotAllowed);
 }
 
-// A coordinate the viewer cannot draw, on line `line` of the file.
-Status Undrawable(const std::string& path, std::size_t line, double value) {
-    return Status::ReaderError(StatusCode::Malformed, path, line, FormatShortest(value), kBeyondDrawable);
+// A coordinate the viewer cannot draw, on line `line` of the file, quoted as the file holds it.
+Status Undrawable(const std::string& path, std::size_t line, std::string_view text) {
+    return Status::ReaderError(StatusCode::Malformed, path, line, std::string(text), kBeyondDrawable);
 }
 
 void Widen(double value, double& low, double& high) {
@@ -107,7 +108,9 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
         while (next < lines.size() && TrimBlanks(lines[next]).empty())
             ++next;
         if (next >= lines.size()) {
-            failure = Status::ReaderError(StatusCode::EndOfFile, path, lines.size() + 1, {}, kFewerLines);
+            // Cut before its end record: the last line of the file is named.
+            failure = Status::ReaderError(StatusCode::EndOfFile, path, lines.size(), {},
+                                          lines.empty() ? kFewerLines : geometry::kCvxCutShort);
             return false;
         }
         line = ++next;
@@ -137,7 +140,7 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
         }
         const geometry::CvxNumber& n = numbers.front();
         if (!(n.value >= 0)) {
-            failure = NegativeCount(path, line, n.value);
+            failure = NegativeCount(path, line, n.text);
             return std::nullopt;
         }
         if (!n.whole) {
@@ -190,7 +193,7 @@ Status ReadBlockBox(const std::string& path, BlockBox& box) {
                         return notARecord();
                     for (const geometry::CvxNumber& c : numbers)
                         if (!Drawable(c.value))
-                            return Undrawable(path, line, c.value);
+                            return Undrawable(path, line, c.text);
                     Widen(numbers[0].value, result.XMin, result.XMax);
                     Widen(numbers[1].value, result.YMin, result.YMax);
                     Widen(numbers[2].value, result.ZMin, result.ZMax);
@@ -221,17 +224,16 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
     if (!count)
         return ReadFailure(path, reader);
     if (*count < 0)
-        return NegativeCount(path, reader.LastItemLine(), *count);
+        return NegativeCount(path, reader.LastItemLine(), reader.LastItemText());
     std::vector<Segment> result;
     for (int i = 1; i <= *count; ++i) {
         double coordinate[6];
         for (double& c : coordinate) {
-            const std::size_t line = reader.LineNumber();
             const auto value = reader.ReadNumber();
             if (!value)
                 return ReadFailure(path, reader);
             if (!Drawable(*value))
-                return Undrawable(path, line, *value);
+                return Undrawable(path, reader.LastItemLine(), reader.LastItemText());
             c = *value;
         }
         int whole[5];
@@ -253,7 +255,7 @@ Status ReadWireFrame(const std::string& path, std::vector<Segment>& segments) {
     }
     // A value after the last segment: the file holds more than its count says.
     if (const auto extra = reader.ReadNumber())
-        return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), FormatShortest(*extra),
+        return Status::ReaderError(StatusCode::Malformed, path, reader.LastItemLine(), reader.LastItemText(),
                                    kValueAfterLastSegment);
     if (reader.status().code == StatusCode::Malformed)
         return reader.status();

@@ -84,7 +84,8 @@ ViewerWindow::ViewerWindow(ViewerInput input, bool autoSpin)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), input_(std::move(input)),
       autoSpin_(autoSpin) {
     setObjectName("menu1");
-    setWindowTitle(platform::ToQString(platform::ProgramTitle()));
+    // Named by what it shows, in the chosen language.
+    setWindowTitle(platform::ShownTextToQString(Translate("Vista 3D dei blocchi")));
     platform::EnterPressesFocusedButton(*this);
     platform::F1OpensHelpSection(*this, ProgramHelpFile(), [] { return std::string(kBlockViewHelpAnchor); });
     QFont formFont = font();

@@ -8,6 +8,7 @@
 #include "platform/script.h"
 #include "texts/language.h"
 #include "texts/msgbox_module.h"
+#include "texts/punctuation.h"
 #include "texts/startsteps.h"
 #include "texts/translate.h"
 
@@ -82,8 +83,11 @@ bool RunProgramAndWait(const std::string& program) {
 
 } // namespace
 
-std::string BatchMessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+std::string BatchMessageBox(const std::string& givenText, const std::string& givenTitle, MsgIcon icon,
                             MsgButtons buttons) {
+    // A message built from parts takes its language's punctuation as a whole, as in every box.
+    const std::string text = LanguagePunctuation(givenText);
+    const std::string title = LanguagePunctuation(givenTitle);
     if (const MessageBoxEntry entry = LoadModule()) {
         std::array<char, 16> answer{};
         entry(text.data(), text.size(), title.data(), title.size(), static_cast<int>(icon),

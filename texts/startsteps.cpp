@@ -4,6 +4,7 @@
 #include "platform/charset.h"
 #include "texts/language.h"
 
+#include <csignal>
 #include <stdexcept>
 
 namespace orvelt {
@@ -79,18 +80,42 @@ std::string ProgramEndedMessage(const Status& signal) {
     const std::size_t slash = signal.path.rfind('/');
     const std::string name = slash == std::string::npos ? signal.path : signal.path.substr(slash + 1);
     // What ended it, in the user's words, and what to do about that.
-    std::string advice;
-    if (signal.reason == kEndedByFileSizeLimit || signal.reason == kEndedByTimeLimit)
-        advice = Translate("Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo di "
-                           "calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere il comando.");
-    else if (signal.reason == kEndedByCrash)
-        advice = Translate("Ripetere il comando; se il programma si interrompe di nuovo, conservare i file del gruppo "
-                           "di dati e segnalare il problema.");
-    else
-        advice = Translate("Ripetere il comando; se il programma viene fermato di nuovo, chiudere altri programmi "
-                           "per lasciare pi\xF9 memoria.");
     return Translate("Il programma si \xE8 fermato prima della fine:") + " " + platform::FileNameText(name) + "\n" +
-           Translate(StatusText(signal.code)) + ": " + signal.item + " (" + Translate(signal.reason) + ")\n" + advice;
+           Translate(StatusText(signal.code)) + ": " + signal.item + " (" + Translate(signal.reason) + ")\n" +
+           ProgramEndAdvice(signal, false);
+}
+
+std::string ProgramEndAdvice(const Status& reason, bool blocks) {
+    // The texts are whole sentences, one for a command and one for the block calculation.
+    if (reason.code == StatusCode::ProgramFailed)
+        return blocks ? Translate("Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei "
+                                  "blocchi; se termina di nuovo con questo stato, installare di nuovo i programmi, "
+                                  "conservare i file del gruppo di dati e segnalare il problema.")
+                      : Translate("Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il comando; se "
+                                  "termina di nuovo con questo stato, installare di nuovo i programmi, conservare i "
+                                  "file del gruppo di dati e segnalare il problema.");
+    if (reason.reason == kEndedByFileSizeLimit || reason.reason == kEndedByTimeLimit)
+        return blocks ? Translate("Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo "
+                                  "di calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere "
+                                  "il calcolo dei blocchi.")
+                      : Translate("Togliere il limite che il sistema pone ai programmi (dimensione dei file o tempo "
+                                  "di calcolo), o chiedere all'amministratore del sistema di alzarlo, poi ripetere "
+                                  "il comando.");
+    if (reason.reason == kEndedByCrash)
+        return blocks ? Translate("Ripetere il calcolo dei blocchi; se il programma si interrompe di nuovo, "
+                                  "conservare i file del gruppo di dati e segnalare il problema.")
+                      : Translate("Ripetere il comando; se il programma si interrompe di nuovo, conservare i file "
+                                  "del gruppo di dati e segnalare il problema.");
+    // Stopped on request (a person, a shutdown, another program): no fault of the program or the data.
+    if (reason.reason == SignalText(SIGTERM))
+        return blocks ? Translate("Il programma non si \xE8 fermato per un suo errore: ripetere il calcolo dei "
+                                  "blocchi e lasciarlo arrivare alla fine.")
+                      : Translate("Il programma non si \xE8 fermato per un suo errore: ripetere il comando e "
+                                  "lasciarlo arrivare alla fine.");
+    return blocks ? Translate("Ripetere il calcolo dei blocchi; se il programma viene fermato di nuovo, chiudere "
+                              "altri programmi per lasciare pi\xF9 memoria.")
+                  : Translate("Ripetere il comando; se il programma viene fermato di nuovo, chiudere altri "
+                              "programmi per lasciare pi\xF9 memoria.");
 }
 
 } // namespace orvelt

@@ -31,6 +31,11 @@ std::string FinishUpdate(const std::string& programFolder, const std::string& la
 // The text that a program cannot be started, naming it, and what to do (in the chosen language).
 std::string CannotStartMessage(const std::string& program);
 
+// What to do about a program that a signal ended (SignalEnd) or that ended with a status and said
+// nothing (ExitStatusEnd), by its cause: the advice line of its box, in the chosen language. With
+// `blocks` it is worded for the block calculation, otherwise for the command the user gave.
+std::string ProgramEndAdvice(const Status& reason, bool blocks);
+
 // The text of a program that a signal ended (`signal` as SignalEnd gives it): the program by its
 // file name, what ended it, and what to do about that, in the chosen language.
 std::string ProgramEndedMessage(const Status& signal);

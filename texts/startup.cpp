@@ -1,5 +1,8 @@
 #include "texts/startup.h"
 
+#include "platform/punctuation.h"
+#include "texts/punctuation.h"
+
 #include "base/failure_reason.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -253,6 +256,7 @@ void InitLanguage(bool mainProgram, const std::string& programFolder) {
     state.programFolder = programFolder;
     SetTestModeReport(ReportTestMode);
     platform::SetTranslator([](std::string_view text) { return Translate(text); });
+    platform::SetPunctuation([](std::string_view text) { return LanguagePunctuation(text); });
 
     // Print job record; the shared printer is made on first use (PDF when no printer exists).
     platform::SetPrintDocumentName("Quennet output");

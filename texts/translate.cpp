@@ -1,5 +1,7 @@
 #include "texts/translate.h"
 
+#include "texts/punctuation.h"
+
 #include "base/numbers.h"
 #include "platform/charset.h"
 #include "texts/language.h"
@@ -115,6 +117,35 @@ std::string Translate(const LanguageState& state, std::string_view text, const T
 
 std::string Translate(std::string_view text) {
     return Translate(Language(), text, InstalledReport());
+}
+
+std::string FrenchSpacing(std::string_view text) {
+    // The bytes that mark a file name in a shown text (platform/charset.h).
+    constexpr char kNameStart = '\x81', kNameEnd = '\x8D';
+    const auto closing = [](char c) {
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ')' || c == ']' || c == '"' ||
+               c == '\xBB' || c == '\'';
+    };
+    const auto mark = [](char c) { return c == ':' || c == ';' || c == '?' || c == '!'; };
+    std::string out;
+    out.reserve(text.size() + 8);
+    bool inName = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == kNameStart)
+            inName = true;
+        else if (c == kNameEnd)
+            inName = false;
+        if (!inName && mark(c) && !out.empty() && out.back() != ' ' && out.back() != '\xA0' && !mark(out.back()) && out.back() != '\n' &&
+            out.back() != '(' && (i + 1 == text.size() || closing(text[i + 1]) || mark(text[i + 1])))
+            out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+std::string LanguagePunctuation(std::string_view text) {
+    return LanguageCode() == 3 ? FrenchSpacing(text) : std::string(text);
 }
 
 std::string StatusMessage(const Status& status) {

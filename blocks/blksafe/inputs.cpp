@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kNotAWholeNumber = "non \xE8 un numero intero";
 constexpr const char* kOutsideTheLimits = "valore fuori dei limiti ammessi";
+constexpr const char* kMoreSegmentsThanTheFileHolds = "il numero di segmenti supera quelli che il file contiene";
 constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo segmento del file";
 
 // "<reason>: <file>", the reason already translated.
@@ -41,30 +42,29 @@ constexpr const char* kValueAfterLastSegment = "valore in pi\xF9 dopo l'ultimo s
                                    : AdviceForFile(status.path.empty() ? path : status.path, status.code));
 }
 
+// A value refused at its own line (the line of the item read last), quoted as the file holds it.
+[[noreturn]] void FailValue(const Translator& Translate, const ItemReader& r, const char* reason,
+                            const std::string& path) {
+    FailStatus(Translate,
+               Status::ReaderError(StatusCode::Malformed, path, r.LastItemLine(), r.LastItemText(), reason), path);
+}
+
 double Number(ItemReader& r, const Translator& Translate, const std::string& path) {
     const std::optional<double> v = r.ReadNumber();
     if (!v) {
         FailStatus(Translate, r.status(), path);
     }
     if (!std::isfinite(*v)) {
-        Fail(Translate("Numero non valido nel file"), path);
+        FailValue(Translate, r, kNotANumber, path);
     }
     return *v;
-}
-
-// A value refused at its own line (the line of the item read last), quoted.
-[[noreturn]] void FailValue(const Translator& Translate, const ItemReader& r, double value, const char* reason,
-                            const std::string& path) {
-    FailStatus(Translate,
-               Status::ReaderError(StatusCode::Malformed, path, r.LastItemLine(), FormatShortest(value), reason),
-               path);
 }
 
 // A coordinate within the limit of the block programs.
 double Coordinate(ItemReader& r, const Translator& Translate, const std::string& path) {
     const double v = Number(r, Translate, path);
     if (!geometry::WithinCoordinateLimit(v)) {
-        FailValue(Translate, r, v, geometry::kBeyondCoordinateLimit, path);
+        FailValue(Translate, r, geometry::kBeyondCoordinateLimit, path);
     }
     return v;
 }
@@ -73,10 +73,10 @@ double Coordinate(ItemReader& r, const Translator& Translate, const std::string&
 int WholeNumber(ItemReader& r, const Translator& Translate, const std::string& path) {
     const double v = Number(r, Translate, path);
     if (v != std::floor(v)) {
-        FailValue(Translate, r, v, kNotAWholeNumber, path);
+        FailValue(Translate, r, kNotAWholeNumber, path);
     }
     if (v < -32768.0 || v > 32767.0) {
-        FailValue(Translate, r, v, kOutsideTheLimits, path);
+        FailValue(Translate, r, kOutsideTheLimits, path);
     }
     return static_cast<int>(v);
 }
@@ -109,10 +109,10 @@ std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const
     }
     const double count = Number(r, Translate, path);
     if (count != std::floor(count)) {
-        FailValue(Translate, r, count, kNotAWholeNumber, path);
+        FailValue(Translate, r, kNotAWholeNumber, path);
     }
     if (count < 0) {
-        FailValue(Translate, r, count, kOutsideTheLimits, path);
+        FailValue(Translate, r, kOutsideTheLimits, path);
     }
     // Eleven numbers a segment, each of at least one character and a separator: a count the file
     // cannot hold is refused before anything is set aside for it.
@@ -121,7 +121,7 @@ std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const
         room += line.size() + 1;
     }
     if (count > static_cast<double>(room / 22)) {
-        Fail(Translate("Il numero di segmenti dichiarato supera quelli contenuti nel file"), path);
+        FailValue(Translate, r, kMoreSegmentsThanTheFileHolds, path);
     }
     std::vector<Segment> segments;
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
@@ -137,7 +137,7 @@ std::vector<Segment> ParseWireFrame(const std::vector<std::string>& lines, const
     }
     // A value after the last segment: the file holds more than its count says.
     if (const std::optional<double> extra = r.ReadNumber()) {
-        FailValue(Translate, r, *extra, kValueAfterLastSegment, path);
+        FailValue(Translate, r, kValueAfterLastSegment, path);
     }
     if (r.status().code == StatusCode::Malformed) {
         FailStatus(Translate, r.status(), path);

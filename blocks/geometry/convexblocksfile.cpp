@@ -69,8 +69,12 @@ public:
             ++at_;
         }
         if (at_ >= lines_.size()) {
-            // A file without any group says no more than the message does.
-            Fail(true, read_ == 0 ? "" : kCvxUnreadable, read_ == 0 ? "" : Where(at_ + 1));
+            // A file without any group says no more than the message does; a file cut short names
+            // its last line, the one it ends after.
+            if (read_ == 0) {
+                Fail(true, "");
+            }
+            Fail(true, kCvxUnreadable, Where(line_), {}, kCvxCutShort);
         }
         ++read_;
         line_ = ++at_;

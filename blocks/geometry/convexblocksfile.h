@@ -59,6 +59,11 @@ private:
 // (Italian, a key of the text table).
 inline constexpr const char* kCvxNotARecord = "la riga non contiene i valori attesi in questo punto del file";
 
+// Why a B.cvx is refused that ends before the end record of its last group: its last line is named
+// (Italian, a key of the text table).
+inline constexpr const char* kCvxCutShort =
+    "il file finisce dopo questa riga, prima del record di fine (-1000000) del suo ultimo gruppo";
+
 // A number of a line of B.cvx: its value, its text as the line holds it, and whether it is written
 // as a whole number (sign and digits only), as the counts and the end record are.
 struct CvxNumber {

@@ -11,6 +11,7 @@
 #include "texts/startup.h"
 #include "texts/translate.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -590,16 +591,40 @@ TEST_F(CommandRun, IdenticalFamiliesAbandonTheCommand) {
     std::ofstream(base_ + ".mr") << "old regions\r\n";
     std::ofstream(base_ + ".RJP") << "001\r\n 0 \r\n";
     currentDataSet_ = base_;
-    Answers("OK\n");
-    Run();
-    const auto log = Log();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].kind, "msgbox");
-    EXPECT_EQ(log[0].text, "<IDENTICAL PLANES 1, 2");
-    EXPECT_EQ(log[0].title, orvelt::platform::WarningTitle());
-    EXPECT_EQ(sink_.loads, 0);                            // no plot window
-    EXPECT_EQ(ReadAll(base_ + ".RJP"), "001\r\n 0 \r\n"); // nothing of the data set written
-    EXPECT_TRUE(fs::exists(base_ + ".mr"));
+    // Told in the chosen language, naming both families and what to do.
+    const struct {
+        int language;
+        std::string start, advice;
+    } cases[] = {
+        {1, "Piani identici: le famiglie 1 e 2 hanno la stessa inclinazione e la stessa immersione",
+         "Riunire le due famiglie in una con la generazione delle famiglie, o correggerne una nel file delle "
+         "famiglie, poi ripetere il comando."},
+        {2, "Identische Ebenen: die Kluftscharen 1 und 2 haben denselben Fallwinkel und dieselbe Fallrichtung",
+         "Fassen Sie die beiden Kluftscharen beim Erzeugen der Kluftscharen zu einer zusammen oder korrigieren Sie "
+         "eine davon in der Datei der Kluftscharen, und wiederholen Sie dann den Befehl."},
+    };
+    orvelt::LanguageState& language = orvelt::Language();
+    const orvelt::LanguageState saved = language;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        language.languageCode = c.language;
+        language.textTable.Clear();
+        language.textTable.LoadFile(std::string(ORVELT_SOURCE_DIR) + "/share/texts47/kinematics.txt");
+        language.textTable.SortTexts();
+        fs::remove(folder_ / "log.txt");
+        Answers("OK\n");
+        Run();
+        const auto log = Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].kind, "msgbox");
+        EXPECT_EQ(log[0].text.rfind(c.start, 0), 0u) << log[0].text;
+        EXPECT_EQ(log[0].text.substr(log[0].text.size() - std::min(log[0].text.size(), c.advice.size())), c.advice);
+        EXPECT_EQ(log[0].text.find("IDENTICAL"), std::string::npos);
+        EXPECT_EQ(sink_.loads, 0);                            // no plot window
+        EXPECT_EQ(ReadAll(base_ + ".RJP"), "001\r\n 0 \r\n"); // nothing of the data set written
+        EXPECT_TRUE(fs::exists(base_ + ".mr"));
+    }
+    language = saved;
 }
 
 TEST_F(CommandRun, UnreadableFamiliesAreReportedNotFatal) {

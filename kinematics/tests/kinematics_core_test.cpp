@@ -90,7 +90,8 @@ TEST(KinematicsFamilies, IdenticalFamilies) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(k::FindIdenticalFamilies(c.families), c.expected) << c.name;
-    EXPECT_EQ(k::IdenticalPlanesMessage(2, 5), "<IDENTICAL PLANES 2, 5");
+    // Both families by number, in the order the check found them.
+    EXPECT_EQ(k::IdenticalPlanesMessage(2, 5).rfind("Piani identici: le famiglie 2 e 5 hanno ", 0), 0u);
 }
 
 // ---- normals --------------------------------------------------------------------------------

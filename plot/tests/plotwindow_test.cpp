@@ -83,6 +83,9 @@ TEST_F(PlotWindowTest, ShowsThePlotAtEqualScalesAndDisablesTheMainWindow) {
     EXPECT_FALSE(mainWindow.isEnabled());
     EXPECT_TRUE(host.Window()->isVisible());
     EXPECT_EQ(host.Window()->objectName(), "GRAFICA");
+    // Titled by what it shows, the window on screen and the next ones alike.
+    host.SetTitle("Mappa delle tracce e regioni massime");
+    EXPECT_EQ(host.Window()->windowTitle(), "Mappa delle tracce e regioni massime");
     EXPECT_EQ(Surface()->size(), QSize(1014, 671));
     EXPECT_NEAR(host.plotter().ScreenScaleX(), 671.0 / 19, 1e-9);
     EXPECT_TRUE(ColourNear(12.5, 9.5, QColor(255, 0, 0))); // middle of the diagonal

@@ -16,6 +16,7 @@ using namespace orvelt::reports;
 
 struct Recorder {
     std::vector<std::string> messages;     // text of each box
+    std::vector<ExportIcon> icons;         // icon of each box
     std::deque<std::string> answers;       // buttons, in order
     std::deque<std::optional<std::string>> chosenFiles; // the save dialog's answers, in order
     std::vector<std::string> dialogPresets;
@@ -50,9 +51,10 @@ struct Recorder {
             desktopOpened.push_back(path);
             return desktopWorks;
         };
-        services.messageBox = [this](const std::string& text, const std::string& title, ExportIcon,
+        services.messageBox = [this](const std::string& text, const std::string& title, ExportIcon icon,
                                      bool yesNo) {
             messages.push_back(title + "|" + text);
+            icons.push_back(icon);
             if (!yesNo) {
                 return std::string("OK");
             }
@@ -125,7 +127,7 @@ TEST(ExportReportTxt, WithoutEditorTheDesktopOpensItOrOneBoxNamesTheFile) {
             EXPECT_TRUE(rec.messages.empty());
         } else {
             EXPECT_EQ(rec.messages, std::vector<std::string>(
-                                        {"ATTENZIONE!|Non \xE8 stato trovato un editor di testi per il formato TXT. "
+                                        {"INFORMAZIONE|Non \xE8 stato trovato un editor di testi per il formato TXT. "
                                          "Il programma ha comunque creato il file:\n" +
                                          orvelt::platform::FileNameText(folder.File("set.txt"))}));
         }
@@ -292,9 +294,11 @@ TEST(ExportReportDoc, NoViewerAndNoDesktopNamesTheDocument) {
     ExportReportDoc(rec.services, folder.File("set.FOS"));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0],
-              "ATTENZIONE!|Non \xE8 stato trovato n\xE9 un visualizzatore n\xE9 un editor di testi "
+              "INFORMAZIONE|Non \xE8 stato trovato n\xE9 un visualizzatore n\xE9 un editor di testi "
               "per il formato DOC. Il programma ha comunque creato il file:\n" +
                   orvelt::platform::FileNameText(folder.File("set.doc")));
+    // Information, titled as every information box is.
+    EXPECT_EQ(rec.icons, std::vector<ExportIcon>({ExportIcon::Information}));
     EXPECT_EQ(rec.desktopOpened, std::vector<std::string>({folder.File("set.doc")}));
 }
 

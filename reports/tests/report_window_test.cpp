@@ -260,6 +260,8 @@ TEST_F(ScriptedPrint, PdfBesideTheDataSetNamedAndNeverReplacedUnasked) {
     ASSERT_EQ(boxes.size(), 5u);
     const std::string told = "Nessuna stampante disponibile: la stampa \xC3\xA8 stata salvata nel file:";
     EXPECT_NE(boxes[0].find(told), std::string::npos) << boxes[0];
+    // Information, titled as every information box is.
+    EXPECT_EQ(boxes[0].rfind("INFORMAZIONE|", 0), 0u) << boxes[0];
     EXPECT_NE(boxes[0].find(pdf), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[1].find(folder_.File("galleria.MPT.pdf")), std::string::npos) << boxes[1];
     EXPECT_NE(boxes[2].find("Volete sovrascrivere il file"), std::string::npos) << boxes[2];

@@ -144,6 +144,10 @@ TEST(BlockBoxes, NameTheStepWhatEndedItAndWhatToDo) {
          "Il programma non ha detto perch\xE9 si \xE8 fermato: ripetere il calcolo dei blocchi; se termina di nuovo "
          "con questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il "
          "problema."},
+        {SignalEnd("/p/blkgeom", SIGTERM),
+         ended + ": SIGTERM (fermato dall'esterno: una persona o un altro programma ne ha chiesto la fine)",
+         "Il programma non si \xE8 fermato per un suo errore: ripetere il calcolo dei blocchi e lasciarlo arrivare "
+         "alla fine."},
         {SignalEnd("/p/blkgeom", SIGKILL),
          ended + ": SIGKILL (fermato da un altro programma o dal sistema, per esempio per memoria esaurita)", stopped},
         {SystemError(StatusCode::WriteError, "/d/B.FAC", ENOSPC),

@@ -116,6 +116,13 @@ TEST(SolidviewInput, BlockBox) {
             EXPECT_EQ(box, c.box) << c.fixture;
         }
     }
+    // A file cut before its end record names its last line, the one it ends after, and why.
+    for (const auto& [fixture, lines] : {std::pair{"ends_inside_block.cvx", 5u}, std::pair{"no_end_record.cvx", 6u}}) {
+        BlockBox box;
+        const Status status = ReadBlockBox(Fixture(fixture), box);
+        EXPECT_EQ(status.line, lines) << fixture;
+        EXPECT_EQ(status.reason, geometry::kCvxCutShort) << fixture;
+    }
 }
 
 TEST(SolidviewInput, WireFrame) {
@@ -196,8 +203,8 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
     const Case cases[] = {
         {cvx("1", "  1 2 3"), StatusCode::Ok, 0},
         {cvx("1", "  1E7 -1E7 0"), StatusCode::Ok, 0},
-        {cvx("1", "  1E308 0 0"), StatusCode::Malformed, 4, "1e+308", kBeyondDrawable},
-        {cvx("1", "  0 -1.5E7 0"), StatusCode::Malformed, 4, "-1.5e+07", kBeyondDrawable},
+        {cvx("1", "  1E308 0 0"), StatusCode::Malformed, 4, "1E308", kBeyondDrawable},
+        {cvx("1", "  0 -1.5E7 0"), StatusCode::Malformed, 4, "-1.5E7", kBeyondDrawable},
         {cvx("1", "  0 0 1E400"), StatusCode::Malformed, 0}, // beyond a double: not a number
         {cvx("-1", "  1 2 3"), StatusCode::Malformed, 1, "-1", kValueNotAllowed},
         {"    1\r\n   -2\r\n  -1000000  1  1\r\n", StatusCode::Malformed, 2, "-2", kValueNotAllowed},
@@ -218,20 +225,33 @@ TEST(SolidviewInput, UndrawableValuesAreRefused) {
         }
     }
 
-    // The wire frame: a negative count, an end point far out, an end point at the limit.
+    // The wire frame: a negative count, end points far out, an end point at the limit, a file that
+    // ends early; each refusal at its own line (the last line of a file cut short), the value quoted
+    // as the file holds it.
     const std::string segment = "0 0 0\r\n1 1 1\r\n1 1\r\n1 2\r\n0\r\n";
     struct WireCase {
         std::string text;
         StatusCode code;
+        std::size_t line = 0;
+        std::string item;
     };
     for (const WireCase& c :
-         {WireCase{" -1 \r\n", StatusCode::Malformed},
-          WireCase{" 1 \r\n0 0 0\r\n1 -2E300 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Malformed},
-          WireCase{" 1 \r\n0 0 0\r\n1 -1E7 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Ok},
-          WireCase{" 2 \r\n" + segment + segment, StatusCode::Ok}}) {
+         {WireCase{" -1 \r\n", StatusCode::Malformed, 1, "-1"},
+          WireCase{" 1 \r\n0 0 0\r\n1 -2E300 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Malformed, 3, "-2E300"},
+          WireCase{" 1 \r\n0 0 0\r\n\r\n1 1e300 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Malformed, 4, "1e300"},
+          WireCase{" 1 \r\n0 0 0\r\n1.001e7 1 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Malformed, 3, "1.001e7"},
+          WireCase{" 1 \r\n0 0 0\r\n1 1 1\r\n1.5 1\r\n1 2\r\n0\r\n", StatusCode::Malformed, 4, "1.5"},
+          WireCase{" 1 \r\n0 0 0\r\n1 1 1\r\n1 1\r\n\r\n", StatusCode::EndOfFile, 4, ""},
+          WireCase{" 1 \r\n0 0 0\r\n1 -1E7 1\r\n1 1\r\n1 2\r\n0\r\n", StatusCode::Ok, 0, ""},
+          WireCase{" 2 \r\n" + segment + segment, StatusCode::Ok, 0, ""}}) {
         WriteAll(temp.path() / "B.FAC", c.text);
         std::vector<Segment> segments;
-        EXPECT_EQ(ReadWireFrame((temp.path() / "B.FAC").string(), segments).code, c.code) << c.text;
+        const Status status = ReadWireFrame((temp.path() / "B.FAC").string(), segments);
+        EXPECT_EQ(status.code, c.code) << c.text;
+        if (c.code != StatusCode::Ok) {
+            EXPECT_EQ(status.line, c.line) << c.text;
+            EXPECT_EQ(status.item, c.item) << c.text;
+        }
     }
 }
 

@@ -137,7 +137,7 @@ TEST_F(SolidviewRun, InputFailuresStopBeforeTheViewer) {
         // values the viewer cannot draw: the file and the line where they stand
         {"vertex of 1E308", "B.cvx",
          "    1\r\n    1\r\n    3\r\n 1E308 0 0\r\n 0 0 1\r\n 0 1 0\r\n -1000000 1 1\r\n",
-         "B.cvx (line 4: \"1e+308\" coordinate beyond the allowed limit (10000 km from the origin): "
+         "B.cvx (line 4: \"1E308\" coordinate beyond the allowed limit (10000 km from the origin): "
          "repeat the block calculation)"},
         {"negative block count", "B.cvx", "   -2\r\n -1000000 1 1\r\n", "B.cvx (line 1: \"-2\""},
         // a group announcing two blocks and holding one, whose end record says two formed

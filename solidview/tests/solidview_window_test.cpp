@@ -74,6 +74,8 @@ protected:
 
 TEST_F(ViewerWindowTest, StartsTurningTheSingleViewWithNoTilt) {
     EXPECT_TRUE(window.isVisible());
+    // Titled by what it shows (Italian without a text table), not by the program's name.
+    EXPECT_EQ(window.windowTitle(), "Vista 3D dei blocchi");
     EXPECT_EQ(window.State().ViewMode, 2);
     EXPECT_EQ(window.State().TiltAngle, 0);
     EXPECT_EQ(window.State().SpinAngle, 0);

@@ -353,6 +353,17 @@ TEST_F(Chain, ARegionNotDecomposedIsNamedNotTakenForNoBlock) {
     EXPECT_FALSE(fs::exists(base_ + ".FOS"));
 }
 
+// A number as the survey writes it ("99961.9600") in its shortest form ("99961.96").
+std::string WithoutTrailingZeros(std::string text) {
+    if (text.find('.') == std::string::npos)
+        return text;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 // The example's survey moved along the face by (dx, dy), each start written with four decimals, as a
 // survey in other coordinates; the moved starts in record order.
 std::vector<std::pair<std::string, std::string>> MoveSurvey(const std::string& base, double dx, double dy) {
@@ -425,9 +436,16 @@ TEST_F(Chain, SurveyCoordinatesAtAndBeyondTheRangeOfTheMaps) {
         ASSERT_EQ(status, 0) << log_;
         const auto boxes = folder_.MessageBoxes();
         if (!c.reason) {
-            // One warning: every trace lies off the face; the blocks are the example's.
+            // One warning: every trace lies off the face; the blocks are the example's. The warning
+            // lists the survey rows of the first ten, with their starts, and counts the others.
             ASSERT_EQ(boxes.size(), 1u) << log_;
-            EXPECT_EQ(boxes[0][2].rfind("Tracce fuori del rettangolo del fronte: " + traces + " / " + traces +
+            std::string rows;
+            for (std::size_t r = 0; r < 10; ++r)
+                rows += "Riga del rilievo " + std::to_string(r + 1) + ": X = " + WithoutTrailingZeros(starts[r].first) +
+                        " m, Y = " + WithoutTrailingZeros(starts[r].second) + " m\\n";
+            EXPECT_EQ(boxes[0][2].rfind("Tracce fuori del rettangolo del fronte: " + traces + " / " + traces + "\\n" +
+                                            rows + "Altre tracce fuori del rettangolo del fronte: " +
+                                            std::to_string(std::stoi(traces) - 10) +
                                             "\\nRettangolo del fronte: 40 m x 20 m\\n",
                                         0),
                       0u)
@@ -467,6 +485,34 @@ TEST_F(Chain, SurveyCoordinatesAtAndBeyondTheRangeOfTheMaps) {
         for (const char* ext : {".tri", ".tro", ".p", ".mr", ".cvx", ".FOS"})
             EXPECT_FALSE(fs::exists(base + ext)) << ext;
     }
+}
+
+// One trace of the example's survey moved off the face, as a typing slip in its start would: the
+// warning names its survey row and its start, and the maps are made with it.
+TEST_F(Chain, ATraceOffTheFaceIsNamedByItsSurveyRow) {
+    std::istringstream in(ReadAll(base_ + ".ril"));
+    std::string out;
+    int line = 0;
+    for (std::string text; std::getline(in, text);) {
+        text = text.substr(0, text.find('\r'));
+        // Record 2 of the survey, X 11.24 typed as 511.24.
+        if (++line == 11) {
+            const auto x = text.find(" 11.24 ");
+            ASSERT_NE(x, std::string::npos) << text;
+            text.replace(x + 1, 5, "511.24");
+        }
+        out += text + "\r\n";
+    }
+    testing_support::WriteAll(base_ + ".ril", out);
+    ASSERT_EQ(Run("CalcoliMappeReali\nOK\nclose\nfine\n"), 0) << log_;
+    const auto boxes = folder_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(boxes[0][2].rfind("Tracce fuori del rettangolo del fronte: 1 / ", 0), 0u) << boxes[0][2];
+    EXPECT_NE(boxes[0][2].find("\\nRiga del rilievo 2: X = 511.24 m, Y = 13.29 m\\nRettangolo del fronte: 40 m x "
+                               "20 m\\n"),
+              std::string::npos)
+        << boxes[0][2];
+    EXPECT_TRUE(fs::exists(base_ + ".mr"));
 }
 
 } // namespace

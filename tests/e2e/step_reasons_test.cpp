@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,13 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
          "Il file dei blocchi convessi \xC3\xA8 vuoto: la sua scrittura \xC3\xA8 stata interrotta prima della fine: " +
              base_ + ".cvx",
          "Ripetere il calcolo dei blocchi; se il file resta vuoto, liberare spazio sul disco.", {".FAC", ".FOS"}},
+        // Stopped from outside (a kill, a shutdown): no fault to mend, no memory to free.
+        {"blkgeom stopped from outside", [&] { Replace("blkgeom", "kill -TERM $$"); }, stopped + "blkgeom.",
+         "Il programma \xC3\xA8 stato interrotto: SIGTERM (fermato dall'esterno: una persona o un altro programma ne "
+         "ha chiesto la fine)",
+         "Il programma non si \xC3\xA8 fermato per un suo errore: ripetere il calcolo dei blocchi e lasciarlo arrivare "
+         "alla fine.",
+         {".FAC", ".FOS"}},
         {"a cohesion of 1e300", [&] { ReplaceLine(".FAM", 16, "1e300"); }, stability,
          "La coesione supera il limite dell'editor delle famiglie (100000)",
          "Correggere il valore in Edizione, Parametri Famiglie, poi ripetere il calcolo dei blocchi.", {".FOS"}},
@@ -185,6 +193,7 @@ TEST_F(StepReasons, EachFailureOfTheBlockChainIsToldOnceWithItsOwnReason) {
             EXPECT_EQ(text.find("Il programma non ha prodotto"), std::string::npos) << text;
         }
         EXPECT_EQ(text.find("sconosciuto"), std::string::npos) << text;
+        EXPECT_EQ(text.find("memoria"), std::string::npos) << text;
         for (const char* ext : c.absent) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
     }
 }
@@ -431,6 +440,56 @@ TEST_F(StepReasons, AProgramThatCrashesInTheOtherCommandsIsToldOnce) {
             for (const auto& [ext, bytes] : kept) EXPECT_EQ(ReadAll(base_ + ext), bytes) << ext;
         }
     }
+}
+
+// The map steps stopped from outside or ending with a status: the box says what ended the step and,
+// on its last line, what to do about that cause.
+TEST_F(StepReasons, AMapStepStoppedOrEndingWithAStatusSaysWhatToDo) {
+    const struct {
+        const char* name;
+        const char* program;
+        const char* script;
+        std::string ended;  // what the box says ended it
+        std::string advice; // its last line
+    } cases[] = {
+        {"tracemap stopped from outside", "tracemap", "kill -TERM $$",
+         "Il programma \xC3\xA8 stato interrotto: SIGTERM (fermato dall'esterno: una persona o un altro programma ne "
+         "ha chiesto la fine)",
+         "Il programma non si \xC3\xA8 fermato per un suo errore: ripetere il comando e lasciarlo arrivare alla fine."},
+        {"feedlines ending with status 2", "feedlines", "exit 2",
+         "Il programma \xC3\xA8 terminato con lo stato di uscita: " + (folder_.Program() / "feedlines").string() +
+             " (2)",
+         "Il programma non ha detto perch\xC3\xA9 si \xC3\xA8 fermato: ripetere il comando; se termina di nuovo con "
+         "questo stato, installare di nuovo i programmi, conservare i file del gruppo di dati e segnalare il "
+         "problema."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replace(c.program, c.script);
+        ASSERT_EQ(Run("CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+        Restore(c.program);
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        const std::string& text = boxes[0][2];
+        EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
+        EXPECT_NE(text.find(c.ended), std::string::npos) << text;
+        ASSERT_GE(text.size(), c.advice.size() + 2) << text;
+        EXPECT_EQ(text.substr(text.size() - c.advice.size() - 2), "\\n" + c.advice) << text;
+        EXPECT_EQ(text.find("memoria"), std::string::npos) << text;
+        for (const char* ext : {".tro", ".p", ".mr"}) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+    }
+    // In French the box built from its parts (texts, the program, the signal) has French spacing
+    // throughout: a blank before every ':' that ends a word, in its title too.
+    folder_.SetLanguage(3);
+    Replace("tracemap", "kill -TERM $$");
+    ASSERT_EQ(Run("CalcoliMappeReali\nOK\nfine\n"), 0) << log_;
+    Restore("tracemap");
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_EQ(boxes[0][1], "ATTENTION !");
+    const std::string& text = boxes[0][2];
+    EXPECT_NE(text.find(" : SIGTERM ("), std::string::npos) << text;
+    EXPECT_FALSE(std::regex_search(text, std::regex("[^ ]:( |\\\\n|$)"))) << text;
 }
 
 // Maps on which tracemap itself finds no region for the chosen pyramid (its regions file holds its

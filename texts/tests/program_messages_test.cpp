@@ -29,6 +29,9 @@ TEST(ProgramMessagesTest, ProgramEndedBySignalNamesItTheCauseAndWhatToDo) {
                               "comando.";
     const std::string memory = "Ripetere il comando; se il programma viene fermato di nuovo, chiudere altri programmi "
                                "per lasciare pi\xF9 memoria.";
+    const std::string onRequest = "fermato dall'esterno: una persona o un altro programma ne ha chiesto la fine";
+    const std::string notItsFault =
+        "Il programma non si \xE8 fermato per un suo errore: ripetere il comando e lasciarlo arrivare alla fine.";
     const struct {
         int signal;
         std::string cause;
@@ -39,6 +42,10 @@ TEST(ProgramMessagesTest, ProgramEndedBySignalNamesItTheCauseAndWhatToDo) {
         {SIGXFSZ, "SIGXFSZ (il file supera la dimensione massima ammessa)", limit},
         {SIGXCPU, "SIGXCPU (il programma supera il tempo di calcolo massimo ammesso)", limit},
         {SIGKILL, "SIGKILL (fermato da un altro programma o dal sistema, per esempio per memoria esaurita)", memory},
+        // Asked to end (a kill, Ctrl+C, a closed session): no memory to free, no fault to report.
+        {SIGTERM, "SIGTERM (" + onRequest + ")", notItsFault},
+        {SIGINT, "SIGINT (" + onRequest + ")", notItsFault},
+        {SIGHUP, "SIGHUP (" + onRequest + ")", notItsFault},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);

@@ -674,6 +674,35 @@ TEST(ShippedHelpTest, FamiliesSectionExplainsEachStepOfTheClusteringScreen) {
     }
 }
 
+// One punctuation, one word for a family and written accents in every language's texts, so that a
+// message built from them reads as one: French puts a blank before ':', ';', '?' and '!'; German
+// calls a family "Kluftschar", as its menu does, in the tables and the help; Italian writes its
+// accents in every text and in the hints of the shipped masks ("discontinuit\xE0", not
+// "discontinuita'"; a word in capitals may keep the apostrophe).
+TEST(ShippedTextsTest, OnePunctuationOneFamilyWordAndWrittenAccents) {
+    const TextTable table = ShippedTable();
+    const std::regex frenchTight("[^\\s\xA0:;?!(][:;?!](\\s|$|[)\"\xBB])");
+    const std::regex otherFamilyWord("famili|(^|[^t])schar(en)?\\b", std::regex::icase);
+    const std::regex apostropheAccent("[a-z\xE0-\xF9]'(\\s|$|[,.;:)!?])");
+    for (int i = 1; i <= table.RecordCount(); ++i) {
+        const auto& c = table.Record(i).columns;
+        EXPECT_FALSE(std::regex_search(c[2], frenchTight)) << c[2];
+        EXPECT_FALSE(std::regex_search(c[1], otherFamilyWord)) << c[1];
+        EXPECT_FALSE(std::regex_search(c[0], apostropheAccent)) << c[0];
+    }
+    for (const auto& entry : fs::directory_iterator(kSource + "/share")) {
+        if (entry.path().extension() != ".MAV")
+            continue;
+        std::istringstream lines(Bytes(entry.path().string()));
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_FALSE(std::regex_search(line.substr(0, line.find('\r')), apostropheAccent))
+                << entry.path().filename() << ": " << line;
+    }
+    const std::string german = platform::Utf8ToCp1252(Bytes(kSource + "/share/" + HelpFileName(47, "deu")));
+    EXPECT_FALSE(std::regex_search(german, otherFamilyWord));
+    EXPECT_NE(german.find("Kluftschar"), std::string::npos);
+}
+
 // Italian writes "\xE8", never "e'", for "is" (a key is the text the Italian user reads), and no
 // text shows a number in exponent form (a range reads "0.000001; 1000", not "1e-06; 1000").
 TEST(ShippedTextsTest, ItalianAccentsAndNumbersWithoutExponent) {

@@ -1,6 +1,9 @@
 // Translate: brackets, missing entries, "@" fall-backs, case adaptation and the test-mode reports.
 #include "texts/translate.h"
 
+#include "platform/charset.h"
+#include "texts/punctuation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,6 +147,39 @@ TEST(TranslateTableSizeTest, EqualKeysGiveOneOfTheirTexts) {
     const std::string result = Translate(state, "Apri", {});
     EXPECT_TRUE(result == "Open")
         << result; // "Apri" exact gives "Open"; "APRI" adapted to a capital gives "Open"
+}
+
+// French puts a blank before ':', ';', '?' and '!' in a message built from parts: after a
+// translated text, a line number, a quoted value, a file name; never inside a marked file name,
+// a time, a path or where a blank already stands.
+TEST(FrenchSpacingTest, ABlankBeforeTheMarksThatEndAWord) {
+    const std::string name = platform::FileNameText("/donn\xC3\xA9" "es/a:b?.FAM");
+    const struct {
+        std::string given, shown;
+    } cases[] = {
+        {"Fichier introuvable: " + name, "Fichier introuvable : " + name},
+        {"(ligne 11: \"1e300\" trop grand)", "(ligne 11 : \"1e300\" trop grand)"},
+        {"Voulez-vous remplacer le fichier\n" + name + "?", "Voulez-vous remplacer le fichier\n" + name + " ?"},
+        {"Continuer maintenant?", "Continuer maintenant ?"},
+        {"ATTENTION!", "ATTENTION !"},
+        {"valeurs: 1; 2", "valeurs : 1 ; 2"},
+        {"\"abc\": suite", "\"abc\" : suite"},
+        {"d\xE9j\xE0 : espac\xE9 ?", "d\xE9j\xE0 : espac\xE9 ?"},
+        {"\xE0 12:30, C:\\dossier, http://x", "\xE0 12:30, C:\\dossier, http://x"},
+        {"fin:\nsuite", "fin :\nsuite"},
+        {"Quoi?!", "Quoi ?!"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrenchSpacing(c.given), c.shown) << c.given;
+    // Only French: the other languages keep their texts as they are.
+    LanguageState& language = Language();
+    const int saved = language.languageCode;
+    for (int code = 1; code <= 6; ++code) {
+        language.languageCode = code;
+        EXPECT_EQ(LanguagePunctuation("Fichier: x?"), code == 3 ? "Fichier : x ?" : "Fichier: x?") << code;
+    }
+    language.languageCode = saved;
 }
 
 TEST(ModuleNumberTest, TwoDigits) {

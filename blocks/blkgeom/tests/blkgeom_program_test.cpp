@@ -2,6 +2,7 @@
 #include "tests/support/program_folder.h"
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,18 @@ TEST_F(BlkgeomRun, ANulInTheFileCutsNoMessage) {
     }
 }
 
+// In French the box built from its parts (the message, the cause, the file, the line and the
+// reason) has a blank before every ':' that ends a word, its title too.
+TEST_F(BlkgeomRun, FrenchBoxesHaveFrenchSpacing) {
+    folder_.SetLanguage(3);
+    UseConvexBlocks("truncated.cvx");
+    EXPECT_EQ(Run(), 0);
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("msgbox\tATTENTION !\t", 0), 0u) << log;
+    EXPECT_NE(log.find(" : 12, "), std::string::npos) << log;
+    EXPECT_FALSE(std::regex_search(log, std::regex("[^ ]:( |\\\\n|\t)"))) << log;
+}
+
 struct FailureCase {
     const char* name;
     const char* fixture; // nullptr: no B.cvx
@@ -140,9 +153,12 @@ TEST_F(BlkgeomRun, FailuresShowTheirMessageAndLeaveNoWireFrame) {
     const FailureCase cases[] = {
         {"no group at all", "empty.cvx", nullptr, true, kNoBlockEnglish, nullptr},
         {"groups that formed no block", "groups_without_blocks.cvx", nullptr, true, kNoBlockEnglish, nullptr},
-        // A file cut short is damaged: no sign that no block forms.
+        // A file cut short is damaged: no sign that no block forms. Its last line is named (the
+        // file holds 12), with the reason.
         {"file ends inside a group", "truncated.cvx", nullptr, true, kGeneralEnglish,
-         "The convex blocks file (cvx) cannot be read. Line: 13, "},
+         "The convex blocks file (cvx) cannot be read. Line: 12, "},
+        {"file ends inside a group: why", "truncated.cvx", nullptr, true, kGeneralEnglish,
+         "B.cvx (the file ends after this line, before the end record (-1000000) of its last group)"},
         // A face the chain refuses is no sign that no block forms.
         {"face parameters cut short", "one_cube.cvx", "2.6\r\n0\r\n90\r\n0\r\n10\r\n", true, kGeneralEnglish,
          "B.PAR"},

@@ -128,6 +128,16 @@ std::string TetrahedronCvx(const std::string& corner, const std::string& end) {
 }
 
 const std::string kFarCornerInWireFrame = WireFrameWithLine(2, "-1E300 2 -1.5");
+const std::string kCornerInExponentForm = WireFrameWithLine(2, "1.001e7 2 -1.5");
+// A convex-blocks file cut after its 10th line, inside its only group.
+const std::string kCutBlocks = TetrahedronCvx(" 0 0 0", " -1000000 1 1").substr(
+    0, [] {
+        const std::string whole = TetrahedronCvx(" 0 0 0", " -1000000 1 1");
+        std::size_t at = 0;
+        for (int line = 0; line < 10; ++line)
+            at = whole.find("\r\n", at) + 2;
+        return at;
+    }());
 const std::string kMovedCornerInWireFrame = WireFrameWithLine(3, "2 1000000000000002 -1.5");
 const std::string kFarCornerInBlocks = TetrahedronCvx(" 1000000000000000 0 0", " -1000000 1 1");
 const std::string kEndRecordOfTwoBlocks = TetrahedronCvx(" 0 0 0", " -1000000 2 2");
@@ -138,13 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"short_face_parameters", ".PAR", "2.5\r\n0\r\n90\r\n0\r\n10\r\n"},
                       BrokenCase{"word_in_families", ".FAM",
                                  "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\nabc\r\n"},
-                      BrokenCase{"wireframe_ends_early", ".FAC", " 6 \r\n0 0 0\r\n1 0 0\r\n"},
+                      // A count the file cannot hold is refused at its line; a file that ends inside
+                      // a segment names its last line, the one it ends after, not a line beyond it.
+                      BrokenCase{"wireframe_ends_early", ".FAC", " 6 \r\n0 0 0\r\n1 0 0\r\n",
+                                 "planar_tetrahedron.FAC (riga 1: \"6\" il numero di segmenti supera quelli che il "
+                                 "file contiene)"},
+                      BrokenCase{"wireframe_ends_inside_a_segment", ".FAC",
+                                 " 1 \r\n0.0000000 0.0000000 0.0000000\r\n1.0000000 0.0000000 0.0000000\r\n\r\n",
+                                 "planar_tetrahedron.FAC (riga 3: il file finisce prima di un numero)"},
                       BrokenCase{"pyramid_file_one_line", ".RJP", "0011\r\n"},
                       // Values the arithmetic cannot take are refused at their line, as the viewer
                       // refuses them.
                       BrokenCase{"wireframe_corner_minus_1e300", ".FAC", kFarCornerInWireFrame.c_str(),
-                                 "planar_tetrahedron.FAC (riga 2: \"-1e+300\" coordinata oltre il limite ammesso "
+                                 "planar_tetrahedron.FAC (riga 2: \"-1E300\" coordinata oltre il limite ammesso "
                                  "(10000 km dall'origine): ripetere il calcolo dei blocchi)\tOK"},
+                      // Quoted as the file holds it, not as the program would write the value.
+                      BrokenCase{"wireframe_corner_in_exponent_form", ".FAC", kCornerInExponentForm.c_str(),
+                                 "(riga 2: \"1.001e7\" coordinata oltre il limite ammesso"},
+                      BrokenCase{"convex_blocks_cut_short", ".cvx", kCutBlocks.c_str(),
+                                 "Riga: 10, "},
+                      BrokenCase{"convex_blocks_cut_short_why", ".cvx", kCutBlocks.c_str(),
+                                 "planar_tetrahedron.cvx (il file finisce dopo questa riga, prima del record di "
+                                 "fine (-1000000) del suo ultimo gruppo)"},
                       BrokenCase{"wireframe_corner_moved_1e15", ".FAC", kMovedCornerInWireFrame.c_str(),
                                  "(riga 3: \"1000000000000002\" coordinata oltre il limite ammesso"},
                       BrokenCase{"convex_block_moved_1e15", ".cvx", kFarCornerInBlocks.c_str(),
