@@ -143,7 +143,7 @@ private:
 
 class PrintFailures : public ::testing::Test {
 protected:
-    static constexpr std::size_t kLimit = 8192;
+    static constexpr std::size_t kLimit = 4096;
 
     static void SetUpTestSuite() {
         folder_ = std::make_unique<ProgramFolder>("prog");
