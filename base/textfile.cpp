@@ -225,7 +225,8 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return WriteFileAtomic(path, std::vector<std::string_view>{bytes});
 }
 
-Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts) {
+Status OpenTemporaryFor(const std::string& path, std::string& temp, std::FILE*& file) {
+    file = nullptr;
     if (path.empty() || NameOf(path).empty())
         return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kNoFileName);
     const std::string folder = FolderOf(path);
@@ -237,8 +238,6 @@ Status WriteFileAtomic(const std::string& path, const std::vector<std::string_vi
     // creates it only when no such file exists yet.
     static std::atomic<unsigned long> counter{0};
     const long long stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string temp;
-    std::FILE* file = nullptr;
     for (int attempt = 0; attempt < 20 && file == nullptr; ++attempt) {
         temp =
             JoinPath(folder, TemporaryStem(NameOf(path)) + FormatInteger(static_cast<long long>(::getpid())) +
@@ -250,6 +249,27 @@ Status WriteFileAtomic(const std::string& path, const std::vector<std::string_vi
     }
     if (file == nullptr)
         return SystemError(StatusCode::WriteError, path, errno);
+    return Status::Success();
+}
+
+Status ReplaceWithTemporary(const std::string& temp, const std::string& path) {
+    std::error_code ec;
+    fs::rename(fs::path(temp), fs::path(path), ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(fs::path(temp), ignored);
+        return SystemError(StatusCode::WriteError, path, ec.value());
+    }
+    // Temporary files of this file that an interrupted save left behind go now.
+    RemoveStaleTemporaries(path);
+    return Status::Success();
+}
+
+Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts) {
+    std::string temp;
+    std::FILE* file = nullptr;
+    if (Status opened = OpenTemporaryFor(path, temp, file); !opened)
+        return opened;
 
     std::uintmax_t total = 0;
     bool good = true;
@@ -261,6 +281,7 @@ Status WriteFileAtomic(const std::string& path, const std::vector<std::string_vi
     good = std::ferror(file) == 0 && good;
     const int closeResult = std::fclose(file);
     good = closeResult == 0 && good;
+    std::error_code ec;
     if (good) {
         // The written size must be the size asked for (a full disk can cut a file short).
         auto size = fs::file_size(fs::path(temp), ec);
@@ -271,15 +292,7 @@ Status WriteFileAtomic(const std::string& path, const std::vector<std::string_vi
         fs::remove(fs::path(temp), ec);
         return SystemError(StatusCode::WriteError, path, error);
     }
-    fs::rename(fs::path(temp), fs::path(path), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(fs::path(temp), ignored);
-        return SystemError(StatusCode::WriteError, path, ec.value());
-    }
-    // Temporary files of this file that an interrupted save left behind go now.
-    RemoveStaleTemporaries(path);
-    return Status::Success();
+    return ReplaceWithTemporary(temp, path);
 }
 
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -5,6 +5,7 @@
 
 #include "base/status.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,14 @@ std::string TemporaryStem(const std::string& target);
 
 // Removes the temporary files of `path` left by interrupted saves, as WriteFileAtomic does.
 void RemoveStaleTemporaries(const std::string& path);
+
+// The two ends of WriteFileAtomic, for a file that another writer fills (a printed PDF): creates
+// an empty temporary file of `path` in its folder and opens it for writing (`file`, which the
+// caller closes; its name in `temp`). The status names `path` and the system's reason.
+Status OpenTemporaryFor(const std::string& path, std::string& temp, std::FILE*& file);
+// Renames the checked temporary file `temp` over `path` (removing it when that fails) and removes
+// what interrupted saves of `path` left.
+Status ReplaceWithTemporary(const std::string& temp, const std::string& path);
 
 // WriteFileAtomic(path, JoinLinesCrLf(lines)).
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);

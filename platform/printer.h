@@ -17,13 +17,24 @@ QPrinter& SharedPrinter();
 // empty, "<document name>.pdf" in the current folder); when that file exists the user is asked
 // before it is replaced. An output file set on SharedPrinter() by its caller, else
 // ORVELT_PRINT_PDF, takes the place of `pdfPath` and is replaced without a question.
-// Returns false when nothing is to be printed (the user kept the existing file).
+// The job itself writes a temporary file in the PDF's folder (FinishPrintJob puts it in place);
+// when that cannot be made the user is told why. Returns false when nothing is to be printed (the
+// user kept the existing file, or the folder takes no file).
 bool PreparePrintJob(const std::string& pdfPath);
 
-// After a job prepared by PreparePrintJob: a failed job (`printed` false: the printer refused it or
-// the PDF could not be written) gives a message box naming the printer or the file and what to
-// check; a PDF written to the path that PreparePrintJob chose is named in an information box.
+// After a job prepared by PreparePrintJob. A PDF job's file is checked whole (the writer's own
+// outcome `printed`, the PDF header and end-of-file marker read back) and only then renamed onto
+// the PDF; otherwise it is removed, the earlier PDF stays as it was and one box names the PDF and
+// the reason (disk full, file-size limit, folder not writable). A PDF written to the path that
+// PreparePrintJob chose is named in an information box. A failed job on a printer gives a box
+// naming the printer.
 void FinishPrintJob(bool printed);
+
+// Ends a prepared job that printed nothing (no box): its temporary file goes.
+void AbandonPrintJob();
+
+// The reason given when a PDF was cut short and the system names no error (a key of the text table).
+inline constexpr const char* kPdfCutShort = "il file PDF scritto \xE8 incompleto";
 
 // What the last PreparePrintJob chose: the PDF path, or empty when the job goes to a printer.
 std::string PrintJobPdfPath();

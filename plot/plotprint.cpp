@@ -203,6 +203,8 @@ void PlotPrint(const Plotter& plotter, bool fitToSheet, PlotSink& sink, std::str
     const PlotPrintOutcome outcome = PlotPrintOn(platform::SharedPrinter(), plotter, fitToSheet, sink);
     if (outcome != PlotPrintOutcome::NotStarted) {
         platform::FinishPrintJob(outcome == PlotPrintOutcome::Printed);
+    } else {
+        platform::AbandonPrintJob();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/charset.h"
 #include "reports/markup_reader.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -18,10 +19,17 @@ std::string Warning(const ExportServices& services) {
     return services.translate("ATTENZIONE") + "!";
 }
 
-// A status of a failed read or write, in the user's language, naming the file.
-void ShowFileError(const ExportServices& services, StatusCode code, const std::string& path) {
-    services.messageBox(services.translate(StatusText(code)) + "\n" + platform::FileNameText(path),
-                        Warning(services), ExportIcon::Critical, false);
+// A failed read or write, in the user's language: what failed, the file the user knows by `path`
+// and, when the status gives one, the reason (a full disk, the file-size limit, ...).
+void ShowFileError(const ExportServices& services, const Status& status, const std::string& path) {
+    std::string text = services.translate(StatusText(status.code)) + "\n" + platform::FileNameText(path);
+    if (!status.reason.empty()) {
+        text += "\n" + ComposeDetail(services.translate("riga"), status.line, status.item,
+                                     services.translate(status.reason));
+    } else if (!status.detail.empty()) {
+        text += "\n" + status.detail;
+    }
+    services.messageBox(text, Warning(services), ExportIcon::Critical, false);
 }
 
 // Opens `path` in the program of editor.cfg line `configLine`, else with the desktop's default
@@ -123,7 +131,7 @@ std::optional<std::vector<std::string>> ReportToExport(const ExportServices& ser
     std::vector<std::string> lines;
     const Status read = ReadTextLines(reportPath, lines);
     if (!read.ok()) {
-        ShowFileError(services, read.code, reportPath);
+        ShowFileError(services, read, reportPath);
         return std::nullopt;
     }
     if (!ReportHasDocument(lines)) {
@@ -152,7 +160,7 @@ void ExportReportTxt(TxtRenderer& renderer, const ExportServices& services, cons
     }
     renderer.FinishExport();
     if (!renderer.WriteStatus().ok()) {
-        ShowFileError(services, renderer.WriteStatus().code, renderer.WriteStatus().path);
+        ShowFileError(services, renderer.WriteStatus(), *textPath);
         return;
     }
     if (!renderer.Wrote()) {
@@ -179,6 +187,7 @@ public:
                 path_ = candidate;
             }
         }
+        error_ = error ? error.value() : path_.empty() ? EEXIST : 0;
     }
     ~PrivateFolder() {
         if (!path_.empty()) {
@@ -189,10 +198,13 @@ public:
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
     bool ok() const { return !path_.empty(); }
+    // The system's error when no folder could be made.
+    int Error() const { return error_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
 private:
     fs::path path_;
+    int error_ = 0;
 };
 
 } // namespace
@@ -211,8 +223,17 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
     PrivateFolder folder;
     std::string bytes;
     const std::string copy = folder.File(NameOf(reportPath));
-    if (!folder.ok() || !ReadFileBytes(reportPath, bytes).ok() || !WriteFileAtomic(copy, bytes).ok()) {
-        ShowFileError(services, StatusCode::WriteError, copy);
+    // A copy that cannot be made is told as the document that cannot be written.
+    if (!folder.ok()) {
+        ShowFileError(services, SystemError(StatusCode::WriteError, *documentPath, folder.Error()), *documentPath);
+        return;
+    }
+    if (const Status read = ReadFileBytes(reportPath, bytes); !read.ok()) {
+        ShowFileError(services, read, reportPath);
+        return;
+    }
+    if (const Status copied = WriteFileAtomic(copy, bytes); !copied.ok()) {
+        ShowFileError(services, copied, *documentPath);
         return;
     }
     const std::optional<std::string> reason =
@@ -227,7 +248,7 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
         return;
     }
     if (const Status written = WriteFileAtomic(*documentPath, document); !written.ok()) {
-        ShowFileError(services, written.code, *documentPath);
+        ShowFileError(services, written, *documentPath);
         return;
     }
     OpenResult(services, 1, *documentPath,

@@ -234,6 +234,7 @@ void PrintReport(QWidget* /*parent*/, const std::string& reportPath) {
         platform::FinishPrintJob(false);
         break;
     case QtPrinterDevice::Outcome::Nothing:
+        platform::AbandonPrintJob();
         platform::MessageBox(Translate(kNothingWritten) + "\n" + platform::FileNameText(reportPath),
                              Translate("ATTENZIONE") + "!", platform::MsgIcon::Exclamation);
         break;

@@ -4,10 +4,12 @@
 
 #include "platform/charset.h"
 #include "reports/tests/test_support.h"
+#include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 
 namespace {
 
@@ -339,6 +341,48 @@ TEST(ExportReportDoc, MissingReportDoesNothing) {
     ExportReportDoc(rec.services, folder.File("set.FOS"));
     EXPECT_TRUE(rec.ranAndWaited.empty());
     EXPECT_TRUE(rec.messages.empty());
+}
+
+// An export that cannot be written under the system's file-size limit, over an earlier file the
+// user agreed to replace: one box after the question names the file the user chose (never a copy
+// in a folder of the system's) and the reason; the earlier file stays, nothing else is left and
+// nothing is opened.
+TEST(Exports, AtTheFileSizeLimitTheBoxNamesTheChosenFileAndTheReason) {
+    for (const std::string extension : {"txt", "doc"}) {
+        SCOPED_TRACE(extension);
+        TempFolder folder("exp_limit_" + extension);
+        folder.CopyFixture("block_before_header.rpt", "set.FOS");
+        const std::string target = folder.File("set." + extension);
+        folder.Write("set." + extension, "old");
+        Recorder rec(folder.path.string());
+        rec.desktopWorks = true;
+        rec.pagesmithWrites = true;
+        rec.answers = {"Yes"};
+        TxtRenderer renderer;
+        {
+            orvelt::testing_support::FullDisk limit;
+            if (extension == "txt") {
+                ExportReportTxt(renderer, rec.services, folder.File("set.FOS"));
+            } else {
+                ExportReportDoc(rec.services, folder.File("set.FOS"));
+            }
+        }
+        ASSERT_EQ(rec.messages.size(), 2u);
+        EXPECT_NE(rec.messages[0].find("Volete sovrascrivere il file"), std::string::npos);
+        const std::string& box = rec.messages[1];
+        EXPECT_NE(box.find(orvelt::platform::FileNameText(target)), std::string::npos) << box;
+        EXPECT_NE(box.find("il file supera la dimensione massima ammessa"), std::string::npos) << box;
+        EXPECT_EQ(box.find("orvelt-export"), std::string::npos) << box;
+        EXPECT_EQ(FileBytes(target), "old");
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path)) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"set.FOS", "set." + extension}));
+        EXPECT_TRUE(rec.ranAndWaited.empty());
+        EXPECT_TRUE(rec.desktopOpened.empty());
+        EXPECT_TRUE(rec.started.empty());
+    }
 }
 
 } // namespace
