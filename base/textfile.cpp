@@ -225,52 +225,80 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return WriteFileAtomic(path, std::vector<std::string_view>{bytes});
 }
 
-Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts) {
+namespace {
+
+// A fresh temporary name beside `path`: TemporaryStem, this process's id and two counters.
+std::string TemporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    const long long stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return JoinPath(FolderOf(path), TemporaryStem(NameOf(path)) + FormatInteger(static_cast<long long>(::getpid())) +
+                                        "-" + FormatInteger(stamp % 1000000007LL) + "-" +
+                                        FormatInteger(static_cast<long long>(counter++)));
+}
+
+} // namespace
+
+Status WriteTemporaryFor(const std::string& path, const std::vector<std::string_view>& parts, std::string& temp) {
     if (path.empty() || NameOf(path).empty())
         return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kNoFileName);
-    const std::string folder = FolderOf(path);
     std::error_code ec;
     if (fs::is_directory(fs::path(path), ec))
         return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kFolderHasTheName);
 
     // A private name in the same folder, so that the rename stays on one file system; "x"
     // creates it only when no such file exists yet.
-    static std::atomic<unsigned long> counter{0};
-    const long long stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string temp;
     std::FILE* file = nullptr;
     for (int attempt = 0; attempt < 20 && file == nullptr; ++attempt) {
-        temp =
-            JoinPath(folder, TemporaryStem(NameOf(path)) + FormatInteger(static_cast<long long>(::getpid())) +
-                                 "-" + FormatInteger(stamp % 1000000007LL) + "-" +
-                                 FormatInteger(static_cast<long long>(counter++)));
+        temp = TemporaryNameFor(path);
         file = std::fopen(temp.c_str(), "wbx");
         if (file == nullptr && errno != EEXIST)
             break;
     }
-    if (file == nullptr)
-        return SystemError(StatusCode::WriteError, path, errno);
+    if (file == nullptr) {
+        const int error = errno;
+        temp.clear();
+        return SystemError(StatusCode::WriteError, path, error);
+    }
 
     std::uintmax_t total = 0;
     bool good = true;
+    int error = 0;
     for (std::string_view bytes : parts) {
-        good = good && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (good && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            good = false;
+            error = errno;
+        }
         total += bytes.size();
     }
-    good = std::fflush(file) == 0 && good;
+    if (std::fflush(file) != 0 && good) {
+        good = false;
+        error = errno;
+    }
     good = std::ferror(file) == 0 && good;
-    const int closeResult = std::fclose(file);
-    good = closeResult == 0 && good;
+    if (std::fclose(file) != 0 && good) {
+        good = false;
+        error = errno;
+    }
     if (good) {
         // The written size must be the size asked for (a full disk can cut a file short).
         auto size = fs::file_size(fs::path(temp), ec);
         good = !ec && size == total;
+        if (!good)
+            error = ec ? ec.value() : ENOSPC;
     }
     if (!good) {
-        const int error = errno;
         fs::remove(fs::path(temp), ec);
-        return SystemError(StatusCode::WriteError, path, error);
+        temp.clear();
+        return SystemError(StatusCode::WriteError, path, error != 0 ? error : EIO);
     }
+    return Status::Success();
+}
+
+Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts) {
+    std::string temp;
+    if (Status s = WriteTemporaryFor(path, parts, temp); !s.ok())
+        return s;
+    std::error_code ec;
     fs::rename(fs::path(temp), fs::path(path), ec);
     if (ec) {
         std::error_code ignored;
@@ -279,6 +307,79 @@ Status WriteFileAtomic(const std::string& path, const std::vector<std::string_vi
     }
     // Temporary files of this file that an interrupted save left behind go now.
     RemoveStaleTemporaries(path);
+    return Status::Success();
+}
+
+FileSetReplacement::~FileSetReplacement() {
+    for (const Staged& staged : staged_) {
+        std::error_code ignored;
+        if (!staged.temp.empty())
+            fs::remove(fs::path(staged.temp), ignored);
+    }
+}
+
+Status FileSetReplacement::Stage(const std::string& path, std::string_view bytes) {
+    std::string temp;
+    if (Status s = WriteTemporaryFor(path, {bytes}, temp); !s.ok())
+        return s;
+    staged_.push_back({path, temp});
+    return Status::Success();
+}
+
+void FileSetReplacement::Remove(const std::string& path) { removed_.push_back(path); }
+
+Status FileSetReplacement::Commit() {
+    // Every file that is there now is first set aside under a temporary name (a rename in its own
+    // folder, which needs no room on the disk), then the new files take their names. A step that
+    // fails undoes the steps before it, in reverse.
+    struct Aside {
+        std::string path, backup;
+    };
+    std::vector<Aside> aside;
+    std::vector<std::string> placed;
+    const auto undo = [&] {
+        std::error_code ignored;
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+            fs::remove(fs::path(*it), ignored);
+        for (auto it = aside.rbegin(); it != aside.rend(); ++it)
+            fs::rename(fs::path(it->backup), fs::path(it->path), ignored);
+    };
+    std::vector<std::string> targets;
+    for (const Staged& staged : staged_)
+        targets.push_back(staged.path);
+    targets.insert(targets.end(), removed_.begin(), removed_.end());
+    for (const std::string& path : targets) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(fs::path(path), ec)))
+            continue;
+        std::string backup = TemporaryNameFor(path);
+        for (int attempt = 0; attempt < 20 && fs::exists(fs::symlink_status(fs::path(backup), ec)); ++attempt)
+            backup = TemporaryNameFor(path);
+        fs::rename(fs::path(path), fs::path(backup), ec);
+        if (ec) {
+            undo();
+            return SystemError(StatusCode::WriteError, path, ec.value());
+        }
+        aside.push_back({path, backup});
+    }
+    for (Staged& staged : staged_) {
+        std::error_code ec;
+        fs::rename(fs::path(staged.temp), fs::path(staged.path), ec);
+        if (ec) {
+            undo();
+            return SystemError(StatusCode::WriteError, staged.path, ec.value());
+        }
+        staged.temp.clear();
+        placed.push_back(staged.path);
+    }
+    for (const Aside& file : aside) {
+        std::error_code ignored;
+        fs::remove(fs::path(file.backup), ignored);
+    }
+    for (const std::string& path : targets)
+        RemoveStaleTemporaries(path);
+    staged_.clear();
+    removed_.clear();
     return Status::Success();
 }
 

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,9 +103,15 @@ public:
         for (const std::string& element : model_.Elements())
             list1_->addItem(ToQString(element));
         list2_ = new QListWidget(this);
-        list2_->setGeometry(8, 208, 337, 54);
+        list2_->setGeometry(8, 208, 337, 36);
         list2_->setSortingEnabled(true);
         list2_->addItems(FontFamilies());
+        // The font a pen names when it is not installed: named here, with the one that draws instead.
+        fontNote_ = new QLabel(this);
+        fontNote_->setObjectName("FontNote");
+        fontNote_->setGeometry(8, 246, 337, 32);
+        fontNote_->setWordWrap(true);
+        fontNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto* label1 = new QLabel(ToQString(Translate("Spessore (mm)")), this);
         label1->setGeometry(8, 280, 105, 17);
         label1->setAlignment(Qt::AlignCenter);
@@ -229,8 +236,10 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        // "&Conferma" answers both Enter and Esc.
-        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        // Enter confirms; Esc leaves as "&Annulla" does, writing nothing.
+        if (event->key() == Qt::Key_Escape)
+            close();
+        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             Conferma();
         else
             QWidget::keyPressEvent(event);
@@ -261,8 +270,15 @@ private:
         text1_->setText(ToQString(plot::FormatNumberDot(pen.width)));
         const auto found =
             list2_->findItems(ToQString(pen.fontName), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (!found.isEmpty())
+        if (!found.isEmpty()) {
             list2_->setCurrentItem(found.front());
+            fontNote_->clear();
+        } else {
+            // No entry is the pen's font: none is selected, and the note names the font the pen
+            // keeps and the one that draws its texts.
+            list2_->setCurrentRow(-1);
+            fontNote_->setText(pen.fontName.empty() ? QString() : FontNote(pen.fontName));
+        }
         loading_ = false;
     }
 
@@ -285,6 +301,13 @@ private:
     }
 
     std::array<QLineEdit*, 3> NumberFields() const { return {text1_, text2_, text3_}; }
+
+    static QString FontNote(const std::string& font) {
+        const QString drawnWith = QFontInfo(QFont(ToQString(font))).family();
+        return ToQString(Translate("Carattere non installato:") + " " + font + ", " + Translate("disegnato con") +
+                         " ") +
+               drawnWith;
+    }
 
     // The focus leaves for Annulla, another window or a popup: the field is not being left for
     // another of the form's controls.
@@ -339,6 +362,7 @@ private:
     std::array<std::optional<std::string>, 3> told_; // text of each field refused on leaving it
     QListWidget* list1_ = nullptr;
     QListWidget* list2_ = nullptr;
+    QLabel* fontNote_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QLineEdit* text3_ = nullptr;

@@ -26,7 +26,7 @@ TEST(ReadPenTable, ReadsPensPaletteAndMargins) {
     EXPECT_EQ(table.pens[6].FontName, "DejaVu Sans");
     EXPECT_EQ(table.pens[16].Colour, kWhite); // index 1 again
     EXPECT_EQ(table.pens[29].Colour, 0);      // palette index 0
-    EXPECT_EQ(table.pens[30].Colour, 0);      // palette index 16: no colour
+    EXPECT_EQ(table.pens[30].Colour, 0);      // palette index 0 again
     EXPECT_DOUBLE_EQ(table.SheetOffsetX, 2);
     EXPECT_DOUBLE_EQ(table.SheetOffsetY, 3);
 }
@@ -74,7 +74,10 @@ TEST(ReadPenTable, NumbersBeyondTheirRangeAreRefusedOnTheirLine) {
         std::size_t line; // from 1
         const char* text;
     };
-    const Case cases[] = {{122, "1.05e+12"}, {122, "-1"}, {150, "16777216"}, {2, "1e+300"}, {6, "-0.6"}};
+    // Pen 1's palette index is line 2 and its width line 3; the margins are lines 151 and 152.
+    const Case cases[] = {{122, "1.05e+12"}, {122, "-1"},  {150, "16777216"}, {2, "1e+300"}, {6, "-0.6"},
+                          {2, "16"},         {118, "30"},  {3, "-0.5"},       {3, "10.5"},   {3, "1E308"},
+                          {151, "-100.5"},   {152, "1e4"}};
     const std::string path =
         (std::filesystem::temp_directory_path() / ("pens_range_" + std::to_string(::getpid()) + ".CFG")).string();
     for (const Case& c : cases) {
@@ -109,7 +112,10 @@ TEST(ReadPenTable, ANumberLineHoldingNoOneNumberIsRefusedOnIt) {
         {6, "2 5", kSeveralValuesOnALine},    // pen 2's palette index
         {7, "1, 0.2", kSeveralValuesOnALine}, // pen 2's width
         {122, " 255 0 ", kSeveralValuesOnALine},
-        {10, "1.5", "l'indice del colore deve essere da 0 a 30"},
+        {10, "1.5", "l'indice del colore deve essere da 0 a 15"},
+        {11, "10.01", "lo spessore della penna deve essere da 0 a 10 mm"},
+        {151, "-101", "il margine deve essere da -100 a 100 cm"},
+        {3, "\t0.3\t0.4", kSeveralValuesOnALine},
         {152, " 3,5 ", kDecimalCommaNumber}, // top margin
     };
     const std::string path =
