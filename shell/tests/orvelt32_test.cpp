@@ -146,7 +146,9 @@ TEST_F(Orvelt32, DuplicaCopiesTheDataSetIntoADottedFolder) {
     EXPECT_EQ(ReadAll(program_ / "path"), dst.string() + "\r\n");
     bool asked = false;
     for (const auto& row : Log())
-        if (row[0] == "msgbox" && row[1] == "ATTENZIONE!" && row[2] == "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?")
+        if (row[0] == "msgbox" && row[1] == "ATTENZIONE!" &&
+            row[2] == "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?\\n\\nSaranno sostituiti dalla copia:"
+                      "\\ncopia.ril")
             asked = true;
     EXPECT_TRUE(asked);
 }
@@ -163,7 +165,9 @@ TEST_F(Orvelt32, AFailedDuplicaLeavesTheDataSetAsItWas) {
     const auto log = Log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[2][0], "msgbox");
-    EXPECT_EQ(log[2][2], "Impossibile copiare il file: " + (dst / "copia.PAR").string());
+    EXPECT_EQ(log[2][2], "Impossibile copiare il file: " + (dst / "copia.PAR").string() +
+                             " (esiste gi\xC3\xA0 una cartella con questo nome)\\nNessun file \xC3\xA8 stato copiato: il "
+                             "set di dati di destinazione \xC3\xA8 rimasto com'era.");
     // Caption, current data set, current folder and last folder as before.
     EXPECT_EQ(CaptionAt("About"), "ORVELT - prova");
     std::string upper = (work_ / "src" / "prova").string();
@@ -190,7 +194,10 @@ TEST_F(Orvelt32, DuplicaCopiesOnlyItsDataSetAndReplacesOnlyWhatItAsked) {
     WriteAll(work_ / "copia.1.ril", "rilievo di copia.1\r\n");
     WriteAll(work_ / "copia.1.FOS", "risultati di copia.1\r\n");
     const auto before = FilesOf(work_);
-    const std::string question = "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?";
+    // The question names the file the copy replaces and the earlier result it removes.
+    const std::string question = "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?\\n\\nSaranno sostituiti "
+                                 "dalla copia:\\ncopia.1.ril\\n\\nSaranno rimossi (risultati del set di dati "
+                                 "sostituito):\\ncopia.1.FOS";
 
     // copia does not exist: no question, and only prova's four files are copied.
     ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("copia.ril") + "\nfine\n"), 0);

@@ -53,15 +53,16 @@ protected:
         });
         folder_.SetLanguage(1);
         folder_.SetTimeout(std::chrono::milliseconds(60000));
-        // prova: the example's inputs and a wire frame far larger than the limits below.
+        // prova: the example's inputs and a trace-map listing far larger than the limits below, last
+        // in the order of the copies (every other file would be copied before it fails).
         src_ = folder_.Work() / "src";
         fs::create_directories(src_);
         for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
             fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria" / ("galleria" + std::string(ext)),
                           src_ / ("prova" + std::string(ext)));
-        std::string frame;
-        for (int i = 0; frame.size() < 300 * 1024; ++i) frame += " " + std::to_string(i) + " 1.5 2.5 3.5\r\n";
-        WriteAll(src_ / "prova.FAC", frame);
+        std::string listing;
+        for (int i = 0; listing.size() < 300 * 1024; ++i) listing += " " + std::to_string(i) + " 1.5 2.5 3.5\r\n";
+        WriteAll(src_ / "prova.tro", listing);
     }
     // orvelt32 under a file-size limit of `limit` bytes (0: none), its SIGXFSZ at the default action.
     int Run(const std::string& answers, std::size_t limit = 0) {
@@ -82,7 +83,7 @@ protected:
         fs::create_directories(where);
         for (const char* ext : {".ril", ".FAM", ".tit", ".FOS", ".cvx", ".pdf", ".DXF", ".doc", ".txt"})
             WriteAll(where / ("copia" + std::string(ext)), std::string("copia's own ") + ext + "\r\n");
-        WriteAll(where / "copia.FAC", std::string(10223, 'f'));
+        WriteAll(where / "copia.tro", std::string(10223, 'f'));
     }
     // Duplica of prova onto `target`, Yes to the question when there is one, OK to a box that
     // tells a failure: the boxes it showed.
@@ -123,7 +124,7 @@ void DuplicaLimits::ExpectNothingChanged(const fs::path& folder, bool existing, 
     // The question (onto copia), then one box: the file and the reason, and that nothing changed.
     ASSERT_EQ(boxes.size(), existing ? 2u : 1u) << folder_.Log();
     const auto& box = boxes.back();
-    EXPECT_EQ(box[2].rfind("Impossibile copiare il file: " + (folder / "copia.FAC").string() + " (" + reason +
+    EXPECT_EQ(box[2].rfind("Impossibile copiare il file: " + (folder / "copia.tro").string() + " (" + reason +
                                ")\\nNessun file \xC3\xA8 stato copiato",
                            0),
               0u)
@@ -159,7 +160,7 @@ TEST_F(DuplicaLimits, TheQuestionNamesWhatTheCopyReplacesRemovesAndKeeps) {
     const auto boxes = Duplica(dst / "copia", true, false, 0);
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_EQ(boxes[0][2], "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?"
-                           "\\n\\nSaranno sostituiti dalla copia:\\ncopia.FAC\\ncopia.FAM\\ncopia.ril\\ncopia.tit"
+                           "\\n\\nSaranno sostituiti dalla copia:\\ncopia.FAM\\ncopia.ril\\ncopia.tit\\ncopia.tro"
                            "\\n\\nSaranno rimossi (risultati del set di dati sostituito):\\ncopia.FOS\\ncopia.cvx"
                            "\\n\\nRestano come sono:\\ncopia.DXF\\ncopia.doc\\ncopia.pdf\\ncopia.txt");
     EXPECT_EQ(boxes.size(), 1u) << folder_.Log(); // the question alone
