@@ -103,20 +103,22 @@ public:
         for (const std::string& element : model_.Elements())
             list1_->addItem(ToQString(element));
         list2_ = new QListWidget(this);
-        list2_->setGeometry(8, 208, 337, 36);
+        list2_->setGeometry(8, 208, 337, 54);
         list2_->setSortingEnabled(true);
         list2_->addItems(FontFamilies());
-        // The font a pen names when it is not installed: named here, with the one that draws instead.
+        // The font a pen names when it is not installed: named here, with the one that draws instead,
+        // on two lines below the fonts; the controls below move down to make room.
+        constexpr int note = 32;
         fontNote_ = new QLabel(this);
         fontNote_->setObjectName("FontNote");
-        fontNote_->setGeometry(8, 246, 337, 32);
+        fontNote_->setGeometry(8, 264, 337, note);
         fontNote_->setWordWrap(true);
         fontNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto* label1 = new QLabel(ToQString(Translate("Spessore (mm)")), this);
-        label1->setGeometry(8, 280, 105, 17);
+        label1->setGeometry(8, 280 + note, 105, 17);
         label1->setAlignment(Qt::AlignCenter);
         text1_ = new QLineEdit(this);
-        text1_->setGeometry(8, 304, 105, 24);
+        text1_->setGeometry(8, 304 + note, 105, 24);
         // The margins' frame: each label as wide as its translated text needs (never narrower than
         // designed); a wider frame moves the colours and the buttons to the right.
         auto* frame2 = new QGroupBox(ToQString(Translate("Margini (cm)")), this);
@@ -135,8 +137,8 @@ public:
         const int frame2Width = std::max({217, text3_->geometry().right() + 8,
                                           frame2->fontMetrics().horizontalAdvance(frame2->title()) + 24});
         const int shift = frame2Width - 217;
-        frame2->setGeometry(128, 272, frame2Width, 57);
-        setFixedSize(546 + shift, 335);
+        frame2->setGeometry(128, 272 + note, frame2Width, 57);
+        setFixedSize(546 + shift, 335 + note);
         auto* frame1 = new QGroupBox(ToQString(Translate("Colori")), this);
         frame1->setGeometry(352 + shift, 0, 185, 297);
         colours_ = new QButtonGroup(this);
@@ -151,10 +153,10 @@ public:
             ShowColour(k);
         }
         auto* confirm = new QPushButton(ToQString(Translate("&Conferma")), this);
-        confirm->setGeometry(352 + shift, 304, 81, 24);
+        confirm->setGeometry(352 + shift, 304 + note, 81, 24);
         confirm->setDefault(true);
         cancel_ = new QPushButton(ToQString(Translate("&Annulla")), this);
-        cancel_->setGeometry(456 + shift, 304, 81, 24);
+        cancel_->setGeometry(456 + shift, 304 + note, 81, 24);
         connect(confirm, &QPushButton::clicked, this, [this] { Conferma(); });
         connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
         connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) { Select(row); });

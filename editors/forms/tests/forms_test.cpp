@@ -28,6 +28,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -318,6 +320,23 @@ TEST_F(ScriptedForms, PenTableEditorReadsInEveryLanguage) {
             EXPECT_FALSE(family.contains(QRegularExpression("\\[.*\\]$"))) << family.toStdString();
             EXPECT_FALSE(seen.contains(family)) << family.toStdString() << " twice";
             seen << family;
+        }
+        // The first element's pen names Arial: selected in the list when installed; otherwise no
+        // font is selected and the note names it and the font that draws instead, on its two lines.
+        auto* note = form->findChild<QLabel*>("FontNote");
+        ASSERT_NE(note, nullptr);
+        if (seen.contains("Arial")) {
+            ASSERT_NE(fonts->currentItem(), nullptr);
+            EXPECT_EQ(fonts->currentItem()->text(), "Arial") << where;
+            EXPECT_TRUE(note->text().isEmpty()) << where;
+        } else {
+            EXPECT_EQ(fonts->currentItem(), nullptr) << where;
+            EXPECT_EQ(note->text(), platform::ToQString(Translate("Carattere non installato:") + " Arial, " +
+                                                        Translate("disegnato con") + " ") +
+                                        QFontInfo(QFont("Arial")).family())
+                << where;
+            EXPECT_LE(note->heightForWidth(note->width()), note->height())
+                << where << ": \"" << note->text().toStdString() << "\" is cut";
         }
         form->close();
         QApplication::processEvents();
