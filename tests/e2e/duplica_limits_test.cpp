@@ -66,16 +66,9 @@ protected:
     }
     // orvelt32 under a file-size limit of `limit` bytes (0: none), its SIGXFSZ at the default action.
     int Run(const std::string& answers, std::size_t limit = 0) {
-        const fs::path program = folder_.Program() / "orvelt32";
-        const fs::path real = folder_.Program() / "orvelt32.real";
-        if (limit != 0) {
-            fs::rename(program, real);
-            WriteAll(program, "#!/bin/sh\nexec '" + std::string(FSIZE_LIMIT) + "' " + std::to_string(limit) + " '" +
-                                  real.string() + "' \"$@\"\n");
-            fs::permissions(program, fs::perms::owner_all);
-        }
+        folder_.LimitFileSize("orvelt32", limit, FSIZE_LIMIT);
         const int status = folder_.Run("orvelt32", answers, {(src_ / "prova").string()});
-        if (limit != 0) fs::rename(real, program);
+        folder_.LimitFileSize("orvelt32", 0, FSIZE_LIMIT);
         return status;
     }
     // copia's own files in `where`: an earlier data set with its results and the user's exports.
