@@ -23,10 +23,7 @@ class Orvelt32 : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program folder: the program and the shipped files, Italian already chosen.
-        folder_.InstallWhere([](const fs::path& path) {
-            const std::string ext = path.extension().string();
-            return path.filename() == "orvelt32" || ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html";
-        });
+        folder_.InstallWithShippedFiles({"orvelt32"});
         folder_.SetLanguage(1);
         folder_.SetTimeout(std::chrono::milliseconds(60000));
     }

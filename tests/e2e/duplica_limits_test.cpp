@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FilesOf;
-using testing_support::ReadAll;
 using testing_support::WriteAll;
 
 // A small tmpfs mounted at `where` while the object lives; Mounted() is false where the system does
@@ -47,10 +46,7 @@ private:
 class DuplicaLimits : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_.InstallWhere([](const fs::path& path) {
-            const std::string ext = path.extension().string();
-            return path.filename() == "orvelt32" || ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html";
-        });
+        folder_.InstallWithShippedFiles({"orvelt32"});
         folder_.SetLanguage(1);
         folder_.SetTimeout(std::chrono::milliseconds(60000));
         // prova: the example's inputs and a trace-map listing far larger than the limits below, last

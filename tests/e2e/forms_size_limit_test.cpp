@@ -23,11 +23,7 @@ using testing_support::WriteAll;
 class FormsAtFileSizeLimit : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_.InstallWhere([](const fs::path& path) {
-            const std::string ext = path.extension().string();
-            return path.filename() == "orvelt32" || path.filename() == "famgen" || ext == ".txt" || ext == ".MAV" ||
-                   ext == ".CFG" || ext == ".html";
-        });
+        folder_.InstallWithShippedFiles({"orvelt32", "famgen"});
         folder_.SetLanguage(1);
         folder_.SetTimeout(std::chrono::milliseconds(120000));
     }
