@@ -374,7 +374,10 @@ void MainWindow::FileDuplica() {
         }
         if (!status.ok()) {
             std::string text = Translate("Impossibile copiare il file") + ": " + platform::FileNameText(status.path);
-            if (!status.reason.empty()) text += " (" + Translate(status.reason) + ")";
+            if (!status.reason.empty())
+                text += " (" + Translate(status.reason) + ")";
+            else if (!status.detail.empty())
+                text += " (" + status.detail + ")";
             platform::MessageBox(text + "\n" +
                                      Translate("Nessun file \xE8 stato copiato: il set di dati di destinazione \xE8 "
                                                "rimasto com'era."),
