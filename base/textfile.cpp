@@ -225,30 +225,40 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return WriteFileAtomic(path, std::vector<std::string_view>{bytes});
 }
 
+namespace {
+
+// A fresh temporary name beside `path`: TemporaryStem, this process's id and two counters.
+std::string TemporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    const long long stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return JoinPath(FolderOf(path), TemporaryStem(NameOf(path)) + FormatInteger(static_cast<long long>(::getpid())) +
+                                        "-" + FormatInteger(stamp % 1000000007LL) + "-" +
+                                        FormatInteger(static_cast<long long>(counter++)));
+}
+
+} // namespace
+
 Status OpenTemporaryFor(const std::string& path, std::string& temp, std::FILE*& file) {
     file = nullptr;
     if (path.empty() || NameOf(path).empty())
         return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kNoFileName);
-    const std::string folder = FolderOf(path);
     std::error_code ec;
     if (fs::is_directory(fs::path(path), ec))
         return Status::ReaderError(StatusCode::WriteError, path, 0, {}, kFolderHasTheName);
 
     // A private name in the same folder, so that the rename stays on one file system; "x"
     // creates it only when no such file exists yet.
-    static std::atomic<unsigned long> counter{0};
-    const long long stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 20 && file == nullptr; ++attempt) {
-        temp =
-            JoinPath(folder, TemporaryStem(NameOf(path)) + FormatInteger(static_cast<long long>(::getpid())) +
-                                 "-" + FormatInteger(stamp % 1000000007LL) + "-" +
-                                 FormatInteger(static_cast<long long>(counter++)));
+        temp = TemporaryNameFor(path);
         file = std::fopen(temp.c_str(), "wbx");
         if (file == nullptr && errno != EEXIST)
             break;
     }
-    if (file == nullptr)
-        return SystemError(StatusCode::WriteError, path, errno);
+    if (file == nullptr) {
+        const int error = errno;
+        temp.clear();
+        return SystemError(StatusCode::WriteError, path, error);
+    }
     return Status::Success();
 }
 
@@ -265,34 +275,53 @@ Status ReplaceWithTemporary(const std::string& temp, const std::string& path) {
     return Status::Success();
 }
 
-Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts) {
-    std::string temp;
+Status WriteTemporaryFor(const std::string& path, const std::vector<std::string_view>& parts, std::string& temp) {
     std::FILE* file = nullptr;
-    if (Status opened = OpenTemporaryFor(path, temp, file); !opened)
+    if (Status opened = OpenTemporaryFor(path, temp, file); !opened.ok())
         return opened;
 
     std::uintmax_t total = 0;
     bool good = true;
+    int error = 0;
     for (std::string_view bytes : parts) {
-        good = good && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (good && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            good = false;
+            error = errno;
+        }
         total += bytes.size();
     }
-    good = std::fflush(file) == 0 && good;
+    if (std::fflush(file) != 0 && good) {
+        good = false;
+        error = errno;
+    }
     good = std::ferror(file) == 0 && good;
-    const int closeResult = std::fclose(file);
-    good = closeResult == 0 && good;
+    if (std::fclose(file) != 0 && good) {
+        good = false;
+        error = errno;
+    }
     std::error_code ec;
     if (good) {
         // The written size must be the size asked for (a full disk can cut a file short).
         auto size = fs::file_size(fs::path(temp), ec);
         good = !ec && size == total;
+        if (!good)
+            error = ec ? ec.value() : ENOSPC;
     }
     if (!good) {
-        const int error = errno;
         fs::remove(fs::path(temp), ec);
-        return SystemError(StatusCode::WriteError, path, error);
+        temp.clear();
+        return SystemError(StatusCode::WriteError, path, error != 0 ? error : EIO);
     }
+    return Status::Success();
+}
+
+Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts) {
+    std::string temp;
+    if (Status s = WriteTemporaryFor(path, parts, temp); !s.ok())
+        return s;
     return ReplaceWithTemporary(temp, path);
+}
+
 }
 
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {

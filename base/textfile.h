@@ -70,6 +70,33 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes);
 // The same with the file's bytes in parts, written one after the other.
 Status WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& parts);
 
+// WriteFileAtomic's first step: the bytes written to a new temporary file beside `path` (a name
+// TemporaryStem gives), flushed and checked for their size; `temp` receives its name. On failure
+// no temporary file is left and the status names `path` and the system's reason.
+Status WriteTemporaryFor(const std::string& path, const std::vector<std::string_view>& parts, std::string& temp);
+
+// Several files replaced as one: each new file is written whole to a temporary file beside its
+// target (Stage), and Commit then puts every one in place and removes the files named by Remove,
+// or, when a step fails, leaves every target as it was. Files staged and not committed are removed
+// when the object ends.
+class FileSetReplacement {
+public:
+    FileSetReplacement() = default;
+    FileSetReplacement(const FileSetReplacement&) = delete;
+    FileSetReplacement& operator=(const FileSetReplacement&) = delete;
+    ~FileSetReplacement();
+    Status Stage(const std::string& path, std::string_view bytes);
+    void Remove(const std::string& path);
+    Status Commit();
+
+private:
+    struct Staged {
+        std::string path, temp;
+    };
+    std::vector<Staged> staged_;
+    std::vector<std::string> removed_;
+};
+
 // The start of WriteFileAtomic's temporary names for the file named `target` (a name without
 // folder): "." target ".tmp", followed by the writer's process id and two counters. A name too
 // long for the 255 bytes a name may hold is cut (never inside a UTF-8 character) and followed by

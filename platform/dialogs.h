@@ -33,6 +33,8 @@ struct MsgKeys {
 // The keys of a question whose Yes destroys or replaces a file: Enter, Esc and the close box all
 // answer No.
 inline const MsgKeys kNoOnEnter{"No", "No"};
+// The keys of a question whose No would lose what was typed: Enter, Esc and the close box answer Yes.
+inline const MsgKeys kYesOnEnter{"Yes", "Yes"};
 
 // MessageBox with its keys set. Scripted, a line "<enter>" presses the Enter button and "<esc>" the
 // Esc button; the transcript's answer then names the button too ("<enter> No").

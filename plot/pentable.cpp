@@ -15,13 +15,26 @@ constexpr double kLargestColour = 16777215; // 255 + 256 * 255 + 65536 * 255
 constexpr std::size_t kPaletteEnd = 150;     // last line of the palette
 constexpr const char* kEndsEarly = "il file finisce prima della fine della tabella delle penne";
 
+constexpr const char* kWidthRange = "lo spessore della penna deve essere da 0 a 10 mm";
+constexpr const char* kMarginRange = "il margine deve essere da -100 a 100 cm";
+static_assert(kPenWidthHighestMm == 10.0 && kSheetMarginLimitCm == 100.0, "the ranges' texts name these limits");
+
+// A line without the blanks and tabs around it: a tab is a blank to every reader of the file.
+std::string_view TrimBlanksAndTabs(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
 Status Refused(const std::string& path, std::size_t lineIndex, std::string_view line, const char* reason) {
-    return Status::ReaderError(StatusCode::Malformed, path, lineIndex + 1, std::string(TrimBlanks(line)), reason);
+    return Status::ReaderError(StatusCode::Malformed, path, lineIndex + 1, std::string(TrimBlanksAndTabs(line)),
+                               reason);
 }
 
 // A number line: the one number it holds; nullopt (with the reason in `reason`) otherwise.
 std::optional<double> NumberOfLine(std::string_view line, const char*& reason) {
-    const std::string_view text = TrimBlanks(line);
+    const std::string_view text = TrimBlanksAndTabs(line);
     if (const char* why = NumberRefusal(text)) {
         // Compared as texts: a literal's address may differ from one unit to another.
         const bool numberAlone =
@@ -30,6 +43,17 @@ std::optional<double> NumberOfLine(std::string_view line, const char*& reason) {
         return std::nullopt;
     }
     return ParseNumber(text);
+}
+
+// A number from `lowest` to `highest` on its line.
+std::optional<double> NumberInRange(std::string_view line, double lowest, double highest, const char*& reason,
+                                    const char* rangeReason) {
+    const std::optional<double> value = NumberOfLine(line, reason);
+    if (value && !(*value >= lowest && *value <= highest)) {
+        reason = rangeReason;
+        return std::nullopt;
+    }
+    return value;
 }
 
 // A whole number from 0 to `highest` on its line.
@@ -47,12 +71,12 @@ std::optional<long> WholeOfLine(std::string_view line, double highest, const cha
 
 // "field": blanks dropped at both ends, the text runs to the first comma; may be quoted.
 std::string FieldOfLine(std::string_view line) {
-    line = TrimBlanks(line);
+    line = TrimBlanksAndTabs(line);
     if (!line.empty() && line[0] == '"') {
         const std::size_t close = line.find('"', 1);
         return std::string(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
-    return std::string(TrimBlanks(line.substr(0, line.find(','))));
+    return std::string(TrimBlanksAndTabs(line.substr(0, line.find(','))));
 }
 
 } // namespace
@@ -69,12 +93,12 @@ Status ReadPenTableFile(const std::string& path, PenTableFile& file) {
     for (int p = 1; p <= kPenCount; ++p) {
         PenTableFile::PenLines& pen = read.pens[static_cast<std::size_t>(p)];
         pen.description = lines[at++];
-        const auto index = WholeOfLine(lines[at], kPenCount, reason, "l'indice del colore deve essere da 0 a 30");
+        const auto index = WholeOfLine(lines[at], kPaletteCount, reason, "l'indice del colore deve essere da 0 a 15");
         if (!index)
             return Refused(path, at, lines[at], reason);
         pen.paletteIndex = static_cast<int>(*index);
         ++at;
-        const auto width = NumberOfLine(lines[at], reason);
+        const auto width = NumberInRange(lines[at], 0, kPenWidthHighestMm, reason, kWidthRange);
         if (!width)
             return Refused(path, at, lines[at], reason);
         pen.widthMm = *width;
@@ -92,20 +116,22 @@ Status ReadPenTableFile(const std::string& path, PenTableFile& file) {
         ++at;
     }
     // A blank line after the palette is no margins; one margin alone is an error.
-    if (lines.size() > kPaletteEnd && !TrimBlanks(lines[kPaletteEnd]).empty()) {
-        const auto x = NumberOfLine(lines[kPaletteEnd], reason);
+    if (lines.size() > kPaletteEnd && !TrimBlanksAndTabs(lines[kPaletteEnd]).empty()) {
+        const auto x =
+            NumberInRange(lines[kPaletteEnd], -kSheetMarginLimitCm, kSheetMarginLimitCm, reason, kMarginRange);
         if (!x)
             return Refused(path, kPaletteEnd, lines[kPaletteEnd], reason);
         if (lines.size() <= kPaletteEnd + 1)
             return Status::ReaderError(StatusCode::EndOfFile, path, kPaletteEnd + 2, {}, kEndsEarly);
-        const auto y = NumberOfLine(lines[kPaletteEnd + 1], reason);
+        const auto y =
+            NumberInRange(lines[kPaletteEnd + 1], -kSheetMarginLimitCm, kSheetMarginLimitCm, reason, kMarginRange);
         if (!y)
             return Refused(path, kPaletteEnd + 1, lines[kPaletteEnd + 1], reason);
         read.sheetOffsetX = *x;
         read.sheetOffsetY = *y;
     }
     if (lines.size() > kPaletteEnd + 2)
-        read.line153 = std::string(TrimBlanks(lines[kPaletteEnd + 2]));
+        read.line153 = std::string(TrimBlanksAndTabs(lines[kPaletteEnd + 2]));
     file = std::move(read);
     return Status::Success();
 }
@@ -118,10 +144,7 @@ Status ReadPenTable(const std::string& path, PenTable& table) {
     for (int p = 1; p <= kPenCount; ++p) {
         const PenTableFile::PenLines& lines = file.pens[static_cast<std::size_t>(p)];
         Pen& pen = read.pens[static_cast<std::size_t>(p)];
-        // Palette entries 16 to 30 have no colour.
-        pen.Colour = lines.paletteIndex >= 1 && lines.paletteIndex <= kPaletteCount
-                         ? file.colours[static_cast<std::size_t>(lines.paletteIndex)].value
-                         : 0;
+        pen.Colour = lines.paletteIndex >= 1 ? file.colours[static_cast<std::size_t>(lines.paletteIndex)].value : 0;
         pen.Width = lines.widthMm / 10;
         pen.FontName = lines.fontName;
     }

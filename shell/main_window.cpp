@@ -342,47 +342,67 @@ void MainWindow::FileDuplica() {
             RefuseDataSetName(BasePathOf(survey));
             continue;
         }
-        // Any file of the new data set is asked about, not only its survey. Names as the file
-        // system compares them: Copia.ril beside copia.ril is another data set.
-        if (DataSetFiles(BasePathOf(survey)).empty()) break;
-        if (platform::MessageBox(Translate("I file indicati esistono gi\xE0. Volete sovrascriverli?"), title,
-                                 platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                 platform::kNoOnEnter) == "Yes")
+        // The files the copy replaces or removes are named in the question, not only its survey.
+        // Names as the file system compares them: Copia.ril beside copia.ril is another data set.
+        const DuplicatePlan plan = PlanDuplicate(old, BasePathOf(survey));
+        if (plan.replaced.empty() && plan.removed.empty()) break;
+        if (platform::MessageBox(DuplicateQuestion(plan), title, platform::MsgIcon::Question,
+                                 platform::MsgButtons::YesNo, platform::kNoOnEnter) == "Yes")
             break;
     }
     const std::string folder = FolderPart(survey);
     const std::string newBase = BasePathOf(survey);
 
-    // A copy onto the data set itself would empty every file: nothing to copy then. A copy that
-    // fails leaves the current data set, its folder and the last folder as they were.
+    // A copy onto the data set itself would empty every file: nothing to copy then. Otherwise every
+    // file is copied whole beside its target first, and only then do the copies take the data set's
+    // names: a copy that fails leaves the target data set (or its absence), the current data set,
+    // its folder and the last folder as they were.
     std::error_code ec;
     const bool same = fs::weakly_canonical(old + ".ril", ec) == fs::weakly_canonical(newBase + ".ril", ec);
     if (!same) {
-        const std::vector<std::string> earlier = DataSetFiles(newBase);
-        const std::vector<CopyPair> copies = DuplicateCopies(old, newBase);
-        for (const auto& copy : copies) {
-            fs::copy_file(copy.from, copy.to, fs::copy_options::overwrite_existing, ec);
-            if (ec) {
-                platform::MessageBox(Translate("Impossibile copiare il file") + ": " +
-                                         platform::FileNameText(copy.to),
-                                     title, platform::MsgIcon::Critical);
-                return;
-            }
+        const DuplicatePlan plan = PlanDuplicate(old, newBase);
+        FileSetReplacement copy;
+        Status status = Status::Success();
+        for (const auto& file : plan.copies) {
+            std::string bytes;
+            status = ReadFileBytes(file.from, bytes);
+            if (status.ok()) status = copy.Stage(file.to, bytes);
+            if (!status.ok()) break;
         }
-        // The replaced data set's files that the copy has no counterpart for (results of its own
-        // earlier runs) would pass for the copy's: they go with the rest of it.
-        for (const std::string& file : earlier) {
-            const bool copied = std::any_of(copies.begin(), copies.end(), [&](const CopyPair& c) {
-                return LastComponent(c.to) == LastComponent(file);
-            });
-            std::error_code ignored;
-            if (!copied) fs::remove(file, ignored);
+        if (status.ok()) {
+            for (const std::string& file : plan.removed) copy.Remove(file);
+            status = copy.Commit();
+        }
+        if (!status.ok()) {
+            std::string text = Translate("Impossibile copiare il file") + ": " + platform::FileNameText(status.path);
+            if (!status.reason.empty())
+                text += " (" + Translate(status.reason) + ")";
+            else if (!status.detail.empty())
+                text += " (" + status.detail + ")";
+            platform::MessageBox(text + "\n" +
+                                     Translate("Nessun file \xE8 stato copiato: il set di dati di destinazione \xE8 "
+                                               "rimasto com'era."),
+                                 title, platform::MsgIcon::Critical);
+            return;
         }
     }
     if (!folder.empty()) SetCurrentFolder(folder);
     ReportLastFolder(WriteLastFolder(state_.programFolder, folder.empty() ? "." : folder));
     state_.CurrentDataSet = newBase;
     UpdateCaption();
+}
+
+std::string MainWindow::DuplicateQuestion(const DuplicatePlan& plan) {
+    std::string text = Translate("I file indicati esistono gi\xE0. Volete sovrascriverli?");
+    const auto list = [&text](const char* heading, const std::vector<std::string>& files) {
+        if (files.empty()) return;
+        text += "\n\n" + Translate(heading);
+        for (const std::string& file : files) text += "\n" + platform::FileNameText(LastComponent(file));
+    };
+    list("Saranno sostituiti dalla copia:", plan.replaced);
+    list("Saranno rimossi (risultati del set di dati sostituito):", plan.removed);
+    list("Restano come sono:", plan.kept);
+    return text;
 }
 
 void MainWindow::RefuseDataSetName(const std::string& base) {

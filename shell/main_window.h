@@ -69,6 +69,8 @@ public:
     void FileDuplica();
     // The message of a data-set name that cannot be opened (UsableDataSetName).
     void RefuseDataSetName(const std::string& base);
+    // The question of Duplica onto an existing data set: the files the copy replaces, removes and keeps.
+    static std::string DuplicateQuestion(const DuplicatePlan& plan);
     void About();
     void Fine();
 

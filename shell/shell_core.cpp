@@ -139,6 +139,32 @@ std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::str
     return copies;
 }
 
+bool IsDataSetExtension(std::string_view extension) {
+    static constexpr const char* kExtensions[] = {".ril", ".tit", ".PAR", ".FAM", ".TMP", ".RJP",
+                                                  ".tri", ".tro", ".p",   ".mr",  ".cvi", ".cvo",
+                                                  ".cvx", ".FAC", ".FOR", ".TBF", ".MPT", ".FOS"};
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
+                       [extension](const char* known) { return EqualsIgnoreCase(extension, known); });
+}
+
+DuplicatePlan PlanDuplicate(const std::string& oldBase, const std::string& newBase) {
+    DuplicatePlan plan;
+    plan.copies = DuplicateCopies(oldBase, newBase);
+    const std::size_t nameLength = LastComponent(newBase).size();
+    for (const std::string& file : DataSetFiles(newBase)) {
+        const bool copied = std::any_of(plan.copies.begin(), plan.copies.end(), [&](const CopyPair& c) {
+            return LastComponent(c.to) == LastComponent(file);
+        });
+        if (copied)
+            plan.replaced.push_back(file);
+        else if (IsDataSetExtension(std::string_view(LastComponent(file)).substr(nameLength)))
+            plan.removed.push_back(file);
+        else
+            plan.kept.push_back(file);
+    }
+    return plan;
+}
+
 std::optional<std::string> PseudoRandomBase(const std::string& text, const std::string& dataSet) {
     std::string name = CutShortExtension(std::string(TrimBlanks(text)));
     if (TrimBlanks(name).empty()) return std::nullopt;

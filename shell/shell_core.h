@@ -71,6 +71,23 @@ struct CopyPair {
 };
 std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::string& newBase);
 
+// What a copy of the data set `oldBase` onto `newBase` does to the files there: the copies (each
+// file of the old data set to the new name), the files of the new name that they replace, and the
+// new name's own data-set files (inputs and results of the programs, by their extension, any letter
+// case) that have no counterpart and would pass for the copy's: those go. Other files of the new
+// name (the user's exports, files of other programs) stay as they are, in `kept`.
+struct DuplicatePlan {
+    std::vector<CopyPair> copies;
+    std::vector<std::string> replaced;
+    std::vector<std::string> removed;
+    std::vector<std::string> kept;
+};
+DuplicatePlan PlanDuplicate(const std::string& oldBase, const std::string& newBase);
+
+// Whether `extension` (".FOS") names one of the files the programs of the suite read or write for
+// a data set. Letter case is not significant.
+bool IsDataSetExtension(std::string_view extension);
+
 // Pseudo-random maps: the new data set N for the name typed in the input box, in the folder of
 // `dataSet`. A "." among the last four characters cuts the text before its last "."; a text
 // that is then empty or blank gives nullopt (no name); a first "." at position 10 or later cuts

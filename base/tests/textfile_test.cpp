@@ -1,6 +1,7 @@
 #include "base/textfile.h"
 
 #include "test_folder.h"
+#include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace orvelt {
 namespace {
@@ -203,6 +205,50 @@ TEST(WriteFileAtomic, FailureIsAnErrorAndKeepsTheOldFile) {
     EXPECT_EQ(WriteFileAtomic(folder.file("sub"), "x").code, StatusCode::WriteError);
     EXPECT_EQ(RawBytes(folder.file("sub/keep")), "k");
     EXPECT_FALSE(WriteFileAtomic("", "x"));
+}
+
+// The files of a folder, name and bytes.
+std::map<std::string, std::string> FilesIn(const TestFolder& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        files[entry.path().filename().string()] = RawBytes(entry.path().string());
+    return files;
+}
+
+// Files replaced as one: a commit puts every staged file in place and removes the files given;
+// a file that cannot be written whole leaves every file as it was and no temporary file.
+TEST(FileSetReplacement, AllOrNothing) {
+    TestFolder folder;
+    PutBytes(folder.file("a.ril"), "old a");
+    PutBytes(folder.file("c.FOS"), "old c");
+    PutBytes(folder.file("d.pdf"), "kept");
+    {
+        FileSetReplacement set;
+        ASSERT_TRUE(set.Stage(folder.file("a.ril"), "new a").ok());
+        ASSERT_TRUE(set.Stage(folder.file("b.FAM"), "new b").ok());
+        set.Remove(folder.file("c.FOS"));
+        EXPECT_EQ(RawBytes(folder.file("a.ril")), "old a"); // nothing in place before the commit
+        ASSERT_TRUE(set.Commit().ok());
+    }
+    const std::map<std::string, std::string> committed{{"a.ril", "new a"}, {"b.FAM", "new b"}, {"d.pdf", "kept"}};
+    EXPECT_EQ(FilesIn(folder), committed);
+
+    // A set not committed leaves nothing; a file beyond the file-size limit fails with its reason.
+    {
+        FileSetReplacement set;
+        ASSERT_TRUE(set.Stage(folder.file("a.ril"), "newer").ok());
+    }
+    EXPECT_EQ(FilesIn(folder), committed);
+    {
+        testing_support::FullDisk full; // files of at most 8 bytes
+        FileSetReplacement set;
+        ASSERT_TRUE(set.Stage(folder.file("a.ril"), "newer").ok());
+        const Status status = set.Stage(folder.file("b.FAM"), std::string(64, 'b'));
+        EXPECT_EQ(status.code, StatusCode::WriteError);
+        EXPECT_EQ(status.path, folder.file("b.FAM"));
+        EXPECT_EQ(status.reason, kEndedByFileSizeLimit);
+    }
+    EXPECT_EQ(FilesIn(folder), committed);
 }
 
 } // namespace

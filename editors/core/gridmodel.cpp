@@ -499,9 +499,9 @@ void GridModel::Confirm() {
             for (int c = 1; c <= columns_ && !incomplete; ++c)
                 if (TrimBlanks(CellText(r, c)).empty())
                     incomplete = true;
-        if (incomplete && services_.question &&
-            services_.question(
-                Translate("Alcune righe di dati non sono state completate: volete controllare i dati "
+        const auto& ask = services_.checkQuestion ? services_.checkQuestion : services_.question;
+        if (incomplete && ask &&
+            ask(Translate("Alcune righe di dati non sono state completate: volete controllare i dati "
                           "inseriti") +
                     "?",
                 WarningTitle())) {

@@ -35,6 +35,10 @@ struct GridServices {
     // not given, the question box shows the question and the listing as one text.
     std::function<bool(const std::string& text, const std::string& listing, const std::string& title)>
         listingQuestion;
+    // The question on Conferma whether to check incomplete rows: true for Yes (check: the form
+    // stays open), which Enter, Esc and the close box answer too, since it loses nothing. When not
+    // given, `question` asks it.
+    std::function<bool(const std::string& text, const std::string& title)> checkQuestion;
 };
 
 class GridModel {

@@ -70,11 +70,6 @@ Status ReadPenTableDocument(const std::string& path, PenTableDocument& table) {
     PenTableDocument read;
     for (int p = 1; p <= kPens; ++p) {
         const plot::PenTableFile::PenLines& lines = file.pens[static_cast<std::size_t>(p)];
-        // The form offers colours 0 to 15 only.
-        if (lines.paletteIndex > kColours)
-            return Status::ReaderError(StatusCode::Malformed, path, plot::PaletteIndexLine(p),
-                                       std::to_string(lines.paletteIndex),
-                                       "l'indice del colore deve essere da 0 a 15");
         PenEntry& pen = read.pens[static_cast<std::size_t>(p)];
         pen.description = std::string(TrimBlanks(lines.description));
         FromOldCodePage(marked, pen.description);

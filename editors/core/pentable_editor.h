@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/status.h"
+#include "plot/pentable.h"
 
 #include <array>
 #include <functional>
@@ -45,9 +46,8 @@ std::string PenTableFilePath(const std::string& programFolder, int moduleNumber,
 // Windows-1252 (readers ignore lines after 152).
 inline constexpr const char* kPenTableTextMark = "Windows-1252";
 
-// Reads the file by the one reader of the plot library (plot::ReadPenTableFile, same refusals on the
-// same lines), and refuses besides a palette index above 15, which the form has no colour for.
-// Descriptions trimmed; descriptions, font names and colour names through OemToAnsiText unless the
+// Reads the file by the one reader of the plot library (plot::ReadPenTableFile: the same refusals on
+// the same lines as every plot). Descriptions trimmed; descriptions, font names and colour names through OemToAnsiText unless the
 // file carries the mark (then as they stand).
 Status ReadPenTableDocument(const std::string& path, PenTableDocument& table);
 // The 152 lines of the file and the mark.
@@ -56,9 +56,10 @@ Status WritePenTableDocument(const std::string& path, const PenTableDocument& ta
 
 // The editor's number fields: the thickness of the current pen (mm) and the two sheet margins (cm).
 enum class PenField { Width, Left, Top };
-// Their ranges: a pen up to a centimetre wide, margins up to a metre either way.
-inline constexpr double kPenWidthHighest = 10.0;
-inline constexpr double kSheetMarginLimit = 100.0;
+// Their ranges, the ones every reader of the file takes: a pen up to a centimetre wide, margins up
+// to a metre either way.
+inline constexpr double kPenWidthHighest = plot::kPenWidthHighestMm;
+inline constexpr double kSheetMarginLimit = plot::kSheetMarginLimitCm;
 
 // The check every entry form makes of a number field, when it is left and on Conferma: only the
 // characters of a number, a point as decimal separator, a value within the field's range; an empty

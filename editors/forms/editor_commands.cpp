@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -105,11 +106,19 @@ public:
         list2_->setGeometry(8, 208, 337, 54);
         list2_->setSortingEnabled(true);
         list2_->addItems(FontFamilies());
+        // The font a pen names when it is not installed: named here, with the one that draws instead,
+        // on two lines below the fonts; the controls below move down to make room.
+        constexpr int note = 32;
+        fontNote_ = new QLabel(this);
+        fontNote_->setObjectName("FontNote");
+        fontNote_->setGeometry(8, 264, 337, note);
+        fontNote_->setWordWrap(true);
+        fontNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto* label1 = new QLabel(ToQString(Translate("Spessore (mm)")), this);
-        label1->setGeometry(8, 280, 105, 17);
+        label1->setGeometry(8, 280 + note, 105, 17);
         label1->setAlignment(Qt::AlignCenter);
         text1_ = new QLineEdit(this);
-        text1_->setGeometry(8, 304, 105, 24);
+        text1_->setGeometry(8, 304 + note, 105, 24);
         // The margins' frame: each label as wide as its translated text needs (never narrower than
         // designed); a wider frame moves the colours and the buttons to the right.
         auto* frame2 = new QGroupBox(ToQString(Translate("Margini (cm)")), this);
@@ -128,8 +137,8 @@ public:
         const int frame2Width = std::max({217, text3_->geometry().right() + 8,
                                           frame2->fontMetrics().horizontalAdvance(frame2->title()) + 24});
         const int shift = frame2Width - 217;
-        frame2->setGeometry(128, 272, frame2Width, 57);
-        setFixedSize(546 + shift, 335);
+        frame2->setGeometry(128, 272 + note, frame2Width, 57);
+        setFixedSize(546 + shift, 335 + note);
         auto* frame1 = new QGroupBox(ToQString(Translate("Colori")), this);
         frame1->setGeometry(352 + shift, 0, 185, 297);
         colours_ = new QButtonGroup(this);
@@ -144,10 +153,10 @@ public:
             ShowColour(k);
         }
         auto* confirm = new QPushButton(ToQString(Translate("&Conferma")), this);
-        confirm->setGeometry(352 + shift, 304, 81, 24);
+        confirm->setGeometry(352 + shift, 304 + note, 81, 24);
         confirm->setDefault(true);
         cancel_ = new QPushButton(ToQString(Translate("&Annulla")), this);
-        cancel_->setGeometry(456 + shift, 304, 81, 24);
+        cancel_->setGeometry(456 + shift, 304 + note, 81, 24);
         connect(confirm, &QPushButton::clicked, this, [this] { Conferma(); });
         connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
         connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) { Select(row); });
@@ -229,8 +238,10 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        // "&Conferma" answers both Enter and Esc.
-        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        // Enter confirms; Esc leaves as "&Annulla" does, writing nothing.
+        if (event->key() == Qt::Key_Escape)
+            close();
+        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             Conferma();
         else
             QWidget::keyPressEvent(event);
@@ -261,8 +272,15 @@ private:
         text1_->setText(ToQString(plot::FormatNumberDot(pen.width)));
         const auto found =
             list2_->findItems(ToQString(pen.fontName), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (!found.isEmpty())
+        if (!found.isEmpty()) {
             list2_->setCurrentItem(found.front());
+            fontNote_->clear();
+        } else {
+            // No entry is the pen's font: none is selected, and the note names the font the pen
+            // keeps and the one that draws its texts.
+            list2_->setCurrentRow(-1);
+            fontNote_->setText(pen.fontName.empty() ? QString() : FontNote(pen.fontName));
+        }
         loading_ = false;
     }
 
@@ -285,6 +303,13 @@ private:
     }
 
     std::array<QLineEdit*, 3> NumberFields() const { return {text1_, text2_, text3_}; }
+
+    static QString FontNote(const std::string& font) {
+        const QString drawnWith = QFontInfo(QFont(ToQString(font))).family();
+        return ToQString(Translate("Carattere non installato:") + " " + font + ", " + Translate("disegnato con") +
+                         " ") +
+               drawnWith;
+    }
 
     // The focus leaves for Annulla, another window or a popup: the field is not being left for
     // another of the form's controls.
@@ -339,6 +364,7 @@ private:
     std::array<std::optional<std::string>, 3> told_; // text of each field refused on leaving it
     QListWidget* list1_ = nullptr;
     QListWidget* list2_ = nullptr;
+    QLabel* fontNote_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QLineEdit* text3_ = nullptr;

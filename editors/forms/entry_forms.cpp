@@ -528,6 +528,10 @@ bool RunGridForm(DialogExchange& exchange, QWidget* parent, const std::vector<in
                           [](const std::string& text, const std::string& listing, const std::string& title) {
                               return platform::ListingBox(text, listing, title, platform::MsgIcon::Question,
                                                           platform::MsgButtons::YesNo) == "Yes";
+                          },
+                          [](const std::string& text, const std::string& title) {
+                              return platform::MessageBox(text, title, platform::MsgIcon::Question,
+                                                          platform::MsgButtons::YesNo, platform::kYesOnEnter) == "Yes";
                           }};
     GridModel grid(exchange, services);
     if (!grid.Loaded())

@@ -26,7 +26,7 @@ TEST(ReadPenTable, ReadsPensPaletteAndMargins) {
     EXPECT_EQ(table.pens[6].FontName, "DejaVu Sans");
     EXPECT_EQ(table.pens[16].Colour, kWhite); // index 1 again
     EXPECT_EQ(table.pens[29].Colour, 0);      // palette index 0
-    EXPECT_EQ(table.pens[30].Colour, 0);      // palette index 16: no colour
+    EXPECT_EQ(table.pens[30].Colour, 0);      // palette index 0 again
     EXPECT_DOUBLE_EQ(table.SheetOffsetX, 2);
     EXPECT_DOUBLE_EQ(table.SheetOffsetY, 3);
 }
@@ -74,7 +74,9 @@ TEST(ReadPenTable, NumbersBeyondTheirRangeAreRefusedOnTheirLine) {
         std::size_t line; // from 1
         const char* text;
     };
-    const Case cases[] = {{122, "1.05e+12"}, {122, "-1"}, {150, "16777216"}, {2, "1e+300"}, {6, "-0.6"}};
+    // Pen 1's palette index is line 2 and its width line 3.
+    const Case cases[] = {{122, "1.05e+12"}, {122, "-1"}, {150, "16777216"}, {2, "1e+300"}, {6, "-0.6"},
+                          {2, "16"},         {118, "30"}, {3, "-0.5"},       {3, "10.5"},   {3, "1E308"}};
     const std::string path =
         (std::filesystem::temp_directory_path() / ("pens_range_" + std::to_string(::getpid()) + ".CFG")).string();
     for (const Case& c : cases) {
@@ -93,6 +95,26 @@ TEST(ReadPenTable, NumbersBeyondTheirRangeAreRefusedOnTheirLine) {
     std::filesystem::remove(path);
 }
 
+// A tab is a blank: a number or a font name between tabs reads as between blanks.
+TEST(ReadPenTable, ATabIsABlank) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(Fixture("pens_margins_2_3.CFG"), lines).ok());
+    ASSERT_EQ(lines.size(), 152u);
+    lines[2] = "\t0.3\t";     // pen 1's width
+    lines[3] = "\t Arial\t";  // pen 1's font
+    lines[150] = " \t-2.5\t"; // left margin
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("pens_tabs_" + std::to_string(::getpid()) + ".CFG")).string();
+    ASSERT_TRUE(WriteFileAtomic(path, JoinLinesCrLf(lines)).ok());
+    PenTable table;
+    const Status status = ReadPenTable(path, table);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(status.ok()) << status.Message();
+    EXPECT_DOUBLE_EQ(table.pens[1].Width, 0.03);
+    EXPECT_EQ(table.pens[1].FontName, "Arial");
+    EXPECT_DOUBLE_EQ(table.SheetOffsetX, -2.5);
+}
+
 // A number line holds one number: a decimal comma, letters, two values or a palette index that is
 // no whole number are refused on their own line, each with its reason.
 TEST(ReadPenTable, ANumberLineHoldingNoOneNumberIsRefusedOnIt) {
@@ -109,7 +131,11 @@ TEST(ReadPenTable, ANumberLineHoldingNoOneNumberIsRefusedOnIt) {
         {6, "2 5", kSeveralValuesOnALine},    // pen 2's palette index
         {7, "1, 0.2", kSeveralValuesOnALine}, // pen 2's width
         {122, " 255 0 ", kSeveralValuesOnALine},
-        {10, "1.5", "l'indice del colore deve essere da 0 a 30"},
+        {10, "1.5", "l'indice del colore deve essere da 0 a 15"},
+        {11, "10.01", "lo spessore della penna deve essere da 0 a 10 mm"},
+        {151, "-101", "il margine deve essere da -100 a 100 cm"},
+        {152, "1e4", "il margine deve essere da -100 a 100 cm"},
+        {3, "\t0.3\t0.4", kSeveralValuesOnALine},
         {152, " 3,5 ", kDecimalCommaNumber}, // top margin
     };
     const std::string path =

@@ -401,7 +401,10 @@ TEST_F(MainWindowTest, QuestionsThatReplaceADataSetAnswerNoOnEnterAndEsc) {
             Person person(platform::FileNameToQString((data / "copia.ril").string()), {}, key);
             window.FileDuplica();
             ASSERT_EQ(person.questions.size(), 1u) << key;
-            EXPECT_EQ(person.questions[0].text, QString::fromUtf8("I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?"));
+            EXPECT_EQ(person.questions[0].text,
+                      QString::fromUtf8("I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?\n\nSaranno "
+                                        "sostituiti dalla copia:\ncopia.ril\n\nSaranno rimossi (risultati del set di "
+                                        "dati sostituito):\ncopia.FOS"));
             EXPECT_TRUE(person.questions[0].noIsDefault) << key;
             EXPECT_TRUE(person.questions[0].noOnEscape) << key;
             EXPECT_EQ(person.fileDialogs, 2) << key; // No: the save dialog again, then cancelled

@@ -23,10 +23,7 @@ class Orvelt32 : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program folder: the program and the shipped files, Italian already chosen.
-        folder_.InstallWhere([](const fs::path& path) {
-            const std::string ext = path.extension().string();
-            return path.filename() == "orvelt32" || ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html";
-        });
+        folder_.InstallWithShippedFiles({"orvelt32"});
         folder_.SetLanguage(1);
         folder_.SetTimeout(std::chrono::milliseconds(60000));
     }
@@ -146,7 +143,9 @@ TEST_F(Orvelt32, DuplicaCopiesTheDataSetIntoADottedFolder) {
     EXPECT_EQ(ReadAll(program_ / "path"), dst.string() + "\r\n");
     bool asked = false;
     for (const auto& row : Log())
-        if (row[0] == "msgbox" && row[1] == "ATTENZIONE!" && row[2] == "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?")
+        if (row[0] == "msgbox" && row[1] == "ATTENZIONE!" &&
+            row[2] == "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?\\n\\nSaranno sostituiti dalla copia:"
+                      "\\ncopia.ril")
             asked = true;
     EXPECT_TRUE(asked);
 }
@@ -163,7 +162,9 @@ TEST_F(Orvelt32, AFailedDuplicaLeavesTheDataSetAsItWas) {
     const auto log = Log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[2][0], "msgbox");
-    EXPECT_EQ(log[2][2], "Impossibile copiare il file: " + (dst / "copia.PAR").string());
+    EXPECT_EQ(log[2][2], "Impossibile copiare il file: " + (dst / "copia.PAR").string() +
+                             " (esiste gi\xC3\xA0 una cartella con questo nome)\\nNessun file \xC3\xA8 stato copiato: il "
+                             "set di dati di destinazione \xC3\xA8 rimasto com'era.");
     // Caption, current data set, current folder and last folder as before.
     EXPECT_EQ(CaptionAt("About"), "ORVELT - prova");
     std::string upper = (work_ / "src" / "prova").string();
@@ -190,7 +191,10 @@ TEST_F(Orvelt32, DuplicaCopiesOnlyItsDataSetAndReplacesOnlyWhatItAsked) {
     WriteAll(work_ / "copia.1.ril", "rilievo di copia.1\r\n");
     WriteAll(work_ / "copia.1.FOS", "risultati di copia.1\r\n");
     const auto before = FilesOf(work_);
-    const std::string question = "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?";
+    // The question names the file the copy replaces and the earlier result it removes.
+    const std::string question = "I file indicati esistono gi\xC3\xA0. Volete sovrascriverli?\\n\\nSaranno sostituiti "
+                                 "dalla copia:\\ncopia.1.ril\\n\\nSaranno rimossi (risultati del set di dati "
+                                 "sostituito):\\ncopia.1.FOS";
 
     // copia does not exist: no question, and only prova's four files are copied.
     ASSERT_EQ(Run({Work("prova")}, "FileDuplica\n" + Work("copia.ril") + "\nfine\n"), 0);
@@ -560,6 +564,58 @@ TEST_F(Orvelt32, KinematicPageWaitsForItsPlotWindow) {
     EXPECT_EQ(log[1][0], "wait:GRAFICA");
     EXPECT_EQ(log[1][3], "close");
     EXPECT_EQ(log[2][3], "About"); // the main window takes commands again
+}
+
+// A pen table with one line changed: the kinematic page and the pen table editor (Configura
+// Grafica) take it alike. A value beyond the editor's range is refused by both, in the same box at
+// the same line, and the file stays byte for byte; a number between tabs is read by both.
+TEST_F(Orvelt32, ThePageAndThePenTableEditorTakeThePenTableAlike) {
+    for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
+        fs::copy_file(fs::path(ORVELT_SOURCE_DIR) / "examples/galleria" / ("galleria" + std::string(ext)),
+                      work_ / ("galleria" + std::string(ext)));
+    const fs::path pens = program_ / "module47ita.CFG";
+    const std::string shipped = ReadAll(pens);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < shipped.size();) {
+        const std::size_t end = shipped.find("\r\n", at);
+        lines.push_back(shipped.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 152u);
+    const std::string width = "lo spessore della penna deve essere da 0 a 10 mm";
+    const std::string index = "l'indice del colore deve essere da 0 a 15";
+    const struct {
+        std::size_t line; // from 1: pen p's palette index is line 4p - 2, its width line 4p - 1
+        std::string text;
+        std::string reason; // empty: read
+    } cases[] = {
+        {3, "-0.5", width}, {7, "10.5", width},  {3, "1E308", width},
+        {2, "16", index},   {118, "30", index},  {7, "\t0.3\t", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string bytes;
+        for (std::size_t i = 0; i < lines.size(); ++i) bytes += (i + 1 == c.line ? c.text : lines[i]) + "\r\n";
+        WriteAll(pens, bytes);
+        const bool refused = !c.reason.empty();
+        ASSERT_EQ(Run({Work("galleria")}, std::string("StampaAnalisi\n") + (refused ? "OK\n" : "") + "close\n" +
+                                              "ConfiguraStampa\n" + (refused ? "OK\n" : "annulla\n") + "fine\n"),
+                  0)
+            << folder_.Log();
+        std::vector<std::string> boxes;
+        for (const auto& row : Log())
+            if (row[0] == "msgbox") boxes.push_back(row[2]);
+        if (refused) {
+            ASSERT_EQ(boxes.size(), 2u) << folder_.Log();
+            EXPECT_EQ(boxes[0], boxes[1]); // the page's box and the editor's
+            EXPECT_EQ(boxes[0], "Impossibile leggere la tabella delle penne\\nDato non valido nel file: " +
+                                    pens.string() + " (riga " + std::to_string(c.line) + ": \"" + c.text + "\" " +
+                                    c.reason + ")");
+        } else {
+            EXPECT_TRUE(boxes.empty()) << folder_.Log();
+        }
+        EXPECT_EQ(ReadAll(pens), bytes);
+    }
 }
 
 TEST_F(Orvelt32, StabilityReportPreviewAndTextExport) {

@@ -23,26 +23,13 @@ using testing_support::WriteAll;
 class FormsAtFileSizeLimit : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_.InstallWhere([](const fs::path& path) {
-            const std::string ext = path.extension().string();
-            return path.filename() == "orvelt32" || path.filename() == "famgen" || ext == ".txt" || ext == ".MAV" ||
-                   ext == ".CFG" || ext == ".html";
-        });
+        folder_.InstallWithShippedFiles({"orvelt32", "famgen"});
         folder_.SetLanguage(1);
         folder_.SetTimeout(std::chrono::milliseconds(120000));
     }
     // The program `name` of prog/ runs with its files limited to `limit` bytes by setrlimit,
     // SIGXFSZ at its default action; 0: without a limit again.
-    void Limit(const std::string& name, std::size_t limit) {
-        const fs::path program = folder_.Program() / name;
-        const fs::path real = folder_.Program() / (name + ".real");
-        if (fs::exists(real)) fs::rename(real, program);
-        if (limit == 0) return;
-        fs::rename(program, real);
-        WriteAll(program, "#!/bin/sh\nexec '" + std::string(FSIZE_LIMIT) + "' " + std::to_string(limit) + " '" +
-                              real.string() + "' \"$@\"\n");
-        fs::permissions(program, fs::perms::owner_all);
-    }
+    void Limit(const std::string& name, std::size_t limit) { folder_.LimitFileSize(name, limit, FSIZE_LIMIT); }
     // Runs orvelt32 on the data set `name` of work/; with `limit`, under that file-size limit.
     int Run(const std::string& name, const std::string& answers, std::size_t limit = 0) {
         Limit("orvelt32", limit);

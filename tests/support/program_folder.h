@@ -72,6 +72,27 @@ public:
                 std::filesystem::copy_file(entry.path(), Program() / entry.path().filename());
     }
     // The language chosen in language.cfg (1 Italian ... 5 English).
+    // The programs named and the shipped files (text tables, masks, pen tables, help pages).
+    void InstallWithShippedFiles(const std::vector<std::string>& programs) const {
+        InstallWhere([&programs](const std::filesystem::path& path) {
+            const std::string ext = path.extension().string();
+            return std::find(programs.begin(), programs.end(), path.filename().string()) != programs.end() ||
+                   ext == ".txt" || ext == ".MAV" || ext == ".CFG" || ext == ".html";
+        });
+    }
+    // The program `name` of the program folder runs with its files limited to `limit` bytes by
+    // setrlimit, through the wrapper `fsizeLimit` (tests/e2e/fsize_limit), SIGXFSZ at its default
+    // action; 0: without a limit again.
+    void LimitFileSize(const std::string& name, std::size_t limit, const std::string& fsizeLimit) const {
+        const std::filesystem::path program = Program() / name;
+        const std::filesystem::path real = Program() / (name + ".real");
+        if (std::filesystem::exists(real)) std::filesystem::rename(real, program);
+        if (limit == 0) return;
+        std::filesystem::rename(program, real);
+        WriteAll(program, "#!/bin/sh\nexec '" + fsizeLimit + "' " + std::to_string(limit) + " '" + real.string() +
+                              "' \"$@\"\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
     void SetLanguage(int code) const { WriteAll(Program() / "language.cfg", " " + std::to_string(code) + " \r\n"); }
 
     // An extra environment variable for the runs.

@@ -432,7 +432,7 @@ TEST(SurveyEditorTest, ARefusedSurveyIsToldAndLeftAsItIsUnlessTheUserConfirmsCha
     // the incomplete rows).
     const auto grid = [](int button) {
         return [button](DialogExchange& ex) {
-            GridModel form(ex, {{}, [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}});
+            GridModel form(ex, {{}, [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}, {}});
             form.Start();
             form.ButtonClick(button);
             EXPECT_TRUE(form.Closed());
@@ -503,7 +503,7 @@ TEST(SurveyEditorTest, TraceStartsBeyondTheCoordinatesOfTheMapsAreRefusedNamingT
             std::string cell;
             bench.form = [&](DialogExchange& ex) {
                 GridModel form(ex, {[&told](const std::string& text, const std::string&, bool) { told.push_back(text); },
-                                    [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}});
+                                    [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}, {}});
                 form.Start();
                 form.WriteCellChecked(1, column, c.typed);
                 cell = form.CellText(1, column);
@@ -1084,7 +1084,7 @@ TEST(EditorsOnAFullDisk, TheFormStaysOpenWithTheTypedValuesUntilTheFileIsWritten
                 form.ButtonClick(0);
                 EXPECT_TRUE(form.Closed());
             } else {
-                GridModel grid(ex, {note, [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}});
+                GridModel grid(ex, {note, [](const std::string&, const std::string&) { return false; }, {}, {}, {}, {}, {}});
                 grid.Start();
                 for (std::size_t k = 0; k < c.typed.size(); ++k)
                     grid.WriteCellChecked(1, static_cast<int>(k) + 1, c.typed[k]);

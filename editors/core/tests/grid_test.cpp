@@ -129,7 +129,7 @@ struct GridFixture {
                     return yes;
                 },
                 [this] { return clipboard; }, [this](const std::string& t) { clipboard = t; },
-                [this](int index) { helpIndex = index; }, {}};
+                [this](int index) { helpIndex = index; }, {}, {}};
     }
 
     void Rows(const std::vector<std::vector<std::string>>& rows) {

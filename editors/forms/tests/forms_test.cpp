@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -321,6 +323,23 @@ TEST_F(ScriptedForms, PenTableEditorReadsInEveryLanguage) {
             EXPECT_FALSE(family.contains(QRegularExpression("\\[.*\\]$"))) << family.toStdString();
             EXPECT_FALSE(seen.contains(family)) << family.toStdString() << " twice";
             seen << family;
+        }
+        // The first element's pen names Arial: selected in the list when installed; otherwise no
+        // font is selected and the note names it and the font that draws instead, on its two lines.
+        auto* note = form->findChild<QLabel*>("FontNote");
+        ASSERT_NE(note, nullptr);
+        if (seen.contains("Arial")) {
+            ASSERT_NE(fonts->currentItem(), nullptr);
+            EXPECT_EQ(fonts->currentItem()->text(), "Arial") << where;
+            EXPECT_TRUE(note->text().isEmpty()) << where;
+        } else {
+            EXPECT_EQ(fonts->currentItem(), nullptr) << where;
+            EXPECT_EQ(note->text(), platform::ToQString(Translate("Carattere non installato:") + " Arial, " +
+                                                        Translate("disegnato con") + " ") +
+                                        QFontInfo(QFont("Arial")).family())
+                << where;
+            EXPECT_LE(note->heightForWidth(note->width()), note->height())
+                << where << ": \"" << note->text().toStdString() << "\" is cut";
         }
         form->close();
         QApplication::processEvents();
@@ -671,9 +690,9 @@ TEST_F(ScriptedForms, CancelLeavesAFormWithARefusedValueAndWritesNothing) {
          {Way::Annulla, Way::CloseBox}},
         {"base2_32", typeDip111, [this] { EdizioneRilievo(state_, tables_, nullptr); }, "set.ril",
          {Way::Annulla, Way::CloseBox}},
-        // Modeless: found as the main window's child; its Esc confirms, as Enter does.
+        // Modeless: found as the main window's child; its Esc leaves it as Annulla does.
         {"Editacfg", [&](QWidget& form) { typeInField(form, 0, "2,5"); }, {}, "module47ita.CFG",
-         {Way::Annulla, Way::CloseBox}},
+         {Way::Annulla, Way::CloseBox, Way::Esc}},
     };
     for (const auto& c : cases) {
         const std::string bytes = Read(c.file);
@@ -1014,6 +1033,68 @@ TEST_F(ScriptedForms, WritingAnUnreadCellAsZeroAnswersNoOnEnterAndEsc) {
         EXPECT_EQ(questions, 1) << key;
         EXPECT_EQ(forms, 2) << key; // the form stayed open after the question
         EXPECT_EQ(Read("set.ril"), survey) << key;
+    }
+}
+
+// A survey edited on screen with a row left incomplete: Conferma asks whether to check the rows, in
+// Qt's real box with Yes (check) as its default and Esc's answer; Enter, Esc and the close box keep
+// the form open on what was typed and the file as it was.
+TEST_F(ScriptedForms, TheIncompleteRowsQuestionChecksOnEnterEscAndClose) {
+    std::string survey;
+    for (int i = 0; i < 9; ++i) survey += "\r\n"; // the header
+    survey += "45 120 1 2 3 30 15\r\n60 200 1 1 1 30 15\r\n";
+    std::ofstream(dir_ / "set.ril", std::ios::binary) << survey;
+    unsetenv("ORVELT_UI_SCRIPT");
+    const QString incomplete = platform::ToQString(Translate("Alcune righe di dati non sono state completate: volete "
+                                                             "controllare i dati inseriti"));
+    enum class Way { Enter, Esc, CloseBox };
+    for (const Way way : {Way::Enter, Way::Esc, Way::CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        int questions = 0, forms = 0;
+        QString typed; // row 3's dip when the form came back
+        QTimer person;
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                ++questions;
+                EXPECT_TRUE(box->text().contains(incomplete)) << box->text().toStdString();
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                ASSERT_NE(yes, nullptr);
+                EXPECT_EQ(box->defaultButton(), yes);
+                EXPECT_EQ(box->escapeButton(), yes);
+                if (way == Way::CloseBox)
+                    box->windowHandle()->close();
+                else
+                    QTest::keyClick(box, way == Way::Enter ? Qt::Key_Return : Qt::Key_Escape);
+                if (box->isVisible()) box->reject();
+            } else if (modal != nullptr && modal->objectName() == "base2_32") {
+                auto* view = modal->findChild<QTableView*>();
+                ASSERT_NE(view, nullptr);
+                QString button = "&Conferma";
+                if (forms++ == 0) {
+                    // Row 3, empty: its dip alone makes it incomplete.
+                    for (int down = 0; down < 2; ++down) {
+                        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                        QCoreApplication::sendEvent(view, &press);
+                    }
+                    QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+                    QCoreApplication::sendEvent(view, &five);
+                } else {
+                    typed = view->model()->index(2, 0).data().toString();
+                    button = "&Annulla";
+                }
+                // Clicked from an event of its own: the boxes it opens find this timer free.
+                for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                    if (b->text() == button) QTimer::singleShot(0, b, &QAbstractButton::click);
+            }
+        });
+        person.start(20);
+        EdizioneRilievo(state_, tables_, nullptr);
+        person.stop();
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(forms, 2); // the form stayed open after the question
+        EXPECT_EQ(typed, "5"); // with what was typed
+        EXPECT_EQ(Read("set.ril"), survey);
     }
 }
 
