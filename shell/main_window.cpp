@@ -370,12 +370,11 @@ void MainWindow::FileDuplica() {
         }
         // The replaced data set's files that the copy has no counterpart for (results of its own
         // earlier runs) would pass for the copy's: they go with the rest of it.
-        for (const std::string& file : earlier) {
-            const bool copied = std::any_of(copies.begin(), copies.end(), [&](const CopyPair& c) {
-                return LastComponent(c.to) == LastComponent(file);
-            });
+        std::vector<std::string> copied;
+        for (const auto& copy : copies) copied.push_back(copy.to);
+        for (const std::string& file : WithoutCounterpart(earlier, copied)) {
             std::error_code ignored;
-            if (!copied) fs::remove(file, ignored);
+            fs::remove(file, ignored);
         }
     }
     if (!folder.empty()) SetCurrentFolder(folder);

@@ -5,6 +5,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/dependencies.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
@@ -137,6 +138,40 @@ std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::str
         copies.push_back({from, newBase + name.substr(name.find('.', LastComponent(oldBase).size()))});
     }
     return copies;
+}
+
+std::vector<std::string> WithoutCounterpart(const std::vector<std::string>& earlier,
+                                            const std::vector<std::string>& made) {
+    std::vector<std::string> left;
+    for (const std::string& file : earlier)
+        if (std::none_of(made.begin(), made.end(),
+                         [&file](const std::string& m) { return LastComponent(m) == LastComponent(file); }))
+            left.push_back(file);
+    return left;
+}
+
+namespace {
+
+constexpr const char* kRunEnds[] = {"in corso", "fermato", "nessun blocco"};
+
+} // namespace
+
+Status WriteBlockRunRecord(const std::string& base, const BlockRunRecord& record) {
+    std::vector<std::string> lines = {kRunEnds[static_cast<int>(record.end)]};
+    for (std::string& line : SplitLines(record.told)) lines.push_back(std::move(line));
+    return WriteTextLines(base + dataset::kBlockRunRecordExtension, lines);
+}
+
+std::optional<BlockRunRecord> ReadBlockRunRecord(const std::string& base) {
+    const std::string path = base + dataset::kBlockRunRecordExtension;
+    std::vector<std::string> lines;
+    if (!FileExists(path) || !ReadTextLines(path, lines).ok() || lines.empty()) return std::nullopt;
+    BlockRunRecord record;
+    const auto end = std::find(std::begin(kRunEnds), std::end(kRunEnds), lines.front());
+    if (end == std::end(kRunEnds)) return std::nullopt;
+    record.end = static_cast<BlockRunEnd>(end - std::begin(kRunEnds));
+    for (std::size_t k = 1; k < lines.size(); ++k) record.told += (k > 1 ? "\n" : "") + lines[k];
+    return record;
 }
 
 std::optional<std::string> PseudoRandomBase(const std::string& text, const std::string& dataSet) {
