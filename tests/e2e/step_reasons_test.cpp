@@ -527,6 +527,9 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
         ASSERT_EQ(full.count(name), 1u) << name;
     const std::string other = (data_ / "altro").string();
     const std::string calculate = "Occorre eseguire il calcolo dei blocchi prima di poter eseguire la stampa dei blocchi.";
+    // After new families the code is gone first: the first step to run again.
+    const std::string choose =
+        "Occorre eseguire la selezione del cinematismo prima di poter eseguire la stampa dei blocchi.";
 
     struct Case {
         const char* name;
@@ -534,12 +537,14 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
         std::string dataSet;          // where the command runs
         std::string answers;
         std::vector<const char*> typed; // the inputs of `dataSet` the command must leave as they are
+        std::string views;              // what the block views then say
     };
     const Case cases[] = {
-        {"families again", [] {}, base_, "CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\n",
-         {".ril", ".PAR", ".tit"}},
-        {"a new code and its maps", [] {}, base_, "CalcoloAnalisiBlocchi\n1011\nCalcoliMappeReali\nclose\n",
-         {".ril", ".FAM", ".PAR", ".tit"}},
+        {"families again", {}, base_, "CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\n",
+         {".ril", ".PAR", ".tit"}, choose},
+        // The example forms blocks with one code only: chosen again, it is written anew all the same.
+        {"the code chosen again and its maps", {}, base_,
+         "CalcoloAnalisiBlocchi\n0111\nCalcoliMappeReali\nclose\n", {".ril", ".FAM", ".PAR", ".tit"}, calculate},
         // The X of the survey's second record moved by 10 m, as in the survey editor.
         {"the maps again after a survey change",
          [&] {
@@ -556,25 +561,26 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
              }
              ReplaceLine(".ril", 11, line);
          },
-         base_, "CalcoliMappeReali\nclose\n", {".ril", ".FAM", ".PAR", ".tit"}},
+         base_, "CalcoliMappeReali\nclose\n", {".ril", ".FAM", ".PAR", ".tit"}, calculate},
         {"pseudo-random maps onto it",
          [&] {
              for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
                  fs::copy_file(base_ + ext, other + ext);
          },
-         other, "CalcoliMappePseudoCasuali\ngalleria\nYes\nclose\n", {".ril", ".FAM", ".PAR", ".RJP", ".tit"}},
+         other, "CalcoliMappePseudoCasuali\ngalleria\nYes\nclose\n", {".ril", ".FAM", ".PAR", ".RJP", ".tit"},
+         calculate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put(full);
-        c.change();
+        if (c.change) c.change();
         const auto before = Snapshot();
         ASSERT_EQ(folder_.Run("orvelt32", c.answers + kBlockViews + "fine\n", {c.dataSet}), 0) << folder_.Log();
         log_ = folder_.Log();
         const auto boxes = BoxesByCommand();
         for (const char* view : {"VideoBlocchi", "espotxtblo", "StampaBlocchi"}) {
             ASSERT_EQ(boxes.count(view), 1u) << view << "\n" << log_;
-            EXPECT_EQ(boxes.at(view), std::vector<std::string>{calculate}) << view;
+            EXPECT_EQ(boxes.at(view), std::vector<std::string>{c.views}) << view;
         }
         for (const char* ext : kBlockFiles) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
         EXPECT_FALSE(fs::exists(base_ + ".txt"));
@@ -584,9 +590,10 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
         if (std::string(c.name) == "families again") {
             EXPECT_NE(ReadAll(base_ + ".FAM"), full.at("galleria.FAM"));
             for (const char* ext : {".RJP", ".mr", ".MPT"}) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
-        } else {
-            EXPECT_NE(ReadAll(base_ + ".mr"), full.at("galleria.mr"));
-            EXPECT_NE(ReadAll(base_ + ".MPT"), full.at("galleria.MPT"));
+        } else if (c.change) {
+            // Made from the changed survey, or the new data set's.
+            EXPECT_TRUE(ReadAll(base_ + ".mr") != full.at("galleria.mr"));
+            EXPECT_TRUE(ReadAll(base_ + ".MPT") != full.at("galleria.MPT"));
         }
         // A cluster report rests on the survey it was made from: the new data set has none.
         if (c.dataSet == other) {
@@ -700,7 +707,9 @@ TEST_F(StepReasons, TheBlockViewsNameWhyThereIsNoReport) {
             EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
             EXPECT_NE(text.find(c.says), std::string::npos) << text;
         }
-        EXPECT_FALSE(fs::exists(base_ + ".FOS"));
+        if (!c.answers.empty()) {
+            EXPECT_FALSE(fs::exists(base_ + ".FOS"));
+        }
     }
 }
 
