@@ -604,8 +604,12 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
         return;
     }
     if (FileBytesIfPresent(base + ".FAM") == before) return;
-    // The code, the maps and the blocks rest on the families (the report is famgen's own).
-    InvalidateAll(base, dataset::ExtensionsRestingOn({DataSetPart::Families, DataSetPart::ClusterReport}),
+    // The code, the maps and the blocks rest on the families; so does the report, which famgen
+    // writes after them: a run that failed once the families were written may have left the earlier one.
+    const bool failed = reason && !reason->ok();
+    InvalidateAll(base,
+                  failed ? dataset::ExtensionsRestingOn({DataSetPart::Families})
+                         : dataset::ExtensionsRestingOn({DataSetPart::Families, DataSetPart::ClusterReport}),
                   "dacancellare");
 }
 

@@ -659,6 +659,26 @@ TEST_F(StepReasons, AStepEndedAfterItWroteLeavesNothingToShowAndTheViewsSayWhy) 
         }
 }
 
+// famgen ended by a signal after it wrote new families and their report: one box, and neither the
+// report (famgen might have stopped before writing it) nor what rests on the families is left.
+TEST_F(StepReasons, FamiliesWrittenByAFamgenThatASignalEndedTakeWhatRestsOnThem) {
+    ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nCalcoloAnalisiBlocchi\n0111\n"
+                  "CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"),
+              0)
+        << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    const std::string families = ReadAll(base_ + ".FAM");
+    Replace("famgen", "'" + (folder_.Program() / "famgen.real").string() + "'\nkill -SEGV $$");
+    ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\nOK\nfine\n"), 0) << log_;
+    Restore("famgen");
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0][2].find("SIGSEGV"), std::string::npos) << boxes[0][2];
+    EXPECT_TRUE(ReadAll(base_ + ".FAM") != families);
+    for (const char* ext : {".TBF", ".RJP", ".mr", ".MPT", ".cvx", ".FAC", ".FOS"})
+        EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+}
+
 // The block preview, the text export and the 3D view after each other kind of stop: the box names
 // its cause (the system's file-size limit, a full disk, a program missing, every region left out,
 // the maps missing).
