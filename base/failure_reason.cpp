@@ -10,6 +10,7 @@ namespace orvelt {
 namespace {
 
 constexpr const char* kShownMarker = "shown";
+constexpr const char* kAnswerMarker = "shown answer";
 
 std::string OneLine(std::string text) {
     for (char& c : text)
@@ -28,8 +29,12 @@ std::string FailureReasonText(const Status& status) {
 
 std::optional<Status> ParseFailureReason(std::string_view text) {
     const std::vector<std::string> lines = SplitLines(text);
-    if (!lines.empty() && lines[0] == kShownMarker)
-        return Status::Success();
+    if (!lines.empty() && (lines[0] == kShownMarker || lines[0] == kAnswerMarker)) {
+        Status shown;
+        if (lines[0] == kAnswerMarker) shown.reason = kShownAnswer;
+        for (std::size_t k = 1; k < lines.size(); ++k) shown.detail += (k > 1 ? "\n" : "") + lines[k];
+        return shown;
+    }
     if (!lines.empty() && lines[0] == kLeftByUser) {
         Status left;
         left.reason = kLeftByUser;
@@ -60,11 +65,14 @@ void LeaveFailureReason(const Status& status) {
     (void)WriteFileAtomic(path, FailureReasonText(status));
 }
 
-void LeaveFailureShown() {
+void LeaveFailureShown(const std::string& shown, bool answer) {
     const char* path = std::getenv(kFailureReasonVariable);
     if (path == nullptr || *path == '\0')
         return;
-    (void)WriteFileAtomic(path, std::string(kShownMarker) + "\r\n");
+    std::vector<std::string> lines = {answer ? kAnswerMarker : kShownMarker};
+    if (!shown.empty())
+        for (std::string& line : SplitLines(shown)) lines.push_back(std::move(line));
+    (void)WriteFileAtomic(path, JoinLinesCrLf(lines));
 }
 
 void LeaveLeftByUser() {

@@ -27,8 +27,12 @@ void LeaveFailureReason(StatusCode code, const std::string& path, const std::str
                         const std::string& reason);
 
 // A program that has shown its failure to the user itself leaves this instead of a reason: the
-// program that started it then adds no message of its own. Read back as a Status whose code is Ok.
-void LeaveFailureShown();
+// program that started it then adds no message of its own. Read back as a Status whose code is Ok,
+// its detail the text shown (line ends kept), so that the starting program can record why the step
+// ended. `answer`: what was shown is an outcome and no failure (no block forms), read back with the
+// reason kShownAnswer.
+inline constexpr const char* kShownAnswer = "answer";
+void LeaveFailureShown(const std::string& shown = {}, bool answer = false);
 // True for the reason a program leaves with LeaveFailureShown.
 inline bool FailureShown(const std::optional<Status>& reason) { return reason && reason->ok(); }
 

@@ -38,12 +38,12 @@ void RemoveReport(const std::string& base) {
         Stop(status);
 }
 
-// The report of an earlier run goes when this run writes families or stops on the survey; a run
-// the user leaves before confirming keeps both files as they were.
+// The report of an earlier run reports the families in use: it goes only once this run has
+// written new families, so that a run that stops before (on the survey, on a file it cannot write,
+// or left by the user) keeps both files as they were.
 void GenerateMode(const std::string& base) {
     FamgenTables tables;
     if (Status status = ReadSurveyPoles(base, tables); !status) {
-        RemoveReport(base);
         if (status.code == StatusCode::LimitExceeded)
             platform::FatalError(Translate("Troppi record nel rilievo (al massimo 300)") + ": " +
                                  platform::FileNameText(status.path),
@@ -51,17 +51,24 @@ void GenerateMode(const std::string& base) {
         Stop(status);
     }
     if (tables.poles.empty()) {
-        RemoveReport(base);
-        return; // nothing to cluster: nothing is written
+        // Nothing to cluster: told once, and nothing is written or removed.
+        platform::MessageBox(Translate("Il rilievo non contiene alcuna discontinuit\xE0: le famiglie non sono state "
+                                       "generate. Inserire le discontinuit\xE0 rilevate in Edizione, Rilievo, poi "
+                                       "ripetere la generazione delle famiglie. Il file delle famiglie e il suo "
+                                       "tabulato restano come erano.") +
+                                 "\n" + platform::FileNameText(ResolvePath(base + ".RIL")),
+                             platform::WarningTitle(), platform::MsgIcon::Exclamation);
+        LeaveFailureShown();
+        return;
     }
     WorkForm screen;
     if (!RunClusterAnalysis(tables, platform::ProgramFolder(), screen)) {
         LeaveLeftByUser();
         return;
     }
-    RemoveReport(base);
     if (Status status = WriteFamgenFamilies(base, tables); !status)
         Stop(status);
+    RemoveReport(base);
     if (Status status = WriteClusterReport(base, tables, TranslateText); !status)
         Stop(status);
 }

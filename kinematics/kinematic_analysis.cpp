@@ -3,6 +3,7 @@
 #include "base/handover.h"
 #include "base/textfile.h"
 #include "dataset/blockpyramidfile.h"
+#include "dataset/dependencies.h"
 #include "dataset/faceparametersfile.h"
 #include "kinematics/families_face.h"
 #include "kinematics/pyrinp.h"
@@ -288,9 +289,10 @@ void CalcoloAnalisiBlocchi(KinematicContext& context) {
         return;
     }
     const KinematicResult result = KinematicAnalysis(context);
-    // The maximum regions were made for the old block pyramid.
+    // The maps and the blocks were made for the old block pyramid.
     if (result.outcome == KinematicOutcome::Written)
-        InvalidateFile(base + ".mr", "temporary file");
+        for (const std::string& extension : dataset::ExtensionsRestingOn({dataset::DataSetPart::Code}))
+            InvalidateFile(base + extension, "temporary file");
 }
 
 void CalcoloAnalisiBlocchi(std::string& currentDataSet, plot::PlotHost& plotHost, QWidget* mainWindow,

@@ -4,9 +4,11 @@
 #include "base/handover.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/dependencies.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
 #include "shell/main_window.h"
 #include "shell/shell_core.h"
 #include "texts/startsteps.h"
@@ -15,6 +17,8 @@
 #include <QMenuBar>
 
 namespace orvelt::shell {
+
+using dataset::DataSetPart;
 
 std::string PrerequisiteMessage(CalcCommand command, Prerequisite missing) {
     const char* what = "";
@@ -133,6 +137,11 @@ std::string MissingOutputMessage(const std::string& program, const std::string& 
     // A program that ended with a status and said nothing: what to do about it.
     if (reason && reason->code == StatusCode::ProgramFailed) text += "\n" + ProgramEndAdvice(*reason, false);
     return text;
+}
+
+std::string StepFailedMessage(const std::string& program, const std::string& missing, const Status& reason) {
+    if (!missing.empty()) return MissingOutputMessage(program, missing, reason);
+    return Translate("Il programma si \xE8 fermato prima della fine:") + " " + program + "\n" + StatusMessage(reason);
 }
 
 std::optional<std::string> RegionSplitStop(const std::vector<std::string>& listing) {
@@ -376,20 +385,38 @@ std::optional<std::string> FileBytesIfPresent(const std::string& path) {
     return bytes;
 }
 
-bool InvalidateAll(const std::string& base, const std::vector<const char*>& extensions, const char* marker) {
-    for (const char* extension : extensions)
+bool InvalidateAll(const std::string& base, const std::vector<std::string>& extensions, const char* marker) {
+    for (const std::string& extension : extensions)
         if (!Report(Invalidate(base + extension, marker))) return false;
     return true;
 }
 
+// The files of the pseudo-random data set `base`: what scatgen makes (survey, titles, families, face,
+// code) and its maps.
+std::vector<std::string> PseudoRandomDataSetFiles(const std::string& base) {
+    std::vector<std::string> files;
+    for (const DataSetPart part : {DataSetPart::Survey, DataSetPart::Titles, DataSetPart::Families, DataSetPart::Face,
+                                   DataSetPart::Code, DataSetPart::Maps})
+        for (const std::string& extension : dataset::PartExtensions(part)) files.push_back(base + extension);
+    return files;
+}
+
 // The outputs of a step go before it starts, so that nothing of an earlier run can pass for its
 // result; false (after `report`'s message) when one cannot be removed.
-bool RemoveOutputs(const std::vector<std::string>& outputs, bool (*report)(const Status&) = Report) {
+bool RemoveOutputs(const std::vector<std::string>& outputs,
+                   const std::function<bool(const Status&)>& report = Report) {
     for (const std::string& output : outputs)
         if (!RemoveFileIfPresent(output))
             return report(
                 Status::ReaderError(StatusCode::WriteError, output, 0, {}, "il file non pu\xF2 essere rimosso"));
     return true;
+}
+
+// The first of `outputs` that is not there; empty when all are.
+std::string FirstAbsent(const std::vector<std::string>& outputs) {
+    for (const std::string& output : outputs)
+        if (!FileExists(output)) return output;
+    return {};
 }
 
 // A program that a signal ended: one box naming it, what ended it and what to do; true when so.
@@ -401,51 +428,75 @@ bool TellSignalEnd(const std::optional<Status>& reason) {
 
 // One outside step of a chain: its outputs are removed before it starts, so that nothing of an
 // earlier run can pass for its result; after it, each output must be there. A step that cannot
-// start (RunAndWait has told), that a signal ended or that leaves an output missing ends the chain,
-// named in a message.
+// start (RunAndWait has told), that a signal ended, that ended with a status or a reason of its own,
+// or that leaves an output missing ends the chain, named in a message, and leaves none of its
+// outputs behind.
 bool RunStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
     if (!RemoveOutputs(outputs)) return false;
     std::optional<Status> reason;
     if (!context.run(program, reason)) return false;
-    if (TellSignalEnd(reason)) {
-        // What a run cut short left must not pass for its result.
+    const std::string missing = FirstAbsent(outputs);
+    if (reason) {
+        // What a run that failed left must not pass for its result.
         for (const std::string& output : outputs) RemoveFileIfPresent(output);
+        if (TellSignalEnd(reason) || FailureShown(reason)) return false;
+        platform::MessageBox(StepFailedMessage(program, missing, *reason), Title(), platform::MsgIcon::Critical);
         return false;
     }
-    for (const std::string& output : outputs) {
-        if (!FileExists(output)) {
-            // A program that has shown its failure itself gets no second box.
-            if (!FailureShown(reason))
-                platform::MessageBox(MissingOutputMessage(program, output, reason), Title(),
-                                     platform::MsgIcon::Critical);
-            return false;
-        }
+    if (!missing.empty()) {
+        platform::MessageBox(MissingOutputMessage(program, missing, reason), Title(), platform::MsgIcon::Critical);
+        return false;
     }
     return true;
 }
 
-// A file of the block calculation that cannot be written or removed: its box, and the command ends.
-bool ReportBlockFiles(const Status& status) {
-    if (status.ok()) return true;
-    platform::MessageBox(BlockFilesFailedMessage(status), Title(), platform::MsgIcon::Critical);
-    return false;
-}
+// The run of the block calculation: how it ended, kept in its record once it ends.
+struct BlockRun {
+    BlockRunRecord record;
+    // A box that ends the calculation: shown, and kept as the reason it stopped.
+    void Stop(const std::string& text, platform::MsgIcon icon = platform::MsgIcon::Critical) {
+        platform::MessageBox(text, Title(), icon);
+        record = {BlockRunEnd::Stopped, text};
+    }
+    // A file of the block calculation that cannot be written or removed: its box, and the
+    // command ends.
+    bool ReportFiles(const Status& status) {
+        if (status.ok()) return true;
+        Stop(BlockFilesFailedMessage(status));
+        return false;
+    }
+    // A program that failed with `reason`: none of its `outputs` is left to pass for its result,
+    // and its failure is told once (unless it showed it itself: what it showed is kept).
+    void StepFailed(const std::string& program, const Status& reason, const std::vector<std::string>& outputs) {
+        const std::string missing = FirstAbsent(outputs);
+        for (const std::string& output : outputs) RemoveFileIfPresent(output);
+        if (FailureShown(reason)) {
+            record = {reason.reason == kShownAnswer ? BlockRunEnd::NoBlock : BlockRunEnd::Stopped, reason.detail};
+            return;
+        }
+        Stop(BlockProgramFailedMessage(program, reason, missing));
+    }
+};
 
 // One program of the block calculation: its outputs go before it starts and must be there after
-// it. A program that a signal ended, or that left an output missing, ends the chain with one box
-// naming it, what ended it and what to do; a program that has shown its failure itself gets none.
-bool RunBlockStep(CalcContext& context, const std::string& program, const std::vector<std::string>& outputs) {
-    if (!RemoveOutputs(outputs, ReportBlockFiles)) return false;
+// it. A program that a signal ended, that ended with a status or a reason of its own, or that left
+// an output missing ends the chain with one box naming it, what ended it and what to do (a program
+// that has shown its failure itself gets none), and leaves none of its outputs.
+bool RunBlockStep(CalcContext& context, BlockRun& run, const std::string& program,
+                  const std::vector<std::string>& outputs) {
+    if (!RemoveOutputs(outputs, [&run](const Status& s) { return run.ReportFiles(s); })) return false;
     std::optional<Status> reason;
-    if (!context.run(program, reason)) return false;
-    const bool signalled = reason && reason->code == StatusCode::ProgramEnded;
-    for (const std::string& output : outputs) {
-        if (signalled || !FileExists(output)) {
-            if (!FailureShown(reason))
-                platform::MessageBox(BlockProgramFailedMessage(program, reason, output), Title(),
-                                     platform::MsgIcon::Critical);
-            return false;
-        }
+    if (!context.run(program, reason)) {
+        run.record = {BlockRunEnd::Stopped, CannotStartMessage(platform::ProgramPath(program))};
+        return false;
+    }
+    if (reason) {
+        run.StepFailed(program, *reason, outputs);
+        return false;
+    }
+    if (const std::string missing = FirstAbsent(outputs); !missing.empty()) {
+        run.Stop(BlockProgramFailedMessage(program, std::nullopt, missing));
+        return false;
     }
     return true;
 }
@@ -453,20 +504,17 @@ bool RunBlockStep(CalcContext& context, const std::string& program, const std::v
 // regsplit: its outputs, and its run to the end. A reason it left (a file it could not write), the
 // stop its listing records or an empty convex blocks file is told in one box, and the chain ends;
 // regions not decomposed or left out and area no block covers are told in one box.
-bool RunRegionSplit(CalcContext& context, const std::string& base) {
+bool RunRegionSplit(CalcContext& context, BlockRun& run, const std::string& base) {
     const std::string listingPath = base + ".cvo";
     const std::vector<std::string> outputs = {listingPath, base + ".cvx"};
-    if (!RemoveOutputs(outputs, ReportBlockFiles)) return false;
+    if (!RemoveOutputs(outputs, [&run](const Status& s) { return run.ReportFiles(s); })) return false;
     std::optional<Status> reason;
-    if (!context.run("regsplit", reason)) return false;
-    if (reason && !reason->ok()) {
-        // Blocks of a run that a signal cut short must not pass for its result.
-        if (reason->code == StatusCode::ProgramEnded) RemoveFileIfPresent(base + ".cvx");
-        std::string missing;
-        for (const std::string& output : outputs)
-            if (missing.empty() && !FileExists(output)) missing = output;
-        platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, missing), Title(),
-                             platform::MsgIcon::Critical);
+    if (!context.run("regsplit", reason)) {
+        run.record = {BlockRunEnd::Stopped, CannotStartMessage(platform::ProgramPath("regsplit"))};
+        return false;
+    }
+    if (reason) {
+        run.StepFailed("regsplit", *reason, outputs);
         return false;
     }
     std::vector<std::string> listing;
@@ -476,18 +524,15 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
         if (const auto stop = RegionSplitStop(listing)) {
             // No region left to decompose: the regions not decomposed are the reason.
             const bool noneLeft = !undecomposed.empty() && stop->find("profili di Reg. Max.") != std::string::npos;
-            platform::MessageBox(noneLeft ? UndecomposedRegionsMessage(undecomposed, listingPath)
-                                          : BlockStepStoppedMessage("regsplit", *stop, listingPath,
-                                                                    RegionSplitStopAdvice(*stop, base)),
-                                 Title(), platform::MsgIcon::Critical);
+            run.Stop(noneLeft ? UndecomposedRegionsMessage(undecomposed, listingPath)
+                              : BlockStepStoppedMessage("regsplit", *stop, listingPath,
+                                                        RegionSplitStopAdvice(*stop, base)));
             return false;
         }
-    for (const std::string& output : outputs)
-        if (!FileExists(output)) {
-            platform::MessageBox(BlockProgramFailedMessage("regsplit", reason, output), Title(),
-                                 platform::MsgIcon::Critical);
-            return false;
-        }
+    if (const std::string missing = FirstAbsent(outputs); !missing.empty()) {
+        run.Stop(BlockProgramFailedMessage("regsplit", std::nullopt, missing));
+        return false;
+    }
     const std::vector<SkippedRegion> skipped = listed ? SkippedRegions(listing) : std::vector<SkippedRegion>{};
     const std::vector<UncoveredRegion> uncovered = listed ? UncoveredRegions(listing) : std::vector<UncoveredRegion>{};
     // A file without a line that is not blank tells no region: unless regions were left out, its
@@ -495,7 +540,7 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
     std::string bytes;
     if (undecomposed.empty() && skipped.empty() && ReadFileBytes(base + ".cvx", bytes).ok() &&
         bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
-        platform::MessageBox(CutShortBlocksMessage(base + ".cvx"), Title(), platform::MsgIcon::Critical);
+        run.Stop(CutShortBlocksMessage(base + ".cvx"));
         return false;
     }
     // Regions without blocks and area no block covers, in one box; the blocks of the other regions
@@ -509,7 +554,10 @@ bool RunRegionSplit(CalcContext& context, const std::string& base) {
     if (parts.empty()) return true;
     std::string text = parts.front();
     for (std::size_t k = 1; k < parts.size(); ++k) text += "\n\n" + parts[k];
-    platform::MessageBox(text, Title(), stop ? platform::MsgIcon::Critical : platform::MsgIcon::Exclamation);
+    if (stop)
+        run.Stop(text);
+    else
+        platform::MessageBox(text, Title(), platform::MsgIcon::Exclamation);
     return !stop;
 }
 
@@ -548,7 +596,13 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
         return;
     }
     if (FileBytesIfPresent(base + ".FAM") == before) return;
-    InvalidateAll(base, {".RJP", ".mr"}, "dacancellare");
+    // The code, the maps and the blocks rest on the families; so does the report, which famgen
+    // writes after them: a run that failed once the families were written may have left the earlier one.
+    const bool failed = reason && !reason->ok();
+    InvalidateAll(base,
+                  failed ? dataset::ExtensionsRestingOn({DataSetPart::Families})
+                         : dataset::ExtensionsRestingOn({DataSetPart::Families, DataSetPart::ClusterReport}),
+                  "dacancellare");
 }
 
 void CalcoliMappeReali(CalcContext& context) {
@@ -571,7 +625,10 @@ void CalcoliMappeReali(CalcContext& context) {
     }
     ChainRunning running(context.window);
     if (!Report(WriteRunRequest(MakeRunRequest(base, 0)))) return;
-    if (!InvalidateAll(base, {".tro", ".p", ".mr"}, "dacancellare")) return;
+    // The maps of an earlier run, their report and the blocks that rest on them.
+    if (!InvalidateAll(base, {".tro", ".p", ".mr", ".MPT"}, "dacancellare") ||
+        !InvalidateAll(base, dataset::ExtensionsRestingOn({DataSetPart::Maps}), "dacancellare"))
+        return;
     if (!Report(WriteEngineFileList(MakeTraceMapFileList(base)))) return;
     if (TraceMapChain(context, "feedlines", base) && traces.offFace > 0)
         platform::MessageBox(TracesOffFaceMessage(traces), Title(), platform::MsgIcon::Exclamation);
@@ -621,11 +678,16 @@ void CalcoliMappePseudoCasuali(CalcContext& context) {
             return;
         }
     }
+    const std::vector<std::string> replaced = DataSetOwnFiles(newBase);
     context.window.repaint();
     {
         ChainRunning running(context.window);
         if (!Report(WriteRunRequest(MakePseudoRandomRunRequest(base, newBase)))) return;
         if (!InvalidateAll(newBase, {".tro", ".p", ".mr"}, "temporary file")) return;
+        // The replaced data set's files that the new one has none for (its blocks, its cluster
+        // report) would pass for the new set's results: they go, as with Duplica; the user's
+        // exports and prints stay.
+        if (!RemoveOutputs(WithoutCounterpart(replaced, PseudoRandomDataSetFiles(newBase)))) return;
         if (!Report(WriteEngineFileList(MakeTraceMapFileList(newBase)))) return;
         // A failed step leaves B current: the new data set was not made.
         if (!RunStep(context, "scatgen", {newBase + ".tri"})) return;
@@ -650,9 +712,10 @@ void CalcoloBlocchi(CalcContext& context) {
     }
     // The wire frame, the report and the face polygons of an earlier run go with the convex blocks:
     // when no block forms, or the maps give none, no old report may be taken for this run's result.
-    const auto removeEarlierBlocks = [&base] {
-        for (const char* extension : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
-            if (!ReportBlockFiles(Invalidate(base + extension, "W"))) return false;
+    BlockRun run;
+    const auto removeEarlierBlocks = [&base, &run] {
+        for (const std::string& extension : dataset::PartExtensions(DataSetPart::Blocks))
+            if (!run.ReportFiles(Invalidate(base + extension, "W"))) return false;
         return true;
     };
     // Maps that stopped, or left no regions, give no blocks: they must be computed again first.
@@ -670,16 +733,26 @@ void CalcoloBlocchi(CalcContext& context) {
         return;
     }
     ChainRunning running(context.window);
-    if (!ReportBlockFiles(WriteRunRequest(MakeRunRequest(base, 0)))) return;
+    if (!run.ReportFiles(WriteRunRequest(MakeRunRequest(base, 0)))) return;
     if (!removeEarlierBlocks()) return;
-    if (!ReportBlockFiles(WriteEngineFileList(MakeRegionSplitFileList(base)))) return;
-    if (!RunBlockStep(context, "polyfeed", {base + ".cvi"})) return;
-    // Regions left without blocks and area no block covers are told there; the blocks that did form go on.
-    if (!RunRegionSplit(context, base)) return;
-    // When no block forms, or its run fails, blkgeom says so itself and leaves no wire frame:
-    // blksafe is not run.
-    if (!RunBlockStep(context, "blkgeom", {base + ".FAC"})) return;
-    RunBlockStep(context, "blksafe", {base + ".FOS"});
+    // The record says the calculation has started, until it says how it ended.
+    if (!run.ReportFiles(WriteBlockRunRecord(base, run.record))) return;
+    const bool reported = [&] {
+        if (!run.ReportFiles(WriteEngineFileList(MakeRegionSplitFileList(base)))) return false;
+        if (!RunBlockStep(context, run, "polyfeed", {base + ".cvi"})) return false;
+        // Regions left without blocks and area no block covers are told there; the blocks that did form go on.
+        if (!RunRegionSplit(context, run, base)) return false;
+        // When no block forms, or its run fails, blkgeom says so itself and leaves no wire frame:
+        // blksafe is not run.
+        if (!RunBlockStep(context, run, "blkgeom", {base + ".FAC"})) return false;
+        return RunBlockStep(context, run, "blksafe", {base + ".FOS"});
+    }();
+    // With its report the run has ended well; otherwise the record keeps why it did not (a record
+    // that cannot be written leaves "started", which the views tell as a run that did not finish).
+    if (reported)
+        RemoveFileIfPresent(base + dataset::kBlockRunRecordExtension);
+    else
+        (void)WriteBlockRunRecord(base, run.record);
 }
 
 void AttachCalcCommands(CalcContext& context) {

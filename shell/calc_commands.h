@@ -97,6 +97,11 @@ private:
 std::string MissingOutputMessage(const std::string& program, const std::string& output,
                                  const std::optional<Status>& reason);
 
+// The message of a chain step that ended with a status or a reason of its own: the output it did
+// not leave, or, with its outputs there, that it stopped before its end; then the reason, in the
+// chosen language.
+std::string StepFailedMessage(const std::string& program, const std::string& missing, const Status& reason);
+
 // The record of the stop that ended regsplit's run, from its listing (its lines): the last line
 // naming a STOP before the line that tells the run was interrupted; nullopt when it ran to its end.
 std::optional<std::string> RegionSplitStop(const std::vector<std::string>& listing);

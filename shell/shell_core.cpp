@@ -5,6 +5,7 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "dataset/dependencies.h"
 #include "dataset/faceparametersfile.h"
 #include "dataset/familiesfile.h"
 #include "dataset/surveyfile.h"
@@ -142,9 +143,18 @@ std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::str
 bool IsDataSetExtension(std::string_view extension) {
     static constexpr const char* kExtensions[] = {".ril", ".tit", ".PAR", ".FAM", ".TMP", ".RJP",
                                                   ".tri", ".tro", ".p",   ".mr",  ".cvi", ".cvo",
-                                                  ".cvx", ".FAC", ".FOR", ".TBF", ".MPT", ".FOS"};
+                                                  ".cvx", ".FAC", ".FOR", ".TBF", ".MPT", ".FOS", ".BLK"};
     return std::any_of(std::begin(kExtensions), std::end(kExtensions),
                        [extension](const char* known) { return EqualsIgnoreCase(extension, known); });
+}
+
+std::vector<std::string> DataSetOwnFiles(const std::string& base) {
+    std::vector<std::string> own;
+    const std::size_t nameLength = LastComponent(base).size();
+    for (std::string& file : DataSetFiles(base))
+        if (IsDataSetExtension(std::string_view(LastComponent(file)).substr(nameLength)))
+            own.push_back(std::move(file));
+    return own;
 }
 
 DuplicatePlan PlanDuplicate(const std::string& oldBase, const std::string& newBase) {
@@ -163,6 +173,40 @@ DuplicatePlan PlanDuplicate(const std::string& oldBase, const std::string& newBa
             plan.kept.push_back(file);
     }
     return plan;
+}
+
+std::vector<std::string> WithoutCounterpart(const std::vector<std::string>& earlier,
+                                            const std::vector<std::string>& made) {
+    std::vector<std::string> left;
+    for (const std::string& file : earlier)
+        if (std::none_of(made.begin(), made.end(),
+                         [&file](const std::string& m) { return LastComponent(m) == LastComponent(file); }))
+            left.push_back(file);
+    return left;
+}
+
+namespace {
+
+constexpr const char* kRunEnds[] = {"in corso", "fermato", "nessun blocco"};
+
+} // namespace
+
+Status WriteBlockRunRecord(const std::string& base, const BlockRunRecord& record) {
+    std::vector<std::string> lines = {kRunEnds[static_cast<int>(record.end)]};
+    for (std::string& line : SplitLines(record.told)) lines.push_back(std::move(line));
+    return WriteTextLines(base + dataset::kBlockRunRecordExtension, lines);
+}
+
+std::optional<BlockRunRecord> ReadBlockRunRecord(const std::string& base) {
+    const std::string path = base + dataset::kBlockRunRecordExtension;
+    std::vector<std::string> lines;
+    if (!FileExists(path) || !ReadTextLines(path, lines).ok() || lines.empty()) return std::nullopt;
+    BlockRunRecord record;
+    const auto end = std::find(std::begin(kRunEnds), std::end(kRunEnds), lines.front());
+    if (end == std::end(kRunEnds)) return std::nullopt;
+    record.end = static_cast<BlockRunEnd>(end - std::begin(kRunEnds));
+    for (std::size_t k = 1; k < lines.size(); ++k) record.told += (k > 1 ? "\n" : "") + lines[k];
+    return record;
 }
 
 std::optional<std::string> PseudoRandomBase(const std::string& text, const std::string& dataSet) {

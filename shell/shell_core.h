@@ -88,6 +88,10 @@ DuplicatePlan PlanDuplicate(const std::string& oldBase, const std::string& newBa
 // a data set. Letter case is not significant.
 bool IsDataSetExtension(std::string_view extension);
 
+// The files of data set `base` that the programs read or write: DataSetFiles without the user's
+// own exports and prints (B.pdf, B.DXF, B.txt, B.doc).
+std::vector<std::string> DataSetOwnFiles(const std::string& base);
+
 // Pseudo-random maps: the new data set N for the name typed in the input box, in the folder of
 // `dataSet`. A "." among the last four characters cuts the text before its last "."; a text
 // that is then empty or blank gives nullopt (no name); a first "." at position 10 or later cuts
@@ -186,6 +190,27 @@ struct MapsRefusal {
 };
 // Nothing when the reader takes both files. The block command asks before it removes anything.
 std::optional<MapsRefusal> RefusedMaps(const std::string& base);
+
+// The files of `earlier` (DataSetFiles of a data set about to be replaced) that none of `made` (the
+// replacing data set's files, by name) stands for: results of the replaced set's own runs, which
+// would pass for the new set's. Names as the file system compares them.
+std::vector<std::string> WithoutCounterpart(const std::vector<std::string>& earlier,
+                                            const std::vector<std::string>& made);
+
+// ---- the block calculation's record of how its last run ended ---------------------------------
+
+// Written when the calculation starts (Running), replaced by how it stopped and the box that told it
+// (Stopped), or by blkgeom's answer that no block forms (NoBlock); removed when the report is made.
+// The view and report commands take from it why there is no block report. It rests on what the
+// blocks rest on, and goes with them.
+enum class BlockRunEnd { Running, Stopped, NoBlock };
+struct BlockRunRecord {
+    BlockRunEnd end = BlockRunEnd::Running;
+    std::string told; // the box's text, in the language it was shown in
+};
+Status WriteBlockRunRecord(const std::string& base, const BlockRunRecord& record);
+// nullopt when there is none, or it holds no record.
+std::optional<BlockRunRecord> ReadBlockRunRecord(const std::string& base);
 
 // ---- in-memory data of the current data set ------------------------------------------------
 

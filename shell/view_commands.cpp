@@ -5,6 +5,7 @@
 #include "platform/cursor.h"
 #include "shell/calc_commands.h"
 #include "shell/main_window.h"
+#include "shell/shell_core.h"
 #include "texts/translate.h"
 
 #include <string_view>
@@ -121,38 +122,76 @@ const ViewPrerequisite& BlocksNotFinished() {
     return stopped;
 }
 
+const ViewPrerequisite& RegionsLeftOut() {
+    static const ViewPrerequisite left{
+        ".FOS",
+        "Il calcolo dei blocchi ha lasciato fuori le regioni della mappa, perch\xE9 superano una tabella del "
+        "programma: non c'\xE8 un rapporto dei blocchi. Per calcolarle dividere il fronte in parti pi\xF9 piccole o "
+        "ridurre le tracce della mappa, poi ripetere il calcolo delle mappe e dei blocchi.",
+        MsgIcon::Exclamation};
+    return left;
+}
+
+const ViewPrerequisite& BlocksNotCalculated() {
+    static const ViewPrerequisite none{
+        ".FOS", "Occorre eseguire il calcolo dei blocchi prima di poter eseguire la stampa dei blocchi.",
+        MsgIcon::Critical};
+    return none;
+}
+
 namespace {
 
-// The block calculation ended without a report: no block formed, or a step stopped it.
-const ViewPrerequisite& WhyNoReport(const std::string& dataSet) {
+ViewBox BoxOf(const ViewPrerequisite& p) { return {Translate(p.text), p.icon}; }
+
+// Why the maps of `dataSet` give no block report: maps that failed, or maps on which no region
+// forms for the chosen pyramid (an answer); the regsplit listing's regions not decomposed or left
+// out with no block formed; the block calculation's record of how its last run ended (no block
+// formed, or where and why it stopped); without a record, what an earlier run's files tell; and,
+// with none of these, the block calculation not run on these maps.
+ViewBox WhyNoReport(const std::string& dataSet) {
+    if (const auto failed = FailedMaps(dataSet)) {
+        const CalcBox box = MapsBox(*failed);
+        return {box.text, box.icon};
+    }
     std::vector<std::string> listing;
     const bool listed = ReadTextLines(dataSet + ".cvo", listing).ok();
-    // Regions left undecomposed, and no block: they are why, whatever the mechanism.
-    if (listed && !UndecomposedRegions(listing).empty() && HoldsNoBlock(dataSet + ".cvx"))
-        return RegionsNotDecomposed();
-    const bool stopped = listed && RegionSplitStop(listing).has_value();
-    return !stopped && HoldsNoBlock(dataSet + ".cvx") ? NoBlockFormed() : BlocksNotFinished();
+    const bool noBlock = HoldsNoBlock(dataSet + ".cvx");
+    // Regions left undecomposed or left out, and no block: they are why, whatever the mechanism.
+    if (listed && noBlock && !UndecomposedRegions(listing).empty()) return BoxOf(RegionsNotDecomposed());
+    if (listed && noBlock && !SkippedRegions(listing).empty()) return BoxOf(RegionsLeftOut());
+    if (const auto record = ReadBlockRunRecord(dataSet)) {
+        if (record->end == BlockRunEnd::NoBlock) return BoxOf(NoBlockFormed());
+        ViewBox box = BoxOf(BlocksNotFinished());
+        if (!record->told.empty()) box.text += "\n\n" + record->told;
+        return box;
+    }
+    // The files of a run that left no record: the convex blocks and no wire frame.
+    if (FileExists(dataSet + ".cvx") && !FileExists(dataSet + ".FAC")) {
+        const bool stopped = listed && RegionSplitStop(listing).has_value();
+        return BoxOf(!stopped && noBlock ? NoBlockFormed() : BlocksNotFinished());
+    }
+    if (FileExists(dataSet + ".cvi") || FileExists(dataSet + ".FAC")) return BoxOf(BlocksNotFinished());
+    return BoxOf(BlocksNotCalculated());
 }
 
 } // namespace
 
-const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
+std::optional<ViewBox> FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
     for (const auto& p : list) {
         const bool missing = *p.extension ? !FileExists(dataSet + p.extension) : dataSet.empty();
         if (!missing) continue;
-        // The block calculation ran (regsplit left its convex blocks) and blkgeom formed no block.
-        if (std::string_view(p.extension) == ".FOS" && FileExists(dataSet + ".cvx") && !FileExists(dataSet + ".FAC"))
-            return &WhyNoReport(dataSet);
-        return &p;
+        // The maps are there and the block report is not: why.
+        if (std::string_view(p.extension) == ".FOS") return WhyNoReport(dataSet);
+        return BoxOf(p);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 namespace {
 
 bool Check(const std::string& dataSet, const std::vector<ViewPrerequisite>& list) {
-    if (const ViewPrerequisite* missing = FirstMissingView(dataSet, list)) {
-        platform::MessageBox(Translate(missing->text), BoxTitle(missing->icon), missing->icon);
+    if (const auto missing = FirstMissingView(dataSet, list)) {
+        platform::MessageBox(missing->text, BoxTitle(missing->icon), missing->icon);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,26 @@ const std::vector<ViewPrerequisite>& RegionsReportPrerequisites();
 const std::vector<ViewPrerequisite>& StabilityReportPrerequisites();
 
 // The message of a missing block report after a block calculation that formed no block (an
-// answer: the information icon), and after one that stopped at regsplit or blkgeom.
+// answer: the information icon), after one that stopped, and after one that formed no block
+// because regsplit left regions undecomposed or left them out; and on maps with no block
+// calculation yet.
 const ViewPrerequisite& NoBlockFormed();
 const ViewPrerequisite& BlocksNotFinished();
-// ... and after one that formed no block because regsplit left regions undecomposed.
 const ViewPrerequisite& RegionsNotDecomposed();
+const ViewPrerequisite& RegionsLeftOut();
+const ViewPrerequisite& BlocksNotCalculated();
 
-// The first missing prerequisite of `dataSet`, or nullptr. A missing block report after a block
-// calculation that left the convex blocks and no wire frame is NoBlockFormed() when the convex
-// blocks file holds no block and regsplit's listing no stop, RegionsNotDecomposed() when it holds no
-// block and the listing gives regions not decomposed, else BlocksNotFinished().
-const ViewPrerequisite* FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list);
+// A box a view command shows instead: its text, in the chosen language, and its icon.
+struct ViewBox {
+    std::string text;
+    platform::MsgIcon icon;
+};
+
+// The box of the first missing prerequisite of `dataSet`, or nullopt. A missing block report with
+// the maps there gives why there is none: the maps failed or found no region for the pyramid; the
+// regions were not decomposed or left out; no block formed; the calculation stopped (with the box
+// that told why, from its record); or it was not run on these maps.
+std::optional<ViewBox> FirstMissingView(const std::string& dataSet, const std::vector<ViewPrerequisite>& list);
 
 // The renderers of a report file (full path), the kinematic page and the pen-table editor.
 struct ViewContext {

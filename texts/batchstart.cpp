@@ -56,7 +56,7 @@ std::string ProgramFileTitle() {
 
 [[noreturn]] void EndWithError(const std::string& text) {
     BatchMessageBox(text, ProgramFileTitle(), MsgIcon::Critical, MsgButtons::OK);
-    LeaveFailureShown();
+    LeaveFailureShown(text);
     std::fflush(nullptr);
     std::quick_exit(1);
 }

@@ -29,14 +29,16 @@ int main() {
             blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); });
         std::replace(line.begin(), line.end(), '\n', ' ');
         std::fprintf(stderr, "blkgeom: %s\n", platform::ShownTextToUtf8(line).c_str());
+        const std::string shown =
+            blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); });
         BatchMessageBox(
-            blkgeom::OutcomeMessage(outcome, [](std::string_view text) { return Translate(text); }),
+            shown,
             blkgeom::IsNoBlock(outcome.kind) ? Translate(blkgeom::kInformationTitle) : Translate("ATTENZIONE") + "!",
             blkgeom::IsNoBlock(outcome.kind) ? platform::MsgIcon::Information : platform::MsgIcon::Critical,
             platform::MsgButtons::OK);
         blkgeom::RemoveWireFrame(".", outcome.base);
-        // The chain adds no box of its own to this one.
-        LeaveFailureShown();
+        // The chain adds no box of its own to this one, and keeps what it said.
+        LeaveFailureShown(shown, blkgeom::IsNoBlock(outcome.kind));
     }
     return 0;
 }

@@ -16,8 +16,8 @@ int main() {
     if (!outcome.ok) {
         orvelt::BatchMessageBox(outcome.message, orvelt::Translate("ATTENZIONE") + "!",
                                 orvelt::platform::MsgIcon::Critical, orvelt::platform::MsgButtons::OK);
-        // The chain adds no box of its own to this one.
-        orvelt::LeaveFailureShown();
+        // The chain adds no box of its own to this one, and keeps what it said.
+        orvelt::LeaveFailureShown(outcome.message);
     }
     return 0;
 }

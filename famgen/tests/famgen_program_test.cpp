@@ -288,7 +288,8 @@ TEST_F(FamgenProgramTest, DrawModeWithoutFamiliesEndsAtOnce) {
     EXPECT_EQ(log_, "");
 }
 
-TEST_F(FamgenProgramTest, EmptySurveyWritesNothingAndRemovesTheReport) {
+// A survey of its header alone: one box says so, and the families and their report stay.
+TEST_F(FamgenProgramTest, EmptySurveyIsToldAndWritesOrRemovesNothing) {
     const std::string base = Galleria();
     std::string header;
     for (int i = 0; i < 9; ++i)
@@ -297,9 +298,13 @@ TEST_F(FamgenProgramTest, EmptySurveyWritesNothingAndRemovesTheReport) {
     ASSERT_TRUE(WriteFileAtomic(base + ".TBF", "old\r\n").ok());
     std::string before;
     ASSERT_TRUE(ReadFileBytes(base + ".FAM", before).ok());
-    EXPECT_EQ(Run(0, {}), 0);
-    EXPECT_EQ(log_, "");
-    EXPECT_FALSE(fs::exists(base + ".TBF"));
+    EXPECT_EQ(Run(0, {"OK"}), 0);
+    const std::vector<std::string> boxes = Logged("msgbox");
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0].find("Il rilievo non contiene alcuna discontinuit\xC3\xA0"), std::string::npos) << boxes[0];
+    std::string report;
+    ASSERT_TRUE(ReadFileBytes(base + ".TBF", report).ok());
+    EXPECT_EQ(report, "old\r\n");
     std::string after;
     ASSERT_TRUE(ReadFileBytes(base + ".FAM", after).ok());
     EXPECT_EQ(after, before);

@@ -46,6 +46,8 @@ TEST(CalcTexts, EveryViewMessageIsInTheTextTable) {
     EXPECT_TRUE(table.Find(NoBlockFormed().text).has_value());
     EXPECT_TRUE(table.Find(BlocksNotFinished().text).has_value());
     EXPECT_TRUE(table.Find(RegionsNotDecomposed().text).has_value());
+    EXPECT_TRUE(table.Find(RegionsLeftOut().text).has_value());
+    EXPECT_TRUE(table.Find(BlocksNotCalculated().text).has_value());
     for (const char* reason : {kMapsStopped, kMapsNoRegion}) EXPECT_TRUE(table.Find(reason).has_value()) << reason;
     EXPECT_TRUE(table.Find("Le mappe delle tracce non sono valide: occorre eseguire di nuovo il calcolo delle mappe "
                            "delle tracce prima di poter eseguire il calcolo dei blocchi.")

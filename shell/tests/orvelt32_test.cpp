@@ -481,20 +481,21 @@ TEST_F(Orvelt32, ViewCommandsCheckTheirFiles) {
                   "Occorre definire il nome del file prima di poter eseguire la stampa dei blocchi.",
                   "Occorre definire il nome del file prima di poter eseguire la stampa dei blocchi."}));
 
-    // Families and face but no cluster report; maximum regions but no stability report.
+    // Families and face but no cluster report; maximum regions but no block calculation on them.
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr"});
+    Maps(work_ / "prova");
     EXPECT_EQ(Run({Work("prova")}, "VideoFamiglie\nOK\nVideoBlocchi\nOK\nfine\n"), 0);
     const auto log = Log();
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[1][2], "Non \xC3\xA8 ancora stata effettuata la cluster analysis.");
-    EXPECT_EQ(log[3][2],
-              "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire la stampa dei blocchi.");
+    EXPECT_EQ(log[3][2], "Occorre eseguire il calcolo dei blocchi prima di poter eseguire la stampa dei blocchi.");
 }
 
 // After a block calculation that formed no block (regsplit left its convex blocks, blkgeom no wire
 // frame), the Blocks view and the report preview say so rather than ask for the maps.
 TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr", ".cvx"});
+    Maps(work_ / "prova");
     EXPECT_EQ(Run({Work("prova")}, "StampaBlocchi\nOK\nVideoBlocchi\nOK\nfine\n"), 0);
     std::vector<std::string> messages;
     std::vector<std::string> titles;
@@ -536,6 +537,7 @@ TEST_F(Orvelt32, BlockViewsAfterARunThatFormedNoBlockSaySo) {
 // node) and so formed no block: the report's absence names that, not the mechanism.
 TEST_F(Orvelt32, BlockViewsAfterRegionsNotDecomposedSaySo) {
     DataSet(work_ / "prova", {".ril", ".FAM", ".PAR", ".RJP", ".mr", ".cvx"});
+    Maps(work_ / "prova");
     const std::string undecomposed = " Regione    2 con contorno che tocca se stesso al nodo     5: non decomposta\r\n";
     const std::string notDecomposed =
         "Il calcolo dei blocchi non ha scomposto le regioni della mappa, perch\xC3\xA9 il loro contorno tocca se stesso "

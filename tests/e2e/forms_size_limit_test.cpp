@@ -125,9 +125,14 @@ TEST_F(FormsAtFileSizeLimit, SurveyGridAndTitlesFormKeepWhatWasTyped) {
 
 // famgen under the limit, started by the families command: its families file cannot be written
 // past it, and famgen tells that once, naming the file and the limit, instead of ending by the
-// signal; the families file stays as it was and no temporary file is left.
+// signal; the families file and the cluster report of them stay as they were, and no temporary
+// file is left.
 TEST_F(FormsAtFileSizeLimit, FamgenTellsTheLimitOnceAndLeavesTheFamiliesFile) {
     const std::string base = testing_support::CopyExampleDataSet(folder_.Work());
+    // Families and their report of an earlier run.
+    ASSERT_EQ(folder_.Run("orvelt32", "CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\nfine\n", {base}), 0)
+        << folder_.Log();
+    ASSERT_TRUE(fs::exists(base + ".TBF"));
     ASSERT_GT(fs::file_size(base + ".FAM"), 2048u); // the families famgen writes again
     const auto before = FilesOf(folder_.Work());
     Limit("famgen", 2048);
@@ -141,8 +146,37 @@ TEST_F(FormsAtFileSizeLimit, FamgenTellsTheLimitOnceAndLeavesTheFamiliesFile) {
             ++told;
     EXPECT_EQ(told, 1u) << folder_.Log();
     const auto after = FilesOf(folder_.Work());
-    EXPECT_EQ(after.at("galleria.FAM"), before.at("galleria.FAM"));
+    for (const char* name : {"galleria.FAM", "galleria.TBF"}) {
+        ASSERT_EQ(after.count(name), 1u) << name;
+        EXPECT_EQ(after.at(name), before.at(name)) << name;
+    }
     for (const auto& [name, bytes] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+// A survey with its header and no record: famgen tells it in one box and the families command
+// leaves every file as it was (the families, their report, the code and the maps that rest on them).
+TEST_F(FormsAtFileSizeLimit, FamgenOnASurveyWithoutRecordsTellsItAndRemovesNothing) {
+    const std::string base = testing_support::CopyExampleDataSet(folder_.Work());
+    ASSERT_EQ(folder_.Run("orvelt32", "CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nfine\n", {base}), 0)
+        << folder_.Log();
+    ASSERT_TRUE(fs::exists(base + ".TBF"));
+    // The survey cut after its nine header lines.
+    const std::string survey = ReadAll(base + ".ril");
+    std::size_t end = 0;
+    for (int line = 0; line < 9; ++line) end = survey.find('\n', end) + 1;
+    ASSERT_GT(end, 0u);
+    WriteAll(base + ".ril", survey.substr(0, end));
+    const auto before = FilesOf(folder_.Work());
+    ASSERT_EQ(folder_.Run("orvelt32", "CalcoliGenerazioneFamiglie\nOK\nfine\n", {base}), 0) << folder_.Log();
+    const auto boxes = Rows("msgbox");
+    ASSERT_EQ(boxes.size(), 1u) << folder_.Log();
+    EXPECT_EQ(boxes[0][2].rfind("Il rilievo non contiene alcuna discontinuit\xC3\xA0: le famiglie non sono state "
+                                "generate.",
+                                0),
+              0u)
+        << boxes[0][2];
+    EXPECT_NE(boxes[0][2].find(base + ".ril"), std::string::npos) << boxes[0][2];
+    EXPECT_EQ(FilesOf(folder_.Work()), before);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -74,6 +76,22 @@ protected:
         std::string bytes;
         for (const std::string& line : lines) bytes += line + "\n";
         WriteAll(base_ + extension, bytes);
+    }
+
+    // The texts of the boxes that each menu command of the last run showed, in order.
+    std::map<std::string, std::vector<std::string>> BoxesByCommand() const {
+        std::map<std::string, std::vector<std::string>> boxes;
+        std::string command;
+        for (auto& row : folder_.Rows()) {
+            if (row.size() == 4 && row[0] == "menu") command = row[3];
+            if (row.size() == 4 && row[0] == "msgbox") boxes[command].push_back(row[2]);
+        }
+        return boxes;
+    }
+    // The data set's folder made to hold exactly `files` again.
+    void Put(const std::map<std::string, std::string>& files) const {
+        for (const auto& entry : fs::directory_iterator(data_)) fs::remove_all(entry.path());
+        for (const auto& [name, bytes] : files) WriteAll(data_ / name, bytes);
     }
 
     testing_support::ProgramFolder folder_;
@@ -536,6 +554,241 @@ TEST_F(StepReasons, MapsWithoutARegionAreToldOnceBeforeAnyStep) {
         for (const char* ext : {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR"})
             EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
         EXPECT_TRUE(fs::exists(base_ + ".mr"));
+    }
+    // The block views say the same: no block forms with this pyramid.
+    folder_.SetLanguage(1);
+    ASSERT_EQ(Run("VideoBlocchi\nOK\nStampaBlocchi\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 2u) << log_;
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box[1], "INFORMAZIONE");
+        EXPECT_EQ(box[2].rfind("Le mappe delle tracce non hanno trovato alcuna regione massima", 0), 0u) << box[2];
+    }
+}
+
+// The commands of the block report and the 3D view, each answered with OK.
+const std::string kBlockViews = "VideoBlocchi\nOK\nespotxtblo\nOK\nStampaBlocchi\nOK\n";
+const std::vector<const char*> kBlockFiles = {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR", ".BLK"};
+
+// A data set after a whole earlier run (families, code, maps, blocks). Each command that writes what
+// the blocks rest on: families generated again, a new code and its maps, the maps again after the
+// survey was changed, pseudo-random maps made onto it. After it the block preview, the text export
+// and the 3D view each say that the blocks must be calculated, no file of the earlier blocks is left
+// for solidview or a report to open, and every input the user typed is as it was.
+TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
+    ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nCalcoloAnalisiBlocchi\n0111\n"
+                  "CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"),
+              0)
+        << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    const auto full = Snapshot();
+    for (const char* name : {"galleria.TBF", "galleria.MPT", "galleria.FOS", "galleria.FAC", "galleria.cvx"})
+        ASSERT_EQ(full.count(name), 1u) << name;
+    const std::string other = (data_ / "altro").string();
+    const std::string calculate = "Occorre eseguire il calcolo dei blocchi prima di poter eseguire la stampa dei blocchi.";
+    // After new families the code is gone first: the first step to run again.
+    const std::string choose =
+        "Occorre eseguire la selezione del cinematismo prima di poter eseguire la stampa dei blocchi.";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change; // what the user did before the command
+        std::string dataSet;          // where the command runs
+        std::string answers;
+        std::vector<const char*> typed; // the inputs of `dataSet` the command must leave as they are
+        std::string views;              // what the block views then say
+    };
+    const Case cases[] = {
+        {"families again", {}, base_, "CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\n",
+         {".ril", ".PAR", ".tit"}, choose},
+        // The example forms blocks with one code only: chosen again, it is written anew all the same.
+        {"the code chosen again and its maps", {}, base_,
+         "CalcoloAnalisiBlocchi\n0111\nCalcoliMappeReali\nclose\n", {".ril", ".FAM", ".PAR", ".tit"}, calculate},
+        // The X of the survey's second record moved by 10 m, as in the survey editor.
+        {"the maps again after a survey change",
+         [&] {
+             std::istringstream fields(ReadLines(base_ + ".ril")[10]);
+             std::string line;
+             int k = 0;
+             for (std::string value; fields >> value; ++k) {
+                 if (k == 2) {
+                     char moved[32];
+                     std::snprintf(moved, sizeof moved, "%.2f", std::stod(value) + 10.0);
+                     value = moved;
+                 }
+                 line += value + std::string(14 - std::min<std::size_t>(value.size(), 13), ' ');
+             }
+             ReplaceLine(".ril", 11, line);
+         },
+         base_, "CalcoliMappeReali\nclose\n", {".ril", ".FAM", ".PAR", ".tit"}, calculate},
+        {"pseudo-random maps onto it",
+         [&] {
+             for (const char* ext : {".ril", ".FAM", ".PAR", ".RJP", ".tit"})
+                 fs::copy_file(base_ + ext, other + ext);
+         },
+         other, "CalcoliMappePseudoCasuali\ngalleria\nYes\nclose\n", {".ril", ".FAM", ".PAR", ".RJP", ".tit"},
+         calculate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(full);
+        if (c.change) c.change();
+        const auto before = Snapshot();
+        ASSERT_EQ(folder_.Run("orvelt32", c.answers + kBlockViews + "fine\n", {c.dataSet}), 0) << folder_.Log();
+        log_ = folder_.Log();
+        const auto boxes = BoxesByCommand();
+        for (const char* view : {"VideoBlocchi", "espotxtblo", "StampaBlocchi"}) {
+            ASSERT_EQ(boxes.count(view), 1u) << view << "\n" << log_;
+            EXPECT_EQ(boxes.at(view), std::vector<std::string>{c.views}) << view;
+        }
+        for (const char* ext : kBlockFiles) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+        EXPECT_FALSE(fs::exists(base_ + ".txt"));
+        const std::string name = fs::path(c.dataSet).filename().string();
+        for (const char* ext : c.typed) EXPECT_EQ(ReadAll(c.dataSet + ext), before.at(name + ext)) << ext;
+        // The maps left are this command's own; the families command leaves none, nor a code.
+        if (std::string(c.name) == "families again") {
+            EXPECT_NE(ReadAll(base_ + ".FAM"), full.at("galleria.FAM"));
+            for (const char* ext : {".RJP", ".mr", ".MPT"}) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+        } else if (c.change) {
+            // Made from the changed survey, or the new data set's.
+            EXPECT_TRUE(ReadAll(base_ + ".mr") != full.at("galleria.mr"));
+            EXPECT_TRUE(ReadAll(base_ + ".MPT") != full.at("galleria.MPT"));
+        }
+        // A cluster report rests on the survey it was made from: the new data set has none.
+        if (c.dataSet == other) {
+            EXPECT_FALSE(fs::exists(base_ + ".TBF"));
+        }
+    }
+}
+
+// Each program of the block calculation ended, after it wrote its output, by a signal or with exit
+// status 1: one box naming it and what ended it, none of its outputs (nor any later step's) left to
+// pass for a result. The block preview, the text export and the 3D view then each say that the
+// calculation did not finish, with that box.
+TEST_F(StepReasons, AStepEndedAfterItWroteLeavesNothingToShowAndTheViewsSayWhy) {
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    const auto ran = Snapshot();
+    const struct {
+        const char* program;
+        std::vector<const char*> outputs; // its own and the later steps'
+    } steps[] = {
+        {"polyfeed", {".cvi", ".cvo", ".cvx", ".FAC", ".FOS"}},
+        {"regsplit", {".cvo", ".cvx", ".FAC", ".FOS"}},
+        {"blkgeom", {".FAC", ".FOS"}},
+        {"blksafe", {".FOS"}},
+    };
+    const struct {
+        const char* name;
+        const char* then; // after the real program
+        std::string says;
+    } ends[] = {
+        {"a signal", "kill -SEGV $$", "Il programma \xC3\xA8 stato interrotto: SIGSEGV"},
+        {"status 1", "exit 1", "Il programma \xC3\xA8 terminato con lo stato di uscita: "},
+    };
+    const std::string notFinished = "Il calcolo dei blocchi non \xC3\xA8 terminato: non c'\xC3\xA8 un rapporto dei "
+                                    "blocchi.";
+    for (const auto& step : steps)
+        for (const auto& end : ends) {
+            SCOPED_TRACE(std::string(step.program) + ", " + end.name);
+            Put(ran);
+            Replace(step.program,
+                    "'" + (folder_.Program() / (std::string(step.program) + ".real")).string() + "'\n" + end.then);
+            ASSERT_EQ(Run("CalcoloBlocchi\nOK\n" + kBlockViews + "fine\n"), 0) << log_;
+            Restore(step.program);
+            const auto boxes = BoxesByCommand();
+            ASSERT_EQ(boxes.count("CalcoloBlocchi"), 1u) << log_;
+            ASSERT_EQ(boxes.at("CalcoloBlocchi").size(), 1u) << log_;
+            const std::string& told = boxes.at("CalcoloBlocchi")[0];
+            const std::string stopped = "Il calcolo dei blocchi si \xC3\xA8 fermato nel programma " +
+                                        std::string(step.program) + ".";
+            EXPECT_EQ(told.rfind(stopped, 0), 0u) << told;
+            EXPECT_NE(told.find(end.says), std::string::npos) << told;
+            // Its output was there: the status is the cause, and no missing file.
+            EXPECT_EQ(told.find("non ha prodotto"), std::string::npos) << told;
+            for (const char* ext : step.outputs) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+            for (const char* view : {"VideoBlocchi", "espotxtblo", "StampaBlocchi"}) {
+                ASSERT_EQ(boxes.count(view), 1u) << view << "\n" << log_;
+                ASSERT_EQ(boxes.at(view).size(), 1u) << view;
+                const std::string& text = boxes.at(view)[0];
+                EXPECT_EQ(text.rfind(notFinished, 0), 0u) << text;
+                EXPECT_NE(text.find(told), std::string::npos) << text;
+            }
+            EXPECT_FALSE(fs::exists(base_ + ".txt"));
+        }
+}
+
+// famgen ended by a signal after it wrote new families and their report: one box, and neither the
+// report (famgen might have stopped before writing it) nor what rests on the families is left.
+TEST_F(StepReasons, FamiliesWrittenByAFamgenThatASignalEndedTakeWhatRestsOnThem) {
+    ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nCalcoloAnalisiBlocchi\n0111\n"
+                  "CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"),
+              0)
+        << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    const std::string families = ReadAll(base_ + ".FAM");
+    Replace("famgen", "'" + (folder_.Program() / "famgen.real").string() + "'\nkill -SEGV $$");
+    ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\nOK\nfine\n"), 0) << log_;
+    Restore("famgen");
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0][2].find("SIGSEGV"), std::string::npos) << boxes[0][2];
+    EXPECT_TRUE(ReadAll(base_ + ".FAM") != families);
+    for (const char* ext : {".TBF", ".RJP", ".mr", ".MPT", ".cvx", ".FAC", ".FOS"})
+        EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+}
+
+// The block preview, the text export and the 3D view after each other kind of stop: the box names
+// its cause (the system's file-size limit, a full disk, a program missing, every region left out,
+// the maps missing).
+TEST_F(StepReasons, TheBlockViewsNameWhyThereIsNoReport) {
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    const auto ran = Snapshot();
+    const std::size_t report = fs::file_size(base_ + ".FOS");
+    const std::string notFinished = "Il calcolo dei blocchi non \xC3\xA8 terminato: non c'\xC3\xA8 un rapporto dei "
+                                    "blocchi.";
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+        std::string answers;
+        std::string begins; // how the views' box begins
+        std::string says;   // and what it says of the cause
+    } cases[] = {
+        {"the file-size limit for regsplit", [&] { LimitFiles("regsplit", 2048); }, "CalcoloBlocchi\nOK\n",
+         notFinished, "SIGXFSZ"},
+        {"a full disk for blksafe", [&] { LimitFiles("blksafe", report / 2, true); }, "CalcoloBlocchi\nOK\n",
+         notFinished, "il file supera la dimensione massima ammessa"},
+        {"blksafe missing",
+         [&] { fs::rename(folder_.Program() / "blksafe", folder_.Program() / "blksafe.real"); },
+         "CalcoloBlocchi\nOK\n", notFinished, "Impossibile avviare il programma"},
+        {"every region left out",
+         [&] { Replace("regsplit", std::string("exec '") + REGSPLIT_TABLES + "' 0 0"); }, "CalcoloBlocchi\nOK\n",
+         "Il calcolo dei blocchi ha lasciato fuori le regioni della mappa", "superano una tabella"},
+        {"the maps missing", [&] { fs::remove(base_ + ".mr"); }, "",
+         "Occorre eseguire il calcolo delle mappe delle tracce prima di poter eseguire la stampa dei blocchi.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(ran);
+        c.stop();
+        ASSERT_EQ(Run(c.answers + kBlockViews + "fine\n"), 0) << log_;
+        for (const char* program : {"regsplit", "blksafe"}) Restore(program);
+        const auto boxes = BoxesByCommand();
+        if (!c.answers.empty()) {
+            ASSERT_EQ(boxes.count("CalcoloBlocchi"), 1u) << log_;
+            EXPECT_EQ(boxes.at("CalcoloBlocchi").size(), 1u) << log_;
+        }
+        for (const char* view : {"VideoBlocchi", "espotxtblo", "StampaBlocchi"}) {
+            ASSERT_EQ(boxes.count(view), 1u) << view << "\n" << log_;
+            ASSERT_EQ(boxes.at(view).size(), 1u) << view;
+            const std::string& text = boxes.at(view)[0];
+            EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        }
+        if (!c.answers.empty()) {
+            EXPECT_FALSE(fs::exists(base_ + ".FOS"));
+        }
     }
 }
 

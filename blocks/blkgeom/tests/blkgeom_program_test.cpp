@@ -86,8 +86,9 @@ TEST_F(BlkgeomRun, FailuresShowTheirBoxThroughTheModule) {
     EXPECT_FALSE(fs::exists(work() / "B.FAC"));
     // No block is information, and titled so.
     EXPECT_EQ(Log(), std::string("msgbox\tINFORMATION\t") + kNoBlockEnglish + "\tOK\n");
-    // The program that started it learns that the box was shown, and adds none.
-    EXPECT_EQ(ReadAll(reason), "shown\r\n");
+    // The program that started it learns that the box was shown, and what it said: an answer, no
+    // failure. It adds none.
+    EXPECT_EQ(ReadAll(reason), std::string("shown answer\r\n") + kNoBlockEnglish + "\r\n");
     fs::remove(reason);
 
     // Start-up without a chosen language ends with exit status 1 and a box saying what to do.
@@ -99,7 +100,7 @@ TEST_F(BlkgeomRun, FailuresShowTheirBoxThroughTheModule) {
     const std::string log = Log();
     EXPECT_EQ(log.rfind("msgbox\tblkgeom\tlanguage.cfg not found in ", 0), 0u) << log;
     EXPECT_NE(log.find("(start ORVELT 32 first).\tOK\n"), std::string::npos) << log;
-    EXPECT_EQ(ReadAll(reason), "shown\r\n");
+    EXPECT_EQ(ReadAll(reason).rfind("shown\r\nlanguage.cfg not found in ", 0), 0u) << ReadAll(reason);
 }
 
 // A NUL byte in a damaged file reaches the box's text, which goes on after it: the cause, shown
