@@ -322,6 +322,77 @@ Status WriteFileAtomic(const std::string& path, const std::vector<std::string_vi
     return ReplaceWithTemporary(temp, path);
 }
 
+FileSetReplacement::~FileSetReplacement() {
+    for (const Staged& staged : staged_) {
+        std::error_code ignored;
+        if (!staged.temp.empty())
+            fs::remove(fs::path(staged.temp), ignored);
+    }
+}
+
+Status FileSetReplacement::Stage(const std::string& path, std::string_view bytes) {
+    std::string temp;
+    if (Status s = WriteTemporaryFor(path, {bytes}, temp); !s.ok())
+        return s;
+    staged_.push_back({path, temp});
+    return Status::Success();
+}
+
+void FileSetReplacement::Remove(const std::string& path) { removed_.push_back(path); }
+
+Status FileSetReplacement::Commit() {
+    // Every file that is there now is first set aside under a temporary name (a rename in its own
+    // folder, which needs no room on the disk), then the new files take their names. A step that
+    // fails undoes the steps before it, in reverse.
+    struct Aside {
+        std::string path, backup;
+    };
+    std::vector<Aside> aside;
+    std::vector<std::string> placed;
+    const auto undo = [&] {
+        std::error_code ignored;
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+            fs::remove(fs::path(*it), ignored);
+        for (auto it = aside.rbegin(); it != aside.rend(); ++it)
+            fs::rename(fs::path(it->backup), fs::path(it->path), ignored);
+    };
+    std::vector<std::string> targets;
+    for (const Staged& staged : staged_)
+        targets.push_back(staged.path);
+    targets.insert(targets.end(), removed_.begin(), removed_.end());
+    for (const std::string& path : targets) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(fs::path(path), ec)))
+            continue;
+        std::string backup = TemporaryNameFor(path);
+        for (int attempt = 0; attempt < 20 && fs::exists(fs::symlink_status(fs::path(backup), ec)); ++attempt)
+            backup = TemporaryNameFor(path);
+        fs::rename(fs::path(path), fs::path(backup), ec);
+        if (ec) {
+            undo();
+            return SystemError(StatusCode::WriteError, path, ec.value());
+        }
+        aside.push_back({path, backup});
+    }
+    for (Staged& staged : staged_) {
+        std::error_code ec;
+        fs::rename(fs::path(staged.temp), fs::path(staged.path), ec);
+        if (ec) {
+            undo();
+            return SystemError(StatusCode::WriteError, staged.path, ec.value());
+        }
+        staged.temp.clear();
+        placed.push_back(staged.path);
+    }
+    for (const Aside& file : aside) {
+        std::error_code ignored;
+        fs::remove(fs::path(file.backup), ignored);
+    }
+    for (const std::string& path : targets)
+        RemoveStaleTemporaries(path);
+    staged_.clear();
+    removed_.clear();
+    return Status::Success();
 }
 
 Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
