@@ -68,7 +68,7 @@ Run Edit(const std::function<void(const editors::EditorContext&)>& edit) {
             run.confirmed = form.Closed() && ex.MaskResult == 0;
         } else {
             editors::GridModel grid(ex, {note, [](const std::string&, const std::string&) { return false; }, {}, {},
-                                         {}, {}});
+                                         {}, {}, {}});
             if (grid.Loaded()) {
                 grid.Start();
                 grid.ButtonClick(0);
