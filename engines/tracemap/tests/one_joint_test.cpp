@@ -91,7 +91,8 @@ TEST(OneJointInRecords, GivesTheRegionsOfTheSingleTrace) {
             EXPECT_EQ(out.regions, one.regions) << c.what;
             EXPECT_EQ(out.listing.back(), one.listing.back()) << c.what;
         } else {
-            // Each record crosses one side only: no trace closes the box.
+            // No trace closes the box (records of two families on one line meet and close it,
+            // but family 1 then bounds it from both sides).
             EXPECT_TRUE(joins.empty()) << c.what;
             for (const auto& regions : details.regionsPerCode)
                 EXPECT_TRUE(regions.empty()) << c.what;
