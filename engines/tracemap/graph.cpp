@@ -89,7 +89,8 @@ Meetings Meeting(const Trace& ti, const Line& li, const Trace& tj, const Line& l
         if (!touches(e))
             continue;
         const Point& end = ends[e];
-        m.at[m.count++] = std::hypot(crossing.x - end.x, crossing.y - end.y) <= kMeetDistance ? crossing : end;
+        m.at[m.count++] =
+            std::hypot(crossing.x - end.x, crossing.y - end.y) <= kMeetDistance ? crossing : end;
         break;
     }
     return m;

@@ -186,7 +186,8 @@ TEST(BuildTraceGraph, TracesOnOneLineMeetWhereAnEndTouches) {
     // `degrees`, or starting `gap` further on along the first.
     const auto bent = [](double degrees, double gap) {
         const double a = degrees * kPi / 180;
-        return std::vector<Trace>{{4.9, 2, 5, 2, 1}, {5 + gap, 2, 5 + gap + 0.1 * std::cos(a), 2 + 0.1 * std::sin(a), 2}};
+        return std::vector<Trace>{{4.9, 2, 5, 2, 1},
+                                  {5 + gap, 2, 5 + gap + 0.1 * std::cos(a), 2 + 0.1 * std::sin(a), 2}};
     };
     struct Case {
         const char* what;
@@ -202,7 +203,9 @@ TEST(BuildTraceGraph, TracesOnOneLineMeetWhereAnEndTouches) {
         {"turned 0.005 degree, 0.9 mm on", bent(0.005, 0.0009), {{5, 2}}},
         {"turned 0.005 degree, 1.5 mm on", bent(0.005, 0.0015), {}},
         {"two families on one line, overlapping", {{0, 0, 5, 0, 1}, {2, 0, 8, 0, 2}}, {{2, 0}, {5, 0}}},
-        {"two families 0.9 mm apart, overlapping", {{0, 0, 5, 0, 1}, {2, 0.0009, 8, 0.0009, 2}}, {{2, 0.0009}, {5, 0}}},
+        {"two families 0.9 mm apart, overlapping",
+         {{0, 0, 5, 0, 1}, {2, 0.0009, 8, 0.0009, 2}},
+         {{2, 0.0009}, {5, 0}}},
         {"two families 1.5 mm apart, overlapping", {{0, 0, 5, 0, 1}, {2, 0.0015, 8, 0.0015, 2}}, {}},
         {"one inside the other", {{0, 0, 8, 0, 1}, {2, 0.0004, 5, 0.0004, 2}}, {{2, 0.0004}, {5, 0.0004}}},
     };

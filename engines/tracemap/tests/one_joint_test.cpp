@@ -160,17 +160,6 @@ double DistanceToRecords(const Point& p, const std::vector<Trace>& records) {
     return nearest;
 }
 
-// The area of a polygon by the shoelace formula, whatever its orientation.
-double ShoelaceArea(const std::vector<Point>& ring) {
-    double twice = 0;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const Point& a = ring[k];
-        const Point& b = ring[(k + 1) % ring.size()];
-        twice += a.x * b.y - b.x * a.y;
-    }
-    return std::fabs(twice) / 2;
-}
-
 // The points of the points-file blocks, as written (number, x, y on a line).
 std::vector<Point> WrittenPoints(const std::vector<std::string>& lines) {
     std::vector<Point> points;
@@ -251,7 +240,7 @@ TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
                 ring.push_back({at, 4});
             ASSERT_EQ(details.regionsPerCode.size(), 3u);
             ASSERT_EQ(details.regionsPerCode[1].size(), 1u);
-            EXPECT_NEAR(details.regionsPerCode[1][0].measure.area, ShoelaceArea(ring), 1E-9);
+            EXPECT_NEAR(details.regionsPerCode[1][0].measure.area, testing::ShoelaceArea(ring), 1E-9);
         }
     }
 }
@@ -289,7 +278,8 @@ TEST(OneJointInRecords, CurvedJointInFinePiecesClosesItsRegion) {
         for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
             const Point& p = ends[k];
             const Point& q = ends[k + 1];
-            traces.push_back(c.alternate && k % 2 == 1 ? Trace{q.x, q.y, p.x, p.y, 3} : Trace{p.x, p.y, q.x, q.y, 3});
+            traces.push_back(c.alternate && k % 2 == 1 ? Trace{q.x, q.y, p.x, p.y, 3}
+                                                       : Trace{p.x, p.y, q.x, q.y, 3});
         }
         // The region: the bottom corners, up the right side to the joint, back along the pieces'
         // ends between the sides, down the left side. A side meets the joint on the piece that
@@ -314,7 +304,7 @@ TEST(OneJointInRecords, CurvedJointInFinePiecesClosesItsRegion) {
         EXPECT_TRUE(JoinRecords(out.listing).empty()) << c.what;
         ASSERT_EQ(details.regionsPerCode.size(), 3u) << c.what;
         ASSERT_EQ(details.regionsPerCode[1].size(), 1u) << c.what;
-        EXPECT_NEAR(details.regionsPerCode[1][0].measure.area, ShoelaceArea(ring), 1E-9) << c.what;
+        EXPECT_NEAR(details.regionsPerCode[1][0].measure.area, testing::ShoelaceArea(ring), 1E-9) << c.what;
         EXPECT_TRUE(details.regionsPerCode[0].empty() && details.regionsPerCode[2].empty()) << c.what;
 
         std::mt19937 random(64);
