@@ -1,6 +1,7 @@
 #include "engines/tracemap/graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -23,47 +24,76 @@ struct Line {
     double a = 0;
     double b = 0;
     double c = 0;
+    double length = 0; // of the trace, hypot(a, b)
 };
 
 Line LineOf(const Trace& t) {
-    return {t.y1 - t.y2, t.x2 - t.x1, t.y2 * t.x1 - t.x2 * t.y1};
+    const double a = t.y1 - t.y2, b = t.x2 - t.x1;
+    return {a, b, t.y2 * t.x1 - t.x2 * t.y1, std::hypot(a, b)};
 }
 
 // Whether the point (x, y) meets trace t: within kMeetDistance of its line, and no farther than
 // that beyond its ends along it.
 bool OnTrace(const Trace& t, const Line& l, double x, double y) {
-    const double length = std::hypot(l.a, l.b);
-    if (!(length > 0))
+    if (!(l.length > 0))
         return false;
-    const double off = LineValue(l.a, l.b, l.c, x, y) / length;
-    const double along = ((x - t.x1) * (t.x2 - t.x1) + (y - t.y1) * (t.y2 - t.y1)) / length;
-    return std::fabs(off) <= kMeetDistance && along >= -kMeetDistance && along <= length + kMeetDistance;
+    const double off = LineValue(l.a, l.b, l.c, x, y) / l.length;
+    const double along = ((x - t.x1) * (t.x2 - t.x1) + (y - t.y1) * (t.y2 - t.y1)) / l.length;
+    return std::fabs(off) <= kMeetDistance && along >= -kMeetDistance && along <= l.length + kMeetDistance;
 }
 
-// Where traces i and j meet, if they do. Parallel traces never meet (the records of one joint on
-// one line are one trace by then). Traces whose ends lie on either side of the other's line cross
+// The points where two traces meet: none, one, or (traces on one line) the ends of each that
+// touch the other.
+struct Meetings {
+    std::array<Point, 4> at{};
+    std::size_t count = 0;
+};
+
+// Where traces i and j meet, if they do. Traces on one line at the map's precision (every end of
+// each within kMeetDistance of the other's line: pieces of a curved joint end to end, records of
+// two families along one line) have no crossing the data can place, whatever their angle: they
+// meet at each end of either that touches the other, and the merge of crossings makes ends a
+// rounding apart one point. Other traces whose ends lie on either side of the other's line cross
 // where the lines do; and a trace end within the precision of the other trace is a crossing at
 // that end, whatever rounding left of the signs: the point is where the lines cross when that is
 // as near the end, else the end itself (traces meeting at a narrow angle cross far from an end
 // that stops just short).
-std::optional<Point> Meeting(const Trace& ti, const Line& li, const Trace& tj, const Line& lj) {
-    const double det = li.a * lj.b - li.b * lj.a;
-    if (std::fabs(det) < 1E-6)
-        return std::nullopt;
-    const Point crossing{(li.b * lj.c - lj.b * li.c) / det, (lj.a * li.c - li.a * lj.c) / det};
+Meetings Meeting(const Trace& ti, const Line& li, const Trace& tj, const Line& lj) {
+    Meetings m;
+    if (!(li.length > 0) || !(lj.length > 0))
+        return m; // a trace of no length has no line
     const double di1 = LineValue(lj.a, lj.b, lj.c, ti.x1, ti.y1);
     const double di2 = LineValue(lj.a, lj.b, lj.c, ti.x2, ti.y2);
     const double dj1 = LineValue(li.a, li.b, li.c, tj.x1, tj.y1);
     const double dj2 = LineValue(li.a, li.b, li.c, tj.x2, tj.y2);
-    if (di1 * di2 <= 0 && dj1 * dj2 <= 0)
-        return crossing;
     const Point ends[] = {{ti.x1, ti.y1}, {ti.x2, ti.y2}, {tj.x1, tj.y1}, {tj.x2, tj.y2}};
-    for (int e = 0; e < 4; ++e) {
-        const Point& end = ends[e];
-        if (e < 2 ? OnTrace(tj, lj, end.x, end.y) : OnTrace(ti, li, end.x, end.y))
-            return std::hypot(crossing.x - end.x, crossing.y - end.y) <= kMeetDistance ? crossing : end;
+    const auto touches = [&](int e) {
+        return e < 2 ? OnTrace(tj, lj, ends[e].x, ends[e].y) : OnTrace(ti, li, ends[e].x, ends[e].y);
+    };
+    if (std::max(std::fabs(di1), std::fabs(di2)) <= kMeetDistance * lj.length &&
+        std::max(std::fabs(dj1), std::fabs(dj2)) <= kMeetDistance * li.length) {
+        for (int e = 0; e < 4; ++e)
+            if (touches(e))
+                m.at[m.count++] = ends[e];
+        return m;
     }
-    return std::nullopt;
+    const double det = li.a * lj.b - li.b * lj.a;
+    if (det == 0)
+        return m; // parallel lines farther apart than the map's precision
+    const Point crossing{(li.b * lj.c - lj.b * li.c) / det, (lj.a * li.c - li.a * lj.c) / det};
+    if (di1 * di2 <= 0 && dj1 * dj2 <= 0) {
+        m.at[m.count++] = crossing;
+        return m;
+    }
+    for (int e = 0; e < 4; ++e) {
+        if (!touches(e))
+            continue;
+        const Point& end = ends[e];
+        m.at[m.count++] =
+            std::hypot(crossing.x - end.x, crossing.y - end.y) <= kMeetDistance ? crossing : end;
+        break;
+    }
+    return m;
 }
 
 // Whether records p and q, of one family, are one joint: on one line at the map's precision (every
@@ -393,15 +423,16 @@ GraphBuild BuildTraceGraph(const std::vector<Trace>& records) {
         for (int j = i + 1; j < ntr; ++j) {
             const Trace& tj = traces[static_cast<std::size_t>(j)];
             const Line& lj = lines[static_cast<std::size_t>(j)];
-            const auto meeting = Meeting(ti, li, tj, lj);
-            if (!meeting)
-                continue;
-            // A crossing of two traces lies within their ends; a nearly parallel pair can put
-            // the rounded one far away, where it is no crossing.
-            if (!(std::fabs(meeting->x) <= kFarAway && std::fabs(meeting->y) <= kFarAway))
-                continue;
-            crossings.push_back({meeting->x + 0.0, meeting->y + 0.0});
-            pairs.push_back({i + 1, j + 1});
+            const Meetings meetings = Meeting(ti, li, tj, lj);
+            for (std::size_t m = 0; m < meetings.count; ++m) {
+                const Point& at = meetings.at[m];
+                // A crossing of two traces lies within their ends; a nearly parallel pair can put
+                // the rounded one far away, where it is no crossing.
+                if (!(std::fabs(at.x) <= kFarAway && std::fabs(at.y) <= kFarAway))
+                    continue;
+                crossings.push_back({at.x + 0.0, at.y + 0.0});
+                pairs.push_back({i + 1, j + 1});
+            }
         }
     }
 

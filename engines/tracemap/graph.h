@@ -46,8 +46,9 @@ struct GraphBuild {
 };
 
 // The records joined (JoinCollinearRecords), then intersections (touching counts: a trace end
-// within kMeetDistance of another trace meets it; parallel traces never cross; crossings closer
-// than kMeetDistance, directly or through others, are one point), pruning of the traces that
+// within kMeetDistance of another trace meets it; traces on one line at that precision, whatever
+// their angle, meet only at such ends; crossings closer than kMeetDistance, directly or through
+// others, are one point), pruning of the traces that
 // cannot bound anything, compaction, `MT` and `MI`. The records are taken in the order of their
 // ends and family, not as given, so that every order of the records gives the same traces,
 // points, numbers and edges; `joined.records` names each trace's records by their numbers as

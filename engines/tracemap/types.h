@@ -33,11 +33,12 @@ inline constexpr double kCoordinateLow = kMapCoordinateLowest;
 inline constexpr double kCoordinateHigh = kMapCoordinateHighest;
 
 // The precision of the map's coordinates, 1 mm: two crossings closer than this are one point, and
-// so are crossings linked through others in a chain,
-// a trace end closer than this to another trace (within that trace's ends, widened by as much)
-// meets it there, and records of one family on one line to this precision that touch, overlap or
-// stop short of each other by no more are one trace. A survey written to the centimetre leaves its traces'
-// ends off the traces they end on by rounding alone, far below this.
+// so are crossings linked through others in a chain; a trace end closer than this to another
+// trace (within that trace's ends, widened by as much) meets it there, and two traces on one line
+// to this precision, whatever their angle, meet only there; records of one family on one line to
+// this precision that touch, overlap or stop short of each other by no more are one trace. A
+// survey written to the centimetre leaves its traces' ends off the traces they end on by rounding
+// alone, far below this.
 inline constexpr double kMeetDistance = kMapPrecision;
 
 // A trace whose sideways run is at most this fraction of its rise is vertical on the map: the

@@ -167,18 +167,64 @@ TEST(BuildTraceGraph, TouchingCountsCollinearRecordsOfOneFamilyAreOneTrace) {
     EXPECT_EQ(box.points.size(), 4u);
     EXPECT_TRUE(box.removed.empty());
     EXPECT_EQ(box.mt[top].size(), 2u);
-    // Joined records that cross nothing are removed, each named; parallel records of two
-    // families, or of one family on two lines 1.5 mm apart, never meet.
+    // Joined records that cross nothing are removed, each named; records of one family on two
+    // lines 1.5 mm apart stay two traces and never meet.
     const GraphBuild alone = BuildTraceGraph({{0, 0, 5, 0, 1}, {2, 0, 8, 0, 1}});
     EXPECT_TRUE(alone.found.empty());
     EXPECT_EQ(alone.joined.traces.size(), 1u);
     EXPECT_EQ(alone.removed, (std::vector<int>{1, 2}));
-    for (const auto& pair : {std::vector<Trace>{{0, 0, 5, 0, 1}, {2, 0, 8, 0, 2}},
-                             std::vector<Trace>{{0, 0, 5, 0, 1}, {2, 0.0015, 8, 0.0015, 1}}}) {
-        const GraphBuild apart = BuildTraceGraph(pair);
-        EXPECT_TRUE(apart.found.empty());
-        EXPECT_EQ(apart.joined.traces.size(), 2u);
-    }
+    const GraphBuild apart = BuildTraceGraph({{0, 0, 5, 0, 1}, {2, 0.0015, 8, 0.0015, 1}});
+    EXPECT_TRUE(apart.found.empty());
+    EXPECT_EQ(apart.joined.traces.size(), 2u);
+}
+
+// Two traces on one line to a millimetre meet, whatever their angle, at the ends of either that
+// lie within a millimetre of the other (ends a rounding apart being one point), and nowhere else:
+// pieces of a curved joint end to end at the turns of a digitised line meet at their common end.
+TEST(BuildTraceGraph, TracesOnOneLineMeetWhereAnEndTouches) {
+    // A piece of 0.1 m ending at (5, 2) and one of another family going on from there, turned by
+    // `degrees`, or starting `gap` further on along the first.
+    const auto bent = [](double degrees, double gap) {
+        const double a = degrees * kPi / 180;
+        return std::vector<Trace>{{4.9, 2, 5, 2, 1},
+                                  {5 + gap, 2, 5 + gap + 0.1 * std::cos(a), 2 + 0.1 * std::sin(a), 2}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Trace> traces;
+        std::vector<Point> points; // by x, then y
+    };
+    const Case cases[] = {
+        {"end to end, straight", bent(0, 0), {{5, 2}}},
+        {"end to end, turned 0.0005 degree", bent(0.0005, 0), {{5, 2}}},
+        {"end to end, turned 0.005 degree", bent(0.005, 0), {{5, 2}}},
+        {"end to end, turned 0.5 degree", bent(0.5, 0), {{5, 2}}},
+        {"end to end, turned 30 degrees", bent(30, 0), {{5, 2}}},
+        {"turned 0.005 degree, 0.9 mm on", bent(0.005, 0.0009), {{5, 2}}},
+        {"turned 0.005 degree, 1.5 mm on", bent(0.005, 0.0015), {}},
+        {"two families on one line, overlapping", {{0, 0, 5, 0, 1}, {2, 0, 8, 0, 2}}, {{2, 0}, {5, 0}}},
+        {"two families 0.9 mm apart, overlapping",
+         {{0, 0, 5, 0, 1}, {2, 0.0009, 8, 0.0009, 2}},
+         {{2, 0.0009}, {5, 0}}},
+        {"two families 1.5 mm apart, overlapping", {{0, 0, 5, 0, 1}, {2, 0.0015, 8, 0.0015, 2}}, {}},
+        {"one inside the other", {{0, 0, 8, 0, 1}, {2, 0.0004, 5, 0.0004, 2}}, {{2, 0.0004}, {5, 0.0004}}},
+    };
+    for (const Case& c : cases)
+        for (const bool swapped : {false, true}) {
+            std::vector<Trace> traces = c.traces;
+            if (swapped)
+                std::reverse(traces.begin(), traces.end());
+            const GraphBuild b = BuildTraceGraph(traces);
+            std::vector<Point> found = b.found;
+            std::sort(found.begin(), found.end(), [](const Point& p, const Point& q) {
+                return std::pair{p.x, p.y} < std::pair{q.x, q.y};
+            });
+            ASSERT_EQ(found.size(), c.points.size()) << c.what;
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                EXPECT_NEAR(found[k].x, c.points[k].x, 1E-12) << c.what;
+                EXPECT_NEAR(found[k].y, c.points[k].y, 1E-12) << c.what;
+            }
+        }
 }
 
 // A trace end within a millimetre of another trace meets it there; at a narrow angle the lines

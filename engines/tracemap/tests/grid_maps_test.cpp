@@ -65,16 +65,6 @@ std::vector<double> Evenly(int count, double spacing) {
     return v;
 }
 
-double ShoelaceArea(const std::vector<P>& ring) {
-    double s = 0;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const P& a = ring[k];
-        const P& b = ring[(k + 1) % ring.size()];
-        s += a.x * b.y - b.x * a.y;
-    }
-    return std::fabs(s) / 2;
-}
-
 bool Inside(const std::vector<P>& poly, P p) {
     bool in = false;
     for (std::size_t k = 0; k < poly.size(); ++k) {
@@ -178,7 +168,7 @@ TEST_P(NotchedGrid, EveryNotchIsARegion) {
     for (const Notch& n : c.notches) {
         const auto corners = n.Corners(c.spacing);
         const std::vector<P> quad(corners.begin(), corners.end());
-        const double area = ShoelaceArea(quad);
+        const double area = testing::ShoelaceArea(quad);
         largest = std::max(largest, area);
         // The region whose ring holds the notch's corner A.
         const MaxRegion* found = nullptr;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace orvelt::tracemap {
 namespace {
@@ -91,7 +92,8 @@ TEST(OneJointInRecords, GivesTheRegionsOfTheSingleTrace) {
             EXPECT_EQ(out.regions, one.regions) << c.what;
             EXPECT_EQ(out.listing.back(), one.listing.back()) << c.what;
         } else {
-            // Each record crosses one side only: no trace closes the box.
+            // No trace closes the box (records of two families on one line meet and close it,
+            // but family 1 then bounds it from both sides).
             EXPECT_TRUE(joins.empty()) << c.what;
             for (const auto& regions : details.regionsPerCode)
                 EXPECT_TRUE(regions.empty()) << c.what;
@@ -212,7 +214,8 @@ TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
         for (const double at : {2.53, 2.55, 5.03, 7.77})
             traces.push_back({at, -1, at, 6, 2});
         traces.insert(traces.end(), c.pieces.begin(), c.pieces.end());
-        const RunOutput out = testing::RunText(testing::Crlf(MapOf(traces)));
+        RunDetails details;
+        const RunOutput out = testing::RunText(testing::Crlf(MapOf(traces)), &details);
         EXPECT_TRUE(JoinRecords(out.listing).empty()) << c.what;
         // The run goes through every code to its final summary.
         ASSERT_FALSE(out.listing.empty()) << c.what;
@@ -228,6 +231,90 @@ TEST(OneJointInRecords, PiecesOffOneLineKeepTheirPlaces) {
         // The joint bounds what lies below it: at least the two inner traces 2 cm apart, which
         // cross one piece of the stair, meet it.
         EXPECT_GE(near, 2) << c.what;
+        if (&c == &cases.back()) {
+            // The ten records: where a side crosses them, the crossings lie 0.9 mm apart, each
+            // linked to the next, and are one point, the lowest; the box of map code 0011 is then
+            // closed along the lowest record, y = 4, through the crossings of the inner traces.
+            std::vector<Point> ring{{0, 0}, {10, 0}, {10, 4}};
+            for (const double at : {7.77, 5.03, 2.55, 2.53, 0.0})
+                ring.push_back({at, 4});
+            ASSERT_EQ(details.regionsPerCode.size(), 3u);
+            ASSERT_EQ(details.regionsPerCode[1].size(), 1u);
+            EXPECT_NEAR(details.regionsPerCode[1][0].measure.area, testing::ShoelaceArea(ring), 1E-9);
+        }
+    }
+}
+
+struct FinePiecesCase {
+    const char* what;
+    int pieces;
+    double length;  // of each piece, metres
+    double turn;    // degrees, each piece from the one before
+    bool alternate; // every other piece written from its far end
+};
+
+// A curved joint recorded in fine pieces, each turned so little from the one before that their
+// lines cross nowhere the data can place, closes the box of three straight traces: the pieces meet
+// end to end, the region of map code 0011 is the polygon of the box's corners, the crossings of
+// the sides with the pieces and the pieces' ends between them, and every order of the records
+// gives the same points and regions files.
+TEST(OneJointInRecords, CurvedJointInFinePiecesClosesItsRegion) {
+    const double pi = 3.14159265358979323846;
+    const FinePiecesCase cases[] = {
+        {"200 pieces of 0.1 m turned 0.005 degree", 200, 0.1, 0.005, false},
+        {"200 pieces of 0.1 m turned 0.0005 degree", 200, 0.1, 0.0005, false},
+        {"200 pieces of 0.1 m turned 0.005 degree, every other reversed", 200, 0.1, 0.005, true},
+        {"40 pieces of 0.5 m turned 0.1 degree", 40, 0.5, 0.1, false},
+    };
+    const double right = 18;
+    for (const FinePiecesCase& c : cases) {
+        // The joint's ends, from (-0.53, 4), none within a millimetre of a side.
+        std::vector<Point> ends{{-0.53, 4}};
+        for (int k = 0; k < c.pieces; ++k) {
+            const double a = k * c.turn * pi / 180;
+            ends.push_back({ends.back().x + c.length * std::cos(a), ends.back().y + c.length * std::sin(a)});
+        }
+        std::vector<Trace> traces{{0, -1, 0, 6, 2}, {right, -1, right, 6, 4}, {-1, 0, right + 1, 0, 1}};
+        for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+            const Point& p = ends[k];
+            const Point& q = ends[k + 1];
+            traces.push_back(c.alternate && k % 2 == 1 ? Trace{q.x, q.y, p.x, p.y, 3}
+                                                       : Trace{p.x, p.y, q.x, q.y, 3});
+        }
+        // The region: the bottom corners, up the right side to the joint, back along the pieces'
+        // ends between the sides, down the left side. A side meets the joint on the piece that
+        // spans it, where the piece's x reaches the side's.
+        const auto across = [&ends](double x) {
+            for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+                if (ends[k].x < x && ends[k + 1].x > x) {
+                    const double u = (x - ends[k].x) / (ends[k + 1].x - ends[k].x);
+                    return Point{x, ends[k].y + u * (ends[k + 1].y - ends[k].y)};
+                }
+            return Point{x, 1E9};
+        };
+        std::vector<Point> ring{{0, 0}, {right, 0}, across(right)};
+        for (auto e = ends.rbegin(); e != ends.rend(); ++e)
+            if (e->x > 0 && e->x < right)
+                ring.push_back(*e);
+        ring.push_back(across(0));
+
+        RunDetails details;
+        const RunOutput out = testing::RunText(testing::Crlf(MapOf(traces)), &details);
+        // The chain bends by more than a millimetre: the pieces stay records of their own.
+        EXPECT_TRUE(JoinRecords(out.listing).empty()) << c.what;
+        ASSERT_EQ(details.regionsPerCode.size(), 3u) << c.what;
+        ASSERT_EQ(details.regionsPerCode[1].size(), 1u) << c.what;
+        EXPECT_NEAR(details.regionsPerCode[1][0].measure.area, testing::ShoelaceArea(ring), 1E-9) << c.what;
+        EXPECT_TRUE(details.regionsPerCode[0].empty() && details.regionsPerCode[2].empty()) << c.what;
+
+        std::mt19937 random(64);
+        for (int shuffle = 0; shuffle < 4; ++shuffle) {
+            std::vector<Trace> shuffled = traces;
+            std::shuffle(shuffled.begin(), shuffled.end(), random);
+            const RunOutput again = testing::RunText(testing::Crlf(MapOf(shuffled)));
+            EXPECT_EQ(again.points, out.points) << c.what << ", shuffle " << shuffle;
+            EXPECT_EQ(again.regions, out.regions) << c.what << ", shuffle " << shuffle;
+        }
     }
 }
 

@@ -44,4 +44,16 @@ template <typename P> double DistanceToSegment(const P& p, const P& a, const P& 
     return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
+// The area of a polygon (points of any type with x and y) by the shoelace formula, whatever its
+// orientation.
+template <typename P> double ShoelaceArea(const std::vector<P>& ring) {
+    double twice = 0;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const P& a = ring[k];
+        const P& b = ring[(k + 1) % ring.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
 } // namespace orvelt::tracemap::testing

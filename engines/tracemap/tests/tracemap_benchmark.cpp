@@ -2,7 +2,8 @@
 // codes, two of them drop a family, so the graph is built four times), in memory and with the
 // scratch files the program uses; a map of 300 traces of 3 families whose regions split into
 // some 350 convex pieces; a grid of 120 x 120 traces, whose absorption takes some 14000 cycles;
-// and 175 separate pieces of one region each.
+// 175 separate pieces of one region each; and a curved joint in up to 350 fine pieces, a region
+// of as many nodes.
 #include "engines/tracemap/run.h"
 #include "engines/tracemap/scratch.h"
 
@@ -193,6 +194,28 @@ void BM_SeparateSquares(benchmark::State& state) {
     RunAndCount(state, lines);
 }
 BENCHMARK(BM_SeparateSquares)->Unit(benchmark::kMillisecond);
+
+// A curved joint recorded in n pieces of 0.1 m, each turned 0.005 degree from the one before,
+// closing a box against three straight traces: the pieces meet end to end.
+void BM_CurvedJointInFinePieces(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const double right = 0.1 * n - 1;
+    std::vector<std::string> lines{"1", "GIUNTO CURVO", "4", FormatInteger(n + 3)};
+    lines.push_back(TraceLine(0, -1, 0, 6, 2));
+    lines.push_back(TraceLine(right, -1, right, 6, 4));
+    lines.push_back(TraceLine(-1, 0, right + 1, 0, 1));
+    double x = -0.53, y = 4;
+    for (int k = 0; k < n; ++k) {
+        const double a = k * 0.005 * 3.14159265358979 / 180;
+        const double nx = x + 0.1 * std::cos(a), ny = y + 0.1 * std::sin(a);
+        lines.push_back(TraceLine(x, y, nx, ny, 3));
+        x = nx;
+        y = ny;
+    }
+    lines.insert(lines.end(), {"90 0", "30 180", "90 90", "60 180", "90 270", "0111", "9999"});
+    RunAndCount(state, lines);
+}
+BENCHMARK(BM_CurvedJointInFinePieces)->Arg(50)->Arg(100)->Arg(200)->Arg(350)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
