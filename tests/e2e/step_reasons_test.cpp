@@ -685,7 +685,7 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
 // Each program of the block calculation ended, after it wrote its output, by a signal or with exit
 // status 1: one box naming it and what ended it, none of its outputs (nor any later step's) left to
 // pass for a result. The block preview, the text export and the 3D view then each say that the
-// calculation did not finish, with that box.
+// calculation did not finish, with that box; and so, with no box to tell, once its record is damaged.
 TEST_F(StepReasons, AStepEndedAfterItWroteLeavesNothingToShowAndTheViewsSayWhy) {
     ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
     ASSERT_TRUE(Messages().empty()) << log_;
@@ -737,6 +737,34 @@ TEST_F(StepReasons, AStepEndedAfterItWroteLeavesNothingToShowAndTheViewsSayWhy) 
             }
             EXPECT_FALSE(fs::exists(base_ + ".txt"));
         }
+    // The record of a run that stopped at its first step (no block file left) damaged as a user may
+    // leave it: the views still say that the calculation did not finish, with nothing more to tell.
+    Put(ran);
+    Replace("polyfeed", "exit 1");
+    ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    Restore("polyfeed");
+    ASSERT_TRUE(fs::exists(base_ + ".BLK"));
+    for (const char* ext : {".cvi", ".cvx", ".FAC"}) ASSERT_FALSE(fs::exists(base_ + ext)) << ext;
+    const std::string repeat = notFinished + " Ripetere il calcolo dei blocchi e correggere la causa che esso indica.";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damaged[] = {
+        {"emptied", ""},
+        {"binary", std::string("\0\x01\xFF\xFEnessun blocco\n\x1A", 19)},
+        {"an end it does not know", "finito\r\nnessun blocco\r\n"},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        WriteAll(base_ + ".BLK", d.bytes);
+        ASSERT_EQ(Run(kBlockViews + "fine\n"), 0) << log_;
+        const auto boxes = BoxesByCommand();
+        for (const char* view : {"VideoBlocchi", "espotxtblo", "StampaBlocchi"}) {
+            ASSERT_EQ(boxes.count(view), 1u) << view << "\n" << log_;
+            EXPECT_EQ(boxes.at(view), std::vector<std::string>{repeat}) << view;
+        }
+        EXPECT_FALSE(fs::exists(base_ + ".txt"));
+    }
 }
 
 // famgen ended by a signal after it wrote new families and their report: one box, and neither the
