@@ -32,6 +32,16 @@ const std::vector<std::string>& PartExtensions(DataSetPart part) {
     return report;
 }
 
+const std::vector<std::string>& DataSetExtensions() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> extensions = {kFamiliesScratchExtension};
+        for (const DataSetPart part : kParts)
+            for (const std::string& extension : PartExtensions(part)) extensions.push_back(extension);
+        return extensions;
+    }();
+    return all;
+}
+
 const std::vector<DataSetPart>& RestsOn(DataSetPart part) {
     using P = DataSetPart;
     static const std::vector<P> none, code = {P::Families}, maps = {P::Survey, P::Families, P::Face, P::Code},

@@ -17,8 +17,14 @@ enum class DataSetPart { Survey, Titles, Families, Face, Code, Maps, Blocks, Clu
 // The extension of the block calculation's record of how its last run ended (part of the blocks).
 inline constexpr const char* kBlockRunRecordExtension = ".BLK";
 
+// The family editor's scratch copy of the families file, there only while it is rewritten.
+inline constexpr const char* kFamiliesScratchExtension = ".TMP";
+
 // The files of a part, by extension as the programs write them.
 const std::vector<std::string>& PartExtensions(DataSetPart part);
+
+// Every file a data set may hold: the files of every part and the families' scratch copy.
+const std::vector<std::string>& DataSetExtensions();
 
 // The parts `part` rests on directly.
 const std::vector<DataSetPart>& RestsOn(DataSetPart part);

@@ -1,7 +1,9 @@
 // The small files of the program folder, cut by the file separator (a missing part is a missing
-// file): the help map idmap.txt, the last data folder "path", dxf.cfg and language.cfg. What is
-// read is written back and reads back the same; a text style from dxf.cfg keeps a drawing exported
-// with it a well-formed DXF file (group code lines and value lines in pairs).
+// file): the help map idmap.txt, the last data folder "path", dxf.cfg and language.cfg; then a data
+// set's record of how its block calculation ended (B.BLK). What is read is written back and reads
+// back the same; a text style from dxf.cfg keeps a drawing exported with it a well-formed DXF file
+// (group code lines and value lines in pairs). The record gives the views a reason that is never
+// empty: no block formed, or the calculation did not finish (a damaged record included).
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "fuzz/fuzz_support.h"
@@ -14,13 +16,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvelt;
     using fuzz::Require;
-    const auto parts = fuzz::SplitFiles(fuzz::AsText(data, size), 4);
+    const auto parts = fuzz::SplitFiles(fuzz::AsText(data, size), 5);
     fuzz::ClearScratch();
     const std::string& folder = fuzz::ScratchFolder();
     const std::string helpMap = fuzz::PutScratchFile("idmap.txt", parts[0]);
     fuzz::PutScratchFile("path", parts[1]);
     fuzz::PutScratchFile(plot::kDxfStyleFileName, parts[2]);
     fuzz::PutScratchFile("language.cfg", parts[3]);
+    fuzz::PutScratchFile("s.BLK", parts[4]);
 
     std::vector<int> ids;
     if (shell::ReadHelpIdMap(helpMap, ids).ok())
@@ -69,6 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(false);
         }
         Require(ReadLanguageFile(folder) == code);
+    }
+    const std::string base = folder + "/s";
+    const auto record = shell::ReadBlockRunRecord(base);
+    Require(record.has_value() == parts[4].has_value());
+    if (record) {
+        const std::string noBlock = "nessun blocco", notFinished = "non terminato";
+        const std::string reason = shell::BlockRunReason(*record, noBlock, notFinished);
+        if (record->end == shell::BlockRunEnd::NoBlock)
+            Require(reason == noBlock);
+        else
+            Require(reason.rfind(notFinished, 0) == 0);
+        // A record written again reads back with the same end.
+        Require(shell::WriteBlockRunRecord(base, *record).ok());
+        const auto again = shell::ReadBlockRunRecord(base);
+        Require(again.has_value() && again->end == record->end);
     }
     return 0;
 }

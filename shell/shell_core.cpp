@@ -141,11 +141,9 @@ std::vector<CopyPair> DuplicateCopies(const std::string& oldBase, const std::str
 }
 
 bool IsDataSetExtension(std::string_view extension) {
-    static constexpr const char* kExtensions[] = {".ril", ".tit", ".PAR", ".FAM", ".TMP", ".RJP",
-                                                  ".tri", ".tro", ".p",   ".mr",  ".cvi", ".cvo",
-                                                  ".cvx", ".FAC", ".FOR", ".TBF", ".MPT", ".FOS", ".BLK"};
-    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
-                       [extension](const char* known) { return EqualsIgnoreCase(extension, known); });
+    const auto& known = dataset::DataSetExtensions();
+    return std::any_of(known.begin(), known.end(),
+                       [extension](const std::string& one) { return EqualsIgnoreCase(extension, one); });
 }
 
 std::vector<std::string> DataSetOwnFiles(const std::string& base) {
@@ -199,14 +197,22 @@ Status WriteBlockRunRecord(const std::string& base, const BlockRunRecord& record
 
 std::optional<BlockRunRecord> ReadBlockRunRecord(const std::string& base) {
     const std::string path = base + dataset::kBlockRunRecordExtension;
-    std::vector<std::string> lines;
-    if (!FileExists(path) || !ReadTextLines(path, lines).ok() || lines.empty()) return std::nullopt;
+    if (!FileExists(path)) return std::nullopt;
+    // A record that cannot be read, or that is not one the calculation writes, still says that a
+    // run started and made no report: it reads as a run that did not finish, with no box to tell.
     BlockRunRecord record;
+    std::vector<std::string> lines;
+    if (!ReadTextLines(path, lines).ok() || lines.empty()) return record;
     const auto end = std::find(std::begin(kRunEnds), std::end(kRunEnds), lines.front());
-    if (end == std::end(kRunEnds)) return std::nullopt;
+    if (end == std::end(kRunEnds)) return record;
     record.end = static_cast<BlockRunEnd>(end - std::begin(kRunEnds));
     for (std::size_t k = 1; k < lines.size(); ++k) record.told += (k > 1 ? "\n" : "") + lines[k];
     return record;
+}
+
+std::string BlockRunReason(const BlockRunRecord& record, const std::string& noBlock, const std::string& notFinished) {
+    if (record.end == BlockRunEnd::NoBlock) return noBlock;
+    return record.told.empty() ? notFinished : notFinished + "\n\n" + record.told;
 }
 
 std::optional<std::string> PseudoRandomBase(const std::string& text, const std::string& dataSet) {

@@ -209,8 +209,12 @@ struct BlockRunRecord {
     std::string told; // the box's text, in the language it was shown in
 };
 Status WriteBlockRunRecord(const std::string& base, const BlockRunRecord& record);
-// nullopt when there is none, or it holds no record.
+// nullopt when there is none. A record that cannot be read or is not one of these (damaged,
+// emptied) is a run that did not finish, with nothing told.
 std::optional<BlockRunRecord> ReadBlockRunRecord(const std::string& base);
+// What the views say of a record: `noBlock` when no block formed (an answer), otherwise
+// `notFinished`, then the box that told why when there was one.
+std::string BlockRunReason(const BlockRunRecord& record, const std::string& noBlock, const std::string& notFinished);
 
 // ---- in-memory data of the current data set ------------------------------------------------
 

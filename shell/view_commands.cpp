@@ -160,10 +160,9 @@ ViewBox WhyNoReport(const std::string& dataSet) {
     if (listed && noBlock && !UndecomposedRegions(listing).empty()) return BoxOf(RegionsNotDecomposed());
     if (listed && noBlock && !SkippedRegions(listing).empty()) return BoxOf(RegionsLeftOut());
     if (const auto record = ReadBlockRunRecord(dataSet)) {
-        if (record->end == BlockRunEnd::NoBlock) return BoxOf(NoBlockFormed());
-        ViewBox box = BoxOf(BlocksNotFinished());
-        if (!record->told.empty()) box.text += "\n\n" + record->told;
-        return box;
+        const bool noBlockFormed = record->end == BlockRunEnd::NoBlock;
+        return {BlockRunReason(*record, Translate(NoBlockFormed().text), Translate(BlocksNotFinished().text)),
+                (noBlockFormed ? NoBlockFormed() : BlocksNotFinished()).icon};
     }
     // The files of a run that left no record: the convex blocks and no wire frame.
     if (FileExists(dataSet + ".cvx") && !FileExists(dataSet + ".FAC")) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvelt::dataset {
 namespace {
 
@@ -35,6 +37,18 @@ TEST(Dependencies, EachWriterTakesWhatRestsOnWhatItWrote) {
          join({blocks, {".TBF"}})},
     };
     for (const auto& c : cases) EXPECT_EQ(ExtensionsRestingOn(c.written), c.gone) << c.writer;
+}
+
+// Every file of a data set, whatever part it belongs to: the list the copy and the replacement of
+// a data set go by, written out by hand.
+TEST(Dependencies, EveryFileOfADataSetIsKnown) {
+    std::vector<std::string> all = DataSetExtensions();
+    std::sort(all.begin(), all.end());
+    std::vector<std::string> expected = {".ril", ".tit", ".PAR", ".FAM", ".TMP", ".RJP", ".tri",
+                                         ".tro", ".p",   ".mr",  ".cvi", ".cvo", ".cvx", ".FAC",
+                                         ".FOR", ".TBF", ".MPT", ".FOS", ".BLK"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace orvelt::shell {
@@ -248,6 +249,40 @@ TEST_F(TempFolder, FailedMapsAreToldWithTheirReason) {
     failed = FailedMaps(b);
     ASSERT_TRUE(failed.has_value());
     EXPECT_EQ(failed->record, "*** # tracce concorrenti in NP=   12 >mxtrpn=   25 --> STOP");
+}
+
+// The block calculation's record, as the views take it: written records give their own reason; a
+// damaged one (emptied, binary, an end it does not know) says the run did not finish, and nothing
+// else; no record, no reason from it.
+TEST_F(TempFolder, ABlockRunRecordGivesTheViewsTheirReason) {
+    const std::string base = Path("s");
+    const std::string noBlock = "nessun blocco si forma";
+    const std::string notFinished = "non terminato";
+    EXPECT_FALSE(ReadBlockRunRecord(base).has_value());
+    const struct {
+        const char* name;
+        std::optional<BlockRunRecord> written; // or the bytes below, as a user may leave the file
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"no block", BlockRunRecord{BlockRunEnd::NoBlock, "Nessun blocco."}, "", noBlock},
+        {"stopped", BlockRunRecord{BlockRunEnd::Stopped, "Il programma regsplit\nRipetere."}, "",
+         notFinished + "\n\nIl programma regsplit\nRipetere."},
+        {"started", BlockRunRecord{}, "", notFinished},
+        {"emptied", std::nullopt, "", notFinished},
+        {"an end it does not know", std::nullopt, "finito\r\nnessun blocco\r\n", notFinished},
+        {"binary", std::nullopt, std::string("\0\x01\xFF\xFEnessun blocco\n\x1A", 19), notFinished},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.written)
+            ASSERT_TRUE(WriteBlockRunRecord(base, *c.written).ok());
+        else
+            Write("s.BLK", c.bytes);
+        const auto record = ReadBlockRunRecord(base);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(BlockRunReason(*record, noBlock, notFinished), c.reason);
+    }
 }
 
 TEST_F(TempFolder, LastFolderFileKeepsCommas) {

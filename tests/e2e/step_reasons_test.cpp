@@ -571,10 +571,11 @@ const std::string kBlockViews = "VideoBlocchi\nOK\nespotxtblo\nOK\nStampaBlocchi
 const std::vector<const char*> kBlockFiles = {".cvi", ".cvo", ".cvx", ".FAC", ".FOS", ".FOR", ".BLK"};
 
 // A data set after a whole earlier run (families, code, maps, blocks). Each command that writes what
-// the blocks rest on: families generated again, a new code and its maps, the maps again after the
-// survey was changed, pseudo-random maps made onto it. After it the block preview, the text export
-// and the 3D view each say that the blocks must be calculated, no file of the earlier blocks is left
-// for solidview or a report to open, and every input the user typed is as it was.
+// the blocks rest on: families generated again, a new code (one that forms other blocks) and its
+// maps, the maps again after the survey was changed, pseudo-random maps made onto it. After it the
+// block preview, the text export and the 3D view each say that the blocks must be calculated, no
+// file of the earlier blocks is left for solidview or a report to open, and every input the user
+// typed is as it was.
 TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
     ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nCalcoloAnalisiBlocchi\n0111\n"
                   "CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"),
@@ -601,9 +602,20 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
     const Case cases[] = {
         {"families again", {}, base_, "CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\n",
          {".ril", ".PAR", ".tit"}, choose},
-        // The example forms blocks with one code only: chosen again, it is written anew all the same.
-        {"the code chosen again and its maps", {}, base_,
-         "CalcoloAnalisiBlocchi\n0111\nCalcoliMappeReali\nclose\n", {".ril", ".FAM", ".PAR", ".tit"}, calculate},
+        // With four families the example forms blocks with codes 01101 and 00101: a whole run with
+        // the first, then the second and its maps.
+        {"a new code and its maps",
+         [&] {
+             ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\nCalcoloAnalisiBlocchi\n01101\n"
+                           "CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"),
+                       0)
+                 << log_;
+             ASSERT_TRUE(Messages().empty()) << log_;
+             ASSERT_EQ(ReadLines(base_ + ".RJP").at(0), "01101\r");
+             ASSERT_TRUE(fs::exists(base_ + ".FOS"));
+         },
+         base_, "CalcoloAnalisiBlocchi\n00101\nCalcoliMappeReali\nclose\n", {".ril", ".FAM", ".PAR", ".tit"},
+         calculate},
         // The X of the survey's second record moved by 10 m, as in the survey editor.
         {"the maps again after a survey change",
          [&] {
@@ -650,9 +662,18 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
             EXPECT_NE(ReadAll(base_ + ".FAM"), full.at("galleria.FAM"));
             for (const char* ext : {".RJP", ".mr", ".MPT"}) EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
         } else if (c.change) {
-            // Made from the changed survey, or the new data set's.
-            EXPECT_TRUE(ReadAll(base_ + ".mr") != full.at("galleria.mr"));
-            EXPECT_TRUE(ReadAll(base_ + ".MPT") != full.at("galleria.MPT"));
+            // Made from the new code, the changed survey, or the new data set's.
+            EXPECT_TRUE(ReadAll(base_ + ".mr") != before.at("galleria.mr"));
+            EXPECT_TRUE(ReadAll(base_ + ".MPT") != before.at("galleria.MPT"));
+        }
+        // The blocks then calculated are the new code's: neither the earlier code's convex blocks
+        // nor its report.
+        if (std::string(c.name) == "a new code and its maps") {
+            EXPECT_EQ(ReadLines(base_ + ".RJP").at(0), "00101\r");
+            ASSERT_EQ(Run("CalcoloBlocchi\nfine\n"), 0) << log_;
+            EXPECT_TRUE(Messages().empty()) << log_;
+            for (const char* ext : {".cvx", ".FAC", ".FOS"})
+                EXPECT_TRUE(ReadAll(base_ + ext) != before.at(std::string("galleria") + ext)) << ext;
         }
         // A cluster report rests on the survey it was made from: the new data set has none.
         if (c.dataSet == other) {
@@ -664,7 +685,7 @@ TEST_F(StepReasons, NoEarlierBlockPassesForTheAnswerOnceItsInputsChange) {
 // Each program of the block calculation ended, after it wrote its output, by a signal or with exit
 // status 1: one box naming it and what ended it, none of its outputs (nor any later step's) left to
 // pass for a result. The block preview, the text export and the 3D view then each say that the
-// calculation did not finish, with that box.
+// calculation did not finish, with that box; and so, with no box to tell, once its record is damaged.
 TEST_F(StepReasons, AStepEndedAfterItWroteLeavesNothingToShowAndTheViewsSayWhy) {
     ASSERT_EQ(Run("CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"), 0) << log_;
     ASSERT_TRUE(Messages().empty()) << log_;
@@ -716,6 +737,34 @@ TEST_F(StepReasons, AStepEndedAfterItWroteLeavesNothingToShowAndTheViewsSayWhy) 
             }
             EXPECT_FALSE(fs::exists(base_ + ".txt"));
         }
+    // The record of a run that stopped at its first step (no block file left) damaged as a user may
+    // leave it: the views still say that the calculation did not finish, with nothing more to tell.
+    Put(ran);
+    Replace("polyfeed", "exit 1");
+    ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    Restore("polyfeed");
+    ASSERT_TRUE(fs::exists(base_ + ".BLK"));
+    for (const char* ext : {".cvi", ".cvx", ".FAC"}) ASSERT_FALSE(fs::exists(base_ + ext)) << ext;
+    const std::string repeat = notFinished + " Ripetere il calcolo dei blocchi e correggere la causa che esso indica.";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damaged[] = {
+        {"emptied", ""},
+        {"binary", std::string("\0\x01\xFF\xFEnessun blocco\n\x1A", 19)},
+        {"an end it does not know", "finito\r\nnessun blocco\r\n"},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        WriteAll(base_ + ".BLK", d.bytes);
+        ASSERT_EQ(Run(kBlockViews + "fine\n"), 0) << log_;
+        const auto boxes = BoxesByCommand();
+        for (const char* view : {"VideoBlocchi", "espotxtblo", "StampaBlocchi"}) {
+            ASSERT_EQ(boxes.count(view), 1u) << view << "\n" << log_;
+            EXPECT_EQ(boxes.at(view), std::vector<std::string>{repeat}) << view;
+        }
+        EXPECT_FALSE(fs::exists(base_ + ".txt"));
+    }
 }
 
 // famgen ended by a signal after it wrote new families and their report: one box, and neither the
