@@ -757,6 +757,20 @@ TEST_F(StepReasons, FamgenEndingWithAStatusIsToldOnceAndLeavesNothingStale) {
     const auto earlier = dataSet();
     for (const char* ext : {".TBF", ".RJP", ".mr", ".cvx", ".FAC", ".FOS"})
         ASSERT_TRUE(earlier.count("galleria" + std::string(ext))) << ext;
+    // The views that start a program: its status is told alike, and nothing is removed.
+    for (const auto& [program, command] : {std::pair{"famgen", "StampaFamiglie"}, {"solidview", "StampaBlocchi"}}) {
+        SCOPED_TRACE(program);
+        Replace(program, "exit 1");
+        ASSERT_EQ(Run(std::string(command) + "\nOK\nfine\n"), 0) << log_;
+        Restore(program);
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_EQ(boxes[0][2].rfind("Il programma si \xC3\xA8 fermato prima della fine: " + std::string(program), 0),
+                  0u)
+            << boxes[0][2];
+        EXPECT_NE(boxes[0][2].find("\\nIl programma non ha detto perch"), std::string::npos) << boxes[0][2];
+        EXPECT_EQ(dataSet(), earlier);
+    }
     const std::string real = (folder_.Program() / "famgen.real").string();
     struct Case {
         const char* name;
