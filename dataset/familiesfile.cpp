@@ -28,7 +28,9 @@ public:
     // The number of the next line; nullopt (failure set) when the line is not one number.
     std::optional<double> Number() {
         if (next_ >= lines_.size()) {
-            failure = Status::ReaderError(StatusCode::EndOfFile, path_, next_ + 1, {},
+            // The file ends after its last line that holds anything: that line is named, not one
+            // beyond the file.
+            failure = Status::ReaderError(StatusCode::EndOfFile, path_, LastFilledLine(), {},
                                           "il file finisce prima di un numero");
             return std::nullopt;
         }
@@ -47,7 +49,7 @@ public:
             return Refuse(text, reason);
         }
         if (!(std::fabs(*value) <= kMaxDataValue))
-            return Refuse(FormatShortest(*value), "valore fuori dei limiti ammessi");
+            return Refuse(text, "valore fuori dei limiti ammessi");
         return value;
     }
 
@@ -57,7 +59,7 @@ public:
         if (!value)
             return std::nullopt;
         if (*value != std::floor(*value) || !FitsInt(*value)) {
-            Refuse(FormatShortest(*value), "non \xE8 un numero intero");
+            Refuse(text_, "non \xE8 un numero intero");
             brokenLine = false;
             return std::nullopt;
         }
@@ -75,6 +77,13 @@ public:
     // A failure at line `line` (from 1) for the value `item`.
     Status Error(StatusCode code, std::size_t line, std::string item, const char* reason) const {
         return Status::ReaderError(code, path_, line, std::move(item), reason);
+    }
+    // The last line that holds anything but blanks, from 1; 0 when none does.
+    std::size_t LastFilledLine() const {
+        for (std::size_t at = lines_.size(); at > 0; --at)
+            if (!Trimmed(lines_[at - 1]).empty())
+                return at;
+        return 0;
     }
     // The line of the last value read, from 1, and its text as the file holds it.
     std::size_t Line() const { return line_; }
@@ -105,15 +114,15 @@ private:
     std::string text_;     // the last value's line, trimmed
 };
 
-// A count or member number that cannot stand, named by its line and value (reason: a key of the
-// text table).
-Status CountError(const ValueLines& reader, const char* reason, int value) {
-    return reader.Error(StatusCode::Malformed, reader.Line(), FormatInteger(static_cast<long long>(value)), reason);
+// The count or member number read last, which cannot stand, named by its line and quoted as the
+// file holds it (reason: a key of the text table).
+Status CountError(const ValueLines& reader, const char* reason) {
+    return reader.Error(StatusCode::Malformed, reader.Line(), reader.Text(), reason);
 }
 
-Status LimitError(const ValueLines& reader, int value) {
+Status LimitError(const ValueLines& reader) {
     static_assert(kMaxFamilyRows == 300, "the message names the limit");
-    return reader.Error(StatusCode::LimitExceeded, reader.Line(), FormatInteger(static_cast<long long>(value)),
+    return reader.Error(StatusCode::LimitExceeded, reader.Line(), reader.Text(),
                         "supera il limite del file (al massimo 300 righe o famiglie)");
 }
 
@@ -129,9 +138,9 @@ Status ReadValues(ValueLines& reader, FamiliesFile& read, FamiliesScope scope, s
     if (!rowCount)
         return reader.failure;
     if (*rowCount < 0)
-        return CountError(reader, "numero di righe non valido", *rowCount);
+        return CountError(reader, "numero di righe non valido");
     if (*rowCount > kMaxFamilyRows)
-        return LimitError(reader, *rowCount);
+        return LimitError(reader);
     read.rows.resize(static_cast<std::size_t>(*rowCount));
     for (auto& row : read.rows) {
         double* values[] = {&row.polePlunge,  &row.poleAngle, &row.familyPlunge,
@@ -163,14 +172,14 @@ Status ReadValues(ValueLines& reader, FamiliesFile& read, FamiliesScope scope, s
     if (!familyCount)
         return reader.failure;
     if (*familyCount < 0)
-        return CountError(reader, "numero di famiglie non valido", *familyCount);
+        return CountError(reader, "numero di famiglie non valido");
     if (*familyCount > kMaxFamilyRows)
-        return LimitError(reader, *familyCount);
+        return LimitError(reader);
     read.familyCount = *familyCount;
     familyCountRead = true;
     if (scope == FamiliesScope::Whole) {
         if (*familyCount > *rowCount)
-            return CountError(reader, "numero di famiglie maggiore del numero di righe", *familyCount);
+            return CountError(reader, "numero di famiglie maggiore del numero di righe");
         auto maxAngle = reader.Number();
         if (!maxAngle)
             return reader.failure;
@@ -181,14 +190,14 @@ Status ReadValues(ValueLines& reader, FamiliesFile& read, FamiliesScope scope, s
             if (!size)
                 return reader.failure;
             if (*size < 0 || *size > *rowCount)
-                return CountError(reader, "numero di membri non valido", *size);
+                return CountError(reader, "numero di membri non valido");
             list.reserve(static_cast<std::size_t>(*size));
             for (int k = 0; k < *size; ++k) {
                 auto member = reader.Integer();
                 if (!member)
                     return reader.failure;
                 if (*member < 1 || *member > *rowCount)
-                    return CountError(reader, "membro non valido", *member);
+                    return CountError(reader, "membro non valido");
                 list.push_back(*member);
             }
         }

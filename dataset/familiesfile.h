@@ -57,6 +57,12 @@ struct FamilyRow {
     bool operator==(const FamilyRow&) const = default;
 };
 
+// The line (from 1) of value `column` (1 to 6) of row `row` (from 1) in a file that reads whole: one
+// value a line after the header and the row count.
+constexpr std::size_t FamilyValueLine(std::size_t row, int column) {
+    return kFamiliesHeaderLines + 1 + (row - 1) * 6 + static_cast<std::size_t>(column);
+}
+
 struct FamiliesFile {
     std::vector<std::string> header =
         std::vector<std::string>(kFamiliesHeaderLines); // written empty by famgen

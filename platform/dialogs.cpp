@@ -4,6 +4,7 @@
 
 #include "platform/msgbox_answers.h"
 
+#include "base/failure_reason.h"
 #include "base/numbers.h"
 #include "platform/encoding.h"
 #include "platform/folders.h"
@@ -412,6 +413,8 @@ std::string WarningTitle() {
 
 void FatalError(const std::string& text, const std::string& title) {
     MessageBox(text, title.empty() ? ProgramTitle() : title, MsgIcon::Critical, MsgButtons::OK);
+    // The program that started this one adds no box of its own to the one shown.
+    LeaveFailureShown(text);
     std::fflush(nullptr);
     std::quick_exit(1); // runs the at_quick_exit clean-ups (private temporary folders)
 }

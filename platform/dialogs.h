@@ -116,7 +116,8 @@ std::string WarningTitle();
 // Reports an error that ends the program: a critical box with OK, then the program ends with exit
 // status 1 through std::quick_exit (at_quick_exit clean-ups run, destructors do not). The box is
 // titled `title`, or ProgramTitle() when none is given (errors before the user's language is known).
-// Scripted, the box takes its answer like any other.
+// Scripted, the box takes its answer like any other. The failure is left as shown (ORVELT_REASON),
+// so that the program that started this one tells it no second time.
 [[noreturn]] void FatalError(const std::string& text, const std::string& title = {});
 
 } // namespace orvelt::platform

@@ -239,7 +239,8 @@ void ExportReportDoc(const ExportServices& services, const std::string& reportPa
     const std::optional<std::string> reason =
         services.runAndWait(JoinPath(services.programFolder, "pagesmith"), {copy});
     std::string document;
-    if (!ReadFileBytes(ExportPathFor(copy, "doc"), document).ok() || document.empty()) {
+    // A document of a run that failed may be cut short: it is not taken.
+    if (reason || !ReadFileBytes(ExportPathFor(copy, "doc"), document).ok() || document.empty()) {
         // pagesmith's own reason, when it left one, on a line of its own.
         services.messageBox(services.translate(kDocumentNotMade) + "\n" +
                                 platform::FileNameText(*documentPath) +

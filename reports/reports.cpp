@@ -152,6 +152,11 @@ ExportServices PlatformServices() {
             return CannotStartMessage(program);
         if (!reason || reason->ok())
             return std::nullopt;
+        // A signal or a status: what ended the program and what to do about it.
+        if (reason->code == StatusCode::ProgramEnded)
+            return ProgramEndedMessage(*reason);
+        if (reason->code == StatusCode::ProgramFailed)
+            return StatusMessage(*reason) + "\n" + ProgramEndAdvice(*reason, false);
         return StatusMessage(*reason);
     };
     services.startDetached = [](const std::string& program, const std::vector<std::string>& args) {

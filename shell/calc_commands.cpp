@@ -141,7 +141,18 @@ std::string MissingOutputMessage(const std::string& program, const std::string& 
 
 std::string StepFailedMessage(const std::string& program, const std::string& missing, const Status& reason) {
     if (!missing.empty()) return MissingOutputMessage(program, missing, reason);
-    return Translate("Il programma si \xE8 fermato prima della fine:") + " " + program + "\n" + StatusMessage(reason);
+    std::string text =
+        Translate("Il programma si \xE8 fermato prima della fine:") + " " + program + "\n" + StatusMessage(reason);
+    // A status with the outputs written: the program did not say why, and the advice says what to do.
+    if (reason.code == StatusCode::ProgramFailed) text += "\n" + ProgramEndAdvice(reason, false);
+    return text;
+}
+
+void TellStepFailure(const std::string& program, const std::string& missing, const std::optional<Status>& reason) {
+    if (!reason || FailureShown(reason)) return;
+    const std::string text = reason->code == StatusCode::ProgramEnded ? ProgramEndedMessage(*reason)
+                                                                       : StepFailedMessage(program, missing, *reason);
+    platform::MessageBox(text, Translate("ATTENZIONE") + "!", platform::MsgIcon::Critical);
 }
 
 std::optional<std::string> RegionSplitStop(const std::vector<std::string>& listing) {
@@ -419,13 +430,6 @@ std::string FirstAbsent(const std::vector<std::string>& outputs) {
     return {};
 }
 
-// A program that a signal ended: one box naming it, what ended it and what to do; true when so.
-bool TellSignalEnd(const std::optional<Status>& reason) {
-    if (!reason || reason->code != StatusCode::ProgramEnded) return false;
-    platform::MessageBox(ProgramEndedMessage(*reason), Title(), platform::MsgIcon::Critical);
-    return true;
-}
-
 // One outside step of a chain: its outputs are removed before it starts, so that nothing of an
 // earlier run can pass for its result; after it, each output must be there. A step that cannot
 // start (RunAndWait has told), that a signal ended, that ended with a status or a reason of its own,
@@ -439,8 +443,7 @@ bool RunStep(CalcContext& context, const std::string& program, const std::vector
     if (reason) {
         // What a run that failed left must not pass for its result.
         for (const std::string& output : outputs) RemoveFileIfPresent(output);
-        if (TellSignalEnd(reason) || FailureShown(reason)) return false;
-        platform::MessageBox(StepFailedMessage(program, missing, *reason), Title(), platform::MsgIcon::Critical);
+        TellStepFailure(program, missing, reason);
         return false;
     }
     if (!missing.empty()) {
@@ -584,8 +587,8 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
     std::optional<Status> reason;
     {
         ChainRunning running(context.window);
-        context.run("famgen", reason);
-        TellSignalEnd(reason);
+        // A signal or a status is told like every other failure of a step; famgen's own boxes are its.
+        if (context.run("famgen", reason)) TellStepFailure("famgen", {}, reason);
     }
     if (LeftByUser(reason)) {
         // Left before confirming: famgen wrote nothing, and nothing else goes.
@@ -598,7 +601,8 @@ void CalcoliGenerazioneFamiglie(CalcContext& context) {
     if (FileBytesIfPresent(base + ".FAM") == before) return;
     // The code, the maps and the blocks rest on the families; so does the report, which famgen
     // writes after them: a run that failed once the families were written may have left the earlier one.
-    const bool failed = reason && !reason->ok();
+    // Any reason (a signal, a status, a failure famgen showed) means it did not reach its end.
+    const bool failed = reason.has_value();
     InvalidateAll(base,
                   failed ? dataset::ExtensionsRestingOn({DataSetPart::Families})
                          : dataset::ExtensionsRestingOn({DataSetPart::Families, DataSetPart::ClusterReport}),

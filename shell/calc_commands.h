@@ -99,8 +99,14 @@ std::string MissingOutputMessage(const std::string& program, const std::string& 
 
 // The message of a chain step that ended with a status or a reason of its own: the output it did
 // not leave, or, with its outputs there, that it stopped before its end; then the reason, in the
-// chosen language.
+// chosen language, and for a status what to do.
 std::string StepFailedMessage(const std::string& program, const std::string& missing, const Status& reason);
+
+// A program of a command that failed with `reason` (what RunAndWait gave): one box naming it, its
+// reason and what to do (a signal, a status, a reason of its own; `missing`: an output it did not
+// leave, or empty). Nothing is shown for a program that showed its failure itself or that ran
+// well.
+void TellStepFailure(const std::string& program, const std::string& missing, const std::optional<Status>& reason);
 
 // The record of the stop that ended regsplit's run, from its listing (its lines): the last line
 // naming a STOP before the line that tells the run was interrupted; nullopt when it ran to its end.

@@ -61,9 +61,7 @@ int main(int argc, char** argv) {
         }};
     orvelt::shell::AttachCalcCommands(calc);
 
-    orvelt::shell::ViewContext view{window, calc, [](const std::string& program) {
-                                        orvelt::RunAndWait(orvelt::platform::ProgramPath(program));
-                                    }, {}, {}, {}, {}, {}, {}};
+    orvelt::shell::ViewContext view{window, calc, {}, {}, {}, {}, {}, {}};
     view.kinematicPage = [&] {
         titled("Diagrammi dei cinematismi");
         if (!orvelt::pages::DrawKinematicPage(plotHost, state.CurrentDataSet, state.memory.TitleLines)) return;

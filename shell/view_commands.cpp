@@ -229,6 +229,13 @@ void AttachReport(ViewContext& c, const char* preview, const char* print, const 
     attach(txt, &ViewContext::exportReportTxt, false);
 }
 
+// A program that shows a view: a signal or a status it ended with is told in one box, like a
+// failed step of a calculation.
+void RunViewer(ViewContext& c, const std::string& program) {
+    std::optional<Status> reason;
+    if (c.calc.run(program, reason)) TellStepFailure(program, {}, reason);
+}
+
 } // namespace
 
 void AttachViewCommands(ViewContext& c) {
@@ -236,7 +243,7 @@ void AttachViewCommands(ViewContext& c) {
         const std::string base = c.window.state().CurrentDataSet;
         if (!Check(base, FamiliesPlotPrerequisites()) || !WriteRequest(base, 1)) return;
         ChainRunning running(c.window);
-        c.run("famgen");
+        RunViewer(c, "famgen");
     });
     c.window.SetCommand("StampaAnalisi", [&c] {
         const std::string base = c.window.state().CurrentDataSet;
@@ -257,7 +264,7 @@ void AttachViewCommands(ViewContext& c) {
         if (!Check(base, BlocksViewPrerequisites())) return;
         ChainRunning running(c.window);
         if (!WriteRequest(base, 0)) return;
-        c.run("solidview");
+        RunViewer(c, "solidview");
     });
     AttachReport(c, "VideoFamiglie", "TabulatiFamiglie", "EsportaFamiglie", "espotxtfam", ".TBF",
                  &FamiliesReportPrerequisites);

@@ -55,8 +55,7 @@ std::optional<ViewBox> FirstMissingView(const std::string& dataSet, const std::v
 // The renderers of a report file (full path), the kinematic page and the pen-table editor.
 struct ViewContext {
     MainWindow& window;
-    CalcContext& calc; // the regions page is the real-maps calculation
-    std::function<void(const std::string& program)> run;
+    CalcContext& calc; // the regions page is the real-maps calculation; its `run` starts the viewers
     // Draws the kinematic page (temporan written) and waits until its plot window is closed.
     std::function<void()> kinematicPage;
     std::function<void(const std::string& report)> previewReport;

@@ -78,6 +78,7 @@ struct BlksafeInputs {
     std::string pyramidCode;                              // B.RJP line 1, trimmed
     std::string slidingCode;                              // B.RJP line 2, trimmed
     std::vector<FamilyRow> families;                      // rows 1..M at index 0..M-1
+    std::vector<std::string> familiesLines;               // B.FAM as read, for a refusal to quote a value
     double unitWeight = 0.0;                              // gamma, t/m3
     double faceDip = 0.0;                                 // degrees
     double faceDipDirection = 0.0;                        // degrees

@@ -179,11 +179,17 @@ void CheckMaterials(const BlksafeInputs& in, const std::string& famPath, const s
         const char* reason = dataset::FamilyMaterialRefusal(row.friction, row.cohesion);
         if (!reason)
             continue;
-        // The friction in degrees, the cohesion as stored (reasons compared as text: a literal's
-        // address may differ from one unit to another).
-        const std::string value = std::string_view(reason) == dataset::kFamilyFrictionOutOfRange
-                                      ? FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0"
-                                      : FormatShortest(row.cohesion);
+        // The value's line, quoted as the file holds it; the friction also in degrees, as the
+        // family editor shows it (reasons compared as text: a literal's address may differ from one
+        // unit to another).
+        const bool friction = std::string_view(reason) == dataset::kFamilyFrictionOutOfRange;
+        const std::size_t line = dataset::FamilyValueLine(static_cast<std::size_t>(k), friction ? 5 : 6);
+        std::string value = line <= in.familiesLines.size()
+                                ? Translate("riga") + " " + std::to_string(line) + ": \"" +
+                                      std::string(TrimBlanks(in.familiesLines[line - 1])) + "\""
+                                : FormatShortest(friction ? row.friction : row.cohesion);
+        if (friction)
+            value += " (" + FormatShortest(RoundHalfUp(row.friction * degrees, 5)) + "\xB0)";
         throw BlksafeFailure(Translate(reason) + ": " + platform::FileNameText(famPath) + ", " + family + ", " + value,
                              FailureAdvice::MendFamilies);
     }
@@ -208,11 +214,15 @@ void ReadBlksafeInputs(BlksafeInputs& in, const Translator& Translate) {
     {
         const std::string path = base + ".FAM";
         dataset::FamiliesFile file;
-        const Status status =
-            dataset::ReadFamiliesFile(path, file, dataset::FamiliesScope::ThroughFamilyCount);
+        std::string bytes;
+        Status status = ReadFileBytes(path, bytes);
+        if (status.ok()) {
+            status = dataset::ReadFamiliesText(bytes, path, file, dataset::FamiliesScope::ThroughFamilyCount);
+        }
         if (!status.ok()) {
             FailStatus(Translate, status, path);
         }
+        in.familiesLines = SplitLines(bytes);
         if (file.familyCount > kMaxFamilies) {
             // clang-format off
             throw BlksafeFailure(Translate("blksafe prende al massimo 30 famiglie. Riunire le famiglie in meno gruppi con il programma delle famiglie e ripetere i calcoli.") +

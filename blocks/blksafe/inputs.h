@@ -31,7 +31,7 @@ void CheckPyramidCode(const std::string& code, int familyCount, const std::strin
 
 // Unit weight above 0; within the family editor's limits, friction angle from 0 to below 90 degrees
 // and cohesion from 0 to 100000 for every family; otherwise BlksafeFailure names the file, the
-// family and the value.
+// family and the value (its line as B.FAM holds it, when `familiesLines` has it).
 void CheckMaterials(const BlksafeInputs& inputs, const std::string& famPath, const std::string& parPath,
                     const Translator& Translate);
 

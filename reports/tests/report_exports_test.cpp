@@ -39,7 +39,6 @@ struct Recorder {
             ranAndWaited.push_back(call);
             if (pagesmithWrites) {
                 EXPECT_TRUE(orvelt::WriteFileAtomic(ExportPathFor(args.at(0), "doc"), "{\\rtf1}").ok());
-                return std::nullopt;
             }
             return pagesmithReason;
         };
@@ -305,7 +304,7 @@ TEST(ExportReportDoc, NoViewerAndNoDesktopNamesTheDocument) {
 }
 
 // An existing document is replaced only when the user agrees; a document that pagesmith did not
-// make is reported and the old one is neither shown nor lost.
+// make, or made in a run that then failed, is reported and the old one is neither shown nor lost.
 TEST(ExportReportDoc, ExistingDocumentAskedAboutAndKeptWhenNothingIsMade) {
     TempFolder folder("doc_exists");
     folder.CopyFixture("block_before_header.rpt", "set.FOS");
@@ -333,6 +332,18 @@ TEST(ExportReportDoc, ExistingDocumentAskedAboutAndKeptWhenNothingIsMade) {
                                       *failed.pagesmithReason);
     EXPECT_TRUE(failed.desktopOpened.empty());
     EXPECT_TRUE(failed.started.empty());
+
+    // pagesmith wrote a document and then ended with a status: what it wrote is not taken.
+    Recorder ended(folder.path.string());
+    ended.desktopWorks = true;
+    ended.pagesmithWrites = true;
+    ended.answers = {"Yes"};
+    ended.pagesmithReason = "Il programma \xE8 terminato con uno stato di errore: 1";
+    ExportReportDoc(ended.services, folder.File("set.FOS"));
+    EXPECT_EQ(FileBytes(folder.File("set.doc")), "an old document");
+    ASSERT_EQ(ended.messages.size(), 2u);
+    EXPECT_NE(ended.messages[1].find(*ended.pagesmithReason), std::string::npos) << ended.messages[1];
+    EXPECT_TRUE(ended.desktopOpened.empty());
 }
 
 TEST(ExportReportDoc, MissingReportDoesNothing) {

@@ -310,11 +310,14 @@ TEST_F(MainWindowTest, ViewCommandsLockTheMenuWhileTheirProgramRuns) {
     state.programFolder = program_.string();
     state.CurrentDataSet = (work / "prova").string();
     MainWindow window(state);
-    CalcContext calc{window, [](const std::string&, std::optional<Status>&) { return true; }, {}};
     std::vector<std::pair<std::string, bool>> runs;
-    ViewContext view{window, calc,
-                     [&](const std::string& program) { runs.emplace_back(program, window.menuBar()->isEnabled()); },
-                     {}, {}, {}, {}, {}, {}};
+    CalcContext calc{window,
+                     [&](const std::string& program, std::optional<Status>&) {
+                         runs.emplace_back(program, window.menuBar()->isEnabled());
+                         return true;
+                     },
+                     {}};
+    ViewContext view{window, calc, {}, {}, {}, {}, {}, {}};
     AttachViewCommands(view);
     EXPECT_TRUE(window.RunCommand("StampaFamiglie"));
     EXPECT_TRUE(window.RunCommand("StampaBlocchi"));

@@ -787,6 +787,128 @@ TEST_F(StepReasons, FamiliesWrittenByAFamgenThatASignalEndedTakeWhatRestsOnThem)
         EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
 }
 
+// famgen ending with status 1, without writing and after it wrote new families and their report:
+// one box naming famgen, its status and what to do. A run that wrote nothing leaves every file of
+// the data set as it was; families written by a run that failed take their report and what rests
+// on them, and the user's other inputs stay byte for byte.
+TEST_F(StepReasons, FamgenEndingWithAStatusIsToldOnceAndLeavesNothingStale) {
+    ASSERT_EQ(Run("CalcoliGenerazioneFamiglie\n3\n3\nok\nok\n30\nconferma\nCalcoloAnalisiBlocchi\n0111\n"
+                  "CalcoliMappeReali\nclose\nCalcoloBlocchi\nfine\n"),
+              0)
+        << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    // The data set's own files (the folder also holds the hand-over files of the runs).
+    const auto dataSet = [this] {
+        std::map<std::string, std::string> files = Snapshot();
+        std::erase_if(files, [](const auto& entry) { return entry.first.rfind("galleria.", 0) != 0; });
+        return files;
+    };
+    const auto earlier = dataSet();
+    for (const char* ext : {".TBF", ".RJP", ".mr", ".cvx", ".FAC", ".FOS"})
+        ASSERT_TRUE(earlier.count("galleria" + std::string(ext))) << ext;
+    // The views that start a program: its status is told alike, and nothing is removed.
+    for (const auto& [program, command] : {std::pair{"famgen", "StampaFamiglie"}, {"solidview", "StampaBlocchi"}}) {
+        SCOPED_TRACE(program);
+        Replace(program, "exit 1");
+        ASSERT_EQ(Run(std::string(command) + "\nOK\nfine\n"), 0) << log_;
+        Restore(program);
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_EQ(boxes[0][2].rfind("Il programma si \xC3\xA8 fermato prima della fine: " + std::string(program), 0),
+                  0u)
+            << boxes[0][2];
+        EXPECT_NE(boxes[0][2].find("\\nIl programma non ha detto perch"), std::string::npos) << boxes[0][2];
+        EXPECT_EQ(dataSet(), earlier);
+    }
+    const std::string real = (folder_.Program() / "famgen.real").string();
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string answers;
+        bool wrote;
+    };
+    const Case cases[] = {
+        {"status 1 without writing", "exit 1", "CalcoliGenerazioneFamiglie\nOK\nfine\n", false},
+        {"status 1 after writing", "'" + real + "'\nexit 1",
+         "CalcoliGenerazioneFamiglie\n3\n4\nok\nok\n30\nconferma\nOK\nfine\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(earlier);
+        Replace("famgen", c.script);
+        ASSERT_EQ(Run(c.answers), 0) << log_;
+        Restore("famgen");
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        const std::string& text = boxes[0][2];
+        EXPECT_EQ(boxes[0][1], "ATTENZIONE!");
+        EXPECT_EQ(text.rfind("Il programma si \xC3\xA8 fermato prima della fine: famgen\\n", 0), 0u) << text;
+        EXPECT_NE(text.find("Il programma \xC3\xA8 terminato con lo stato di uscita"), std::string::npos) << text;
+        EXPECT_NE(text.find("famgen (1)"), std::string::npos) << text;
+        EXPECT_NE(text.find("\\nIl programma non ha detto perch\xC3\xA9 si \xC3\xA8 fermato: ripetere il comando;"),
+                  std::string::npos)
+            << text;
+        const auto after = dataSet();
+        if (!c.wrote) {
+            EXPECT_EQ(after, earlier);
+            continue;
+        }
+        ASSERT_TRUE(after.count("galleria.FAM"));
+        EXPECT_NE(after.at("galleria.FAM"), earlier.at("galleria.FAM"));
+        for (const char* ext : {".TBF", ".RJP", ".mr", ".MPT", ".cvx", ".FAC", ".FOS"})
+            EXPECT_FALSE(fs::exists(base_ + ext)) << ext;
+        for (const char* ext : {".ril", ".PAR", ".tit"}) {
+            const std::string name = "galleria" + std::string(ext);
+            if (earlier.count(name)) {
+                EXPECT_EQ(after.at(name), earlier.at(name)) << ext;
+            }
+        }
+    }
+}
+
+// A families value refused, by the chain's reader or by the block calculation, is quoted with its
+// line as the file holds it, never as the program would write it again; a file cut short names
+// its last line.
+TEST_F(StepReasons, RefusedFamiliesValuesAreQuotedAsTheFileHoldsThem) {
+    ASSERT_EQ(Run("CalcoliMappeReali\nclose\nfine\n"), 0) << log_;
+    ASSERT_TRUE(Messages().empty()) << log_;
+    const std::string families = ReadAll(base_ + ".FAM");
+    struct Case {
+        std::size_t line; // the line of the families file replaced
+        const char* text;
+        std::string told;      // in the box: the line and the value as written
+        const char* rewritten; // the value as the program would write it
+    };
+    const Case cases[] = {
+        {10, "74.50", "riga 10: \"74.50\"", "\"74.5\""},          // the row count
+        {11, "1e301", "riga 11: \"1e301\"", "1e+301"},             // beyond every value of the file
+        {15, "-0.10", "riga 15: \"-0.10\"", "\"-0.1\""},          // a friction below 0
+        {16, "1e300", "riga 16: \"1e300\"", "1e+300"},             // a cohesion beyond the editor's
+        {16, "100000.50", "riga 16: \"100000.50\"", "100000.5\""}, // ... just beyond
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteAll(base_ + ".FAM", families);
+        ReplaceLine(".FAM", c.line, c.text);
+        ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+        const auto boxes = Messages();
+        ASSERT_EQ(boxes.size(), 1u) << log_;
+        EXPECT_NE(boxes[0][2].find(c.told), std::string::npos) << boxes[0][2];
+        EXPECT_EQ(boxes[0][2].find(c.rewritten), std::string::npos) << boxes[0][2];
+    }
+
+    // Cut after its 300th line: that line is named, with the reason.
+    std::size_t end = 0;
+    for (int line = 0; line < 300; ++line) end = families.find('\n', end) + 1;
+    WriteAll(base_ + ".FAM", families.substr(0, end));
+    ASSERT_EQ(Run("CalcoloBlocchi\nOK\nfine\n"), 0) << log_;
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u) << log_;
+    EXPECT_NE(boxes[0][2].find("riga 300: il file finisce prima di un numero"), std::string::npos) << boxes[0][2];
+    EXPECT_EQ(boxes[0][2].find("riga 301"), std::string::npos) << boxes[0][2];
+    WriteAll(base_ + ".FAM", families);
+}
+
 // The block preview, the text export and the 3D view after each other kind of stop: the box names
 // its cause (the system's file-size limit, a full disk, a program missing, every region left out,
 // the maps missing).

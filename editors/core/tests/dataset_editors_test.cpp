@@ -986,7 +986,8 @@ TEST(FamilyEditorTest, AFileOffByOneValueIsToldAndLeftByteIdentical) {
         // The list whose count disagrees with the members left (24 at line 516).
         {"a value missing at the end", off([](auto& l) { l.pop_back(); }),
          "riga 516: \"24\" il numero di membri non corrisponde ai membri che seguono"},
-        {"the file ends inside the rows", off([](auto& l) { l.resize(300); }), "riga 301: il file finisce"},
+        // The last line the cut file holds is named, not one beyond it.
+        {"the file ends inside the rows", off([](auto& l) { l.resize(300); }), "riga 300: il file finisce"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
