@@ -322,7 +322,7 @@ TEST(OneJointInRecords, CurvedJointInFinePiecesClosesItsRegion) {
 // from the one before (records 76 to 115 after the 75 of the map without it): the pieces stay
 // apart, and every point of the map is where two of the other records cross, or lies on a piece.
 TEST(OneJointInRecords, CurvedJointOfASurveyKeepsItsPieces) {
-    const std::string text = testing::ReadBytes(testing::FixturePath("curved_pieces.tri"));
+    const std::string text = testing::ReadBytes(testing::FixturePath("curved_joint_in_records.tri"));
     const std::vector<std::string> lines = testing::Lines(text);
     std::vector<Trace> records;
     for (std::size_t i = 4; i < 4 + 115; ++i) {
