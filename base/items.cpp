@@ -26,12 +26,14 @@ void ItemReader::Fail(StatusCode code, std::size_t line, std::string item, std::
         status_ = Status::ReaderError(code, path_, line + 1, std::move(item), std::move(reason));
 }
 
-std::size_t ItemReader::LastFilledLine() const {
-    for (std::size_t at = lines_.size(); at > 0; --at)
-        if (lines_[at - 1].find_first_not_of(" \t\r") != std::string::npos)
+std::size_t LastFilledLine(const std::vector<std::string>& lines) {
+    for (std::size_t at = lines.size(); at > 0; --at)
+        if (lines[at - 1].find_first_not_of(" \t\r") != std::string::npos)
             return at;
     return 0;
 }
+
+std::size_t ItemReader::LastFilledLine() const { return orvelt::LastFilledLine(lines_); }
 
 bool ItemReader::AtEnd() const {
     return line_ >= lines_.size();

@@ -21,6 +21,9 @@
 
 namespace orvelt {
 
+// 1-based number of the last of `lines` that holds anything but blanks; 0 when none does.
+std::size_t LastFilledLine(const std::vector<std::string>& lines);
+
 class ItemReader {
 public:
     // Reads from lines already in memory; `path` only names the file in messages.

@@ -1,5 +1,6 @@
 #include "dataset/familiesfile.h"
 
+#include "base/items.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "plot/varsub.h"
@@ -79,12 +80,7 @@ public:
         return Status::ReaderError(code, path_, line, std::move(item), reason);
     }
     // The last line that holds anything but blanks, from 1; 0 when none does.
-    std::size_t LastFilledLine() const {
-        for (std::size_t at = lines_.size(); at > 0; --at)
-            if (!Trimmed(lines_[at - 1]).empty())
-                return at;
-        return 0;
-    }
+    std::size_t LastFilledLine() const { return orvelt::LastFilledLine(lines_); }
     // The line of the last value read, from 1, and its text as the file holds it.
     std::size_t Line() const { return line_; }
     const std::string& Text() const { return text_; }
